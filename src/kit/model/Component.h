@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/ButtonAppearance.h"
+#include "model/ComponentKind.h"
+#include "model/SiteTable.h"
+#include "model/TextRun.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace tovalen {
+
+// One content element of a section. All kinds share this record; the kind decides
+// which fields mean something. Readers use the effective… getters, which default,
+// replace non-finite numbers and clamp, and never change the stored values.
+struct Component
+{
+    QUuid id = QUuid::createUuid();
+    ComponentKind kind = ComponentKind::Text;
+    QString content;
+    std::optional<double> spacingHeight;
+    std::optional<double> lineThickness;
+    std::optional<SiteTable> tableData;
+    std::optional<ButtonAppearance> buttonStyle;
+    std::optional<bool> usesSiteFontSize = true;
+    std::optional<QString> fontFamily;
+    double fontSize = 18;
+    std::optional<bool> responsiveText;
+    std::optional<double> minimumTextSize;
+    std::optional<TextRuns> textRuns;
+    std::optional<bool> decorativeImage;
+    std::optional<QString> caption;
+    std::optional<double> captionSize;
+    std::optional<double> cropX;
+    std::optional<double> cropY;
+    std::optional<QString> imageFrame;
+    std::optional<double> imageWidthPercent;
+    std::optional<qint64> headingLevel;
+    QString color = QStringLiteral("#243042");
+    QString alignment = QStringLiteral("left");
+    std::optional<QUuid> targetPageID;
+    std::optional<bool> opensInNewTab;
+    std::optional<QString> link;
+    std::optional<QString> assetID;
+    // Inline image of format-version-1 documents; converted to an asset on opening.
+    std::optional<QByteArray> imageData;
+    std::optional<QString> imageExtension;
+
+    explicit Component(ComponentKind kind);
+
+    // The stored table, or the default table; setting stores it.
+    SiteTable table() const { return tableData.value_or(SiteTable()); }
+    void setTable(const SiteTable& table) { tableData = table; }
+    ButtonAppearance buttonAppearance() const { return buttonStyle.value_or(ButtonAppearance()); }
+    void setButtonAppearance(const ButtonAppearance& appearance) { buttonStyle = appearance; }
+
+    bool isLayoutComponent() const;
+    double effectiveSpacingHeight() const;
+    double effectiveLineThickness() const;
+
+    bool usesResponsiveText() const;
+    double responsiveMinimum(double size) const;
+    // The size at which text of `size` shows in a view `viewport` pixels wide when
+    // the full desktop layout is `desktop` pixels wide.
+    double displayedTextSize(double size, double viewport, double desktop) const;
+
+    bool hasImageLink() const;
+    bool isDecorativeImage() const;
+    bool hasCaption() const;
+    double effectiveCaptionSize() const;
+    // 0.5 when absent or not finite, else clamped to 0...1; also used for section backgrounds.
+    static double cropPosition(std::optional<double> position);
+    double effectiveCropX() const { return cropPosition(cropX); }
+    double effectiveCropY() const { return cropPosition(cropY); }
+    QString effectiveImageFrame() const;
+    std::optional<double> imageAspectRatio() const;
+    QString imageFrameCSS() const;
+    double effectiveImageWidthPercent() const;
+
+    qint64 effectiveHeadingLevel() const;
+    // Headings only: stores the level and its size and drops run sizes, so the
+    // heading looks like its level again.
+    void setHeadingLevel(qint64 level);
+
+    bool operator==(const Component&) const = default;
+};
+
+} // namespace tovalen

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+namespace tovalen {
+
+// An image of the website. Copies of a MediaAsset share one file in a private
+// temporary folder, so copying a website never copies image bytes; the folder is
+// removed when the last copy goes away. Equal assets have equal identifiers.
+class MediaAsset
+{
+public:
+    // "jpg" only for exactly "jpg"; every other extension is stored as "png".
+    // Throws FileError when the folder or the file cannot be written.
+    MediaAsset(const QByteArray& data, const QString& fileExtension);
+
+    // Lower-case hexadecimal SHA-256 of the bytes, "-" and the extension.
+    const QString& id() const { return m_storage->id; }
+    const QString& fileExtension() const { return m_storage->fileExtension; }
+    qint64 byteCount() const { return m_storage->byteCount; }
+    // The image file: the asset's folder followed by filename().
+    QString filePath() const;
+    QString directory() const { return m_storage->directory; }
+    // The identifier, "." and the extension; also the name in a package's assets folder.
+    QString filename() const { return id() + u'.' + fileExtension(); }
+
+    bool operator==(const MediaAsset& other) const { return id() == other.id(); }
+
+private:
+    struct Storage
+    {
+        QString id;
+        QString fileExtension;
+        qint64 byteCount = 0;
+        QString directory;
+        ~Storage();
+    };
+    std::shared_ptr<const Storage> m_storage;
+};
+
+} // namespace tovalen

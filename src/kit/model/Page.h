@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/Section.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace tovalen {
+
+// One page of the website; links and the editor's selection refer to it by id.
+struct Page
+{
+    std::optional<bool> showInNavigation;
+    std::optional<QString> browserTitle;
+    std::optional<QString> pageDescription;
+    std::optional<QString> exportName;
+    QUuid id = QUuid::createUuid();
+    QString title;
+    QList<Section> sections;
+
+    explicit Page(QString title = QString()) : title(std::move(title)) {}
+
+    bool isInNavigation() const { return showInNavigation.value_or(true); }
+
+    bool operator==(const Page&) const = default;
+};
+
+} // namespace tovalen

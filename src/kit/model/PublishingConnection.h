@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace tovalen {
+
+// Where the site is published. Stored with the document as given, never validated
+// here, and never holding a password: passwords live only in the system keyring.
+struct PublishingConnection
+{
+    std::optional<QString> publicWebsiteURL;
+    // "ftp", "ftps" (explicit), "ftps-implicit" or "sftp"; absent reads as "sftp".
+    std::optional<QString> protocolName;
+    QString host;
+    qint64 port = 22;
+    QString username;
+    QString remoteFolder = QStringLiteral(".");
+
+    // A new connection for the protocol, with the protocol's usual port.
+    PublishingConnection() : PublishingConnection(QStringLiteral("sftp")) {}
+    explicit PublishingConnection(const QString& protocol);
+
+    bool operator==(const PublishingConnection&) const = default;
+};
+
+} // namespace tovalen

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace tovalen {
+
+// A rectangle of table cells whose top-left cell is (row, column). Also describes
+// the single visible cells of a table, with both spans 1.
+struct TableMerge
+{
+    qint64 row = 0;
+    qint64 column = 0;
+    qint64 rowSpan = 1;
+    qint64 columnSpan = 1;
+
+    bool operator==(const TableMerge&) const = default;
+};
+
+} // namespace tovalen

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace tovalen {
+
+// The style of one run of text. An absent attribute inherits the component's own
+// formatting; a present false is a deliberate "off".
+struct TextStyle
+{
+    std::optional<bool> opensInNewTab;
+    std::optional<QString> link;
+    std::optional<QUuid> targetPageID;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    std::optional<double> fontSize;
+    std::optional<QString> color;
+
+    // Unstyled means equal to the empty style, with every attribute absent.
+    bool isEmpty() const { return *this == TextStyle(); }
+
+    bool operator==(const TextStyle&) const = default;
+};
+
+} // namespace tovalen

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "model/ImageExportOptions.h"
+#include "model/MediaAsset.h"
+#include "model/Page.h"
+#include "model/PublishingConnection.h"
+#include "model/SharedSiteContent.h"
+#include "model/SiteDesign.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tovalen {
+
+// The one value a document holds. Copying a website copies every page, section and
+// component; only the media assets are shared between copies. The site-level
+// readers below are the one place where stored values are clamped and defaulted.
+struct Website
+{
+    std::optional<PublishingConnection> publishingConnection;
+    std::optional<ImageExportOptions> imageExportOptions;
+    std::optional<QString> faviconAssetID;
+    std::optional<SharedSiteContent> sharedContent = newSiteSharedContent();
+    std::optional<SiteDesign> design;
+    // 1 for older documents with inline images, 2 for everything this system writes.
+    qint64 version = 2;
+    QMap<QString, MediaAsset> assets;
+    QSet<QString> libraryAssetIDs;
+    QStringList savedColors;
+    QString title = QStringLiteral("Untitled Website");
+    double contentWidth = 1100;
+    QList<Page> pages = {Page(QStringLiteral("Home"))};
+
+    double effectiveContentWidth() const;
+    ImageExportOptions exportPreferences() const;
+
+    // The stored record or its default; writing stores the whole record.
+    SharedSiteContent shared() const { return sharedContent.value_or(SharedSiteContent()); }
+    void setShared(const SharedSiteContent& content) { sharedContent = content; }
+    SiteDesign styles() const { return design.value_or(SiteDesign()); }
+    void setStyles(const SiteDesign& styles) { design = styles; }
+
+    // Font size in CSS pixels at which the component's text is set.
+    double textSize(const Component& component) const;
+    // "system", "serif" or "monospace".
+    QString fontFamily(const Component& component) const;
+    double sectionPadding(const Section& section, bool phone) const;
+    // The section's background colour as stored (not validated).
+    QString sectionBackground(const Section& section) const;
+    // The section the editor inserts into this website.
+    Section newSection() const;
+
+    bool operator==(const Website&) const = default;
+
+private:
+    static SharedSiteContent newSiteSharedContent()
+    {
+        SharedSiteContent content;
+        content.collapsiblePhoneMenu = true;
+        return content;
+    }
+};
+
+} // namespace tovalen
