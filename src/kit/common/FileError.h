@@ -9,7 +9,8 @@ namespace tovalen {
 class FileError : public Error
 {
 public:
-    enum Code {
+    enum Code
+    {
         ReadUnknown = 256,
         ReadCorruptFile = 259,
         ReadNoSuchFile = 260,
@@ -25,8 +26,9 @@ public:
 
     static FileError corruptFile()
     {
-        return FileError(ReadCorruptFile,
-                         QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
+        return FileError(
+            ReadCorruptFile,
+            QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
     }
 };
 

@@ -4,10 +4,9 @@ namespace tovalen {
 
 const QList<ComponentKind>& allComponentKinds()
 {
-    static const QList<ComponentKind> kinds = {ComponentKind::Heading, ComponentKind::Text,
-                                               ComponentKind::Image,   ComponentKind::Button,
-                                               ComponentKind::Divider, ComponentKind::Spacer,
-                                               ComponentKind::Table};
+    static const QList<ComponentKind> kinds = {
+        ComponentKind::Heading, ComponentKind::Text,   ComponentKind::Image, ComponentKind::Button,
+        ComponentKind::Divider, ComponentKind::Spacer, ComponentKind::Table};
     return kinds;
 }
 

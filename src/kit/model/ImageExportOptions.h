@@ -13,8 +13,7 @@ struct ImageExportOptions
 
     explicit ImageExportOptions(bool enabled, qint64 maximumDimension = 2400, double jpegQuality = 0.85)
         : enabled(enabled), maximumDimension(maximumDimension), jpegQuality(jpegQuality)
-    {
-    }
+    {}
 
     bool operator==(const ImageExportOptions&) const = default;
 };
