@@ -51,38 +51,39 @@ struct RunEdge
     bool opens;
 };
 
+// Calls visit(start, end, style) for each segment of the partition, in order.
 // Sweeps the boundaries once, keeping the runs that cover the current position in
 // a heap ordered by stored position, so the latest stored run is always on top.
 // Runs that have ended are only marked and popped when they reach the top.
-TextRuns partition(const QString& text, const TextRuns& stored)
+template <typename Visit> void forEachSegment(const QString& text, const TextRuns& stored, Visit&& visit)
 {
     const qint64 textLength = text.size();
-    std::vector<qsizetype> valid;
-    for (qsizetype i = 0; i < stored.size(); ++i)
-        if (liesWithin(stored[i].location, stored[i].length, textLength))
-            valid.push_back(i);
-
+    if (textLength == 0)
+        return;
     std::vector<RunEdge> edges;
-    std::vector<qint64> boundaries = {0, textLength};
-    edges.reserve(valid.size() * 2);
-    boundaries.reserve(valid.size() * 2 + 2);
-    for (qsizetype i : valid) {
-        const qint64 end = stored[i].location + stored[i].length;
+    edges.reserve(size_t(stored.size()) * 2);
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (!liesWithin(stored[i].location, stored[i].length, textLength))
+            continue;
         edges.push_back({stored[i].location, i, true});
-        edges.push_back({end, i, false});
-        boundaries.push_back(boundaryAfterCharacter(text, stored[i].location));
-        boundaries.push_back(boundaryAfterCharacter(text, end));
+        edges.push_back({stored[i].location + stored[i].length, i, false});
     }
     std::sort(edges.begin(), edges.end(),
               [](const RunEdge& a, const RunEdge& b) { return a.position < b.position; });
-    std::sort(boundaries.begin(), boundaries.end());
+    // Moving a position past a surrogate pair keeps the order, so the boundaries
+    // come out sorted from the sorted edges.
+    std::vector<qint64> boundaries;
+    boundaries.reserve(edges.size() + 2);
+    boundaries.push_back(0);
+    for (const RunEdge& edge : edges)
+        boundaries.push_back(boundaryAfterCharacter(text, edge.position));
+    boundaries.push_back(textLength);
     boundaries.erase(std::unique(boundaries.begin(), boundaries.end()), boundaries.end());
 
+    const TextStyle unstyled;
     std::priority_queue<qsizetype> covering;
     std::vector<bool> ended(size_t(stored.size()), false);
     size_t nextEdge = 0;
-    TextRuns result;
-    result.reserve(qsizetype(boundaries.size()) - 1);
     for (size_t b = 0; b + 1 < boundaries.size(); ++b) {
         const qint64 start = boundaries[b];
         for (; nextEdge < edges.size() && edges[nextEdge].position <= start; ++nextEdge) {
@@ -93,12 +94,8 @@ TextRuns partition(const QString& text, const TextRuns& stored)
         }
         while (!covering.empty() && ended[size_t(covering.top())])
             covering.pop();
-        TextRun run{start, boundaries[b + 1] - start, TextStyle()};
-        if (!covering.empty())
-            run.style = stored[covering.top()].style;
-        result.append(run);
+        visit(start, boundaries[b + 1], covering.empty() ? unstyled : stored[covering.top()].style);
     }
-    return result;
 }
 
 bool countsAsOn(const TextStyle& style, std::optional<bool> TextStyle::*attribute, ComponentKind kind)
@@ -116,9 +113,13 @@ bool countsAsOn(const TextStyle& style, std::optional<bool> TextStyle::*attribut
 
 TextRuns Component::styledRuns() const
 {
-    if (content.isEmpty())
-        return {};
-    return partition(content, textRuns.value_or(TextRuns()));
+    TextRuns result;
+    result.reserve(textRuns ? textRuns->size() * 2 + 1 : 1);
+    forEachSegment(content, textRuns.value_or(TextRuns()),
+                   [&result](qint64 start, qint64 end, const TextStyle& style) {
+                       result.append(TextRun{start, end - start, style});
+                   });
+    return result;
 }
 
 void Component::formatText(TextRange range, const std::function<void(TextStyle&)>& change)
@@ -127,23 +128,26 @@ void Component::formatText(TextRange range, const std::function<void(TextStyle&)
         return;
     const qint64 start = boundaryBeforeCharacter(content, range.location);
     const qint64 end = boundaryAfterCharacter(content, range.location + range.length);
+    const TextRuns stored = textRuns.value_or(TextRuns());
     TextRuns pieces;
-    for (const TextRun& run : styledRuns()) {
-        const qint64 runStart = run.location;
-        const qint64 runEnd = run.location + run.length;
-        std::array<qint64, 4> cuts = {runStart, runEnd, std::clamp(start, runStart, runEnd),
-                                      std::clamp(end, runStart, runEnd)};
-        std::sort(cuts.begin(), cuts.end());
-        const auto last = std::unique(cuts.begin(), cuts.end());
-        for (auto cut = cuts.begin(); cut + 1 != last; ++cut) {
-            TextStyle style = run.style;
-            if (*cut >= start && *(cut + 1) <= end)
-                change(style);
-            if (!style.isEmpty())
-                pieces.append(TextRun{*cut, *(cut + 1) - *cut, style});
-        }
-    }
-    textRuns = pieces;
+    // The range cuts at most two segments, so at most two pieces more than segments.
+    pieces.reserve(stored.size() * 2 + 3);
+    forEachSegment(content, stored,
+                   [&](qint64 segmentStart, qint64 segmentEnd, const TextStyle& segmentStyle) {
+                       std::array<qint64, 4> cuts = {segmentStart, segmentEnd,
+                                                     std::clamp(start, segmentStart, segmentEnd),
+                                                     std::clamp(end, segmentStart, segmentEnd)};
+                       std::sort(cuts.begin(), cuts.end());
+                       const auto last = std::unique(cuts.begin(), cuts.end());
+                       for (auto cut = cuts.begin(); cut + 1 != last; ++cut) {
+                           TextStyle style = segmentStyle;
+                           if (*cut >= start && *(cut + 1) <= end)
+                               change(style);
+                           if (!style.isEmpty())
+                               pieces.append(TextRun{*cut, *(cut + 1) - *cut, std::move(style)});
+                       }
+                   });
+    textRuns = std::move(pieces);
 }
 
 void Component::toggleTextStyle(std::optional<bool> TextStyle::*attribute, TextRange range)
@@ -153,14 +157,13 @@ void Component::toggleTextStyle(std::optional<bool> TextStyle::*attribute, TextR
     const qint64 end = saturatedEnd(range.location, range.length);
     bool touched = false;
     bool allOn = true;
-    for (const TextRun& run : styledRuns()) {
-        const qint64 overlap =
-            std::min(end, run.location + run.length) - std::max(range.location, run.location);
-        if (overlap < 1)
-            continue;
-        touched = true;
-        allOn = allOn && countsAsOn(run.style, attribute, kind);
-    }
+    forEachSegment(content, textRuns.value_or(TextRuns()),
+                   [&](qint64 segmentStart, qint64 segmentEnd, const TextStyle& style) {
+                       if (std::min(end, segmentEnd) - std::max(range.location, segmentStart) < 1)
+                           return;
+                       touched = true;
+                       allOn = allOn && countsAsOn(style, attribute, kind);
+                   });
     if (!touched)
         return;
     const bool value = !allOn;
