@@ -43,7 +43,7 @@ Component textWith(const QString& content, std::optional<TextRuns> runs = std::n
 // "a", an emoji outside the Basic Multilingual Plane (two units), "b".
 const QString letterEmojiLetter = QStringLiteral("a\U0001F600b");
 
-// The spec-free reference: the style of one unit is that of the last valid stored
+// A plain reference: the style of one unit is that of the last valid stored
 // run that covers it. Used to check the partition and the edits unit by unit.
 TextStyle styleOfUnit(const TextRuns& stored, qint64 length, qint64 unit)
 {
