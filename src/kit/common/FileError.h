@@ -9,14 +9,17 @@ namespace tovalen {
 class FileError : public Error
 {
 public:
-    enum Code {
+    enum Code
+    {
         ReadUnknown = 256,
         ReadCorruptFile = 259,
         ReadNoSuchFile = 260,
+        ReadInapplicableStringEncoding = 261,
         ReadUnsupportedItem = 262,
         WriteUnknown = 512,
         WriteNoPermission = 513,
         WriteOutOfSpace = 640,
+        ValidationMissingMandatoryProperty = 1570,
     };
 
     static inline const QString domain = QStringLiteral("Tovalen.File");
@@ -25,8 +28,16 @@ public:
 
     static FileError corruptFile()
     {
-        return FileError(ReadCorruptFile,
-                         QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
+        return FileError(
+            ReadCorruptFile,
+            QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
+    }
+
+    static FileError inapplicableStringEncoding()
+    {
+        return FileError(ReadInapplicableStringEncoding,
+                         QStringLiteral("The file couldn’t be opened because the text encoding of its "
+                                        "contents can’t be determined."));
     }
 };
 
