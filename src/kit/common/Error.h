@@ -14,8 +14,7 @@ public:
     Error(QString domain, int code, QString text)
         : std::runtime_error(text.toStdString()), m_domain(std::move(domain)), m_code(code),
           m_text(std::move(text))
-    {
-    }
+    {}
 
     const QString& domain() const { return m_domain; }
     int code() const { return m_code; }
