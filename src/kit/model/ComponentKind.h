@@ -7,7 +7,16 @@
 namespace tovalen {
 
 // The seven kinds of content, in the order the editor offers them.
-enum class ComponentKind { Heading, Text, Image, Button, Divider, Spacer, Table };
+enum class ComponentKind
+{
+    Heading,
+    Text,
+    Image,
+    Button,
+    Divider,
+    Spacer,
+    Table
+};
 
 const QList<ComponentKind>& allComponentKinds();
 
