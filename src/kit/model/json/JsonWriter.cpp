@@ -4,9 +4,22 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovalen {
+
+QJsonObject JsonWriter::object() const
+{
+    QVarLengthArray<const Entry*, 32> sorted;
+    for (const Entry& entry : m_entries)
+        sorted.append(&entry);
+    std::sort(sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) { return a->key < b->key; });
+    QJsonObject object;
+    for (const Entry* entry : sorted)
+        object.insert(entry->key, entry->value);
+    return object;
+}
 
 QJsonValue JsonWriter::encodeDouble(double value)
 {

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <optional>
 #include <type_traits>
 
@@ -28,7 +29,7 @@ public:
     template <typename T> void write(QStringView key, const T& value)
     {
         try {
-            m_object.insert(key, encode(value));
+            m_entries.append({key, encode(value)});
         } catch (const JsonEncodingError& error) {
             throw error.underKey(key);
         }
@@ -41,7 +42,9 @@ public:
             write(key, *value);
     }
 
-    const QJsonObject& object() const { return m_object; }
+    // The keys are handed to QJsonObject in sorted order: it keeps its keys sorted, and
+    // appending at the end avoids shifting its storage on every insertion.
+    QJsonObject object() const;
 
     // One value: bool, QString, double, qint64, QUuid, QByteArray (as Base64),
     // QList<T>, QSet<QString>, QMap<QString, T> or a record.
@@ -83,7 +86,13 @@ private:
     template <typename T> struct IsMap<QMap<QString, T>> : std::true_type
     {};
 
-    QJsonObject m_object;
+    struct Entry
+    {
+        QStringView key;
+        QJsonValue value;
+    };
+    // Keys are literals of the records or keys of a map that outlives the writer.
+    QVarLengthArray<Entry, 32> m_entries;
 };
 
 template <typename T> QJsonValue JsonWriter::encode(const T& value)
