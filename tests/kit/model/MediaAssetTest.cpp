@@ -45,7 +45,8 @@ TEST(MediaAsset, IdentifierIsTheDigestAndTheStoredExtension)
 
 TEST(MediaAsset, OwnsOnePrivateFileInItsOwnFolder)
 {
-    const QByteArray bytes("\x89PNG\r\n\x1a\n with a NUL \0 inside", 30);
+    static const char raw[] = "\x89PNG\r\n\x1a\n with a NUL \0 inside";
+    const QByteArray bytes(raw, sizeof raw - 1);
     const MediaAsset asset(bytes, QStringLiteral("png"));
     const QFileInfo folder(asset.directory());
     EXPECT_EQ(folder.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
