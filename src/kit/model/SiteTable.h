@@ -4,6 +4,7 @@
 #include "model/TableMerge.h"
 #include "model/TextRun.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -14,6 +15,7 @@
 namespace tovalen {
 
 struct Component;
+class JsonReader;
 
 // The data of a table component. Per-cell maps are keyed by "row:column" in decimal
 // (row 2, column 1 is "2:1"); the size maps by a single decimal index. Stored data is
@@ -104,6 +106,9 @@ struct SiteTable
     void setRowHeight(qint64 row, double height);
     // Stores the changed style even when it has become empty.
     void changeCellStyle(qint64 row, qint64 column, const std::function<void(TableCellStyle&)>& change);
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static SiteTable fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     bool operator==(const SiteTable&) const = default;
 
