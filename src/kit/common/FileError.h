@@ -12,6 +12,7 @@ public:
     enum Code
     {
         ReadUnknown = 256,
+        ReadNoPermission = 257,
         ReadCorruptFile = 259,
         ReadNoSuchFile = 260,
         ReadUnsupportedItem = 262,
@@ -29,6 +30,19 @@ public:
         return FileError(
             ReadCorruptFile,
             QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
+    }
+
+    // An item of a kind that cannot be read as a file or folder (a symbolic link).
+    static FileError unsupportedItem()
+    {
+        return FileError(ReadUnsupportedItem,
+                         QStringLiteral("The file couldn’t be opened because the item isn’t supported."));
+    }
+
+    // A read that cannot be trusted, for example because the file changed meanwhile.
+    static FileError unknownRead()
+    {
+        return FileError(ReadUnknown, QStringLiteral("The file couldn’t be opened."));
     }
 };
 
