@@ -6,11 +6,14 @@
 #include "model/TextRun.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // One content element of a section. All kinds share this record; the kind decides
 // which fields mean something. Readers use the effective… getters, which default,
@@ -49,6 +52,10 @@ struct Component
     std::optional<QString> imageExtension;
 
     explicit Component(ComponentKind kind);
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static Component fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     // The stored table, or the default table; setting stores it.
     SiteTable table() const { return tableData.value_or(SiteTable()); }

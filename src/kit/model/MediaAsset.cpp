@@ -17,7 +17,8 @@ MediaAsset::Storage::~Storage()
 MediaAsset::MediaAsset(const QByteArray& data, const QString& fileExtension)
 {
     auto storage = std::make_shared<Storage>();
-    storage->fileExtension = fileExtension == u"jpg" ? QStringLiteral("jpg") : QStringLiteral("png");
+    const bool jpeg = fileExtension == u"jpg" || fileExtension == u"jpeg";
+    storage->fileExtension = jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
     storage->id = sha256Hex(data) + u'-' + storage->fileExtension;
     storage->byteCount = data.size();
     storage->directory = createPrivateTemporaryFolder(QStringLiteral("Asset"));

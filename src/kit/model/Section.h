@@ -2,12 +2,15 @@
 
 #include "model/Component.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // A horizontal band of a page: components laid out row by row in one to three
 // columns (component i sits in column i mod n of row i div n).
@@ -31,6 +34,10 @@ struct Section
     double padding = 40;
     QString background = QStringLiteral("#FFFFFF");
     QList<Component> components;
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static Section fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     QString effectiveVerticalAlignment() const;
     double effectiveFirstColumnPercent() const;

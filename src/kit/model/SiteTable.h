@@ -4,6 +4,7 @@
 #include "model/TableMerge.h"
 #include "model/TextRun.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -11,6 +12,8 @@
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // The data of a table component. Per-cell maps are keyed by "row:column" in decimal
 // (row 2, column 1 is "2:1"); the size maps by a single decimal index. Stored data is
@@ -34,6 +37,10 @@ struct SiteTable
     QString background = QStringLiteral("#FFFFFF");
     QString headerBackground = QStringLiteral("#E5E7EB");
     QString borderColor = QStringLiteral("#9CA3AF");
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static SiteTable fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     bool operator==(const SiteTable&) const = default;
 

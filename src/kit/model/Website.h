@@ -7,6 +7,8 @@
 #include "model/SharedSiteContent.h"
 #include "model/SiteDesign.h"
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -15,6 +17,8 @@
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // The one value a document holds. Copying a website copies every page, section and
 // component; only the media assets are shared between copies. The site-level
@@ -34,6 +38,28 @@ struct Website
     QString title = QStringLiteral("Untitled Website");
     double contentWidth = 1100;
     QList<Page> pages = {Page(QStringLiteral("Home"))};
+
+    // The document form: pretty-printed JSON with sorted keys; the same website always
+    // gives the same bytes. Throws JsonEncodingError for a number that is not finite.
+    QByteArray encode() const;
+    // Reads a whole document. Asset records take their bytes from `sourceFiles` (none:
+    // every asset record fails). Throws JsonDecodingError for malformed or ill-typed
+    // JSON and FileError::corruptFile() for an unknown format version or a bad asset.
+    static Website decode(const QByteArray& json, const std::optional<MediaAsset::SourceFiles>& sourceFiles);
+    static Website fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
+
+    // Asset bookkeeping. Every identifier that a component, a section background or
+    // the favicon names, whether or not `assets` holds it.
+    QSet<QString> referencedAssetIDs() const;
+    std::optional<MediaAsset> asset(const Component& component) const;
+    // Keeps the assets that are referenced or kept in the library.
+    void discardUnusedAssets();
+    // The library's delete: false, changing nothing, for an unknown or used identifier.
+    bool removeUnusedAsset(const QString& id);
+    // Turns the inline images of version-1 documents into shared assets, sets the
+    // version to 2 and discards unused assets. Throws the asset's FileError.
+    void migrateLegacyMedia();
 
     double effectiveContentWidth() const;
     ImageExportOptions exportPreferences() const;
