@@ -1,5 +1,8 @@
 #include "document/WebsiteHistory.h"
 
+#include "model/json/JsonEncodingError.h"
+
+#include <QJsonDocument>
 #include <QSet>
 #include <QUuid>
 
@@ -7,7 +10,7 @@
 
 namespace tovalen {
 
-WebsiteHistory::WebsiteHistory(EncodedSize encodedSize, qint64 maximumSteps, qint64 byteBudget, Clock clock)
+WebsiteHistory::WebsiteHistory(qint64 maximumSteps, qint64 byteBudget, Clock clock, EncodedSize encodedSize)
     : m_maximumSteps(std::max<qint64>(maximumSteps, 0)), m_byteBudget(std::max<qint64>(byteBudget, 0)),
       m_clock(std::move(clock)), m_encodedSize(std::move(encodedSize))
 {}
@@ -132,6 +135,15 @@ double WebsiteHistory::uptimeSeconds()
 {
     using Seconds = std::chrono::duration<double>;
     return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<qint64> WebsiteHistory::compactJsonSize(const Website& site)
+{
+    try {
+        return QJsonDocument(site.toJson()).toJson(QJsonDocument::Compact).size();
+    } catch (const JsonEncodingError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace tovalen

@@ -31,8 +31,8 @@ public:
     static constexpr double mergeWindowSeconds = 1.0;
 
     // Limits below 1 are stored as 0.
-    WebsiteHistory(EncodedSize encodedSize, qint64 maximumSteps = defaultMaximumSteps,
-                   qint64 byteBudget = defaultByteBudget, Clock clock = uptimeSeconds);
+    explicit WebsiteHistory(qint64 maximumSteps = defaultMaximumSteps, qint64 byteBudget = defaultByteBudget,
+                            Clock clock = uptimeSeconds, EncodedSize encodedSize = compactJsonSize);
 
     // A gesture (a slider drag) is under way: its changes make one step whatever their timing.
     void beginGroup();
@@ -64,6 +64,7 @@ public:
     double lastEditTime() const { return m_lastEditTime; }
 
     static double uptimeSeconds();
+    static std::optional<qint64> compactJsonSize(const Website& site);
 
 private:
     // A stored value with its encoded size, worked out once when it is stored.

@@ -26,6 +26,18 @@ std::optional<qint64> titleSize(const Website& site)
     return site.title.size();
 }
 
+// Every test passes its times explicitly unless it is about the clock.
+double fixedClock()
+{
+    return 0;
+}
+
+WebsiteHistory titleSized()
+{
+    return WebsiteHistory(WebsiteHistory::defaultMaximumSteps, WebsiteHistory::defaultByteBudget, fixedClock,
+                          titleSize);
+}
+
 QStringList titles(const QList<Website>& sites)
 {
     QStringList result;
@@ -62,7 +74,7 @@ TEST(WebsiteHistory, GroupingByKeyAndTime)
     };
     const Sites sites;
     for (const Case& c : cases) {
-        WebsiteHistory history(titleSize);
+        WebsiteHistory history = titleSized();
         recordSteps(history, sites, c.times, c.key);
         EXPECT_EQ(history.undoStates().size(), c.steps) << c.name;
         // Undo returns to the value from before the run.
@@ -75,7 +87,7 @@ TEST(WebsiteHistory, GroupingByKeyAndTime)
 TEST(WebsiteHistory, DifferentKeysMakeDifferentSteps)
 {
     const Sites sites;
-    WebsiteHistory history(titleSize);
+    WebsiteHistory history = titleSized();
     history.record(sites.at(0), sites.at(1), QString("canvas-1"), 10.0);
     history.record(sites.at(1), sites.at(2), QString("canvas-2"), 10.1);
     EXPECT_EQ(titles(history.undoStates()), QStringList({"Step 0", "Step 1"}));
@@ -84,7 +96,7 @@ TEST(WebsiteHistory, DifferentKeysMakeDifferentSteps)
 TEST(WebsiteHistory, AnOpenGestureGroupMergesWhateverTheKeyAndTime)
 {
     const Sites sites;
-    WebsiteHistory history(titleSize);
+    WebsiteHistory history = titleSized();
     history.beginGroup();
     history.record(sites.at(0), sites.at(1), QString("slider"), 10.0);
     history.record(sites.at(1), sites.at(2), std::nullopt, 15.0);
@@ -100,7 +112,7 @@ TEST(WebsiteHistory, AnOpenGestureGroupMergesWhateverTheKeyAndTime)
 TEST(WebsiteHistory, UndoAndRedoExchangeTheCurrentValue)
 {
     const Sites sites;
-    WebsiteHistory history(titleSize);
+    WebsiteHistory history = titleSized();
     recordSteps(history, sites, {10.0, 20.0}, std::nullopt);
     EXPECT_EQ(history.undo(sites.at(2))->title, "Step 1");
     EXPECT_EQ(history.undo(sites.at(1))->title, "Step 0");
@@ -114,7 +126,7 @@ TEST(WebsiteHistory, UndoAndRedoExchangeTheCurrentValue)
 TEST(WebsiteHistory, AfterAnUndoTheNextChangeIsANewStepAndEmptiesRedo)
 {
     const Sites sites;
-    WebsiteHistory history(titleSize);
+    WebsiteHistory history = titleSized();
     recordSteps(history, sites, {10.0, 20.0}, QString("canvas-1"));
     ASSERT_TRUE(history.undo(sites.at(2)));
     EXPECT_FALSE(history.lastGroup());
@@ -126,7 +138,7 @@ TEST(WebsiteHistory, AfterAnUndoTheNextChangeIsANewStepAndEmptiesRedo)
 TEST(WebsiteHistory, AGestureOpenedAfterAnUndoStartsWithANewStep)
 {
     const Sites sites;
-    WebsiteHistory history(titleSize);
+    WebsiteHistory history = titleSized();
     recordSteps(history, sites, {10.0, 20.0}, std::nullopt);
     ASSERT_TRUE(history.undo(sites.at(2)));
     history.beginGroup();
@@ -139,7 +151,7 @@ TEST(WebsiteHistory, AGestureOpenedAfterAnUndoStartsWithANewStep)
 TEST(WebsiteHistory, AnUnchangedValueRecordsNothing)
 {
     const Sites sites;
-    WebsiteHistory history(titleSize);
+    WebsiteHistory history = titleSized();
     history.record(sites.at(0), sites.at(1), QString("canvas-1"), 10.0);
     history.record(sites.at(1), sites.at(1), QString("other"), 50.0);
     EXPECT_EQ(history.undoStates().size(), 1);
@@ -150,7 +162,7 @@ TEST(WebsiteHistory, AnUnchangedValueRecordsNothing)
 TEST(WebsiteHistory, UndoWithNothingToUndoForgetsTheGroup)
 {
     const Sites sites;
-    WebsiteHistory history(titleSize);
+    WebsiteHistory history = titleSized();
     history.beginGroup();
     EXPECT_FALSE(history.undo(sites.at(0)));
     EXPECT_FALSE(history.activeGroup());
@@ -161,7 +173,7 @@ TEST(WebsiteHistory, UndoWithNothingToUndoForgetsTheGroup)
 TEST(WebsiteHistory, TheHundredAndFirstStepDropsTheOldest)
 {
     const Sites sites;
-    WebsiteHistory history(titleSize);
+    WebsiteHistory history = titleSized();
     for (int i = 0; i < 101; ++i)
         history.record(sites.at(i), sites.at(i + 1), std::nullopt, i);
     const QList<Website> stored = history.undoStates();
@@ -174,7 +186,7 @@ TEST(WebsiteHistory, LimitsBelowOneKeepNothing)
 {
     const Sites sites;
     for (const qint64 limit : {qint64(0), qint64(-5)}) {
-        WebsiteHistory history(titleSize, limit, limit);
+        WebsiteHistory history(limit, limit, fixedClock, titleSize);
         EXPECT_EQ(history.maximumSteps(), 0);
         EXPECT_EQ(history.byteBudget(), 0);
         history.record(sites.at(0), sites.at(1), std::nullopt, 1.0);
@@ -188,7 +200,7 @@ TEST(WebsiteHistory, TheByteBudgetDropsTheOldestUndoValues)
     // "Step n" is 6 characters: each stored value is estimated at 1024 + 4 * 6 bytes.
     const qint64 perValue = 1024 + 4 * 6;
     const Sites sites;
-    WebsiteHistory history(titleSize, 100, 3 * perValue);
+    WebsiteHistory history(100, 3 * perValue, fixedClock, titleSize);
     recordSteps(history, sites, {1, 2, 3}, std::nullopt);
     EXPECT_EQ(history.retainedBytes(sites.at(3)), 3 * perValue);
     history.record(sites.at(3), sites.at(4), std::nullopt, 4);
@@ -200,14 +212,14 @@ TEST(WebsiteHistory, AfterUndoingEverythingTheBudgetDropsFromTheFrontOfRedo)
 {
     const qint64 perValue = 1024 + 4 * 6;
     const Sites sites;
-    WebsiteHistory history(titleSize, 100, 2 * perValue);
+    WebsiteHistory history(100, 2 * perValue, fixedClock, titleSize);
     recordSteps(history, sites, {1, 2}, std::nullopt);
     ASSERT_TRUE(history.undo(sites.at(2)));
     ASSERT_TRUE(history.undo(sites.at(1)));
     EXPECT_EQ(titles(history.redoStates()), QStringList({"Step 2", "Step 1"}));
 
     // A longer title makes the redo values too large for the budget together.
-    WebsiteHistory tight(titleSize, 100, 2 * perValue);
+    WebsiteHistory tight(100, 2 * perValue, fixedClock, titleSize);
     recordSteps(tight, sites, {1, 2}, std::nullopt);
     ASSERT_TRUE(tight.undo(sites.at(2)));
     Website longer = sites.at(1);
@@ -225,7 +237,7 @@ TEST(WebsiteHistory, AValueThatCannotBeEncodedIsNeverKept)
             return std::nullopt;
         return site.title.size();
     };
-    WebsiteHistory history(unencodable, 100, 10000);
+    WebsiteHistory history(100, 10000, fixedClock, unencodable);
     recordSteps(history, sites, {1, 2}, std::nullopt);
     EXPECT_EQ(history.retainedBytes(sites.at(2)), 2 * (1024 + 4 * 6));
     history.record(sites.at(2), sites.at(3), std::nullopt, 3);
@@ -242,7 +254,7 @@ TEST(WebsiteHistory, EachStoredValueIsMeasuredOnce)
         return site.title.size();
     };
     const Sites sites;
-    WebsiteHistory history(counting);
+    WebsiteHistory history(100, WebsiteHistory::defaultByteBudget, fixedClock, counting);
     for (int i = 0; i < 50; ++i)
         history.record(sites.at(i), sites.at(i + 1), std::nullopt, i);
     EXPECT_EQ(measured, 50);
@@ -252,7 +264,8 @@ TEST(WebsiteHistory, TheDefaultClockTimesAChange)
 {
     double now = 100.0;
     const Sites sites;
-    WebsiteHistory history(titleSize, 100, WebsiteHistory::defaultByteBudget, [&now] { return now; });
+    WebsiteHistory history(
+        100, WebsiteHistory::defaultByteBudget, [&now] { return now; }, titleSize);
     history.record(sites.at(0), sites.at(1), QString("canvas-1"));
     now = 100.4;
     history.record(sites.at(1), sites.at(2), QString("canvas-1"));
