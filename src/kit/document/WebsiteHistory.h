@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/CompactJsonSize.h"
 #include "model/Website.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ public:
 
     // Limits below 1 are stored as 0.
     explicit WebsiteHistory(qint64 maximumSteps = defaultMaximumSteps, qint64 byteBudget = defaultByteBudget,
-                            Clock clock = uptimeSeconds, EncodedSize encodedSize = compactJsonSize);
+                            Clock clock = uptimeSeconds, EncodedSize encodedSize = CompactJsonSize());
 
     // A gesture (a slider drag) is under way: its changes make one step whatever their timing.
     void beginGroup();
@@ -64,6 +65,7 @@ public:
     double lastEditTime() const { return m_lastEditTime; }
 
     static double uptimeSeconds();
+    // Encodes the whole website; the default estimate gives the same number faster.
     static std::optional<qint64> compactJsonSize(const Website& site);
 
 private:
