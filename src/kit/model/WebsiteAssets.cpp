@@ -46,8 +46,28 @@ bool Website::removeUnusedAsset(const QString& id)
     return true;
 }
 
+namespace {
+
+bool holdsInlineImages(const QList<Page>& pages)
+{
+    for (const Page& page : pages)
+        for (const Section& section : page.sections)
+            for (const Component& component : section.components)
+                if (component.imageData)
+                    return true;
+    return false;
+}
+
+} // namespace
+
 void Website::migrateLegacyMedia()
 {
+    // Walking the pages for writing would detach every shared list on every save.
+    if (!holdsInlineImages(pages)) {
+        version = 2;
+        discardUnusedAssets();
+        return;
+    }
     for (Page& page : pages) {
         for (Section& section : page.sections) {
             for (Component& component : section.components) {
