@@ -50,6 +50,9 @@ struct Section
     // Clamps to 1...3 and gives a section that gains columns its first gaps.
     void setColumnCount(qint64 count);
 
+    // An exact copy in which the section and each of its components has a new identifier.
+    Section duplicated() const;
+
     bool operator==(const Section&) const = default;
 };
 

@@ -13,6 +13,8 @@ struct TableMerge
     qint64 rowSpan = 1;
     qint64 columnSpan = 1;
 
+    bool contains(qint64 cellRow, qint64 cellColumn) const;
+
     bool operator==(const TableMerge&) const = default;
 };
 

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <optional>
 
 namespace tovalen {
@@ -53,6 +54,12 @@ struct Website
     QString sectionBackground(const Section& section) const;
     // The section the editor inserts into this website.
     Section newSection() const;
+
+    // Inserts a copy of the first page with this id right after it, with new
+    // identifiers for the page, its sections and their components and a title not
+    // yet taken ("Home Copy", then "Home Copy 2"…). The copy's id, or none when no
+    // page has `id`.
+    std::optional<QUuid> duplicatePage(const QUuid& id);
 
     bool operator==(const Website&) const = default;
 
