@@ -169,7 +169,7 @@ private:
         decorative.imageWidthPercent = 50;
         decorative.alignment = QStringLiteral("center");
         Component subheading = component(ComponentKind::Heading, 111);
-        subheading.setHeadingLevel(3);
+        subheading.setHeadingLevel(2);
         subheading.content = QStringLiteral("See you soon");
         Component missing = component(ComponentKind::Image, 112);
         section.components = {table, divider, spacer, disabled, decorative, subheading, missing};
