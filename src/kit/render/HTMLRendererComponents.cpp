@@ -149,12 +149,91 @@ QString columnPercent(double width, double total)
     return HTMLRenderer::number(percent, 0, 100);
 }
 
-QString tableCellMarkup(const MarkupInput& in, const SiteTable& table, qint64 row, qint64 column)
+// The table read once: normalised rows, row heights, which merge holds each cell,
+// and one cell view that is refilled for every cell instead of copying the whole
+// component per cell (Component::tableCell gives the same view; a test holds them equal).
+struct TableView
 {
+    SiteTable table;
+    QList<QStringList> rows;
+    qint64 columns = 0;
+    QList<TableMerge> merges;
+    std::vector<qsizetype> holder;     // index into merges per cell, -1 for a plain cell
+    std::vector<const TextRuns*> runs; // the stored runs per cell, null when none
+    QStringList rowHeights;            // formatted, as both rows and cells write them
+    QString padding;
+    Component cell;
+
+    explicit TableView(const Component& component)
+        : table(component.table()), rows(table.rows()), columns(table.columnCount()),
+          merges(table.validMerges()), cell(component)
+    {
+        holder.assign(size_t(rows.size() * columns), -1);
+        for (qsizetype index = 0; index < merges.size(); ++index) {
+            const TableMerge& merge = merges[index];
+            for (qint64 row = merge.row; row < merge.row + merge.rowSpan; ++row)
+                for (qint64 column = merge.column; column < merge.column + merge.columnSpan; ++column)
+                    holder[size_t(row * columns + column)] = index;
+        }
+        runs.assign(holder.size(), nullptr);
+        if (table.cellTextRuns) {
+            for (auto entry = table.cellTextRuns->cbegin(); entry != table.cellTextRuns->cend(); ++entry) {
+                if (const std::optional<size_t> index = cellIndex(entry.key()))
+                    runs[*index] = &entry.value();
+            }
+        }
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            rowHeights.append(HTMLRenderer::number(table.rowHeight(row), 0, 600));
+        padding = HTMLRenderer::number(table.safePadding(), 0, 40);
+        cell.tableData.reset();
+        cell.responsiveText = false;
+    }
+
+    // The cell of a stored key, when the key is exactly what SiteTable::cellKey writes
+    // for a cell of the table.
+    std::optional<size_t> cellIndex(const QString& key) const
+    {
+        const qsizetype colon = key.indexOf(u':');
+        if (colon < 0)
+            return std::nullopt;
+        bool rowOk = false;
+        bool columnOk = false;
+        const qint64 row = key.first(colon).toLongLong(&rowOk);
+        const qint64 column = key.sliced(colon + 1).toLongLong(&columnOk);
+        if (!rowOk || !columnOk || row < 0 || row >= rows.size() || column < 0 || column >= columns ||
+            SiteTable::cellKey(row, column) != key)
+            return std::nullopt;
+        return size_t(row * columns + column);
+    }
+
+    const TableMerge* mergeHolding(qint64 row, qint64 column) const
+    {
+        const qsizetype index = holder[size_t(row * columns + column)];
+        return index < 0 ? nullptr : &merges[index];
+    }
+
+    const Component& cellView(qint64 row, qint64 column, const QString& componentAlignment)
+    {
+        cell.kind = table.isHeader(row, column) ? ComponentKind::Heading : ComponentKind::Text;
+        cell.content = rows[row][column];
+        if (const TextRuns* stored = runs[size_t(row * columns + column)])
+            cell.textRuns = *stored;
+        else
+            cell.textRuns.reset();
+        cell.alignment = table.cellAlignment(row, column, componentAlignment);
+        return cell;
+    }
+};
+
+// Cells and rows are appended to the table's text in place: a 20 × 6 table would
+// otherwise make and copy one text per cell and row.
+void appendTableCell(QString& out, const MarkupInput& in, TableView& view, qint64 row, qint64 column)
+{
+    const SiteTable& table = view.table;
     const bool header = table.isHeader(row, column);
     const QString name = header ? QStringLiteral("th") : QStringLiteral("td");
     QString merge;
-    if (const std::optional<TableMerge> block = table.mergeAt(row, column))
+    if (const TableMerge* block = view.mergeHolding(row, column))
         merge = u" rowspan=\"" + QString::number(block->rowSpan) + u"\" colspan=\"" +
                 QString::number(block->columnSpan) + u'"';
     QString scope;
@@ -165,33 +244,34 @@ QString tableCellMarkup(const MarkupInput& in, const SiteTable& table, qint64 ro
     const TableCellStyle style = table.cellStyle(row, column);
     const QString border = style.borderColor.value_or(table.borderColor);
     const QString background = style.background.value_or(header ? table.headerBackground : table.background);
-    return u'<' + name + merge + scope + u" style=\"padding:" +
-           HTMLRenderer::number(table.safePadding(), 0, 40) + u"px;border:" +
+    const QString text =
+        HTMLRenderer::styledText(view.cellView(row, column, in.component.alignment), in.site, in.fileNames);
+    out += u'<' + name + merge + scope + u" style=\"padding:" + view.padding + u"px;border:" +
            HTMLRenderer::number(table.cellBorder(row, column), 0, 8) + u"px solid " +
            HTMLRenderer::color(border) + u";background:" + HTMLRenderer::color(background) + u";text-align:" +
-           table.cellAlignment(row, column, in.alignment) + u";height:" +
-           HTMLRenderer::number(table.rowHeight(row), 0, 600) +
-           u"px;white-space:pre-wrap;overflow-wrap:anywhere;vertical-align:top\">" +
-           HTMLRenderer::styledText(in.component.tableCell(row, column), in.site, in.fileNames) + u"</" +
-           name + u'>';
+           table.cellAlignment(row, column, in.alignment) + u";height:" + view.rowHeights[row] +
+           u"px;white-space:pre-wrap;overflow-wrap:anywhere;vertical-align:top\">" + text + u"</" + name +
+           u'>';
 }
 
-QString tableRowMarkup(const MarkupInput& in, const SiteTable& table, qint64 row, qint64 columns)
+void appendTableRow(QString& out, const MarkupInput& in, TableView& view, qint64 row)
 {
-    QString cells;
-    for (qint64 column = 0; column < columns; ++column) {
-        if (!table.isCovered(row, column))
-            cells += tableCellMarkup(in, table, row, column);
+    out += u"<tr style=\"height:" + view.rowHeights[row] + u"px\">";
+    for (qint64 column = 0; column < view.columns; ++column) {
+        const TableMerge* block = view.mergeHolding(row, column);
+        const bool covered = block && (block->row != row || block->column != column);
+        if (!covered)
+            appendTableCell(out, in, view, row, column);
     }
-    return u"<tr style=\"height:" + HTMLRenderer::number(table.rowHeight(row), 0, 600) + u"px\">" + cells +
-           u"</tr>";
+    out += u"</tr>";
 }
 
 QString tableMarkup(const MarkupInput& in)
 {
-    const SiteTable table = in.component.table();
-    const qint64 rowCount = table.rows().size();
-    const qint64 columns = table.columnCount();
+    TableView view(in.component);
+    const SiteTable& table = view.table;
+    const qint64 rowCount = view.rows.size();
+    const qint64 columns = view.columns;
 
     double total = 0;
     for (qint64 column = 0; column < columns; ++column)
@@ -199,17 +279,6 @@ QString tableMarkup(const MarkupInput& in)
     QString cols;
     for (qint64 column = 0; column < columns; ++column)
         cols += u"<col style=\"width:" + columnPercent(table.columnWidth(column), total) + u"%\">";
-
-    QString body;
-    qint64 firstBodyRow = 0;
-    if (table.headerRow) {
-        body = u"<thead>" + tableRowMarkup(in, table, 0, columns) + u"</thead>";
-        firstBodyRow = 1;
-    }
-    body += u"<tbody>";
-    for (qint64 row = firstBodyRow; row < rowCount; ++row)
-        body += tableRowMarkup(in, table, row, columns);
-    body += u"</tbody>";
 
     const QString visibleCaption = table.visibleCaption();
     const QString caption =
@@ -219,14 +288,26 @@ QString tableMarkup(const MarkupInput& in)
               u"style=\"caption-side:top;text-align:left;padding-bottom:8px;white-space:pre-wrap\">" +
                   HTMLRenderer::escape(visibleCaption) + u"</caption>";
     const QString outside = table.outsideBorderColor.value_or(table.borderColor);
-    return u"<div role=\"region\" aria-label=\"Scrollable table\" tabindex=\"0\" style=\"overflow-x:auto\">"
-           u"<table style=\"" +
-           in.textDeclarations +
-           u";border-collapse:separate;border-spacing:0;table-layout:fixed;width:100%;min-width:" +
-           HTMLRenderer::number(table.minimumWidth(), 0, 100000) + u"px;border:" +
-           HTMLRenderer::number(table.safeOutsideBorder(), 0, 12) + u"px solid " +
-           HTMLRenderer::color(outside) + u"\">" + caption + u"<colgroup>" + cols + u"</colgroup>" + body +
-           u"</table></div>";
+    QString out =
+        u"<div role=\"region\" aria-label=\"Scrollable table\" tabindex=\"0\" style=\"overflow-x:auto\">"
+        u"<table style=\"" +
+        in.textDeclarations +
+        u";border-collapse:separate;border-spacing:0;table-layout:fixed;width:100%;min-width:" +
+        HTMLRenderer::number(table.minimumWidth(), 0, 100000) + u"px;border:" +
+        HTMLRenderer::number(table.safeOutsideBorder(), 0, 12) + u"px solid " + HTMLRenderer::color(outside) +
+        u"\">" + caption + u"<colgroup>" + cols + u"</colgroup>";
+    qint64 firstBodyRow = 0;
+    if (table.headerRow) {
+        out += u"<thead>";
+        appendTableRow(out, in, view, 0);
+        out += u"</thead>";
+        firstBodyRow = 1;
+    }
+    out += u"<tbody>";
+    for (qint64 row = firstBodyRow; row < rowCount; ++row)
+        appendTableRow(out, in, view, row);
+    out += u"</tbody></table></div>";
+    return out;
 }
 
 } // namespace

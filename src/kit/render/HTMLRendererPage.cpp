@@ -127,42 +127,47 @@ struct PageInput
     const PageFileNames& fileNames;
 };
 
-QString sectionComponents(const PageInput& in, const Section& section)
+// Sections are written straight into the page: building each as its own text and
+// joining them would copy a large page several times over.
+void appendSectionComponents(QString& out, const PageInput& in, const Section& section)
 {
     const bool wrapped = section.usesGridSpacing();
-    QStringList parts;
-    parts.reserve(section.components.size());
-    for (const Component& component : section.components) {
-        const QString markup =
-            HTMLRenderer::componentMarkup(component, in.site, in.embedded, in.firstImage, in.fileNames);
-        parts.append(wrapped ? u"<div>" + markup + u"</div>" : markup);
+    for (qsizetype index = 0; index < section.components.size(); ++index) {
+        if (index > 0)
+            out += u'\n';
+        if (wrapped)
+            out += u"<div>";
+        out += HTMLRenderer::componentMarkup(section.components[index], in.site, in.embedded, in.firstImage,
+                                             in.fileNames);
+        if (wrapped)
+            out += u"</div>";
     }
-    return parts.join(u'\n');
 }
 
-QString sectionMarkup(const PageInput& in, const Section& section)
+void appendSection(QString& out, const PageInput& in, const Section& section)
 {
     const QString padding = HTMLRenderer::number(in.site.sectionPadding(section, false), 0, 120);
     const QString grid = section.usesGridSpacing() ? QStringLiteral(" section-grid") : QString();
     const QString custom = section.rowGap ? QStringLiteral(" section-custom-spacing") : QString();
-    return u"<section style=\"--section-padding:" + padding + u"px;padding:" + padding + u"px;background:" +
+    out += u"<section style=\"--section-padding:" + padding + u"px;padding:" + padding + u"px;background:" +
            HTMLRenderer::color(in.site.sectionBackground(section)) +
            HTMLRenderer::sectionImageCSS(section, in.site, in.embedded) +
            u"\">\n<div class=\"section-content" + grid + custom + u"\" style=\"--columns:" +
            QString::number(section.effectiveColumns()) + u";--column-tracks:" + columnTracks(section) +
            u";--vertical-alignment:" + verticalAlignment(section) + u";--column-gap:" +
            HTMLRenderer::number(section.effectiveColumnGap(), 0, 80) + u"px;--row-gap:" +
-           HTMLRenderer::number(section.effectiveRowGap(), 0, 120) + u"px\">\n" +
-           sectionComponents(in, section) + u"\n</div>\n</section>";
+           HTMLRenderer::number(section.effectiveRowGap(), 0, 120) + u"px\">\n";
+    appendSectionComponents(out, in, section);
+    out += u"\n</div>\n</section>";
 }
 
-QString sections(const PageInput& in, const Page& page)
+void appendSections(QString& out, const PageInput& in, const Page& page)
 {
-    QStringList parts;
-    parts.reserve(page.sections.size());
-    for (const Section& section : page.sections)
-        parts.append(sectionMarkup(in, section));
-    return parts.join(u'\n');
+    for (qsizetype index = 0; index < page.sections.size(); ++index) {
+        if (index > 0)
+            out += u'\n';
+        appendSection(out, in, page.sections[index]);
+    }
 }
 
 } // namespace
@@ -176,14 +181,16 @@ QString HTMLRenderer::html(const Website& site, const Page& page, bool embeddedA
                            const PageFileNames& fileNames)
 {
     const PageInput in{site, embeddedAssets, firstImageID(site, page), fileNames};
-    return u"<!doctype html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\">\n"
-           u"  <meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n  " +
-           iconLinks(site, embeddedAssets) + u"\n  <title>" + documentTitle(site, page) + u"</title>\n  " +
-           descriptionMeta(page) + u"\n  " + styleElement(site, embeddedAssets) +
-           u"\n</head>\n<body>\n  <header>\n" + sharedText(site, false) +
-           u"\n    <div class=\"site-navigation\">\n" + navigation(site, page, fileNames) +
-           u"\n    </div>\n  </header>\n  <main>\n" + sections(in, page) + u"\n  </main>\n" +
-           sharedText(site, true) + u"\n</body>\n</html>";
+    QString out = u"<!doctype html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\">\n"
+                  u"  <meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n  " +
+                  iconLinks(site, embeddedAssets) + u"\n  <title>" + documentTitle(site, page) +
+                  u"</title>\n  " + descriptionMeta(page) + u"\n  " + styleElement(site, embeddedAssets) +
+                  u"\n</head>\n<body>\n  <header>\n" + sharedText(site, false) +
+                  u"\n    <div class=\"site-navigation\">\n" + navigation(site, page, fileNames) +
+                  u"\n    </div>\n  </header>\n  <main>\n";
+    appendSections(out, in, page);
+    out += u"\n  </main>\n" + sharedText(site, true) + u"\n</body>\n</html>";
+    return out;
 }
 
 QString HTMLRenderer::sharedText(const Website& site, bool footer)

@@ -1,6 +1,5 @@
 #include "render/HTMLRenderer.h"
 
-#include <QStringList>
 #include <QUrl>
 
 namespace tovalen {
@@ -42,47 +41,59 @@ bool isWebAddress(const QString& destination)
 }
 
 // Links to the site's own pages never open a new tab, so no file name is needed here.
-QString newTabFor(const Component& component)
+QString newTabFor(std::optional<bool> opensInNewTab, const std::optional<QUuid>& targetPageID,
+                  const std::optional<QString>& link)
 {
-    if (!component.opensInNewTab.value_or(false) || component.targetPageID)
+    if (!opensInNewTab.value_or(false) || targetPageID)
         return QString();
-    const std::optional<QString> target = outsideDestination(component.link);
+    const std::optional<QString> target = outsideDestination(link);
     if (!target || !isWebAddress(*target))
         return QString();
     return QStringLiteral(" target=\"_blank\" rel=\"noopener noreferrer\"");
 }
 
-QString runDeclarations(const TextStyle& style, const Component& component, const Website& site)
+std::optional<QString> destinationFor(const std::optional<QUuid>& targetPageID,
+                                      const std::optional<QString>& link, const PageFileNames& fileNames)
 {
-    QStringList declarations;
-    if (style.bold)
-        declarations.append(*style.bold ? QStringLiteral("font-weight:700")
-                                        : QStringLiteral("font-weight:400"));
-    if (style.italic)
-        declarations.append(*style.italic ? QStringLiteral("font-style:italic")
-                                          : QStringLiteral("font-style:normal"));
-    if (style.underline)
-        declarations.append(*style.underline ? QStringLiteral("text-decoration:underline")
-                                             : QStringLiteral("text-decoration:none"));
-    if (style.fontSize)
-        declarations.append(u"font-size:" + HTMLRenderer::textSizeCSS(*style.fontSize, component, site));
-    if (style.color)
-        declarations.append(u"color:" + HTMLRenderer::color(*style.color));
-    return declarations.join(u';');
+    if (targetPageID)
+        return fileNames.find(*targetPageID);
+    return outsideDestination(link);
 }
 
+QString runDeclarations(const TextStyle& style, const Component& component, const Website& site)
+{
+    QString declarations;
+    const auto add = [&declarations](const QString& declaration) {
+        if (!declarations.isEmpty())
+            declarations += u';';
+        declarations += declaration;
+    };
+    if (style.bold)
+        add(*style.bold ? QStringLiteral("font-weight:700") : QStringLiteral("font-weight:400"));
+    if (style.italic)
+        add(*style.italic ? QStringLiteral("font-style:italic") : QStringLiteral("font-style:normal"));
+    if (style.underline)
+        add(*style.underline ? QStringLiteral("text-decoration:underline")
+                             : QStringLiteral("text-decoration:none"));
+    if (style.fontSize)
+        add(u"font-size:" + HTMLRenderer::textSizeCSS(*style.fontSize, component, site));
+    if (style.color)
+        add(u"color:" + HTMLRenderer::color(*style.color));
+    return declarations;
+}
+
+// A run links the way a button with the run's link settings would.
 QString linkedPiece(const QString& piece, const TextStyle& style, const PageFileNames& fileNames)
 {
-    Component carrier(ComponentKind::Button);
-    carrier.link = style.link;
-    carrier.targetPageID = style.targetPageID;
-    carrier.opensInNewTab = style.opensInNewTab;
-    const std::optional<QString> target = HTMLRenderer::destination(carrier, fileNames);
+    if (!style.targetPageID && !style.link)
+        return piece;
+    const std::optional<QString> target = destinationFor(style.targetPageID, style.link, fileNames);
     if (!target)
         return piece;
     const QString decoration =
         style.underline == false ? QStringLiteral("none") : QStringLiteral("underline");
-    return u"<a class=\"text-link\" href=\"" + HTMLRenderer::escape(*target) + u'"' + newTabFor(carrier) +
+    return u"<a class=\"text-link\" href=\"" + HTMLRenderer::escape(*target) + u'"' +
+           newTabFor(style.opensInNewTab, style.targetPageID, style.link) +
            u" style=\"color:inherit;text-decoration:" + decoration + u"\">" + piece + u"</a>";
 }
 
@@ -120,14 +131,12 @@ std::optional<QString> HTMLRenderer::destination(const Component& component, con
 
 std::optional<QString> HTMLRenderer::destination(const Component& component, const PageFileNames& fileNames)
 {
-    if (component.targetPageID)
-        return fileNames.find(*component.targetPageID);
-    return outsideDestination(component.link);
+    return destinationFor(component.targetPageID, component.link, fileNames);
 }
 
 QString HTMLRenderer::newTabAttributes(const Component& component, const Website&)
 {
-    return newTabFor(component);
+    return newTabFor(component.opensInNewTab, component.targetPageID, component.link);
 }
 
 QString HTMLRenderer::filename(const Page& page, const Website& site)

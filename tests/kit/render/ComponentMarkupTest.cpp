@@ -340,3 +340,50 @@ TEST(ComponentMarkup, TableWithRowHeadersOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The table markup refills one cell view per cell instead of asking the component
+// for each; the texts must stay those of Component::tableCell.
+TEST(ComponentMarkup, TableCellsReadTheSameAsTheComponentsCellViews)
+{
+    const Markup markup;
+    Component component(ComponentKind::Table);
+    component.alignment = QStringLiteral("center");
+    SiteTable table;
+    table.cells = {{"H1", "H2", "H3", "H4"}, {"a&b", "c", "d"}, {"e", "f", "g", "h", "i"}, {"j"}};
+    table.rowHeaders = true;
+    ASSERT_TRUE(table.merge(1, 1, 2, 2));
+    TextStyle bold;
+    bold.bold = true;
+    TextStyle link;
+    link.targetPageID = markup.site.pages[1].id;
+    table.cellTextRuns = QMap<QString, TextRuns>{
+        {QStringLiteral("0:1"), TextRuns{TextRun{0, 1, bold}}},
+        {QStringLiteral("2:4"), TextRuns{TextRun{0, 1, link}}},
+        {QStringLiteral("01:0"), TextRuns{TextRun{0, 1, bold}}}, // not a key that cellKey writes
+        {QStringLiteral("9:9"), TextRuns{TextRun{0, 1, bold}}},  // outside the table
+        {QStringLiteral("3:0"), TextRuns{}},
+    };
+    table.changeCellStyle(3, 0, [](TableCellStyle& style) { style.alignment = QStringLiteral("right"); });
+    component.setTable(table);
+
+    const QString html = markup.linked(component);
+    qsizetype position = 0;
+    for (const TableMerge& cell : component.table().visibleCells()) {
+        const Component view = component.tableCell(cell.row, cell.column);
+        const QString name =
+            view.kind == ComponentKind::Heading ? QStringLiteral("th") : QStringLiteral("td");
+        const QString expected =
+            u"vertical-align:top\">" + HTMLRenderer::styledText(view, markup.site) + u"</" + name + u'>';
+        const qsizetype found = html.indexOf(expected, position);
+        ASSERT_GE(found, 0) << "cell " << cell.row << ":" << cell.column << " " << expected.toStdString();
+        position = found + expected.size();
+    }
+    EXPECT_EQ(html.count(u"vertical-align:top\">"), component.table().visibleCells().size());
+    EXPECT_TRUE(
+        html.contains(u"<th scope=\"row\" style=\"padding:12px;border:1px solid #9CA3AF;background:#E5E7EB;"
+                      u"text-align:right;height:0px;"));
+}
+
+} // namespace
