@@ -14,11 +14,6 @@ std::optional<MediaAsset> siteAsset(const Website& site, const std::optional<QSt
     return *found;
 }
 
-std::optional<MediaAsset> componentAsset(const Website& site, const Component& component)
-{
-    return siteAsset(site, component.assetID);
-}
-
 std::optional<QByteArray> readAssetFile(const MediaAsset& asset)
 {
     QFile file(asset.filePath());

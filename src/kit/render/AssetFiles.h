@@ -10,8 +10,6 @@ namespace tovalen {
 
 // The renderer's reads of image assets.
 
-// The asset under the component's assetID, when the website holds it.
-std::optional<MediaAsset> componentAsset(const Website& site, const Component& component);
 // The asset under an identifier, when the website holds it.
 std::optional<MediaAsset> siteAsset(const Website& site, const std::optional<QString>& assetID);
 // The whole file; none when it cannot be read.

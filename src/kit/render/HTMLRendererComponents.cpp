@@ -81,7 +81,7 @@ QString buttonMarkup(const MarkupInput& in)
 std::optional<QString> imageSource(const MarkupInput& in)
 {
     const Component& component = in.component;
-    const std::optional<MediaAsset> asset = componentAsset(in.site, component);
+    const std::optional<MediaAsset> asset = in.site.asset(component);
     QString extension;
     if (asset)
         extension = asset->fileExtension();

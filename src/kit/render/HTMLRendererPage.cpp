@@ -84,7 +84,7 @@ QString navigation(const Website& site, const Page& current, const PageFileNames
 bool showsImage(const Website& site, const Component& component)
 {
     return component.kind == ComponentKind::Image &&
-           (componentAsset(site, component).has_value() || component.imageData.has_value());
+           (site.asset(component).has_value() || component.imageData.has_value());
 }
 
 // The first image of the page loads eagerly: it is likely above the fold.
