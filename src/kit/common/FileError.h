@@ -14,10 +14,12 @@ public:
         ReadUnknown = 256,
         ReadCorruptFile = 259,
         ReadNoSuchFile = 260,
+        ReadInapplicableStringEncoding = 261,
         ReadUnsupportedItem = 262,
         WriteUnknown = 512,
         WriteNoPermission = 513,
         WriteOutOfSpace = 640,
+        ValidationMissingMandatoryProperty = 1570,
     };
 
     static inline const QString domain = QStringLiteral("Tovalen.File");
@@ -29,6 +31,13 @@ public:
         return FileError(
             ReadCorruptFile,
             QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
+    }
+
+    static FileError inapplicableStringEncoding()
+    {
+        return FileError(ReadInapplicableStringEncoding,
+                         QStringLiteral("The file couldn’t be opened because the text encoding of its "
+                                        "contents can’t be determined."));
     }
 };
 
