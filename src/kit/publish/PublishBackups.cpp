@@ -60,6 +60,21 @@ public:
 
     const QString& copies() const { return m_copies; }
 
+    // A remote folder that is not there yet (the first publish creates it) holds
+    // nothing to back up; its listing is refused like a folder we may not enter.
+    void listRemoteFolder()
+    {
+        try {
+            listFolder(QString());
+        } catch (const FileError&) {
+            throw;
+        } catch (const Error& error) {
+            if (error.domain() != FTPConnectionTest::errorDomain || error.code() != 9)
+                throw;
+            m_listings.insert(QString(), {});
+        }
+    }
+
     void listFolder(const QString& folder)
     {
         const QString listing = m_pending + QStringLiteral("/listing-") + uuidText(QUuid::createUuid());
@@ -229,7 +244,7 @@ PublishBackup capture(const PublishingConnection& connection, const QString& pas
     Capture work(connection, password, cancellation, program, pending);
     PublishFiles::makeFolder(work.copies(), 0700);
     try {
-        work.listFolder(QString());
+        work.listRemoteFolder();
         const QStringList ordered = sortedPaths(paths);
         for (qsizetype i = 0; i < ordered.size(); ++i) {
             cancellation.throwIfCancelled();

@@ -36,7 +36,8 @@ QString files(const PublishBackup& backup, const PublishingConnection& connectio
 // one curl run per listing and per file, in path order, and returns its record.
 // A folder is listed only when its parent's listing names it. Servers leave hidden
 // names (a leading ".") out of name listings, so such a path that is not listed is
-// fetched directly, and the server's "not found" makes it absent. Throws FileError
+// fetched directly, and the server's "not found" makes it absent. A remote folder
+// that does not exist yet gives an empty backup. Throws FileError
 // (fileReadInvalidFileName for a path that leaves the remote folder), the runner's
 // Error, or CancelledError; a failed capture leaves nothing behind.
 PublishBackup capture(const PublishingConnection& connection, const QString& password,
