@@ -6,6 +6,7 @@
 // WORKDIR must be empty or absent; the FTPS run needs tests/integration's server
 // script, python3-pyftpdlib, openssl and lftp.
 #include "common/CancellationToken.h"
+#include "common/Error.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishHistory.h"
 #include "publish/PublishPlan.h"
@@ -81,6 +82,12 @@ struct Server
 {
     QProcess process;
     int port = 0;
+
+    ~Server()
+    {
+        process.terminate();
+        process.waitForFinished();
+    }
 };
 
 bool startServer(const QString& work, Server& server)
@@ -187,8 +194,6 @@ int ftps(const QString& work)
     changeFive(site);
     ourPublish(connection, site, program, "ours: five changed files");
     lftpMirror(work, server.port, site, "lftp", "lftp mirror -R: five changed files");
-    server.process.terminate();
-    server.process.waitForFinished();
     return 0;
 }
 
@@ -210,5 +215,10 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(work);
     qputenv("HOME", QFile::encodeName(work + "/home-local"));
-    return arguments[1] == "plan" ? plan(work) : ftps(work);
+    try {
+        return arguments[1] == "plan" ? plan(work) : ftps(work);
+    } catch (const Error& error) {
+        out << "failed: " << error.text() << "\n";
+        return 1;
+    }
 }
