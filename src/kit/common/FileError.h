@@ -2,6 +2,9 @@
 
 #include "common/Error.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace tovalen {
 
 // A file-format or file-system condition. The codes follow the usual numbering of
@@ -13,6 +16,7 @@ public:
     {
         ReadUnknown = 256,
         ReadNoPermission = 257,
+        ReadInvalidFileName = 258,
         ReadCorruptFile = 259,
         ReadNoSuchFile = 260,
         ReadInapplicableStringEncoding = 261,
@@ -32,6 +36,36 @@ public:
         return FileError(
             ReadCorruptFile,
             QStringLiteral("The file couldn’t be opened because it isn’t in the correct format."));
+    }
+
+    static FileError readNoPermission()
+    {
+        return FileError(
+            ReadNoPermission,
+            QStringLiteral("The file couldn’t be opened because you don’t have permission to view it."));
+    }
+
+    static FileError readInvalidFileName()
+    {
+        return FileError(
+            ReadInvalidFileName,
+            QStringLiteral("The file couldn’t be opened because the specified file name is invalid."));
+    }
+
+    static FileError writeUnknown()
+    {
+        return FileError(WriteUnknown, QStringLiteral("The file couldn’t be saved."));
+    }
+
+    // A read of the named item that failed with the C library's error number.
+    static FileError readFailure(int error, const QString& name)
+    {
+        const Code code = error == EACCES || error == EPERM ? ReadNoPermission
+                          : error == ENOENT                 ? ReadNoSuchFile
+                                                            : ReadUnknown;
+        return FileError(code, QStringLiteral("The file “") + name +
+                                   QStringLiteral("” couldn’t be opened: ") +
+                                   QString::fromLocal8Bit(std::strerror(error)));
     }
 
     static FileError inapplicableStringEncoding()

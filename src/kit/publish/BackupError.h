@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/Error.h"
+
+namespace tovalen {
+
+// Failures of local backups, domain "Tovalen.Backup".
+class BackupError : public Error
+{
+public:
+    static inline const QString domain = QStringLiteral("Tovalen.Backup");
+
+    // The stored copies are no longer what the backup's record says.
+    static BackupError changed()
+    {
+        return BackupError(
+            1, QStringLiteral("This backup is incomplete or has changed. Choose a different backup."));
+    }
+
+private:
+    BackupError(int code, QString text) : Error(domain, code, std::move(text)) {}
+};
+
+} // namespace tovalen

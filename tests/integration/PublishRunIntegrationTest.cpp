@@ -1,0 +1,244 @@
+// Publish runs end to end against the real FTP server over explicit FTPS (the cancel
+// case uses the server's slow plain listener so that the third file is still on its
+// way when the cancel arrives).
+#include "PublishServerPeer.h"
+
+#include "../kit/publish/TemporaryHome.h"
+
+#include "publish/PublishBackups.h"
+#include "publish/PublishFiles.h"
+#include "publish/PublishHistory.h"
+#include "publish/PublishPlan.h"
+#include "publish/PublishSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <memory>
+
+using namespace tovalen;
+
+namespace {
+
+PublishServerPeer* server = nullptr;
+
+using SiteFiles = QMap<QString, QByteArray>;
+
+// The renderer's stand-in: writes whatever the test's site files are at the time.
+PublishStaging::Exporter writing(std::shared_ptr<SiteFiles> files)
+{
+    return
+        [files](const Website&, const QString& folder, const ImageExportOptions&, const CancellationToken&) {
+            for (auto file = files->constBegin(); file != files->constEnd(); ++file) {
+                PublishFiles::makeFolder(QFileInfo(folder + u'/' + file.key()).path());
+                PublishFiles::writeAtomically(folder + u'/' + file.key(), file.value());
+            }
+        };
+}
+
+template <typename Signal>
+void runUntil(PublishSession& session, Signal signal, const std::function<void()>& action)
+{
+    bool arrived = false;
+    QEventLoop loop;
+    QObject::connect(&session, signal, &loop, [&] {
+        arrived = true;
+        loop.quit();
+    });
+    action();
+    if (!arrived) {
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_TRUE(arrived);
+}
+
+class PublishRunIntegrationTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { server = new PublishServerPeer(true); }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server->skipReason.isEmpty())
+            GTEST_SKIP() << server->skipReason.toStdString();
+        ASSERT_TRUE(server->failure.isEmpty()) << server->failure.toStdString();
+        remoteFolder = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        server->clearLog();
+    }
+
+    std::unique_ptr<PublishSession> session(const QString& listener = QStringLiteral("ftps"))
+    {
+        Website site;
+        site.publishingConnection = server->connection(remoteFolder, listener);
+        auto made = std::make_unique<PublishSession>(site, writing(files), server->trusting());
+        made->setPassword(PublishServerPeer::password());
+        return made;
+    }
+
+    static void prepare(PublishSession& s)
+    {
+        runUntil(s, &PublishSession::preparationEnded, [&] { s.prepare(); });
+    }
+    static void publish(PublishSession& s)
+    {
+        runUntil(s, &PublishSession::runEnded, [&] { s.publish(); });
+    }
+
+    QString remote() const { return server->home() + u'/' + remoteFolder; }
+    PublishingConnection connection() const { return server->connection(remoteFolder); }
+
+    static PublishHistoryMap historyOf(const QList<PublishFile>& files)
+    {
+        PublishHistoryMap history;
+        for (const PublishFile& file : files)
+            history.insert(file.path, file.digest);
+        return history;
+    }
+
+    TemporaryHome home;
+    QString remoteFolder;
+    std::shared_ptr<SiteFiles> files = std::make_shared<SiteFiles>(SiteFiles{
+        {"index.html", "<h1>Home</h1>"},
+        {"about.html", "<h1>About</h1>"},
+        {"styles.css", "body { margin: 0 }"},
+        {"assets/photo.jpg", QByteArray(300000, 'j')},
+        {".htaccess", "Options -Indexes\n"},
+    });
+};
+
+TEST_F(PublishRunIntegrationTest, PublishesChangedFilesAndKeepsTheHistoryInStep)
+{
+    auto s = session();
+    prepare(*s);
+    ASSERT_EQ(s->state().selectedFiles().size(), 5);
+    publish(*s);
+    EXPECT_EQ(s->state().status, "Published 5 files successfully. No remote files were deleted.")
+        << qPrintable(s->state().status);
+    EXPECT_FALSE(s->state().uploading);
+    EXPECT_TRUE(s->state().startedUploading);
+    EXPECT_EQ(s->state().completed, 5);
+    // The remote tree is the staged folder, byte for byte, and the history says so.
+    EXPECT_EQ(PublishPlan::files(remote()), s->state().files);
+    EXPECT_EQ(PublishHistory::load(connection()), historyOf(s->state().files));
+    EXPECT_EQ(s->state().previous, historyOf(s->state().files));
+    ASSERT_TRUE(s->state().lastPublish);
+    EXPECT_EQ(s->state().lastPublish->uploadedFileCount, 5);
+    EXPECT_EQ(PublishHistory::loadSummary(connection()), s->state().lastPublish);
+    EXPECT_EQ(server->commands("STOR").size(), 5);
+    // The backup before the first upload found nothing on the server.
+    ASSERT_EQ(s->state().backups.size(), 1);
+    EXPECT_EQ(s->state().backups[0].fileCount, 0);
+
+    prepare(*s);
+    EXPECT_EQ(s->state().status, "No changed files to upload.");
+
+    // A file that left the site stays on the server; one changed page is uploaded alone.
+    files->remove("styles.css");
+    files->insert("about.html", "<h1>About us</h1>");
+    prepare(*s);
+    ASSERT_EQ(s->state().selectedFiles().size(), 1);
+    EXPECT_EQ(s->state().selectedFiles()[0].path, "about.html");
+    server->clearLog();
+    publish(*s);
+    EXPECT_EQ(s->state().status, "Published 1 files successfully. No remote files were deleted.");
+    EXPECT_EQ(server->commands("STOR"), QStringList({"STOR about.html"}));
+    EXPECT_EQ(server->commands("DELE"), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(remote() + "/styles.css"));
+    // The backup covered every staged path and every path of the history.
+    ASSERT_EQ(s->state().backups.size(), 2);
+    EXPECT_EQ(s->state().backups[0].fileCount, 5);
+    EXPECT_EQ(PublishFiles::read(remote() + "/about.html"), "<h1>About us</h1>");
+}
+
+TEST_F(PublishRunIntegrationTest, ACancelDuringTheThirdOfFiveFilesLeavesTheHistoryAsItStands)
+{
+    *files = SiteFiles{{"1.css", "one"},
+                       {"2.css", "two"},
+                       {"3.css", QByteArray(256 * 1024, 't')},
+                       {"4.css", "four"},
+                       {"5.css", "five"}};
+    PublishHistory::save({{"3.css", "old3"}, {"4.css", "old4"}, {"5.css", "old5"}},
+                         server->connection(remoteFolder, "slow"));
+    auto s = session("slow");
+    s->setBackupBeforeUpload(false);
+    prepare(*s);
+    ASSERT_EQ(s->state().selectedFiles().size(), 5);
+    QObject::connect(s.get(), &PublishSession::stateChanged, [&] {
+        if (s->state().status == "Uploading 3 of 5: 3.css" && !s->state().canceling)
+            s->cancelUpload();
+    });
+    publish(*s);
+    EXPECT_EQ(s->state().status,
+              "Upload canceled. Completed files remain on the server; the interrupted file may "
+              "be incomplete. Publish again to finish, or restore a backup.");
+    const QList<PublishFile> staged = s->state().files;
+    const PublishHistoryMap expected = {
+        {"1.css", staged[0].digest}, {"2.css", staged[1].digest}, {"4.css", "old4"}, {"5.css", "old5"}};
+    EXPECT_EQ(PublishHistory::load(server->connection(remoteFolder, "slow")), expected);
+    EXPECT_EQ(s->state().previous, expected);
+    EXPECT_FALSE(s->state().uploading);
+    EXPECT_FALSE(s->state().canceling);
+    // The next publish picks up exactly the rest.
+    QStringList rest;
+    for (const PublishFile& file : s->state().selectedFiles())
+        rest << file.path;
+    EXPECT_EQ(rest, QStringList({"3.css", "4.css", "5.css"}));
+}
+
+TEST_F(PublishRunIntegrationTest, ALockHeldByAnotherProcessStopsTheRun)
+{
+    auto s = session();
+    prepare(*s);
+    QProcess holder;
+    holder.start("/usr/bin/flock",
+                 {"-o", PublishHistory::lockURL(connection()), "-c", "echo held; read line"});
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    publish(*s);
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_EQ(s->state().status,
+              "Stopped before uploading: Another publish is in progress. Wait for it to finish "
+              "before publishing again.. No remote files were changed.");
+    EXPECT_EQ(server->commands("USER"), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(remote()));
+}
+
+TEST_F(PublishRunIntegrationTest, RestoringABackupUploadsEveryFileOfIt)
+{
+    auto s = session();
+    prepare(*s);
+    publish(*s);
+    const SiteFiles first = *files;
+    files->insert("index.html", "<h1>Broken</h1>");
+    files->insert("about.html", "<h1>Broken too</h1>");
+    prepare(*s);
+    publish(*s);
+    ASSERT_EQ(s->state().backups.size(), 2);
+    const PublishBackup before = s->state().backups[0]; // the copies of the first publish
+    EXPECT_EQ(before.fileCount, 5);
+
+    s->setSelectedBackupID(before.id);
+    runUntil(*s, &PublishSession::restoreReviewEnded, [&] { s->reviewRestore(); });
+    ASSERT_TRUE(s->state().restoring);
+    server->clearLog();
+    s->setBackupBeforeUpload(false);
+    publish(*s);
+    EXPECT_EQ(s->state().status, "Restored 5 files successfully. No remote files were deleted.");
+    EXPECT_EQ(server->commands("STOR").size(), 5);
+    EXPECT_EQ(PublishFiles::read(remote() + "/index.html"), first.value("index.html"));
+    EXPECT_EQ(PublishPlan::files(remote()), before.files);
+    EXPECT_FALSE(s->state().uploadAll);
+}
+
+} // namespace

@@ -1,0 +1,382 @@
+#include "TemporaryHome.h"
+
+#include "common/CancelledError.h"
+#include "common/FileError.h"
+#include "publish/ConnectionRules.h"
+#include "publish/PublishBackups.h"
+#include "publish/PublishFiles.h"
+#include "publish/PublishHistory.h"
+#include "publish/PublishPlan.h"
+#include "publish/PublishSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+using namespace tovalen;
+
+namespace {
+
+// A stand-in for the renderer's export: writes the given files.
+PublishStaging::Exporter writing(const QMap<QString, QByteArray>& files)
+{
+    return
+        [files](const Website&, const QString& folder, const ImageExportOptions&, const CancellationToken&) {
+            for (auto file = files.constBegin(); file != files.constEnd(); ++file)
+                PublishFiles::makeFolder(QFileInfo(folder + u'/' + file.key()).path()),
+                    PublishFiles::writeAtomically(folder + u'/' + file.key(), file.value());
+        };
+}
+
+Website siteWith(const std::optional<PublishingConnection>& connection)
+{
+    Website site;
+    site.publishingConnection = connection;
+    return site;
+}
+
+PublishingConnection ftps()
+{
+    PublishingConnection connection(QStringLiteral("ftps"));
+    connection.host = QStringLiteral("127.0.0.1");
+    connection.port = 1; // never reached by these tests
+    connection.username = QStringLiteral("web");
+    return connection;
+}
+
+const QMap<QString, QByteArray> siteFiles = {
+    {"index.html", "<h1>Home</h1>"}, {"about.html", "<h1>About</h1>"}, {"styles.css", "body{}"}};
+
+// Does the action, then runs the event loop until the signal has arrived (which
+// may be at once, inside the action).
+template <typename Signal>
+void runUntil(PublishSession& session, Signal signal, const std::function<void()>& action)
+{
+    bool arrived = false;
+    QEventLoop loop;
+    QObject::connect(&session, signal, &loop, [&] {
+        arrived = true;
+        loop.quit();
+    });
+    action();
+    if (!arrived) {
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_TRUE(arrived);
+}
+
+class PublishSessionTest : public ::testing::Test
+{
+protected:
+    TemporaryHome home;
+    QTemporaryDir temporary;
+    QByteArray previousTemp = qgetenv("TMPDIR");
+
+    void SetUp() override { qputenv("TMPDIR", QFile::encodeName(temporary.path())); }
+    void TearDown() override { qputenv("TMPDIR", previousTemp); }
+
+    QStringList temporaryEntries() const
+    {
+        return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    static void prepared(PublishSession& session)
+    {
+        runUntil(session, &PublishSession::preparationEnded, [&] { session.prepare(); });
+    }
+};
+
+TEST_F(PublishSessionTest, StartsWithTheSheetsInitialState)
+{
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    const PublishState& state = session.state();
+    EXPECT_TRUE(state.preparing);
+    EXPECT_FALSE(state.uploading);
+    EXPECT_EQ(state.status, QString::fromUtf8("Preparing optimized website\xe2\x80\xa6"));
+    EXPECT_EQ(state.summaryNotice, "No successful publish recorded on this computer yet.");
+    EXPECT_TRUE(state.backupBeforeUpload);
+    EXPECT_FALSE(state.folder);
+    EXPECT_TRUE(state.selectedFiles().isEmpty());
+}
+
+TEST_F(PublishSessionTest, RefusesDestinationsThatCannotBePublishedTo)
+{
+    PublishingConnection sftp = ftps();
+    sftp.protocolName = QStringLiteral("sftp");
+    PublishingConnection invalid = ftps();
+    invalid.port = 0;
+    for (const std::optional<PublishingConnection>& connection :
+         {std::optional<PublishingConnection>(), std::optional(sftp), std::optional(invalid)}) {
+        PublishSession session(siteWith(connection), writing(siteFiles));
+        prepared(session);
+        EXPECT_EQ(session.state().status,
+                  "Configure FTP or FTPS in Publishing Setup first. SFTP uploads are not "
+                  "available in this step.");
+        EXPECT_FALSE(session.state().preparing);
+        EXPECT_FALSE(session.state().folder);
+        session.publish();
+        EXPECT_FALSE(session.state().uploading);
+    }
+    EXPECT_EQ(temporaryEntries(), QStringList());
+}
+
+TEST_F(PublishSessionTest, StagesListsAndComparesWithTheHistory)
+{
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    prepared(session);
+    const PublishState& state = session.state();
+    ASSERT_TRUE(state.folder);
+    EXPECT_TRUE(QFileInfo(*state.folder).fileName().startsWith("Tovalen-Publish-"));
+    EXPECT_EQ(state.files, PublishPlan::files(*state.folder));
+    EXPECT_EQ(state.selectedFiles(), state.files);
+    EXPECT_EQ(state.status, "Review the destination and file list, then choose Publish Now.");
+    EXPECT_FALSE(state.preparing);
+    EXPECT_EQ(state.summaryNotice, "No successful publish recorded on this computer yet.");
+
+    // With a history that matches every file there is nothing to do.
+    PublishHistoryMap history;
+    for (const PublishFile& file : state.files)
+        history.insert(file.path, file.digest);
+    PublishHistory::save(history, ftps());
+    const QString first = *state.folder;
+    prepared(session);
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_EQ(state.previous, history);
+    EXPECT_TRUE(state.selectedFiles().isEmpty());
+    EXPECT_EQ(state.status, "No changed files to upload.");
+    session.setUploadAll(true);
+    EXPECT_EQ(state.selectedFiles(), state.files);
+
+    session.close();
+    EXPECT_EQ(temporaryEntries(), QStringList());
+}
+
+TEST_F(PublishSessionTest, AnUnreadableHistoryListsEveryFileAndSaysWhy)
+{
+    PublishFiles::writeAtomically(PublishHistory::url(ftps()), "{broken");
+    PublishFiles::writeAtomically(PublishHistory::summaryURL(ftps()), "{}");
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    prepared(session);
+    EXPECT_TRUE(session.state().folder);
+    EXPECT_EQ(session.state().selectedFiles().size(), 3);
+    EXPECT_TRUE(session.state().status.startsWith(
+        "Review the destination and file list, then choose Publish Now.\nThe publishing history of this "
+        "destination could not be read ("));
+    EXPECT_EQ(session.state().summaryNotice, "The previous publish summary could not be read.");
+}
+
+TEST_F(PublishSessionTest, AFailedStagingLeavesNoFolder)
+{
+    const PublishStaging::Exporter failing = [](const Website& site, const QString& folder,
+                                                const ImageExportOptions& options,
+                                                const CancellationToken& c) {
+        writing(siteFiles)(site, folder, options, c);
+        throw FileError(FileError::WriteOutOfSpace, "The disk is full.");
+    };
+    PublishSession session(siteWith(ftps()), failing);
+    prepared(session);
+    EXPECT_EQ(session.state().status, "Could not prepare publishing: The disk is full.");
+    EXPECT_FALSE(session.state().folder);
+    EXPECT_FALSE(session.state().preparing);
+    EXPECT_EQ(temporaryEntries(), QStringList());
+}
+
+TEST_F(PublishSessionTest, ClosingWhileStagingCancelsWaitsAndRemovesTheFolder)
+{
+    std::atomic<bool> exporting = false;
+    const PublishStaging::Exporter slow = [&](const Website& site, const QString& folder,
+                                              const ImageExportOptions& options, const CancellationToken& c) {
+        writing(siteFiles)(site, folder, options, c);
+        exporting = true;
+        while (true)
+            c.sleepFor(std::chrono::milliseconds(10));
+    };
+    {
+        PublishSession session(siteWith(ftps()), slow);
+        session.prepare();
+        while (!exporting)
+            std::this_thread::yield();
+        session.setPassword("secret");
+        session.close();
+        EXPECT_EQ(session.state().password, "");
+        EXPECT_FALSE(session.state().preparing);
+        EXPECT_TRUE(session.state().status.startsWith("Could not prepare publishing: "));
+    }
+    EXPECT_EQ(temporaryEntries(), QStringList());
+
+    // Destroying a session that was never closed does the same.
+    exporting = false;
+    {
+        PublishSession session(siteWith(ftps()), slow);
+        session.prepare();
+        while (!exporting)
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(temporaryEntries(), QStringList());
+}
+
+TEST_F(PublishSessionTest, PublishChecksTheConfigurationBeforeAnythingChanges)
+{
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    prepared(session);
+    session.setPassword(QStringLiteral("line\nbreak"));
+    session.publish();
+    EXPECT_EQ(session.state().status, "Check the connection settings and password.");
+    EXPECT_FALSE(session.state().uploading);
+    EXPECT_FALSE(QFileInfo::exists(PublishHistory::url(ftps())));
+}
+
+TEST_F(PublishSessionTest, ARunStopsBeforeUploadingWhenTheLockIsHeld)
+{
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    prepared(session);
+    const PublishLock held = PublishHistory::lock(ftps());
+    runUntil(session, &PublishSession::runEnded, [&] {
+        session.publish();
+        EXPECT_TRUE(session.state().uploading);
+    });
+    EXPECT_EQ(session.state().status,
+              "Stopped before uploading: Another publish is in progress. Wait for it to "
+              "finish before publishing again.. No remote files were changed.");
+    EXPECT_FALSE(session.state().uploading);
+    EXPECT_FALSE(session.state().startedUploading);
+    EXPECT_FALSE(QFileInfo::exists(PublishHistory::url(ftps())));
+}
+
+class RestoreReviewTest : public PublishSessionTest
+{
+protected:
+    // A finished backup of the connection's destination, made on disk as a capture makes it.
+    PublishBackup storedBackup(const PublishingConnection& connection, const QMap<QString, QByteArray>& files)
+    {
+        QTemporaryDir source;
+        writing(files)(Website(), source.filePath("files"), ImageExportOptions(false), CancellationToken());
+        PublishBackup backup = PublishBackup::make(connection, PublishPlan::files(source.filePath("files")));
+        const QString folder = PublishBackups::root(connection) + u'/' + backup.folderName();
+        PublishFiles::makeFolder(folder);
+        EXPECT_TRUE(QDir().rename(source.filePath("files"), folder + "/files"));
+        PublishFiles::writeAtomically(folder + "/backup.json", backup.toJson());
+        return backup;
+    }
+
+    void review(PublishSession& session, const PublishBackup& backup)
+    {
+        session.setBackups(PublishBackups::list(ftps()));
+        session.setSelectedBackupID(backup.id);
+        runUntil(session, &PublishSession::restoreReviewEnded, [&] {
+            session.reviewRestore();
+            EXPECT_TRUE(session.state().preparing);
+        });
+        EXPECT_FALSE(session.state().preparing);
+    }
+};
+
+TEST_F(RestoreReviewTest, CopiesAVerifiedBackupAndEntersRestoreMode)
+{
+    const PublishBackup first = storedBackup(ftps(), {{"index.html", "old home"}, {"a/b.png", "png"}});
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    prepared(session);
+    const QString staged = *session.state().folder;
+
+    review(session, first);
+    const PublishState& state = session.state();
+    EXPECT_EQ(state.status, "Review these backed-up files and the destination before restoring.");
+    ASSERT_TRUE(state.folder);
+    EXPECT_TRUE(QFileInfo(*state.folder).fileName().startsWith("Tovalen-Restore-"));
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_EQ(state.files, first.files);
+    EXPECT_EQ(PublishPlan::files(*state.folder), first.files);
+    EXPECT_TRUE(state.uploadAll);
+    EXPECT_TRUE(state.restoring);
+    EXPECT_EQ(state.selectedFiles(), first.files);
+
+    // A second review replaces the copy.
+    const QString firstCopy = *state.folder;
+    const PublishBackup second = storedBackup(ftps(), {{"index.html", "older home"}});
+    review(session, second);
+    EXPECT_FALSE(QFileInfo::exists(firstCopy));
+    EXPECT_EQ(state.files, second.files);
+
+    // Preparing the website again leaves restore mode and removes the copy.
+    const QString secondCopy = *state.folder;
+    prepared(session);
+    EXPECT_FALSE(state.restoring);
+    EXPECT_FALSE(QFileInfo::exists(secondCopy));
+    session.close();
+    EXPECT_EQ(temporaryEntries(), QStringList());
+}
+
+TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
+{
+    const PublishBackup good = storedBackup(ftps(), {{"index.html", "home"}});
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    prepared(session);
+    review(session, good);
+    const QString goodCopy = *session.state().folder;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& files)> change;
+    };
+    const Case cases[] = {
+        {"same size, other bytes",
+         [](const QString& f) { PublishFiles::writeAtomically(f + "/a.css", "bbbb"); }},
+        {"extra file", [](const QString& f) { PublishFiles::writeAtomically(f + "/extra.txt", "x"); }},
+        {"missing file", [](const QString& f) { QFile::remove(f + "/index.html"); }},
+    };
+    const QString changedText =
+        "Could not prepare restore: This backup is incomplete or has changed. Choose a "
+        "different backup.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PublishBackup backup = storedBackup(ftps(), {{"index.html", "home"}, {"a.css", "aaaa"}});
+        c.change(PublishBackups::files(backup, ftps()));
+        review(session, backup);
+        EXPECT_EQ(session.state().status, changedText);
+        EXPECT_EQ(session.state().folder, goodCopy);
+        EXPECT_TRUE(session.state().restoring);
+        EXPECT_EQ(session.state().files, good.files);
+    }
+
+    PublishingConnection elsewhere = ftps();
+    elsewhere.host = QStringLiteral("elsewhere.example.com");
+    PublishBackup foreign = storedBackup(elsewhere, {{"index.html", "home"}});
+    session.setBackups({foreign});
+    session.setSelectedBackupID(foreign.id);
+    runUntil(session, &PublishSession::restoreReviewEnded, [&] { session.reviewRestore(); });
+    EXPECT_EQ(session.state().status, "Could not prepare restore: " + FileError::readNoPermission().text());
+    session.close();
+    EXPECT_EQ(temporaryEntries(), QStringList());
+}
+
+TEST_F(RestoreReviewTest, DoesNothingWithoutAChosenListedBackup)
+{
+    const PublishBackup backup = storedBackup(ftps(), {{"index.html", "home"}});
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    prepared(session);
+    session.setBackups({});
+    const PublishState before = session.state();
+    session.reviewRestore(); // nothing chosen
+    session.setSelectedBackupID(backup.id);
+    session.reviewRestore(); // chosen but not listed
+    EXPECT_FALSE(session.state().preparing);
+    EXPECT_EQ(session.state().status, before.status);
+
+    PublishSession unconnected(siteWith(std::nullopt), writing(siteFiles));
+    unconnected.setBackups({backup});
+    unconnected.setSelectedBackupID(backup.id);
+    unconnected.reviewRestore();
+    EXPECT_TRUE(unconnected.state().status.startsWith("Preparing"));
+}
+
+} // namespace
