@@ -14,6 +14,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.ioloop import IOLoop
 from pyftpdlib.servers import FTPServer
+from OpenSSL import SSL
 
 
 class PatientTLSDataHandler(TLS_DTPHandler):
@@ -32,6 +33,17 @@ class ExplicitHandler(TLS_FTPHandler):
     tls_control_required = True
     tls_data_required = True
     auth_failed_timeout = 0.1
+
+    @classmethod
+    def get_ssl_context(cls):
+        """TLS 1.2 at most. Under TLS 1.3 the server sends session tickets after the
+        handshake; curl never reads them on a data connection, so closing it resets
+        the connection, and a busy server loses the upload's last unread records
+        while still answering "226 Transfer complete"."""
+        if cls.ssl_context is None:
+            context = super().get_ssl_context()
+            context.set_max_proto_version(SSL.TLS1_2_VERSION)
+        return cls.ssl_context
 
 
 class ImplicitHandler(ExplicitHandler):
