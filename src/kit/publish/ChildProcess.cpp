@@ -9,9 +9,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tovalen {
@@ -185,6 +188,24 @@ bool ChildProcess::isRunning()
     else
         m_exit = {false, WEXITSTATUS(status)};
     return false;
+}
+
+bool ChildProcess::waitForExit(std::chrono::milliseconds limit)
+{
+    if (!isRunning())
+        return true;
+    // A pidfd becomes readable when the process exits; without one (an old kernel)
+    // the wait is a plain sleep.
+    if (!m_exitSignal.isValid())
+        m_exitSignal.reset(int(::syscall(SYS_pidfd_open, m_pid, 0)));
+    if (m_exitSignal.isValid()) {
+        pollfd watch{m_exitSignal.get(), POLLIN, 0};
+        while (::poll(&watch, 1, int(limit.count())) < 0 && errno == EINTR) {
+        }
+    } else {
+        std::this_thread::sleep_for(limit);
+    }
+    return !isRunning();
 }
 
 void ChildProcess::terminate()

@@ -50,6 +50,9 @@ public:
 
     // Reaps the child when it has exited; never blocks.
     bool isRunning();
+    // Waits until the child exits or the time is up, whichever comes first, so a
+    // quick child costs no fixed polling delay. True when it has exited.
+    bool waitForExit(std::chrono::milliseconds limit);
     Exit exit() const { return m_exit; }
 
     // Sends the termination request to the child's group when it is still running.
@@ -64,6 +67,7 @@ private:
 
     pid_t m_pid = -1;
     UniqueFd m_input;
+    UniqueFd m_exitSignal;
     bool m_reaped = false;
     Exit m_exit;
 };

@@ -68,12 +68,7 @@ void FTPConnectionTest::execute(const QString& config, const PublishingConnectio
         }
         if (!running)
             break;
-        try {
-            cancellation.sleepFor(pollInterval);
-        } catch (...) {
-            curl.terminateAndReap();
-            throw;
-        }
+        curl.waitForExit(pollInterval);
     }
     if (!curl.exit().isSuccess())
         throw failure(curl.exit(), connection, errorFile, password);
