@@ -23,6 +23,7 @@ public:
         ReadUnsupportedItem = 262,
         WriteUnknown = 512,
         WriteNoPermission = 513,
+        WriteFileExists = 516,
         WriteOutOfSpace = 640,
         ValidationMissingMandatoryProperty = 1570,
     };

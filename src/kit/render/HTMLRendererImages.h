@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/ImageExportOptions.h"
+#include "model/MediaAsset.h"
+
+#include <QByteArray>
+
+namespace tovalen {
+
+// The image files of an exported site.
+namespace HTMLRenderer {
+
+// Downscales (longer side at most the clamped maximum dimension) and re-encodes a
+// single JPEG or PNG image, upright and without metadata, and returns the new bytes
+// only when they are fewer; the input otherwise. Never fails.
+QByteArray optimizedImage(const QByteArray& data, const ImageExportOptions& options);
+
+// "favicon.ico": PNG icons of 16, 32 and 48 pixels made from the site icon.
+// Throws what faviconPNG throws.
+QByteArray faviconICO(const MediaAsset& asset);
+
+} // namespace HTMLRenderer
+
+} // namespace tovalen
