@@ -1,20 +1,16 @@
 #pragma once
 
-// The website a command-line driver works on: a document package when the package
-// reader is part of the build, else a plain folder of JPEG and PNG photos, which
-// becomes one page with one image component per photo (what the benchmarks need).
+// The website a command-line driver works on: a document package, or a plain folder
+// of JPEG and PNG photos, which becomes one page with one image component per photo
+// (what the benchmarks need).
 #include "common/Error.h"
+#include "document/FileNode.h"
+#include "document/WebsiteArchive.h"
 #include "model/Website.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#if __has_include("document/WebsiteArchive.h")
-#include "document/FileNode.h"
-#include "document/WebsiteArchive.h"
-#define TOVALEN_DRIVER_READS_PACKAGES 1
-#endif
 
 namespace tovalen::driver {
 
@@ -50,14 +46,8 @@ inline Website loadSite(const QString& path)
 {
     if (!QFileInfo(path).isDir())
         throw Error(QStringLiteral("Tovalen.Export"), 3, u"Not a folder: " + path);
-    if (QFileInfo::exists(QDir(path).filePath(QStringLiteral("website.json")))) {
-#ifdef TOVALEN_DRIVER_READS_PACKAGES
+    if (QFileInfo::exists(QDir(path).filePath(QStringLiteral("website.json"))))
         return WebsiteArchive::read(*FileNode::read(path));
-#else
-        throw Error(QStringLiteral("Tovalen.Export"), 3,
-                    QStringLiteral("This build cannot read website packages yet; give a folder of photos."));
-#endif
-    }
     return photoFolderSite(path);
 }
 
