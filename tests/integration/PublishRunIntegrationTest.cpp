@@ -117,6 +117,27 @@ protected:
     });
 };
 
+TEST_F(PublishRunIntegrationTest, PublishesWhatTheRendererExports)
+{
+    Website site;
+    site.title = "Renderer";
+    site.pages.append(Page("About us"));
+    site.publishingConnection = server->connection(remoteFolder, QStringLiteral("ftps"));
+    PublishSession s(site, PublishStaging::rendererExport(), server->trusting());
+    s.setPassword(PublishServerPeer::password());
+    prepare(s);
+    QStringList staged;
+    for (const PublishFile& file : s.state().files)
+        staged << file.path;
+    staged.sort();
+    EXPECT_EQ(staged.join(u' ').toStdString(), "about-us.html index.html styles.css");
+    publish(s);
+    EXPECT_EQ(PublishPlan::files(remote()), s.state().files);
+    QFile home(remote() + "/index.html");
+    ASSERT_TRUE(home.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(home.readAll().contains("about-us.html")) << "the navigation links the second page";
+}
+
 TEST_F(PublishRunIntegrationTest, PublishesChangedFilesAndKeepsTheHistoryInStep)
 {
     auto s = session();

@@ -25,8 +25,8 @@ class PublishSession : public QObject
     Q_OBJECT
 
 public:
-    PublishSession(Website site, PublishStaging::Exporter exporter, CurlProgram program = CurlProgram(),
-                   QObject* parent = nullptr);
+    PublishSession(Website site, PublishStaging::Exporter exporter = PublishStaging::rendererExport(),
+                   CurlProgram program = CurlProgram(), QObject* parent = nullptr);
     ~PublishSession() override;
 
     const Website& site() const { return m_site; }

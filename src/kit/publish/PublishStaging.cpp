@@ -4,11 +4,22 @@
 #include "publish/PublishError.h"
 #include "publish/PublishHistory.h"
 #include "publish/PublishPlan.h"
+#include "render/HTMLRendererExport.h"
 
 #include <QDir>
 #include <QUuid>
 
 namespace tovalen {
+
+PublishStaging::Exporter PublishStaging::rendererExport()
+{
+    return [](const Website& site, const QString& folder, const ImageExportOptions& imageOptions,
+              const CancellationToken& cancellation) {
+        HTMLRenderer::exportSite(site, folder, imageOptions, [&cancellation](double, const QString&) {
+            cancellation.throwIfCancelled();
+        });
+    };
+}
 
 PublishStaging::Result PublishStaging::run(const Website& site, const Exporter& exporter,
                                            const CancellationToken& cancellation)

@@ -34,6 +34,9 @@ public:
         QString historyProblem;
     };
 
+    // The site export of the renderer, stopping at its next step once cancelled.
+    static Exporter rendererExport();
+
     // Removes the folder again when any step fails. Throws what the exporter, the
     // listing or the history location throws.
     static Result run(const Website& site, const Exporter& exporter, const CancellationToken& cancellation);
