@@ -304,7 +304,7 @@ TEST_F(SFTPPeerTest, CancellingWhileTheQuestionIsShownEndsTheRun)
         return true;
     });
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->domain(), CancelledError::domain);
+    EXPECT_EQ(error->domain(), CancelledError::errorDomain);
     EXPECT_FALSE(QFileInfo(program.knownHostsFile).size() > 0);
 }
 

@@ -9,9 +9,9 @@ namespace tovalen {
 class CancelledError : public Error
 {
 public:
-    static inline const QString domain = QStringLiteral("Tovalen.Cancellation");
+    static inline const QString errorDomain = QStringLiteral("Tovalen.Cancellation");
 
-    CancelledError() : Error(domain, 1, QStringLiteral("The operation was cancelled.")) {}
+    CancelledError() : Error(errorDomain, 1, QStringLiteral("The operation was cancelled.")) {}
 };
 
 } // namespace tovalen

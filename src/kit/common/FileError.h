@@ -28,9 +28,9 @@ public:
         ValidationMissingMandatoryProperty = 1570,
     };
 
-    static inline const QString domain = QStringLiteral("Tovalen.File");
+    static inline const QString errorDomain = QStringLiteral("Tovalen.File");
 
-    FileError(Code code, QString text) : Error(domain, code, std::move(text)) {}
+    FileError(Code code, QString text) : Error(errorDomain, code, std::move(text)) {}
 
     static FileError corruptFile()
     {

@@ -15,7 +15,7 @@ public:
         NotAProjectFolder = 2,
     };
 
-    static inline const QString domain = QStringLiteral("com.tovalen.document");
+    static inline const QString errorDomain = QStringLiteral("com.tovalen.document");
 
     static DocumentError exportedWebsiteFolder()
     {
@@ -38,7 +38,7 @@ public:
 
 private:
     DocumentError(Code code, QString text, QString recoverySuggestion)
-        : Error(domain, code, std::move(text)), m_recoverySuggestion(std::move(recoverySuggestion))
+        : Error(errorDomain, code, std::move(text)), m_recoverySuggestion(std::move(recoverySuggestion))
     {}
 
     QString m_recoverySuggestion;

@@ -8,7 +8,7 @@ namespace tovalen {
 class BackupError : public Error
 {
 public:
-    static inline const QString domain = QStringLiteral("Tovalen.Backup");
+    static inline const QString errorDomain = QStringLiteral("Tovalen.Backup");
 
     // The stored copies are no longer what the backup's record says.
     static BackupError changed()
@@ -18,7 +18,7 @@ public:
     }
 
 private:
-    BackupError(int code, QString text) : Error(domain, code, std::move(text)) {}
+    BackupError(int code, QString text) : Error(errorDomain, code, std::move(text)) {}
 };
 
 } // namespace tovalen

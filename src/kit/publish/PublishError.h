@@ -14,7 +14,7 @@ public:
         UnreadableHistory = 2,
     };
 
-    static inline const QString domain = QStringLiteral("Tovalen.Publish");
+    static inline const QString errorDomain = QStringLiteral("Tovalen.Publish");
 
     static PublishError lockHeld()
     {
@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    PublishError(Code code, QString text) : Error(domain, code, std::move(text)) {}
+    PublishError(Code code, QString text) : Error(errorDomain, code, std::move(text)) {}
 };
 
 } // namespace tovalen

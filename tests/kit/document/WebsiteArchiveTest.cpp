@@ -31,7 +31,7 @@ Refusal refusalOf(const FileNode& document)
     return {};
 }
 
-const Refusal corrupt{FileError::domain, FileError::ReadCorruptFile};
+const Refusal corrupt{FileError::errorDomain, FileError::ReadCorruptFile};
 
 FileNodePtr packageOf(const Website& site)
 {
@@ -67,13 +67,13 @@ TEST(WebsiteArchive, ReaderRefusals)
         Refusal expected;
     };
     const Case cases[] = {
-        {"empty folder", [] { return FileNode::folder(); }, {DocumentError::domain, 2}},
+        {"empty folder", [] { return FileNode::folder(); }, {DocumentError::errorDomain, 2}},
         {"exported website",
          [] { return folderWith("index.html", FileNode::regularFile("<html>")); },
-         {DocumentError::domain, 1}},
+         {DocumentError::errorDomain, 1}},
         {"index.html that is a folder",
          [] { return folderWith("index.html", FileNode::folder()); },
-         {DocumentError::domain, 2}},
+         {DocumentError::errorDomain, 2}},
         {"no assets folder",
          [&] {
              FileNodePtr package = packageOf(Website());
@@ -152,7 +152,7 @@ TEST(WebsiteArchive, PlainFolderErrorsSayWhatToOpenInstead)
         WebsiteArchive::read(*folderWith("index.html", FileNode::regularFile("<html>")));
         FAIL() << "no error";
     } catch (const DocumentError& error) {
-        EXPECT_EQ(error.Error::domain(), "com.tovalen.document");
+        EXPECT_EQ(error.domain(), "com.tovalen.document");
         EXPECT_EQ(error.text(), "This folder is an exported website, not a Quenbry Studio project.");
         EXPECT_EQ(
             error.recoverySuggestion(),

@@ -53,7 +53,7 @@ TEST(WebsiteJson, CorruptFileAndDecodingErrorsAreDistinctTypesWithDomainCodeAndT
         Website::decode(R"({"version": 3})", MediaAsset::SourceFiles());
         FAIL() << "version 3 was accepted";
     } catch (const FileError& error) {
-        EXPECT_EQ(static_cast<const Error&>(error).domain(), FileError::domain);
+        EXPECT_EQ(error.domain(), FileError::errorDomain);
         EXPECT_EQ(error.code(), FileError::ReadCorruptFile);
         EXPECT_FALSE(error.text().isEmpty());
     }
@@ -62,8 +62,8 @@ TEST(WebsiteJson, CorruptFileAndDecodingErrorsAreDistinctTypesWithDomainCodeAndT
         Website::decode(QJsonDocument(document).toJson(), MediaAsset::SourceFiles());
         FAIL() << "a string font size was accepted";
     } catch (const JsonDecodingError& error) {
-        EXPECT_EQ(error.domain(), JsonDecodingError::domainName);
-        EXPECT_NE(error.domain(), FileError::domain);
+        EXPECT_EQ(error.domain(), JsonDecodingError::errorDomain);
+        EXPECT_NE(error.domain(), FileError::errorDomain);
         EXPECT_EQ(error.code(), JsonDecodingError::TypeMismatch);
         EXPECT_EQ(error.path(), "pages[0].sections[0].components[0].fontSize");
         EXPECT_TRUE(error.text().contains(error.path())) << error.text().toStdString();

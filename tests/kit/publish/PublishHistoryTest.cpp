@@ -94,7 +94,7 @@ TEST_F(PublishHistoryTest, AnUnreadableHistorySaysHowToRecover)
             PublishHistory::load(connection);
             FAIL() << "the history was read";
         } catch (const PublishError& error) {
-            EXPECT_EQ(error.Error::domain(), "Tovalen.Publish");
+            EXPECT_EQ(error.domain(), "Tovalen.Publish");
             EXPECT_EQ(error.code(), PublishError::UnreadableHistory);
             EXPECT_TRUE(
                 error.text().startsWith("The publishing history of this destination could not be read ("));

@@ -20,11 +20,11 @@ public:
         TypeMismatch = 4,
     };
 
-    static inline const QString domainName = QStringLiteral("Tovalen.JSON");
+    static inline const QString errorDomain = QStringLiteral("Tovalen.JSON");
 
     // `expected` completes "… is not …" for type mismatches and corrupted data.
     JsonDecodingError(Code code, QString expected = QString(), QString path = QString())
-        : Error(domainName, code, describe(code, expected, path)), m_expected(std::move(expected)),
+        : Error(errorDomain, code, describe(code, expected, path)), m_expected(std::move(expected)),
           m_path(std::move(path))
     {}
 

@@ -16,10 +16,10 @@ public:
         InvalidValue = 1
     };
 
-    static inline const QString domainName = QStringLiteral("Tovalen.JSON");
+    static inline const QString errorDomain = QStringLiteral("Tovalen.JSON");
 
     explicit JsonEncodingError(QString path = QString())
-        : Error(domainName, InvalidValue,
+        : Error(errorDomain, InvalidValue,
                 QStringLiteral("The website couldn’t be saved because %1 is not a finite number.")
                     .arg(JsonPath::describe(path))),
           m_path(std::move(path))
