@@ -1,10 +1,11 @@
 #include "render/HTMLRenderer.h"
 
 #include "common/FileError.h"
+#include "render/ImageDecoding.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -12,23 +13,17 @@ namespace tovalen {
 
 namespace {
 
-// Images above this many pixels are scaled while decoding rather than after.
-constexpr qint64 maximumIconSourcePixels = 4096LL * 4096LL;
-
-// The first image upright, its longer side at most `size` pixels.
+// The icon upright, its longer side at most `size` pixels, decoded through the
+// guarded reader: a site icon is as untrusted as any other imported image.
 QImage iconThumbnail(const MediaAsset& asset, int size)
 {
-    QImageReader reader(asset.filePath());
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (stored.isValid() && qint64(stored.width()) * stored.height() > maximumIconSourcePixels)
-        reader.setScaledSize(stored.scaled(4096, 4096, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    QFile file(asset.filePath());
+    if (!file.open(QIODevice::ReadOnly))
         throw FileError::corruptFile();
-    if (image.width() > size || image.height() > size)
-        image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    const std::optional<QImage> image = ImageDecoding::readUpright(&file, size);
+    if (!image || image->isNull())
+        throw FileError::corruptFile();
+    return *image;
 }
 
 } // namespace
