@@ -1,12 +1,12 @@
 #include "shell/ApplicationInfo.h"
+#include "shell/ApplicationStart.h"
 #include "shell/StartWindow.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    // The web views need a shared OpenGL context, set before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    tovalen::prepareBeforeApplicationObject();
     QApplication application(argc, argv);
     tovalen::configureApplicationIdentity();
 
