@@ -15,7 +15,14 @@ QString createPrivateTemporaryFolder(const QString& role)
 {
     const QString name = QStringLiteral("Tovalen-") + role + u'-' +
                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QString path = QDir(QDir::tempPath()).filePath(name);
+    // tempPath() is empty when TMPDIR names a missing folder; the name alone would
+    // then land in the working directory.
+    const QString temporary = QDir::tempPath();
+    if (temporary.isEmpty())
+        throw FileError(
+            FileError::WriteUnknown,
+            QStringLiteral("The folder “%1” couldn’t be created: there is no temporary folder.").arg(name));
+    const QString path = QDir(temporary).filePath(name);
     // mkdir with an explicit mode: QDir::mkdir would follow the umask (often 0755).
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
         const int error = errno;

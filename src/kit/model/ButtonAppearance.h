@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 namespace tovalen {
+
+class JsonReader;
 
 // The look of a button component; its label colour is the component's own colour.
 struct ButtonAppearance
@@ -11,6 +14,10 @@ struct ButtonAppearance
     double horizontalPadding = 24;
     double verticalPadding = 12;
     double cornerRadius = 8;
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static ButtonAppearance fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     double safeHorizontalPadding() const;
     double safeVerticalPadding() const;

@@ -3,14 +3,19 @@
 #include "model/ButtonAppearance.h"
 #include "model/ComponentKind.h"
 #include "model/SiteTable.h"
+#include "model/TextRange.h"
 #include "model/TextRun.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // One content element of a section. All kinds share this record; the kind decides
 // which fields mean something. Readers use the effective… getters, which default,
@@ -50,6 +55,10 @@ struct Component
 
     explicit Component(ComponentKind kind);
 
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static Component fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
+
     // The stored table, or the default table; setting stores it.
     SiteTable table() const { return tableData.value_or(SiteTable()); }
     void setTable(const SiteTable& table) { tableData = table; }
@@ -83,6 +92,31 @@ struct Component
     // Headings only: stores the level and its size and drops run sizes, so the
     // heading looks like its level again.
     void setHeadingLevel(qint64 level);
+
+    // The whole text cut into consecutive runs, each at least one unit long, with the
+    // style that applies there (the empty style where none does). Where valid stored
+    // runs overlap, the later one wins; invalid ones are ignored. No run boundary
+    // falls between the two halves of a surrogate pair: such a boundary moves past
+    // the pair, so a character takes the style of its first unit.
+    TextRuns styledRuns() const;
+    // Applies `change` to the style of every piece of the text inside `range` and
+    // stores the runs in canonical form: sorted, non-overlapping, no unstyled runs,
+    // equal neighbours not merged. A range that does not lie within the text changes
+    // nothing. A range edge inside a surrogate pair widens the range to the whole
+    // character.
+    void formatText(TextRange range, const std::function<void(TextStyle&)>& change);
+    // Switches one Boolean attribute (&TextStyle::bold, ::italic, ::underline…) over
+    // `range`: off when every run it overlaps counts as on, otherwise on. The value
+    // stored is always an explicit true or false.
+    void toggleTextStyle(std::optional<bool> TextStyle::*attribute, TextRange range);
+
+    // The editable view of one cell of this table component: a heading for a header
+    // cell, else text, holding the cell's text, runs and alignment, without table
+    // data and with the table component's identifier.
+    Component tableCell(qint64 row, qint64 column) const;
+
+    // An exact copy with a new identifier.
+    Component duplicated() const;
 
     bool operator==(const Component&) const = default;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QtGlobal>
 
 namespace tovalen {
+
+class JsonReader;
 
 // How images are optimised on export. Stored as given; the optimiser clamps.
 struct ImageExportOptions
@@ -14,6 +17,10 @@ struct ImageExportOptions
     explicit ImageExportOptions(bool enabled, qint64 maximumDimension = 2400, double jpegQuality = 0.85)
         : enabled(enabled), maximumDimension(maximumDimension), jpegQuality(jpegQuality)
     {}
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static ImageExportOptions fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     bool operator==(const ImageExportOptions&) const = default;
 };

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
 
 namespace tovalen {
+
+class JsonReader;
 
 // An image of the website. Copies of a MediaAsset share one file in a private
 // temporary folder, so copying a website never copies image bytes; the folder is
@@ -13,7 +17,11 @@ namespace tovalen {
 class MediaAsset
 {
 public:
-    // "jpg" only for exactly "jpg"; every other extension is stored as "png".
+    // Image bytes by file name: where decoding takes the bytes of an asset record,
+    // since the JSON holds only the identifier and the extension.
+    using SourceFiles = QHash<QString, QByteArray>;
+
+    // "jpg" for exactly "jpg" or "jpeg"; every other extension is stored as "png".
     // Throws FileError when the folder or the file cannot be written.
     MediaAsset(const QByteArray& data, const QString& fileExtension);
 
@@ -26,6 +34,12 @@ public:
     QString directory() const { return m_storage->directory; }
     // The identifier, "." and the extension; also the name in a package's assets folder.
     QString filename() const { return id() + u'.' + fileExtension(); }
+
+    // The record {"id", "fileExtension"}. Reading creates the asset from the reader's
+    // source file named by the record and throws FileError::corruptFile() when there
+    // is no such file or the bytes do not give the recorded identifier.
+    static MediaAsset fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     bool operator==(const MediaAsset& other) const { return id() == other.id(); }
 

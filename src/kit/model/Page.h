@@ -2,12 +2,15 @@
 
 #include "model/Section.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // One page of the website; links and the editor's selection refer to it by id.
 struct Page
@@ -21,6 +24,10 @@ struct Page
     QList<Section> sections;
 
     explicit Page(QString title = QString()) : title(std::move(title)) {}
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static Page fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     bool isInNavigation() const { return showInNavigation.value_or(true); }
 

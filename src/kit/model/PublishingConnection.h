@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // Where the site is published. Stored with the document as given, never validated
 // here, and never holding a password: passwords live only in the system keyring.
@@ -21,6 +24,10 @@ struct PublishingConnection
     // A new connection for the protocol, with the protocol's usual port.
     PublishingConnection() : PublishingConnection(QStringLiteral("sftp")) {}
     explicit PublishingConnection(const QString& protocol);
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static PublishingConnection fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     bool operator==(const PublishingConnection&) const = default;
 };

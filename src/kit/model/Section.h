@@ -2,12 +2,15 @@
 
 #include "model/Component.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // A horizontal band of a page: components laid out row by row in one to three
 // columns (component i sits in column i mod n of row i div n).
@@ -32,6 +35,10 @@ struct Section
     QString background = QStringLiteral("#FFFFFF");
     QList<Component> components;
 
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static Section fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
+
     QString effectiveVerticalAlignment() const;
     double effectiveFirstColumnPercent() const;
     qint64 effectiveColumns() const;
@@ -49,6 +56,9 @@ struct Section
     QList<double> columnWidths(double available, bool phone) const;
     // Clamps to 1...3 and gives a section that gains columns its first gaps.
     void setColumnCount(qint64 count);
+
+    // An exact copy in which the section and each of its components has a new identifier.
+    Section duplicated() const;
 
     bool operator==(const Section&) const = default;
 };

@@ -2,10 +2,13 @@
 
 #include "model/SharedTextStyle.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // The header and footer shown on every page, their looks and the navigation's look.
 struct SharedSiteContent
@@ -19,6 +22,10 @@ struct SharedSiteContent
     bool footerEnabled = true;
     QString headerText;
     QString footerText;
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static SharedSiteContent fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     // Each reads the stored style or SharedTextStyle(); writing stores the whole style.
     SharedTextStyle navigationAppearance() const { return navigationStyle.value_or(SharedTextStyle()); }

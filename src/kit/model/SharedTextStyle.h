@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 namespace tovalen {
+
+class JsonReader;
 
 // The look of the shared header, the footer or the navigation.
 struct SharedTextStyle
@@ -10,6 +13,10 @@ struct SharedTextStyle
     QString color = QStringLiteral("#243042");
     QString background = QStringLiteral("#FFFFFF");
     QString alignment = QStringLiteral("left");
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static SharedTextStyle fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     // "left", "center" or "right"; any other text reads as "left".
     QString effectiveAlignment() const;

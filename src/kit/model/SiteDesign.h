@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // The site's typography, default section padding and background colour. The sizes
 // have no readers of their own: Website resolves them together with a component or
@@ -16,6 +19,10 @@ struct SiteDesign
     double bodySize = 18;
     double headingSize = 40;
     double sectionPadding = 40;
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static SiteDesign fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     QString background() const { return backgroundColor.value_or(QStringLiteral("#FFFFFF")); }
     void setBackground(const QString& color) { backgroundColor = color; }

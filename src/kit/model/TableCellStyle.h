@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // The overrides of one table cell; an absent field takes the table's own value.
 struct TableCellStyle
@@ -12,6 +15,10 @@ struct TableCellStyle
     std::optional<QString> borderColor;
     std::optional<double> borderWidth;
     std::optional<QString> alignment;
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static TableCellStyle fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     bool operator==(const TableCellStyle&) const = default;
 };

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // The style of one run of text. An absent attribute inherits the component's own
 // formatting; a present false is a deliberate "off".
@@ -18,6 +21,10 @@ struct TextStyle
     std::optional<bool> underline;
     std::optional<double> fontSize;
     std::optional<QString> color;
+
+    // The record's JSON object (keys are the field names; absent fields left out).
+    static TextStyle fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
 
     // Unstyled means equal to the empty style, with every attribute absent.
     bool isEmpty() const { return *this == TextStyle(); }

@@ -7,14 +7,19 @@
 #include "model/SharedSiteContent.h"
 #include "model/SiteDesign.h"
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <optional>
 
 namespace tovalen {
+
+class JsonReader;
 
 // The one value a document holds. Copying a website copies every page, section and
 // component; only the media assets are shared between copies. The site-level
@@ -35,6 +40,28 @@ struct Website
     double contentWidth = 1100;
     QList<Page> pages = {Page(QStringLiteral("Home"))};
 
+    // The document form: pretty-printed JSON with sorted keys; the same website always
+    // gives the same bytes. Throws JsonEncodingError for a number that is not finite.
+    QByteArray encode() const;
+    // Reads a whole document. Asset records take their bytes from `sourceFiles` (none:
+    // every asset record fails). Throws JsonDecodingError for malformed or ill-typed
+    // JSON and FileError::corruptFile() for an unknown format version or a bad asset.
+    static Website decode(const QByteArray& json, const std::optional<MediaAsset::SourceFiles>& sourceFiles);
+    static Website fromJson(const JsonReader& reader);
+    QJsonObject toJson() const;
+
+    // Asset bookkeeping. Every identifier that a component, a section background or
+    // the favicon names, whether or not `assets` holds it.
+    QSet<QString> referencedAssetIDs() const;
+    std::optional<MediaAsset> asset(const Component& component) const;
+    // Keeps the assets that are referenced or kept in the library.
+    void discardUnusedAssets();
+    // The library's delete: false, changing nothing, for an unknown or used identifier.
+    bool removeUnusedAsset(const QString& id);
+    // Turns the inline images of version-1 documents into shared assets, sets the
+    // version to 2 and discards unused assets. Throws the asset's FileError.
+    void migrateLegacyMedia();
+
     double effectiveContentWidth() const;
     ImageExportOptions exportPreferences() const;
 
@@ -53,6 +80,12 @@ struct Website
     QString sectionBackground(const Section& section) const;
     // The section the editor inserts into this website.
     Section newSection() const;
+
+    // Inserts a copy of the first page with this id right after it, with new
+    // identifiers for the page, its sections and their components and a title not
+    // yet taken ("Home Copy", then "Home Copy 2"…). The copy's id, or none when no
+    // page has `id`.
+    std::optional<QUuid> duplicatePage(const QUuid& id);
 
     bool operator==(const Website&) const = default;
 

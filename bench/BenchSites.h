@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/Website.h"
+
+#include <QString>
+
+namespace tovalen::bench {
+
+// A text-heavy website: `pages` pages of 10 sections with 6 text components each,
+// every text about 1,000 characters. 40 pages give about 3 MB of compact JSON.
+inline Website largeTextSite(int pages = 40)
+{
+    Website site;
+    site.pages.clear();
+    const QString paragraph =
+        QStringLiteral("Our bakery opens at seven. Fresh bread, seasonal cakes and coffee from the roastery "
+                       "down the road. ")
+            .repeated(10);
+    for (int p = 0; p < pages; ++p) {
+        Page page(QStringLiteral("Page %1").arg(p));
+        for (int s = 0; s < 10; ++s) {
+            Section section;
+            for (int c = 0; c < 6; ++c) {
+                Component text(ComponentKind::Text);
+                text.content = paragraph;
+                section.components.append(text);
+            }
+            page.sections.append(section);
+        }
+        site.pages.append(page);
+    }
+    return site;
+}
+
+// The same website with one more character in one text, as the canvas makes it.
+inline Website withOneMoreCharacter(const Website& site, int edit)
+{
+    Website changed = site;
+    const int page = edit % int(changed.pages.size());
+    changed.pages[page].sections[edit % 10].components[edit % 6].content.append(u'x');
+    return changed;
+}
+
+} // namespace tovalen::bench

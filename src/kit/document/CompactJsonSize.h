@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/Website.h"
+
+#include <QHash>
+#include <QUuid>
+#include <optional>
+
+namespace tovalen {
+
+// The length of a website written as compact JSON, worked out page by page. Pages
+// are shared between the successive values of a document until changed, so a page
+// that equals the one measured last time (a cheap test while their sections are
+// shared) keeps its length, and one edit re-encodes only the page it touched.
+// Gives exactly what encoding the whole website would give.
+//
+// Holds the pages of the website it measured last; not thread-safe.
+class CompactJsonSize
+{
+public:
+    // None when the website cannot be encoded (a number that is not finite).
+    std::optional<qint64> operator()(const Website& site);
+
+private:
+    struct MeasuredPage
+    {
+        Page page;
+        qint64 bytes = 0;
+    };
+
+    qint64 pageBytes(const Page& page, QHash<QUuid, MeasuredPage>& measured) const;
+
+    QHash<QUuid, MeasuredPage> m_lastPages;
+};
+
+} // namespace tovalen

@@ -1,0 +1,150 @@
+#include "document/DiskAccess.h"
+
+#include "document/DiskItemStatus.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovalen::DiskAccess {
+
+namespace {
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString displayName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// Closes a descriptor on every way out.
+struct Descriptor
+{
+    int value = -1;
+    ~Descriptor()
+    {
+        if (value >= 0)
+            ::close(value);
+    }
+};
+
+} // namespace
+
+FileError readError(int error, const QString& path)
+{
+    const QString name = displayName(path);
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FileError(
+            FileError::ReadNoSuchFile,
+            QStringLiteral("The file “%1” couldn’t be opened because there is no such file.").arg(name));
+    case EACCES:
+    case EPERM:
+        return FileError(
+            FileError::ReadNoPermission,
+            QStringLiteral("The file “%1” couldn’t be opened because you don’t have permission to view it.")
+                .arg(name));
+    default:
+        return FileError(FileError::ReadUnknown,
+                         QStringLiteral("The file “%1” couldn’t be opened: %2").arg(name, systemText(error)));
+    }
+}
+
+FileError writeError(int error, const QString& path)
+{
+    const QString name = displayName(path);
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return FileError(
+            FileError::WriteNoPermission,
+            QStringLiteral("The file “%1” couldn’t be saved because you don’t have permission.").arg(name));
+    case ENOSPC:
+    case EDQUOT:
+        return FileError(
+            FileError::WriteOutOfSpace,
+            QStringLiteral("The file “%1” couldn’t be saved because there isn’t enough space.").arg(name));
+    default:
+        return FileError(FileError::WriteUnknown,
+                         QStringLiteral("The file “%1” couldn’t be saved: %2").arg(name, systemText(error)));
+    }
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path)
+{
+    Descriptor file{
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
+    if (file.value < 0)
+        return std::nullopt;
+    struct stat info = {};
+    if (::fstat(file.value, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+
+    QByteArray contents;
+    contents.reserve(qsizetype(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file.value, buffer, sizeof buffer);
+        if (count == 0)
+            return contents;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        contents.append(buffer, qsizetype(count));
+    }
+}
+
+std::optional<QStringList> listFolder(const QString& path)
+{
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder)
+        return std::nullopt;
+    QStringList names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            names.append(QFile::decodeName(name));
+        errno = 0;
+    }
+    const bool failed = errno != 0;
+    ::closedir(folder);
+    if (failed)
+        return std::nullopt;
+    return names;
+}
+
+void removeItem(const QString& path)
+{
+    const std::optional<DiskItemStatus> status = DiskItemStatus::ifExists(path);
+    if (!status)
+        return;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (status->type == DiskItemStatus::Type::Folder) {
+        const std::optional<QStringList> names = listFolder(path);
+        if (!names)
+            throw writeError(errno ? errno : EACCES, path);
+        for (const QString& name : *names)
+            removeItem(path + u'/' + name);
+        if (::rmdir(encoded.constData()) != 0)
+            throw writeError(errno, path);
+        return;
+    }
+    if (::unlink(encoded.constData()) != 0 && errno != ENOENT)
+        throw writeError(errno, path);
+}
+
+} // namespace tovalen::DiskAccess

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/FileError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tovalen {
+
+// Small POSIX helpers for the document's file tree. Nothing here follows a
+// symbolic link.
+namespace DiskAccess {
+
+// The error for a failed system call on `path`, from errno's value.
+FileError readError(int error, const QString& path);
+FileError writeError(int error, const QString& path);
+
+// The whole contents of the regular file at `path`; none when it cannot be opened
+// or read, or is not a regular file (a link is not opened).
+std::optional<QByteArray> readRegularFile(const QString& path);
+
+// The names in a folder, without "." and ".."; none when it cannot be listed.
+std::optional<QStringList> listFolder(const QString& path);
+
+// Removes the item at `path` and, for a folder, everything in it. Throws FileError.
+void removeItem(const QString& path);
+
+} // namespace DiskAccess
+
+} // namespace tovalen

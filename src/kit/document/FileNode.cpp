@@ -1,0 +1,51 @@
+#include "document/FileNode.h"
+
+namespace tovalen {
+
+FileNodePtr FileNode::regularFile(QByteArray contents, QString preferredName)
+{
+    FileNodePtr node(new FileNode(Kind::RegularFile));
+    node->m_contents = std::move(contents);
+    node->m_preferredName = std::move(preferredName);
+    return node;
+}
+
+FileNodePtr FileNode::folder(Children children, QString preferredName)
+{
+    FileNodePtr node(new FileNode(Kind::Folder));
+    node->m_children = std::move(children);
+    node->m_preferredName = std::move(preferredName);
+    return node;
+}
+
+FileNodePtr FileNode::link(QString target, QString preferredName)
+{
+    FileNodePtr node(new FileNode(Kind::Other));
+    node->m_linkTarget = std::move(target);
+    node->m_preferredName = std::move(preferredName);
+    return node;
+}
+
+FileNodePtr FileNode::child(const QString& name) const
+{
+    if (!m_children)
+        return nullptr;
+    return m_children->value(name);
+}
+
+void FileNode::addChild(FileNodePtr child)
+{
+    if (!isFolder() || !child)
+        return;
+    if (!m_children)
+        m_children.emplace();
+    m_children->insert(child->preferredName(), std::move(child));
+}
+
+void FileNode::removeChild(const QString& name)
+{
+    if (m_children)
+        m_children->remove(name);
+}
+
+} // namespace tovalen

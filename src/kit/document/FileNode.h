@@ -1,0 +1,103 @@
+#pragma once
+
+#include "document/DiskItemStatus.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace tovalen {
+
+class FileNode;
+using FileNodePtr = std::shared_ptr<FileNode>;
+
+// An in-memory image of a file or folder tree: what a document is read from and
+// what a save hands back to the disk. Nodes are shared objects so that a save can
+// keep the nodes of the tree it was opened from; the disk writer then leaves a kept
+// node alone while the file on disk is still the one it was read from, and writes
+// only the nodes that are new.
+//
+// Not thread-safe: one tree belongs to one reader or writer at a time.
+class FileNode
+{
+public:
+    enum class Kind
+    {
+        RegularFile,
+        Folder,
+        // A symbolic link (never followed) or a device, pipe or socket.
+        Other,
+    };
+
+    using Children = QMap<QString, FileNodePtr>;
+
+    // What a disk write did, as paths relative to the written root ("" for the root
+    // itself): files and links written, folders created, and items removed.
+    struct WriteResult
+    {
+        QStringList written;
+        QStringList removed;
+    };
+
+    static FileNodePtr regularFile(QByteArray contents, QString preferredName = QString());
+    static FileNodePtr folder(Children children = Children(), QString preferredName = QString());
+    static FileNodePtr link(QString target, QString preferredName = QString());
+
+    // Reads the item at `path` and everything below it, without following symbolic
+    // links. A file that cannot be read has no contents and a folder that cannot be
+    // listed has no children; they still appear in the tree. Throws FileError when
+    // the item at `path` itself cannot be examined.
+    static FileNodePtr read(const QString& path);
+
+    // Makes the item at `path` hold this tree. Regular files are replaced atomically;
+    // a node read from this very path whose file is unchanged on disk is not written
+    // again; folder entries that the tree lacks are removed, except below a folder
+    // whose children were unavailable. A folder that does not exist yet is built
+    // beside `path` and moved into place whole. Throws FileError.
+    WriteResult write(const QString& path);
+
+    Kind kind() const { return m_kind; }
+    bool isFolder() const { return m_kind == Kind::Folder; }
+    bool isRegularFile() const { return m_kind == Kind::RegularFile; }
+
+    // Regular files only; none when the file could not be read.
+    const std::optional<QByteArray>& contents() const { return m_contents; }
+    // Folders only; none when the folder could not be listed.
+    const std::optional<Children>& children() const { return m_children; }
+    // Null when there is no such child or the children are unavailable.
+    FileNodePtr child(const QString& name) const;
+    // Adds the child under its preferred name, replacing a child of that name.
+    void addChild(FileNodePtr child);
+    void removeChild(const QString& name);
+
+    // The target of a symbolic link; empty for every other node.
+    const QString& linkTarget() const { return m_linkTarget; }
+
+    const QString& preferredName() const { return m_preferredName; }
+    void setPreferredName(QString name) { m_preferredName = std::move(name); }
+
+    // The modification date read from disk, in UTC; none for a node made in memory.
+    const std::optional<QDateTime>& modificationDate() const { return m_modificationDate; }
+    void setModificationDate(std::optional<QDateTime> date) { m_modificationDate = std::move(date); }
+
+private:
+    explicit FileNode(Kind kind) : m_kind(kind) {}
+
+    Kind m_kind;
+    std::optional<QByteArray> m_contents;
+    std::optional<Children> m_children;
+    QString m_linkTarget;
+    QString m_preferredName;
+    std::optional<QDateTime> m_modificationDate;
+    // Where the node was last read from or written to, and what the item was then.
+    QString m_originPath;
+    std::optional<DiskItemStatus> m_originStatus;
+
+    friend class FileNodeDisk;
+};
+
+} // namespace tovalen

@@ -1,0 +1,264 @@
+// Reading a FileNode tree from disk and writing one back.
+#include "document/FileNode.h"
+
+#include "document/DiskAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovalen {
+
+class FileNodeDisk
+{
+public:
+    static FileNodePtr read(const QString& path, const DiskItemStatus& status);
+    static void validateNames(const FileNode& node);
+    static void writeItem(FileNode& node, const QString& physical, const QString& logical,
+                          const QString& relative, FileNode::WriteResult& result);
+    static void writeNewFolder(FileNode& node, const QString& path, FileNode::WriteResult& result);
+
+private:
+    static FileNodePtr make(FileNode::Kind kind) { return FileNodePtr(new FileNode(kind)); }
+    static void syncFolder(FileNode& node, const QString& physical, const QString& logical,
+                           const QString& relative, FileNode::WriteResult& result);
+    static void writeRegularFile(FileNode& node, const QString& physical);
+    static void writeLink(FileNode& node, const QString& physical);
+    static bool isUnchangedOnDisk(const FileNode& node, const QString& logical,
+                                  const std::optional<DiskItemStatus>& existing);
+    static void remember(FileNode& node, const QString& logical, const QString& physical);
+};
+
+namespace {
+
+QString childPath(const QString& folder, const QString& name)
+{
+    return folder + u'/' + name;
+}
+
+QString relativeChild(const QString& relative, const QString& name)
+{
+    return relative.isEmpty() ? name : relative + u'/' + name;
+}
+
+bool isValidName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(QChar(0));
+}
+
+std::optional<QString> readLinkTarget(const QString& path)
+{
+    QByteArray buffer(4096, Qt::Uninitialized);
+    const ssize_t size =
+        ::readlink(QFile::encodeName(path).constData(), buffer.data(), size_t(buffer.size()));
+    if (size < 0 || size >= buffer.size())
+        return std::nullopt;
+    buffer.truncate(qsizetype(size));
+    return QFile::decodeName(buffer);
+}
+
+} // namespace
+
+FileNodePtr FileNodeDisk::read(const QString& path, const DiskItemStatus& status)
+{
+    FileNodePtr node;
+    switch (status.type) {
+    case DiskItemStatus::Type::RegularFile:
+        node = make(FileNode::Kind::RegularFile);
+        node->m_contents = DiskAccess::readRegularFile(path);
+        break;
+    case DiskItemStatus::Type::Folder: {
+        node = make(FileNode::Kind::Folder);
+        const std::optional<QStringList> names = DiskAccess::listFolder(path);
+        if (!names)
+            break;
+        node->m_children.emplace();
+        for (const QString& name : *names) {
+            const QString child = childPath(path, name);
+            try {
+                // An entry that went away after the listing is simply not part of the tree.
+                if (const std::optional<DiskItemStatus> childStatus = DiskItemStatus::ifExists(child))
+                    node->m_children->insert(name, read(child, *childStatus));
+            } catch (const FileError&) {
+                node->m_children->insert(name, make(FileNode::Kind::Other));
+            }
+        }
+        break;
+    }
+    case DiskItemStatus::Type::SymbolicLink:
+        node = make(FileNode::Kind::Other);
+        node->m_linkTarget = readLinkTarget(path).value_or(QString());
+        break;
+    case DiskItemStatus::Type::Other:
+        node = make(FileNode::Kind::Other);
+        break;
+    }
+    node->m_preferredName = QFileInfo(path).fileName();
+    node->m_modificationDate = status.modificationDate();
+    // Only an item that stayed as it was while it was read may be left alone by a later write.
+    if (DiskItemStatus::ifExists(path) == status) {
+        node->m_originPath = path;
+        node->m_originStatus = status;
+    }
+    return node;
+}
+
+void FileNodeDisk::validateNames(const FileNode& node)
+{
+    if (!node.m_children)
+        return;
+    for (auto it = node.m_children->constBegin(); it != node.m_children->constEnd(); ++it) {
+        if (!isValidName(it.key()) || !it.value())
+            throw FileError(FileError::WriteUnknown,
+                            QStringLiteral("The file couldn’t be saved because “%1” isn’t a valid file name.")
+                                .arg(it.key()));
+        validateNames(*it.value());
+    }
+}
+
+bool FileNodeDisk::isUnchangedOnDisk(const FileNode& node, const QString& logical,
+                                     const std::optional<DiskItemStatus>& existing)
+{
+    return existing && node.m_originStatus && node.m_originPath == logical &&
+           *existing == *node.m_originStatus;
+}
+
+void FileNodeDisk::remember(FileNode& node, const QString& logical, const QString& physical)
+{
+    // A renamed folder keeps its items' numbers and dates, so the status taken here
+    // still describes the item once it stands at its logical path.
+    node.m_originPath = logical;
+    node.m_originStatus = DiskItemStatus::ifExists(physical);
+}
+
+void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QString& logical,
+                             const QString& relative, FileNode::WriteResult& result)
+{
+    const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(physical);
+    if (node.isFolder()) {
+        if (!existing || existing->type != DiskItemStatus::Type::Folder) {
+            if (existing)
+                DiskAccess::removeItem(physical);
+            if (::mkdir(QFile::encodeName(physical).constData(), 0777) != 0)
+                throw DiskAccess::writeError(errno, physical);
+            result.written.append(relative);
+        }
+        syncFolder(node, physical, logical, relative, result);
+        return;
+    }
+    if (isUnchangedOnDisk(node, logical, existing))
+        return;
+    if (existing && (node.isRegularFile() ? existing->type != DiskItemStatus::Type::RegularFile : true))
+        DiskAccess::removeItem(physical);
+    if (node.isRegularFile())
+        writeRegularFile(node, physical);
+    else
+        writeLink(node, physical);
+    remember(node, logical, physical);
+    result.written.append(relative);
+}
+
+void FileNodeDisk::syncFolder(FileNode& node, const QString& physical, const QString& logical,
+                              const QString& relative, FileNode::WriteResult& result)
+{
+    // Without a listing the tree cannot say what belongs here, so nothing is touched.
+    if (!node.m_children)
+        return;
+    const std::optional<QStringList> onDisk = DiskAccess::listFolder(physical);
+    if (!onDisk)
+        throw DiskAccess::writeError(errno ? errno : EACCES, physical);
+
+    // Folders before files: a package's description file then only ever names
+    // items that are already in place.
+    for (const bool folders : {true, false}) {
+        for (auto it = node.m_children->constBegin(); it != node.m_children->constEnd(); ++it) {
+            if (it.value()->isFolder() == folders)
+                writeItem(*it.value(), childPath(physical, it.key()), childPath(logical, it.key()),
+                          relativeChild(relative, it.key()), result);
+        }
+    }
+    for (const QString& name : *onDisk) {
+        if (!node.m_children->contains(name)) {
+            DiskAccess::removeItem(childPath(physical, name));
+            result.removed.append(relativeChild(relative, name));
+        }
+    }
+}
+
+void FileNodeDisk::writeNewFolder(FileNode& node, const QString& path, FileNode::WriteResult& result)
+{
+    const QFileInfo target(path);
+    const QString building = childPath(target.path(), u'.' + target.fileName() + QStringLiteral(".saving-") +
+                                                          QUuid::createUuid().toString(QUuid::WithoutBraces));
+    try {
+        writeItem(node, building, path, QString(), result);
+        if (DiskItemStatus::ifExists(path))
+            DiskAccess::removeItem(path);
+        if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
+            throw DiskAccess::writeError(errno, path);
+    } catch (...) {
+        try {
+            DiskAccess::removeItem(building);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+}
+
+void FileNodeDisk::writeRegularFile(FileNode& node, const QString& physical)
+{
+    if (!node.m_contents)
+        throw FileError(
+            FileError::WriteUnknown,
+            QStringLiteral("The file “%1” couldn’t be saved because its contents couldn’t be read.")
+                .arg(QFileInfo(physical).fileName()));
+    QSaveFile file(physical);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*node.m_contents) != node.m_contents->size() ||
+        !file.commit()) {
+        const bool denied =
+            file.error() == QFileDevice::PermissionsError || file.error() == QFileDevice::OpenError;
+        throw FileError(denied ? FileError::WriteNoPermission : FileError::WriteUnknown,
+                        QStringLiteral("The file “%1” couldn’t be saved: %2")
+                            .arg(QFileInfo(physical).fileName(), file.errorString()));
+    }
+}
+
+void FileNodeDisk::writeLink(FileNode& node, const QString& physical)
+{
+    if (node.m_linkTarget.isEmpty())
+        throw FileError(
+            FileError::WriteUnknown,
+            QStringLiteral("The item “%1” couldn’t be saved because it isn’t a file, folder or link.")
+                .arg(QFileInfo(physical).fileName()));
+    if (::symlink(QFile::encodeName(node.m_linkTarget).constData(),
+                  QFile::encodeName(physical).constData()) != 0)
+        throw DiskAccess::writeError(errno, physical);
+}
+
+FileNodePtr FileNode::read(const QString& path)
+{
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return FileNodeDisk::read(cleaned, DiskItemStatus::of(cleaned));
+}
+
+FileNode::WriteResult FileNode::write(const QString& path)
+{
+    FileNodeDisk::validateNames(*this);
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    WriteResult result;
+    const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(cleaned);
+    if (isFolder() && (!existing || existing->type != DiskItemStatus::Type::Folder))
+        FileNodeDisk::writeNewFolder(*this, cleaned, result);
+    else
+        FileNodeDisk::writeItem(*this, cleaned, cleaned, QString(), result);
+    return result;
+}
+
+} // namespace tovalen

@@ -1,0 +1,163 @@
+#include "document/WebsiteArchive.h"
+
+#include "common/FileError.h"
+#include "document/DocumentError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tovalen::WebsiteArchive {
+
+namespace {
+
+// The JSON and the files of "assets" of a package; no files for a single JSON file.
+struct Source
+{
+    QByteArray json;
+    std::optional<MediaAsset::SourceFiles> files;
+};
+
+void refusePlainFolder(const FileNode& document)
+{
+    if (!document.isFolder() || !document.children() || document.children()->contains(jsonName))
+        return;
+    const FileNodePtr index = document.child(QStringLiteral("index.html"));
+    if (index && index->isRegularFile())
+        throw DocumentError::exportedWebsiteFolder();
+    throw DocumentError::notAProjectFolder();
+}
+
+MediaAsset::SourceFiles assetFiles(const FileNode& assets)
+{
+    MediaAsset::SourceFiles files;
+    if (!assets.children())
+        return files;
+    for (auto it = assets.children()->constBegin(); it != assets.children()->constEnd(); ++it) {
+        if (!it.value() || !it.value()->isRegularFile() || !it.value()->contents())
+            throw FileError::corruptFile();
+        files.insert(it.key(), *it.value()->contents());
+    }
+    return files;
+}
+
+Source sourceOf(const FileNode& document)
+{
+    if (document.isRegularFile() && document.contents())
+        return {*document.contents(), std::nullopt};
+    if (!document.isFolder() || !document.children())
+        throw FileError::corruptFile();
+    const FileNodePtr json = document.child(jsonName);
+    const FileNodePtr assets = document.child(assetsName);
+    if (!json || !json->isRegularFile() || !json->contents() || !assets || !assets->isFolder())
+        throw FileError::corruptFile();
+    return {*json->contents(), assetFiles(*assets)};
+}
+
+void requireEveryNamedAsset(const Website& site)
+{
+    const QSet<QString> named = site.referencedAssetIDs() | site.libraryAssetIDs;
+    for (const QString& id : named) {
+        if (!site.assets.contains(id))
+            throw FileError::corruptFile();
+    }
+}
+
+QByteArray assetBytes(const MediaAsset& asset)
+{
+    QFile file(asset.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(
+            FileError::ReadNoSuchFile,
+            QStringLiteral("The image “%1” couldn’t be read: %2").arg(asset.filename(), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(
+            FileError::ReadUnknown,
+            QStringLiteral("The image “%1” couldn’t be read: %2").arg(asset.filename(), file.errorString()));
+    return bytes;
+}
+
+// New file nodes for the assets that the folder lacks, by file name. Reads every
+// such file before anything in the tree changes, so a failed read changes nothing.
+QMap<QString, FileNodePtr> missingAssetFiles(const Website& site, const FileNode& assets)
+{
+    QMap<QString, FileNodePtr> pending;
+    for (const MediaAsset& asset : site.assets) {
+        const QString name = asset.filename();
+        // Named by the digest of its bytes: a file of that name already holds them.
+        const FileNodePtr present = assets.child(name);
+        if (present && present->isRegularFile())
+            continue;
+        pending.insert(name, FileNode::regularFile(assetBytes(asset), name));
+    }
+    return pending;
+}
+
+void replaceJsonIfChanged(FileNode& root, const QByteArray& json)
+{
+    const FileNodePtr present = root.child(jsonName);
+    if (present && present->isRegularFile() && present->contents() == json)
+        return;
+    root.removeChild(jsonName);
+    root.addChild(FileNode::regularFile(json, jsonName));
+}
+
+void removeStaleAssetFiles(FileNode& assets, const Website& site)
+{
+    if (!assets.children())
+        return;
+    QSet<QString> wanted;
+    for (const MediaAsset& asset : site.assets)
+        wanted.insert(asset.filename());
+    const QStringList names = assets.children()->keys();
+    for (const QString& name : names) {
+        if (!wanted.contains(name))
+            assets.removeChild(name);
+    }
+}
+
+} // namespace
+
+Website read(const FileNode& document)
+{
+    refusePlainFolder(document);
+    const Source source = sourceOf(document);
+    Website site = Website::decode(source.json, source.files);
+    if (site.pages.isEmpty())
+        throw FileError::corruptFile();
+    site.migrateLegacyMedia();
+    requireEveryNamedAsset(site);
+    return site;
+}
+
+FileNodePtr write(const Website& site, const FileNodePtr& existing)
+{
+    Website stored = site;
+    stored.migrateLegacyMedia();
+    const QByteArray json = stored.encode();
+
+    const bool reusesRoot = existing && existing->isFolder();
+    const FileNodePtr root = reusesRoot ? existing : FileNode::folder();
+    const FileNodePtr presentAssets = root->child(assetsName);
+    const bool reusesAssets = presentAssets && presentAssets->isFolder();
+    const FileNodePtr assets = reusesAssets ? presentAssets : FileNode::folder();
+    const QMap<QString, FileNodePtr> pending = missingAssetFiles(stored, *assets);
+
+    // Nothing has failed so far; from here on the tree changes.
+    replaceJsonIfChanged(*root, json);
+    if (!reusesAssets) {
+        root->removeChild(assetsName);
+        assets->setPreferredName(assetsName);
+        root->addChild(assets);
+    }
+    removeStaleAssetFiles(*assets, stored);
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        assets->removeChild(it.key());
+        assets->addChild(it.value());
+    }
+    if (!reusesRoot)
+        root->setPreferredName(packageName);
+    return root;
+}
+
+} // namespace tovalen::WebsiteArchive

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "document/FileNode.h"
+#include "model/Website.h"
+
+namespace tovalen {
+
+// The document's form on disk: a package folder holding "website.json" and an
+// "assets" folder with one file per image, named by the image's digest. Older
+// documents are a single JSON file with inline images; they are read the same way
+// and saved as a package.
+namespace WebsiteArchive {
+
+inline const QString packageName = QStringLiteral("Website.tovalen");
+inline const QString jsonName = QStringLiteral("website.json");
+inline const QString assetsName = QStringLiteral("assets");
+
+// Throws DocumentError for a folder that is not a package, FileError::corruptFile()
+// for a package that breaks the format, and the JSON coding's errors unchanged.
+Website read(const FileNode& document);
+
+// The package of `site`. When `existing` is a folder it is changed in place and
+// returned: files whose contents are already right stay as they are, so a save
+// without changes changes nothing. Otherwise a new folder named "Website.tovalen"
+// is returned. Every failure happens before `existing` is touched.
+FileNodePtr write(const Website& site, const FileNodePtr& existing);
+
+} // namespace WebsiteArchive
+
+} // namespace tovalen

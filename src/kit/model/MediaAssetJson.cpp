@@ -1,0 +1,35 @@
+#include "model/MediaAsset.h"
+
+#include "common/FileError.h"
+#include "model/json/JsonReader.h"
+#include "model/json/JsonWriter.h"
+
+namespace tovalen {
+
+MediaAsset MediaAsset::fromJson(const JsonReader& reader)
+{
+    const QString id = reader.required<QString>(u"id");
+    const QString fileExtension = reader.required<QString>(u"fileExtension");
+    const SourceFiles* files = reader.sourceFiles();
+    if (!files)
+        throw FileError::corruptFile();
+    const auto file = files->constFind(id + u'.' + fileExtension);
+    if (file == files->constEnd())
+        throw FileError::corruptFile();
+    // The identifier is recomputed from the bytes: a record must not be able to make
+    // one image stand for another. The extension must already be in its stored form.
+    MediaAsset asset(*file, fileExtension);
+    if (asset.id() != id || asset.fileExtension() != fileExtension)
+        throw FileError::corruptFile();
+    return asset;
+}
+
+QJsonObject MediaAsset::toJson() const
+{
+    JsonWriter writer;
+    writer.write(u"id", id());
+    writer.write(u"fileExtension", fileExtension());
+    return writer.object();
+}
+
+} // namespace tovalen

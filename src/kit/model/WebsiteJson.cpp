@@ -1,0 +1,84 @@
+#include "model/Website.h"
+
+#include "common/FileError.h"
+#include "model/json/JsonReader.h"
+#include "model/json/JsonWriter.h"
+
+#include <QJsonDocument>
+
+namespace tovalen {
+
+namespace {
+
+// Format 1 kept images inline in their components; 2 keeps them as asset files.
+qint64 readVersion(const JsonReader& reader)
+{
+    const qint64 version = reader.required<qint64>(u"version");
+    if (version != 1 && version != 2)
+        throw FileError::corruptFile();
+    return version;
+}
+
+// An entry filed under another identifier than its own would let a crafted file
+// make one image stand for another.
+void checkAssetKeys(const QMap<QString, MediaAsset>& assets)
+{
+    for (auto it = assets.constBegin(); it != assets.constEnd(); ++it)
+        if (it.key() != it.value().id())
+            throw FileError::corruptFile();
+}
+
+} // namespace
+
+QByteArray Website::encode() const
+{
+    // The whole tree is built (and every number checked) before any byte is written.
+    return QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
+}
+
+Website Website::decode(const QByteArray& json, const std::optional<MediaAsset::SourceFiles>& sourceFiles)
+{
+    const JsonReader reader(JsonReader::parseDocument(json), sourceFiles ? &*sourceFiles : nullptr);
+    return fromJson(reader);
+}
+
+Website Website::fromJson(const JsonReader& reader)
+{
+    const qint64 version = readVersion(reader);
+    Website website;
+    website.version = version;
+    website.publishingConnection = reader.optional<PublishingConnection>(u"publishingConnection");
+    website.imageExportOptions = reader.optional<ImageExportOptions>(u"imageExportOptions");
+    website.faviconAssetID = reader.optional<QString>(u"faviconAssetID");
+    website.sharedContent = reader.optional<SharedSiteContent>(u"sharedContent");
+    website.design = reader.optional<SiteDesign>(u"design");
+    website.assets =
+        reader.optional<QMap<QString, MediaAsset>>(u"assets").value_or(QMap<QString, MediaAsset>());
+    checkAssetKeys(website.assets);
+    website.savedColors = reader.optional<QStringList>(u"savedColors").value_or(QStringList());
+    website.libraryAssetIDs = reader.optional<QSet<QString>>(u"libraryAssetIDs").value_or(QSet<QString>());
+    website.title = reader.required<QString>(u"title");
+    website.pages = reader.required<QList<Page>>(u"pages");
+    website.contentWidth = reader.optional<double>(u"contentWidth").value_or(1100);
+    return website;
+}
+
+QJsonObject Website::toJson() const
+{
+    JsonWriter writer;
+    writer.writeOptional(u"publishingConnection", publishingConnection);
+    writer.writeOptional(u"imageExportOptions", imageExportOptions);
+    writer.writeOptional(u"faviconAssetID", faviconAssetID);
+    writer.writeOptional(u"sharedContent", sharedContent);
+    writer.writeOptional(u"design", design);
+    writer.write(u"version", version);
+    writer.write(u"assets", assets);
+    writer.write(u"libraryAssetIDs", libraryAssetIDs);
+    writer.write(u"savedColors", savedColors);
+    writer.write(u"title", title);
+    writer.write(u"contentWidth", contentWidth);
+    writer.write(u"pages", pages);
+    return writer.object();
+}
+
+} // namespace tovalen

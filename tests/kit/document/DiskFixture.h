@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovalen::test {
+
+// A temporary folder with small helpers to lay out files in it.
+class DiskFixture : public ::testing::Test
+{
+protected:
+    QString path(const QString& relative) const { return folder.filePath(relative); }
+
+    void writeFile(const QString& relative, const QByteArray& contents) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(contents), contents.size());
+    }
+
+    void makeFolder(const QString& relative) const { ASSERT_TRUE(QDir().mkpath(path(relative))); }
+
+    void makeLink(const QString& target, const QString& relative) const
+    {
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path(relative)).constData()),
+            0);
+    }
+
+    QByteArray readFile(const QString& relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The inode number: a file replaced by a write gets a new one.
+    quint64 fileNumber(const QString& relative) const
+    {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(path(relative)).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+    }
+
+    QTemporaryDir temporary;
+    QDir folder{temporary.path()};
+};
+
+} // namespace tovalen::test

@@ -1,0 +1,333 @@
+#include "document/WebsiteArchive.h"
+
+#include "common/FileError.h"
+#include "document/DocumentContentFingerprint.h"
+#include "document/DocumentError.h"
+
+#include "DiskFixture.h"
+#include "SampleSites.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tovalen;
+using tovalen::test::siteWithImage;
+
+namespace {
+
+struct Refusal
+{
+    QString domain;
+    int code = 0;
+};
+
+Refusal refusalOf(const FileNode& document)
+{
+    try {
+        WebsiteArchive::read(document);
+    } catch (const Error& error) {
+        return {error.domain(), error.code()};
+    }
+    return {};
+}
+
+const Refusal corrupt{FileError::domain, FileError::ReadCorruptFile};
+
+FileNodePtr packageOf(const Website& site)
+{
+    return WebsiteArchive::write(site, nullptr);
+}
+
+FileNodePtr folderWith(const QString& name, const FileNodePtr& child)
+{
+    child->setPreferredName(name);
+    FileNodePtr folder = FileNode::folder();
+    folder->addChild(child);
+    return folder;
+}
+
+QByteArray jsonWithoutPages()
+{
+    Website site;
+    site.pages.clear();
+    return site.encode();
+}
+
+} // namespace
+
+TEST(WebsiteArchive, ReaderRefusals)
+{
+    const Website site = siteWithImage();
+    const QString assetName = site.assets.first().filename();
+
+    struct Case
+    {
+        const char* name;
+        std::function<FileNodePtr()> document;
+        Refusal expected;
+    };
+    const Case cases[] = {
+        {"empty folder", [] { return FileNode::folder(); }, {DocumentError::domain, 2}},
+        {"exported website",
+         [] { return folderWith("index.html", FileNode::regularFile("<html>")); },
+         {DocumentError::domain, 1}},
+        {"index.html that is a folder",
+         [] { return folderWith("index.html", FileNode::folder()); },
+         {DocumentError::domain, 2}},
+        {"no assets folder",
+         [&] {
+             FileNodePtr package = packageOf(Website());
+             package->removeChild("assets");
+             return package;
+         },
+         corrupt},
+        {"assets is a file",
+         [&] {
+             FileNodePtr package = packageOf(Website());
+             package->addChild(FileNode::regularFile("", "assets"));
+             return package;
+         },
+         corrupt},
+        {"subfolder inside assets",
+         [&] {
+             FileNodePtr package = packageOf(site);
+             package->child("assets")->addChild(FileNode::folder({}, "nested"));
+             return package;
+         },
+         corrupt},
+        {"link inside assets",
+         [&] {
+             FileNodePtr package = packageOf(site);
+             package->child("assets")->addChild(FileNode::link("/etc/passwd", "other.png"));
+             return package;
+         },
+         corrupt},
+        {"website.json is a folder", [] { return folderWith("website.json", FileNode::folder()); }, corrupt},
+        {"no pages",
+         [&] {
+             FileNodePtr package = packageOf(Website());
+             package->addChild(FileNode::regularFile(jsonWithoutPages(), "website.json"));
+             return package;
+         },
+         corrupt},
+        {"library names a missing asset",
+         [&] {
+             Website named;
+             named.libraryAssetIDs.insert(site.assets.firstKey());
+             FileNodePtr package = packageOf(Website());
+             package->addChild(FileNode::regularFile(named.encode(), "website.json"));
+             return package;
+         },
+         corrupt},
+        {"one changed byte in an asset file",
+         [&] {
+             FileNodePtr package = packageOf(site);
+             QByteArray bytes = *package->child("assets")->child(assetName)->contents();
+             bytes[0] = char(bytes[0] ^ 1);
+             package->child("assets")->addChild(FileNode::regularFile(bytes, assetName));
+             return package;
+         },
+         corrupt},
+        {"asset file missing",
+         [&] {
+             FileNodePtr package = packageOf(site);
+             package->child("assets")->removeChild(assetName);
+             return package;
+         },
+         corrupt},
+        {"single JSON file with asset records", [&] { return FileNode::regularFile(site.encode()); },
+         corrupt},
+        {"a link as the document", [] { return FileNode::link("Website.tovalen"); }, corrupt},
+    };
+    for (const Case& c : cases) {
+        const Refusal refusal = refusalOf(*c.document());
+        EXPECT_EQ(refusal.domain, c.expected.domain) << c.name;
+        EXPECT_EQ(refusal.code, c.expected.code) << c.name;
+    }
+}
+
+TEST(WebsiteArchive, PlainFolderErrorsSayWhatToOpenInstead)
+{
+    try {
+        WebsiteArchive::read(*folderWith("index.html", FileNode::regularFile("<html>")));
+        FAIL() << "no error";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.Error::domain(), "com.tovalen.document");
+        EXPECT_EQ(error.text(), "This folder is an exported website, not a Quenbry Studio project.");
+        EXPECT_EQ(
+            error.recoverySuggestion(),
+            "Open index.html in a web browser to view the website. To continue editing, open your saved "
+            ".tovalen file. Importing exported websites is not supported yet.");
+    }
+    try {
+        WebsiteArchive::read(*FileNode::folder());
+        FAIL() << "no error";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.text(), "This folder is not a Quenbry Studio project.");
+        EXPECT_EQ(error.recoverySuggestion(), "Open a saved .tovalen file to continue editing your website.");
+    }
+}
+
+TEST(WebsiteArchive, APackageReadsBackAsTheWebsiteItWasWrittenFrom)
+{
+    const Website site = siteWithImage();
+    const FileNodePtr package = packageOf(site);
+    EXPECT_EQ(package->preferredName(), "Website.tovalen");
+    EXPECT_EQ(package->children()->keys(), QStringList({"assets", "website.json"}));
+    EXPECT_EQ(package->child("assets")->children()->keys(), QStringList(site.assets.first().filename()));
+    EXPECT_EQ(package->child("website.json")->contents(), site.encode());
+
+    // An exported page beside the JSON does not make it an exported website.
+    package->addChild(FileNode::regularFile("<html>", "index.html"));
+    const Website read = WebsiteArchive::read(*package);
+    EXPECT_EQ(read, site);
+    EXPECT_NE(read.assets.first().filePath(), site.assets.first().filePath());
+}
+
+TEST(WebsiteArchive, SavingTwiceWithoutAChangeKeepsEveryNode)
+{
+    const Website site = siteWithImage();
+    const FileNodePtr package = packageOf(site);
+    const FileNodePtr json = package->child("website.json");
+    const FileNodePtr assets = package->child("assets");
+    const FileNode::Children assetFiles = *assets->children();
+
+    EXPECT_EQ(WebsiteArchive::write(site, package), package);
+    EXPECT_EQ(package->child("website.json"), json);
+    EXPECT_EQ(package->child("assets"), assets);
+    EXPECT_EQ(*assets->children(), assetFiles);
+}
+
+TEST(WebsiteArchive, UnusedFilesAndImagesLeaveWithTheNextSave)
+{
+    Website site = siteWithImage();
+    const QString imageFile = site.assets.first().filename();
+    const FileNodePtr package = packageOf(site);
+    package->child("assets")->addChild(FileNode::regularFile("stray", "stray.png"));
+    package->addChild(FileNode::regularFile("notes", "Notes.txt"));
+    ASSERT_EQ(WebsiteArchive::read(*package), site);
+
+    site.pages[0].sections.clear();
+    WebsiteArchive::write(site, package);
+    EXPECT_TRUE(package->child("assets")->children()->isEmpty()) << imageFile.toStdString();
+    EXPECT_EQ(package->child("Notes.txt")->contents(), QByteArray("notes"));
+}
+
+TEST(WebsiteArchive, ALibraryImageStaysWithoutAUse)
+{
+    Website site = siteWithImage();
+    site.libraryAssetIDs.insert(site.assets.firstKey());
+    site.pages[0].sections.clear();
+    const FileNodePtr package = packageOf(site);
+    EXPECT_EQ(package->child("assets")->children()->size(), 1);
+    EXPECT_EQ(WebsiteArchive::read(*package), site);
+}
+
+TEST(WebsiteArchive, AFailedSaveLeavesTheExistingTreeAsItWas)
+{
+    Website site = siteWithImage();
+    const FileNodePtr package = packageOf(site);
+    const FileNodePtr json = package->child("website.json");
+
+    Website changed = siteWithImage("other image bytes");
+    ASSERT_TRUE(QFile::remove(changed.assets.first().filePath()));
+    EXPECT_THROW(WebsiteArchive::write(changed, package), FileError);
+    EXPECT_EQ(package->child("website.json"), json);
+    EXPECT_EQ(package->child("assets")->children()->keys(), QStringList(site.assets.first().filename()));
+}
+
+TEST(WebsiteArchive, AnOlderSingleFileWithInlineImagesOpensAndSavesAsAPackage)
+{
+    Website legacy;
+    legacy.version = 1;
+    Component image(ComponentKind::Image);
+    image.imageData = QByteArray("inline JPEG bytes");
+    image.imageExtension = QStringLiteral("jpg");
+    Section section;
+    section.components.append(image);
+    legacy.pages[0].sections.append(section);
+
+    const FileNodePtr file = FileNode::regularFile(legacy.encode(), "Old Site.json");
+    const Website opened = WebsiteArchive::read(*file);
+    EXPECT_EQ(opened.version, 2);
+    ASSERT_EQ(opened.assets.size(), 1);
+    const MediaAsset asset = opened.assets.first();
+    EXPECT_EQ(opened.pages[0].sections[0].components[0].assetID, asset.id());
+    EXPECT_FALSE(opened.pages[0].sections[0].components[0].imageData);
+
+    const FileNodePtr package = WebsiteArchive::write(opened, file);
+    EXPECT_NE(package, file);
+    EXPECT_EQ(package->preferredName(), "Website.tovalen");
+    EXPECT_EQ(package->child("assets")->child(asset.filename())->contents(), QByteArray("inline JPEG bytes"));
+    EXPECT_EQ(WebsiteArchive::read(*package), opened);
+}
+
+namespace {
+
+class WebsiteArchiveOnDisk : public test::DiskFixture
+{
+protected:
+    // Saves `site` as a new package on disk and opens it again, as the document would.
+    FileNodePtr saveNewAndReopen(const Website& site)
+    {
+        const FileNodePtr package = packageOf(site);
+        package->write(path(package->preferredName()));
+        return FileNode::read(path(package->preferredName()));
+    }
+};
+
+} // namespace
+
+TEST_F(WebsiteArchiveOnDisk, SavingTwiceWithoutAChangeWritesNoFile)
+{
+    const Website site = siteWithImage();
+    const FileNodePtr opened = saveNewAndReopen(site);
+    const Website read = WebsiteArchive::read(*opened);
+    for (int save = 0; save < 2; ++save) {
+        const FileNode::WriteResult result =
+            WebsiteArchive::write(read, opened)->write(path("Website.tovalen"));
+        EXPECT_TRUE(result.written.isEmpty()) << result.written.join(", ").toStdString();
+        EXPECT_TRUE(result.removed.isEmpty()) << result.removed.join(", ").toStdString();
+    }
+}
+
+TEST_F(WebsiteArchiveOnDisk, SavingAfterOneEditRewritesOnlyTheJson)
+{
+    const FileNodePtr opened = saveNewAndReopen(siteWithImage());
+    Website site = WebsiteArchive::read(*opened);
+    site.title = QStringLiteral("Edited");
+    const FileNode::WriteResult result = WebsiteArchive::write(site, opened)->write(path("Website.tovalen"));
+    EXPECT_EQ(result.written, QStringList("website.json"));
+    EXPECT_TRUE(result.removed.isEmpty());
+    EXPECT_EQ(WebsiteArchive::read(*FileNode::read(path("Website.tovalen"))).title, "Edited");
+}
+
+TEST_F(WebsiteArchiveOnDisk, AnOlderSingleFileOnDiskBecomesAPackageBesideIt)
+{
+    Website legacy;
+    legacy.version = 1;
+    legacy.title = QStringLiteral("From the old days");
+    writeFile("Old Site.json", legacy.encode());
+
+    const FileNodePtr opened = FileNode::read(path("Old Site.json"));
+    const FileNodePtr package = WebsiteArchive::write(WebsiteArchive::read(*opened), opened);
+    ASSERT_EQ(package->preferredName(), "Website.tovalen");
+    package->write(path(package->preferredName()));
+    const Website reopened = WebsiteArchive::read(*FileNode::read(path("Website.tovalen")));
+    EXPECT_EQ(reopened.title, "From the old days");
+    EXPECT_EQ(reopened.version, 2);
+    EXPECT_EQ(readFile("Old Site.json"), legacy.encode());
+}
+
+TEST_F(WebsiteArchiveOnDisk, ReadingABadPackageChangesNothingOnDisk)
+{
+    FileNodePtr package = packageOf(siteWithImage());
+    package->child("assets")->addChild(FileNode::folder({}, "nested"));
+    package->write(path("Bad.tovalen"));
+    const DocumentContentFingerprint before = DocumentContentFingerprint::ofDisk(path("Bad.tovalen"));
+    const quint64 json = fileNumber("Bad.tovalen/website.json");
+
+    EXPECT_THROW(WebsiteArchive::read(*FileNode::read(path("Bad.tovalen"))), FileError);
+    EXPECT_EQ(DocumentContentFingerprint::ofDisk(path("Bad.tovalen")), before);
+    EXPECT_EQ(fileNumber("Bad.tovalen/website.json"), json);
+}
