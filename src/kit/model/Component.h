@@ -60,7 +60,8 @@ struct Component
     QJsonObject toJson() const;
 
     // The stored table, or the default table; setting stores it.
-    SiteTable table() const { return tableData.value_or(SiteTable()); }
+    // Builds the default table only when none is stored: readers call this per cell.
+    SiteTable table() const { return tableData ? *tableData : SiteTable(); }
     void setTable(const SiteTable& table) { tableData = table; }
     ButtonAppearance buttonAppearance() const { return buttonStyle.value_or(ButtonAppearance()); }
     void setButtonAppearance(const ButtonAppearance& appearance) { buttonStyle = appearance; }

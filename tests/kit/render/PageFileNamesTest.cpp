@@ -1,0 +1,115 @@
+#include "render/HTMLRenderer.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace tovalen;
+
+namespace {
+
+struct PageSpec
+{
+    const char* title;
+    std::optional<const char*> exportName = std::nullopt;
+};
+
+Website siteWith(const std::vector<PageSpec>& specs)
+{
+    Website site;
+    site.pages.clear();
+    for (const PageSpec& spec : specs) {
+        Page page(QString::fromUtf8(spec.title));
+        if (spec.exportName)
+            page.exportName = QString::fromUtf8(*spec.exportName);
+        site.pages.append(page);
+    }
+    return site;
+}
+
+QStringList filenames(const Website& site)
+{
+    QStringList names;
+    for (const Page& page : site.pages)
+        names.append(HTMLRenderer::filename(page, site));
+    return names;
+}
+
+TEST(PageFileNames, FollowPageOrderAndStayUnique)
+{
+    const QString hundredLetters(100, u'a');
+    const QString seventyLetters(70, u'a');
+    const std::string cut = std::string(69, 'b') + " c";
+    const struct
+    {
+        const char* label;
+        std::vector<PageSpec> pages;
+        QStringList expected;
+    } cases[] = {
+        {"first page is index", {{"Contact", "contact"}, {"About"}}, {"index.html", "about.html"}},
+        {"Index after the first", {{"Home"}, {"Index"}}, {"index.html", "index-2.html"}},
+        {"repeated titles",
+         {{"Home"}, {"About"}, {"About"}, {"About"}},
+         {"index.html", "about.html", "about-2.html", "about-3.html"}},
+        {"suffix appended to the slug, not to the previous attempt",
+         {{"Home"}, {"About 2"}, {"About"}, {"About"}},
+         {"index.html", "about-2.html", "about.html", "about-3.html"}},
+        {"export name trimmed, .HTML cut",
+         {{"Home"}, {"Whatever", " Contact.HTML "}},
+         {"index.html", "contact.html"}},
+        {"title keeps .html as a word", {{"Home"}, {"About.html"}}, {"index.html", "about-html.html"}},
+        {"blank export name falls back to the title",
+         {{"Home"}, {"Team", "  .html "}},
+         {"index.html", "team.html"}},
+        {"punctuation only", {{"Home"}, {"?!…"}, {"---"}}, {"index.html", "page.html", "page-2.html"}},
+        {"punctuation runs become one hyphen",
+         {{"Home"}, {"  Fish & Chips!  "}},
+         {"index.html", "fish-chips.html"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(filenames(siteWith(c.pages)), c.expected) << c.label;
+
+    Website longTitles = siteWith({{"Home"}, {"x"}, {"y"}});
+    longTitles.pages[1].title = hundredLetters;
+    longTitles.pages[2].title = QString::fromStdString(cut); // the 70th character is the hyphen
+    EXPECT_EQ(filenames(longTitles),
+              QStringList({"index.html", seventyLetters + ".html", QString(69, u'b') + ".html"}));
+}
+
+TEST(PageFileNames, FoldCaseAndDiacritics)
+{
+    // NFD, non-spacing marks dropped, lower-cased; letters without a decomposition
+    // (ß, ø, æ, ligatures) are not letters a to z and split the name.
+    const struct
+    {
+        const char* title;
+        const char* expected;
+    } cases[] = {
+        {"Café", "cafe.html"},         {"ÄPFEL", "apfel.html"},     {"Crème Brûlée", "creme-brulee.html"},
+        {"Ångström", "angstrom.html"}, {"Straße", "stra-e.html"},   {"Smørrebrød", "sm-rrebr-d.html"},
+        {"Æble", "ble.html"},          {"ﬁsh ﬂour", "sh-our.html"}, {"Œuvre", "uvre.html"},
+        {"İstanbul", "istanbul.html"}, {"Ελλάδα", "page.html"},     {"Über 2 Städte", "uber-2-stadte.html"},
+    };
+    for (const auto& c : cases) {
+        const Website site = siteWith({{"Home"}, {c.title}});
+        EXPECT_EQ(HTMLRenderer::filename(site.pages[1], site), QString::fromLatin1(c.expected)) << c.title;
+    }
+}
+
+TEST(PageFileNames, UnknownPageGetsPageHtml)
+{
+    const Website site = siteWith({{"Home"}, {"About"}});
+    EXPECT_EQ(HTMLRenderer::filename(Page(QStringLiteral("Elsewhere")), site), "page.html");
+    const PageFileNames names(site);
+    EXPECT_EQ(names.find(QUuid::createUuid()), std::nullopt);
+    EXPECT_EQ(names.find(site.pages[1].id), QStringLiteral("about.html"));
+}
+
+TEST(PageFileNames, ARepeatedIdKeepsTheNameOfItsFirstPage)
+{
+    Website site = siteWith({{"Home"}, {"About"}, {"Team"}, {"Team"}});
+    site.pages[2].id = site.pages[1].id;
+    // The repeated page still takes its name, so the later "Team" becomes team-2.
+    EXPECT_EQ(filenames(site), QStringList({"index.html", "about.html", "about.html", "team-2.html"}));
+}
+
+} // namespace
