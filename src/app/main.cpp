@@ -1,6 +1,7 @@
 #include "shell/ApplicationInfo.h"
 #include "shell/ApplicationStart.h"
-#include "shell/StartWindow.h"
+#include "shell/DocumentController.h"
+#include "shell/StandardDocumentDialogs.h"
 
 #include <QApplication>
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     tovalen::configureApplicationIdentity();
 
-    tovalen::StartWindow window;
-    window.show();
+    tovalen::DocumentController documents(std::make_unique<tovalen::StandardDocumentDialogs>());
+    documents.openAtLaunch(application.arguments().mid(1));
     return application.exec();
 }
