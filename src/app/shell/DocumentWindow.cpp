@@ -97,6 +97,8 @@ void DocumentWindow::buildContent()
     m_splitter->addWidget(m_sourcePane);
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 2);
+    // The web view asks for no width of its own; start the two side by side, 3 to 2.
+    m_splitter->setSizes({3000, 2000});
     setCentralWidget(m_splitter);
 }
 
