@@ -112,6 +112,21 @@ TEST_F(DocumentWindowTest, SaveAsWritesANewPackageThatOpenRoundTrips)
     EXPECT_TRUE(dialogs->failures.isEmpty());
 }
 
+TEST_F(DocumentWindowTest, LaunchOpensTheNamedPackagesOrANewDocument)
+{
+    const QString path = folder.filePath("Site.tovalen");
+    writePackage(sampleSite(), path);
+    controller->openAtLaunch({path, path});
+    ASSERT_EQ(controller->windows().size(), 1);
+    EXPECT_EQ(controller->windows().first()->documentFile()->fileLocation(), path);
+    EXPECT_EQ(controller->windows().first()->windowTitle(), "Site[*]");
+
+    DocumentController fresh(std::make_unique<FakeDialogs>(), idleTimers());
+    fresh.openAtLaunch({});
+    ASSERT_EQ(fresh.windows().size(), 1);
+    EXPECT_EQ(fresh.windows().first()->documentFile()->fileLocation(), std::nullopt);
+}
+
 TEST_F(DocumentWindowTest, CancelledSavePanelWritesNothing)
 {
     DocumentWindow* window = controller->newDocument();
