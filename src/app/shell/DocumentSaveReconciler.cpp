@@ -4,6 +4,7 @@
 #include "document/DiskItemStatus.h"
 #include "shell/FileAccessCompletion.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <atomic>
 
@@ -205,6 +206,9 @@ DocumentSaveReconciler::DocumentSaveReconciler(std::shared_ptr<SaveDiagnosticHis
     : m_diagnostics(std::move(diagnostics)), m_state(std::make_shared<State>(m_diagnostics)),
       m_makeTimer(std::move(makeTimer)), m_mainContext(std::make_unique<QObject>())
 {
+    // Work for the main thread goes through this object, wherever the document was read.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        m_mainContext->moveToThread(application->thread());
     m_thread.setObjectName(QStringLiteral("com.tovalen.save-reconciliation"));
     m_threadContext = new QObject;
     m_threadContext->moveToThread(&m_thread);
