@@ -1,16 +1,17 @@
 #include "shell/ApplicationInfo.h"
-#include "shell/StartWindow.h"
+#include "shell/ApplicationStart.h"
+#include "shell/DocumentController.h"
+#include "shell/StandardDocumentDialogs.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    // The web views need a shared OpenGL context, set before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    tovalen::prepareBeforeApplicationObject();
     QApplication application(argc, argv);
     tovalen::configureApplicationIdentity();
 
-    tovalen::StartWindow window;
-    window.show();
+    tovalen::DocumentController documents(std::make_unique<tovalen::StandardDocumentDialogs>());
+    documents.openAtLaunch(application.arguments().mid(1));
     return application.exec();
 }

@@ -1,5 +1,4 @@
 #include "shell/ApplicationInfo.h"
-#include "shell/StartWindow.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -7,15 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace tovalen;
-
-TEST(StartWindow, OpensWithTheApplicationTitle)
-{
-    StartWindow window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.windowTitle(), "Quenbry Studio");
-    EXPECT_TRUE(window.close());
-}
 
 // Starts the real executable with no display, as a fresh machine's scripts/run would
 // (but offscreen), and checks that it keeps running with its window until closed.

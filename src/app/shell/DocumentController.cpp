@@ -1,0 +1,120 @@
+#include "shell/DocumentController.h"
+
+#include "common/Error.h"
+#include "document/DocumentError.h"
+#include "shell/ApplicationInfo.h"
+#include "shell/DocumentFile.h"
+#include "shell/DocumentWindow.h"
+#include "shell/SiteDocument.h"
+#include "shell/UndoShortcutFilter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace tovalen {
+
+DocumentController::DocumentController(std::unique_ptr<DocumentDialogs> dialogs,
+                                       ReconcilerTimer::Factory reconcilerTimer, QObject* parent)
+    : QObject(parent), m_dialogs(std::move(dialogs)), m_reconcilerTimer(std::move(reconcilerTimer))
+{
+    qApp->installEventFilter(new UndoShortcutFilter(
+        [this](const QWidget* window) {
+            return std::any_of(m_windows.cbegin(), m_windows.cend(),
+                               [window](const QPointer<DocumentWindow>& each) { return each == window; });
+        },
+        this));
+}
+
+DocumentController::~DocumentController()
+{
+    for (const QPointer<DocumentWindow>& window : std::as_const(m_windows))
+        delete window.data();
+}
+
+DocumentWindow* DocumentController::newDocument()
+{
+    auto reconciler = std::make_unique<DocumentSaveReconciler>(std::make_shared<SaveDiagnosticHistory>(),
+                                                               m_reconcilerTimer);
+    return show(new DocumentWindow(*this, std::make_unique<SiteDocument>(std::move(reconciler)),
+                                   DocumentFile::create(), nextUntitledName()));
+}
+
+DocumentWindow* DocumentController::openDocument(const QString& path, QWidget* parent)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    for (DocumentWindow* window : windows()) {
+        const std::optional<QString> location = window->documentFile()->fileLocation();
+        if (location && (*location == absolute || QFileInfo(*location).canonicalFilePath() == canonical) &&
+            !canonical.isEmpty()) {
+            window->raise();
+            window->activateWindow();
+            return window;
+        }
+    }
+    try {
+        FileNodePtr tree = FileNode::read(absolute);
+        auto reconciler = std::make_unique<DocumentSaveReconciler>(std::make_shared<SaveDiagnosticHistory>(),
+                                                                   m_reconcilerTimer);
+        std::unique_ptr<SiteDocument> document = SiteDocument::read(*tree, std::move(reconciler));
+        const std::shared_ptr<DocumentFile> file = DocumentFile::create();
+        file->setFileLocation(absolute);
+        file->setFileModificationDate(tree->modificationDate());
+        file->setTree(std::move(tree));
+        return show(new DocumentWindow(*this, std::move(document), file, QString()));
+    } catch (const DocumentError& error) {
+        m_dialogs->showFailure(parent, applicationDisplayName(), error.text(), error.recoverySuggestion());
+    } catch (const Error& error) {
+        m_dialogs->showFailure(
+            parent, applicationDisplayName(),
+            QStringLiteral("The document “%1” could not be opened.").arg(QFileInfo(absolute).fileName()),
+            error.text());
+    }
+    return nullptr;
+}
+
+DocumentWindow* DocumentController::openWithPanel(QWidget* parent)
+{
+    const std::optional<QString> path = m_dialogs->chooseDocumentToOpen(parent);
+    if (!path || path->isEmpty())
+        return nullptr;
+    return openDocument(*path, parent);
+}
+
+void DocumentController::openAtLaunch(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        openDocument(path);
+    if (windows().isEmpty())
+        newDocument();
+}
+
+QList<DocumentWindow*> DocumentController::windows() const
+{
+    QList<DocumentWindow*> open;
+    for (const QPointer<DocumentWindow>& window : m_windows) {
+        if (window)
+            open.append(window);
+    }
+    return open;
+}
+
+DocumentWindow* DocumentController::show(DocumentWindow* window)
+{
+    m_windows.removeAll(nullptr);
+    m_windows.append(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QString DocumentController::nextUntitledName()
+{
+    ++m_untitledCount;
+    if (m_untitledCount == 1)
+        return QStringLiteral("Untitled");
+    return QStringLiteral("Untitled ") + QString::number(m_untitledCount);
+}
+
+} // namespace tovalen

@@ -1,0 +1,263 @@
+#include "shell/DocumentWindow.h"
+
+#include "common/Error.h"
+#include "document/DiskItemStatus.h"
+#include "document/WebsiteArchive.h"
+#include "preview/SourcePane.h"
+#include "preview/WebPreview.h"
+#include "render/HTMLRenderer.h"
+#include "shell/ApplicationInfo.h"
+#include "shell/DocumentController.h"
+#include "shell/DocumentFile.h"
+#include "shell/FileAccessCompletion.h"
+#include "shell/PackageType.h"
+#include "shell/SaveDiagnosticCommands.h"
+#include "shell/SiteDocument.h"
+#include "shell/SiteUndoCommands.h"
+#include "shell/WindowFrameMemory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSplitter>
+
+namespace tovalen {
+
+DocumentWindow::DocumentWindow(DocumentController& controller, std::unique_ptr<SiteDocument> document,
+                               std::shared_ptr<DocumentFile> file, const QString& untitledName)
+    : m_controller(controller), m_document(std::move(document)), m_file(std::move(file)),
+      m_untitledName(untitledName), m_savedSite(m_document->site())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    WindowFrameMemory::attach(this);
+    buildMenus();
+    buildContent();
+    connect(m_document.get(), &SiteDocument::siteChanged, this, &DocumentWindow::siteChanged);
+    siteChanged();
+}
+
+DocumentWindow::~DocumentWindow()
+{
+    // The content goes first: it shows the document's website.
+    delete takeCentralWidget();
+}
+
+QString DocumentWindow::displayName() const
+{
+    const std::optional<QString> location = m_file->fileLocation();
+    return location ? QFileInfo(*location).completeBaseName() : m_untitledName;
+}
+
+void DocumentWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* newDocument = file->addAction(QStringLiteral("New"));
+    newDocument->setShortcut(QKeySequence::New);
+    connect(newDocument, &QAction::triggered, &m_controller, &DocumentController::newDocument);
+    QAction* open = file->addAction(QStringLiteral("Open…"));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] { m_controller.openWithPanel(this); });
+    file->addSeparator();
+    QAction* close = file->addAction(QStringLiteral("Close"));
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    QAction* save = file->addAction(QStringLiteral("Save"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this] { this->save(); });
+    QAction* saveAs = file->addAction(QStringLiteral("Save As…"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAs, &QAction::triggered, this, [this] { this->saveAs(); });
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+
+    m_undo = new SiteUndoCommands(menuBar()->addMenu(QStringLiteral("&Edit")), *m_document);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    m_diagnostics = new SaveDiagnosticCommands(help, this, *m_document, m_file, m_controller.dialogs(),
+                                               m_controller.diagnosticsSwitch());
+}
+
+void DocumentWindow::buildContent()
+{
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    m_preview = new WebPreview(m_splitter);
+    m_sourcePane = new SourcePane(m_splitter);
+    m_sourcePane->setClose([pane = QPointer(m_sourcePane)] {
+        if (pane)
+            pane->hide();
+    });
+    m_splitter->addWidget(m_preview);
+    m_splitter->addWidget(m_sourcePane);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
+    // The web view asks for no width of its own; start the two side by side, 3 to 2.
+    m_splitter->setSizes({3000, 2000});
+    setCentralWidget(m_splitter);
+}
+
+QAction* DocumentWindow::undoAction() const
+{
+    return m_undo->undoAction();
+}
+
+QAction* DocumentWindow::redoAction() const
+{
+    return m_undo->redoAction();
+}
+
+void DocumentWindow::siteChanged()
+{
+    const Website& site = m_document->site();
+    if (!site.pages.isEmpty()) {
+        const Page& page = site.pages.first();
+        m_preview->setHtml(HTMLRenderer::html(site, page, true));
+        m_sourcePane->setContent(site, page);
+    }
+    updateEditedState();
+}
+
+void DocumentWindow::updateEditedState()
+{
+    const bool edited = m_document->site() != m_savedSite;
+    m_file->setHasUnsavedChanges(edited);
+    updateTitle();
+    setWindowModified(edited);
+}
+
+void DocumentWindow::updateTitle()
+{
+    const std::optional<QString> location = m_file->fileLocation();
+    setWindowFilePath(location.value_or(QString()));
+    setWindowTitle(displayName() + QStringLiteral("[*]"));
+}
+
+void DocumentWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Attaching the same document again does nothing.
+    m_document->saveReconciler().attach(m_file);
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* event)
+{
+    const auto accept = [this, event] {
+        m_document->saveReconciler().stop();
+        event->accept();
+    };
+    if (m_closeApproved || !m_file->hasUnsavedChanges()) {
+        accept();
+        return;
+    }
+    switch (m_controller.dialogs().askToSaveChanges(this, displayName())) {
+    case DocumentDialogs::UnsavedChangesAnswer::Cancel:
+        event->ignore();
+        return;
+    case DocumentDialogs::UnsavedChangesAnswer::DontSave:
+        accept();
+        return;
+    case DocumentDialogs::UnsavedChangesAnswer::Save:
+        break;
+    }
+    // A save that has to wait for a check of the file finishes later and closes then.
+    struct Outcome
+    {
+        bool returned = false;
+        std::optional<bool> saved;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    save([self = QPointer(this), outcome](bool saved) {
+        if (!outcome->returned) {
+            outcome->saved = saved;
+        } else if (saved && self) {
+            self->m_closeApproved = true;
+            self->close();
+        }
+    });
+    outcome->returned = true;
+    if (outcome->saved.value_or(false))
+        accept();
+    else
+        event->ignore();
+}
+
+QString DocumentWindow::proposedPackageName() const
+{
+    const std::optional<QString> location = m_file->fileLocation();
+    if (!location)
+        return WebsiteArchive::packageName;
+    return QFileInfo(*location).completeBaseName() + u'.' + PackageType::extension;
+}
+
+void DocumentWindow::save(Done done)
+{
+    const std::optional<QString> location = m_file->fileLocation();
+    // An older single-file document is saved as a package, somewhere new.
+    if (!location || !m_file->tree() || !m_file->tree()->isFolder()) {
+        saveAs(std::move(done));
+        return;
+    }
+    writeTo(*location, true, std::move(done));
+}
+
+void DocumentWindow::saveAs(Done done)
+{
+    std::optional<QString> path = m_controller.dialogs().chooseSaveLocation(this, proposedPackageName());
+    if (!path || path->isEmpty()) {
+        if (done)
+            done(false);
+        return;
+    }
+    if (!path->endsWith(u'.' + PackageType::extension))
+        *path += u'.' + PackageType::extension;
+    writeTo(QFileInfo(*path).absoluteFilePath(), false, std::move(done));
+}
+
+void DocumentWindow::writeTo(const QString& path, bool checkOutsideChange, Done done)
+{
+    m_file->performFileAccess([self = QPointer(this), path, checkOutsideChange,
+                               done = std::move(done)](ReconciledDocument::Completion finished) {
+        FileAccessCompletion completion(std::move(finished));
+        if (!self)
+            return;
+        const bool saved = self->writeNow(path, checkOutsideChange);
+        // The next access may start before `done`, which can close the window.
+        completion.complete();
+        if (done)
+            done(saved);
+    });
+}
+
+bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
+{
+    try {
+        if (checkOutsideChange) {
+            const std::optional<DiskItemStatus> disk = DiskItemStatus::ifExists(path);
+            if (disk && disk->modificationDate() != m_file->fileModificationDate() &&
+                !m_controller.dialogs().askToSaveOverOutsideChange(this, displayName()))
+                return false;
+        }
+        const Website snapshot = m_document->snapshot();
+        FileNodePtr tree = m_document->fileWrapper(snapshot, m_file->tree());
+        tree->write(path);
+        m_file->setTree(std::move(tree));
+        m_file->setFileLocation(path);
+        m_file->setFileModificationDate(DiskItemStatus::of(path).modificationDate());
+        m_savedSite = snapshot;
+        updateEditedState();
+        return true;
+    } catch (const Error& error) {
+        m_controller.dialogs().showFailure(
+            this, applicationDisplayName(),
+            QStringLiteral("The document “%1” could not be saved.").arg(displayName()), error.text());
+        return false;
+    }
+}
+
+} // namespace tovalen

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "model/Website.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QSplitter;
+
+namespace tovalen {
+
+class DocumentController;
+class DocumentFile;
+class SaveDiagnosticCommands;
+class SiteDocument;
+class SiteUndoCommands;
+class SourcePane;
+class WebPreview;
+
+// The window of one open document, which it owns with its file record. Until the
+// editor arrives it shows the first page as a browser draws it beside its code.
+class DocumentWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Called with true once the document is written, false when it was not.
+    using Done = std::function<void(bool saved)>;
+
+    DocumentWindow(DocumentController& controller, std::unique_ptr<SiteDocument> document,
+                   std::shared_ptr<DocumentFile> file, const QString& untitledName);
+    ~DocumentWindow() override;
+
+    SiteDocument& siteDocument() const { return *m_document; }
+    const std::shared_ptr<DocumentFile>& documentFile() const { return m_file; }
+    // The file's name without its extension, or the untitled name.
+    QString displayName() const;
+
+    // Writes the document to its file; a document without a package file asks where first.
+    void save(Done done = {});
+    // Asks where, then writes a package there, which becomes the document's file.
+    void saveAs(Done done = {});
+
+    QAction* undoAction() const;
+    QAction* redoAction() const;
+    SaveDiagnosticCommands& diagnosticCommands() const { return *m_diagnostics; }
+    WebPreview* preview() const { return m_preview; }
+    SourcePane* sourcePane() const { return m_sourcePane; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildContent();
+    void siteChanged();
+    void updateEditedState();
+    void updateTitle();
+    void writeTo(const QString& path, bool checkOutsideChange, Done done);
+    bool writeNow(const QString& path, bool checkOutsideChange);
+    QString proposedPackageName() const;
+
+    DocumentController& m_controller;
+    std::unique_ptr<SiteDocument> m_document;
+    std::shared_ptr<DocumentFile> m_file;
+    QString m_untitledName;
+    // The website as last read or written: any other value is an unsaved change.
+    Website m_savedSite;
+    bool m_closeApproved = false;
+
+    SiteUndoCommands* m_undo = nullptr;
+    SaveDiagnosticCommands* m_diagnostics = nullptr;
+    QSplitter* m_splitter = nullptr;
+    WebPreview* m_preview = nullptr;
+    SourcePane* m_sourcePane = nullptr;
+};
+
+} // namespace tovalen

@@ -1,0 +1,158 @@
+#include "shell/StandardDocumentDialogs.h"
+
+#include "shell/ApplicationInfo.h"
+#include "shell/PackageType.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace tovalen {
+
+namespace {
+
+// A package is a folder, but users choose it like a file: accepting one opens it
+// instead of stepping inside.
+class OpenPanel : public QFileDialog
+{
+public:
+    explicit OpenPanel(QWidget* parent) : QFileDialog(parent)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::ExistingFile);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setNameFilters({PackageType::openFilter(), QStringLiteral("All files (*)")});
+    }
+
+    QString chosen;
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && QFileInfo(files.first()).isDir() &&
+            files.first().endsWith(u'.' + PackageType::extension)) {
+            chosen = files.first();
+            done(QDialog::Accepted);
+            return;
+        }
+        QFileDialog::accept();
+        if (result() == QDialog::Accepted && !files.isEmpty())
+            chosen = files.first();
+    }
+};
+
+std::optional<QString> runSavePanel(QFileDialog& panel)
+{
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return std::nullopt;
+    return panel.selectedFiles().first();
+}
+
+} // namespace
+
+std::optional<QString> StandardDocumentDialogs::chooseDocumentToOpen(QWidget* parent)
+{
+    OpenPanel panel(parent);
+    if (panel.exec() != QDialog::Accepted || panel.chosen.isEmpty())
+        return std::nullopt;
+    return panel.chosen;
+}
+
+std::optional<QString> StandardDocumentDialogs::chooseSaveLocation(QWidget* parent,
+                                                                   const QString& proposedName)
+{
+    QFileDialog panel(parent);
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setNameFilter(PackageType::saveFilter());
+    panel.setDefaultSuffix(PackageType::extension);
+    panel.selectFile(proposedName);
+    return runSavePanel(panel);
+}
+
+DocumentDialogs::UnsavedChangesAnswer StandardDocumentDialogs::askToSaveChanges(QWidget* parent,
+                                                                                const QString& documentName)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(applicationDisplayName());
+    box.setText(
+        QStringLiteral("Do you want to save the changes made to the document “%1”?").arg(documentName));
+    box.setInformativeText(QStringLiteral("Your changes will be lost if you don’t save them."));
+    QPushButton* save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton* dontSave = box.addButton(QStringLiteral("Don’t Save"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(save);
+    box.exec();
+    if (box.clickedButton() == save)
+        return UnsavedChangesAnswer::Save;
+    if (box.clickedButton() == dontSave)
+        return UnsavedChangesAnswer::DontSave;
+    return UnsavedChangesAnswer::Cancel;
+}
+
+bool StandardDocumentDialogs::askToSaveOverOutsideChange(QWidget* parent, const QString& documentName)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(applicationDisplayName());
+    box.setText(QStringLiteral("The file for the document “%1” has been changed by another application since "
+                               "you opened or saved it.")
+                    .arg(documentName));
+    box.setInformativeText(QStringLiteral("Do you want to save this document over it anyway?"));
+    QPushButton* save = box.addButton(QStringLiteral("Save Anyway"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == save;
+}
+
+void StandardDocumentDialogs::showFailure(QWidget* parent, const QString& title, const QString& text,
+                                          const QString& informativeText)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setInformativeText(informativeText);
+    box.exec();
+}
+
+std::optional<QString> StandardDocumentDialogs::chooseDiagnosticReportLocation(QWidget* parent,
+                                                                               const QString& proposedName,
+                                                                               const QString& message)
+{
+    QFileDialog panel(parent);
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setNameFilter(QStringLiteral("JSON (*.json)"));
+    panel.setDefaultSuffix(QStringLiteral("json"));
+    panel.selectFile(proposedName);
+    if (auto* grid = qobject_cast<QGridLayout*>(panel.layout())) {
+        auto* label = new QLabel(message, &panel);
+        label->setWordWrap(true);
+        grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return runSavePanel(panel);
+}
+
+void StandardDocumentDialogs::revealFile(const QString& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+} // namespace tovalen

@@ -1,0 +1,146 @@
+#include "preview/WebPreview.h"
+#include "preview/PreviewNavigation.h"
+#include "preview/PreviewPage.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+using namespace tovalen;
+
+namespace {
+
+using Action = PreviewLinkDecision::Action;
+
+QUrl sitePage(const QString& relative)
+{
+    return previewPageAddress().resolved(QUrl(relative));
+}
+
+// Loads the HTML and waits for the web engine to finish.
+bool loadAndWait(WebPreview& preview, const QString& html)
+{
+    QSignalSpy loaded(&preview, &WebPreview::pageLoaded);
+    preview.setHtml(html);
+    if (!loaded.wait(30000))
+        return false;
+    return loaded.constFirst().constFirst().toBool();
+}
+
+QString pageText(WebPreview& preview)
+{
+    QString text;
+    bool done = false;
+    preview.page()->toPlainText([&](const QString& result) {
+        text = result;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 10000);
+    return done ? text : QStringLiteral("<no answer from the page>");
+}
+
+} // namespace
+
+TEST(PreviewNavigation, DecidesWhereAClickedLinkLeads)
+{
+    const struct
+    {
+        QUrl address;
+        Action action;
+        QString page;
+    } cases[] = {
+        {sitePage("about.html"), Action::ShowSitePage, "about.html"},
+        {sitePage("index.html"), Action::ShowSitePage, "index.html"},
+        {sitePage("deeper/path/contact.html"), Action::ShowSitePage, "contact.html"},
+        {QUrl("https://example.com/a"), Action::OpenOutside, ""},
+        {QUrl("HTTPS://example.com/a"), Action::OpenOutside, ""},
+        {QUrl("http://example.com"), Action::OpenOutside, ""},
+        {QUrl("mailto:someone@example.com"), Action::OpenOutside, ""},
+        {QUrl("javascript:alert(1)"), Action::Ignore, ""},
+        {QUrl("file:///etc/passwd"), Action::Ignore, ""},
+        {QUrl("ftp://example.com/file"), Action::Ignore, ""},
+        {QUrl(), Action::Ignore, ""},
+    };
+    for (const auto& c : cases) {
+        const PreviewLinkDecision decision = decidePreviewLink(c.address);
+        EXPECT_EQ(decision.action, c.action) << c.address.toString().toStdString();
+        EXPECT_EQ(decision.pageFileName, c.page) << c.address.toString().toStdString();
+    }
+    EXPECT_TRUE(previewHost().endsWith(".invalid"));
+}
+
+class WebPreviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        preview.resize(800, 600);
+        preview.setNavigate([this](const QString& page) { navigated << page; });
+        preview.setOpenOutside([this](const QUrl& address) { openedOutside << address; });
+        preview.show();
+    }
+
+    WebPreview preview;
+    QStringList navigated;
+    QList<QUrl> openedOutside;
+};
+
+TEST_F(WebPreviewTest, LinkClicksNeverNavigateThePreview)
+{
+    ASSERT_TRUE(loadAndWait(preview, "<html><body>Start</body></html>"));
+    const auto click = [this](const QUrl& address) {
+        return preview.page()->acceptNavigationRequest(address, QWebEnginePage::NavigationTypeLinkClicked,
+                                                       true);
+    };
+    EXPECT_FALSE(click(sitePage("about.html")));
+    EXPECT_FALSE(click(QUrl("https://example.com/")));
+    EXPECT_FALSE(click(QUrl("javascript:alert(1)")));
+    EXPECT_FALSE(click(QUrl("file:///etc/passwd")));
+    EXPECT_EQ(navigated, QStringList({"about.html"}));
+    EXPECT_EQ(openedOutside, QList<QUrl>({QUrl("https://example.com/")}));
+    EXPECT_TRUE(preview.page()->acceptNavigationRequest(previewPageAddress(),
+                                                        QWebEnginePage::NavigationTypeTyped, true))
+        << "the preview's own loads go ahead";
+
+    preview.setNavigate({});
+    EXPECT_FALSE(click(sitePage("about.html")));
+    EXPECT_EQ(navigated.size(), 1) << "without a callback internal links do nothing";
+}
+
+TEST_F(WebPreviewTest, ARealClickOnAPageLinkReportsItsFileName)
+{
+    ASSERT_TRUE(loadAndWait(preview,
+                            "<html><body style=\"margin:0\"><a href=\"about.html\" "
+                            "style=\"display:block;width:100vw;height:100vh\">About</a></body></html>"));
+    QWidget* surface = preview.view()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible(), 5000);
+    QTest::qWait(200);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 200));
+    QTRY_COMPARE_WITH_TIMEOUT(navigated, QStringList({"about.html"}), 10000);
+    EXPECT_EQ(pageText(preview), "About") << "the preview stayed on its page";
+}
+
+TEST_F(WebPreviewTest, ScriptsNeverRunAndEqualHtmlIsNotReloaded)
+{
+    const QString html =
+        "<html><head><title>Still</title></head><body>"
+        "<script>document.title='ran';document.body.textContent='ran';</script>Page</body></html>";
+    ASSERT_TRUE(loadAndWait(preview, html));
+    EXPECT_EQ(preview.page()->title(), "Still");
+    EXPECT_EQ(pageText(preview), "Page");
+    EXPECT_EQ(preview.loadCount(), 1);
+    preview.setHtml(html);
+    EXPECT_EQ(preview.loadCount(), 1);
+    preview.setHtml(html + " ");
+    EXPECT_EQ(preview.loadCount(), 2);
+}
+
+TEST_F(WebPreviewTest, ShowsPagesLargerThanTwoMegabytes)
+{
+    const QString filler(3 * 1024 * 1024, u'x');
+    const QString html = "<html><body><p>Beginning</p><!--" + filler + "--><p>End</p></body></html>";
+    ASSERT_TRUE(loadAndWait(preview, html));
+    EXPECT_EQ(pageText(preview), "Beginning\n\nEnd");
+}
