@@ -36,16 +36,9 @@ struct FTPServerPeer
 
     void start()
     {
-        if (const QString missing =
-                peer::missingProgram({"/usr/bin/python3", "/usr/bin/openssl", "/usr/bin/curl"});
-            !missing.isEmpty()) {
-            skipReason = missing + " is not installed";
+        skipReason = peer::ftpServerUnavailableReason();
+        if (!skipReason.isEmpty())
             return;
-        }
-        if (peer::runTool("/usr/bin/python3", {"-c", "import pyftpdlib, OpenSSL"}).exitCode != 0) {
-            skipReason = "python3-pyftpdlib or python3-openssl is not installed";
-            return;
-        }
         QDir(folder.path()).mkpath("home/site");
         for (const QString name : {"trusted", "other"}) {
             if (const QString error = peer::makeCertificates(folder.path(), name); !error.isEmpty()) {

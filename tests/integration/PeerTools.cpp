@@ -15,6 +15,16 @@ QString missingProgram(const QStringList& paths)
     return QString();
 }
 
+QString ftpServerUnavailableReason()
+{
+    if (const QString missing = missingProgram({"/usr/bin/python3", "/usr/bin/openssl", "/usr/bin/curl"});
+        !missing.isEmpty())
+        return missing + " is not installed";
+    if (runTool("/usr/bin/python3", {"-c", "import pyftpdlib, OpenSSL"}).exitCode != 0)
+        return "python3-pyftpdlib or python3-openssl is not installed";
+    return QString();
+}
+
 ToolResult runTool(const QString& program, const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;

@@ -17,6 +17,10 @@ struct ToolResult
 // The first of the programs that is missing, or an empty text when all exist.
 QString missingProgram(const QStringList& paths);
 
+// Why the FTP test server cannot run here (a program or Python module missing), or
+// an empty text when it can.
+QString ftpServerUnavailableReason();
+
 // Runs a program to its end with the input on its standard input.
 ToolResult runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {});
 

@@ -1,6 +1,7 @@
 // Publish runs end to end against the real FTP server over explicit FTPS (the cancel
 // case uses the server's slow plain listener so that the third file is still on its
 // way when the cancel arrives).
+#include "../kit/publish/SessionEvents.h"
 #include "PublishServerPeer.h"
 
 #include "../kit/publish/TemporaryHome.h"
@@ -22,6 +23,7 @@
 #include <memory>
 
 using namespace tovalen;
+using tovalen::test::runUntil;
 
 namespace {
 
@@ -39,23 +41,6 @@ PublishStaging::Exporter writing(std::shared_ptr<SiteFiles> files)
                 PublishFiles::writeAtomically(folder + u'/' + file.key(), file.value());
             }
         };
-}
-
-template <typename Signal>
-void runUntil(PublishSession& session, Signal signal, const std::function<void()>& action)
-{
-    bool arrived = false;
-    QEventLoop loop;
-    QObject::connect(&session, signal, &loop, [&] {
-        arrived = true;
-        loop.quit();
-    });
-    action();
-    if (!arrived) {
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    ASSERT_TRUE(arrived);
 }
 
 class PublishRunIntegrationTest : public ::testing::Test

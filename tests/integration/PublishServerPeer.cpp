@@ -7,16 +7,9 @@
 
 PublishServerPeer::PublishServerPeer(bool hideDotFiles)
 {
-    if (const QString missing =
-            peer::missingProgram({"/usr/bin/python3", "/usr/bin/openssl", "/usr/bin/curl"});
-        !missing.isEmpty()) {
-        skipReason = missing + " is not installed";
+    skipReason = peer::ftpServerUnavailableReason();
+    if (!skipReason.isEmpty())
         return;
-    }
-    if (peer::runTool("/usr/bin/python3", {"-c", "import pyftpdlib, OpenSSL"}).exitCode != 0) {
-        skipReason = "python3-pyftpdlib or python3-openssl is not installed";
-        return;
-    }
     QDir(m_folder.path()).mkpath("home");
     if (const QString error = peer::makeCertificates(m_folder.path(), "publish"); !error.isEmpty()) {
         failure = error;

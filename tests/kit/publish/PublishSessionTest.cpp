@@ -1,3 +1,4 @@
+#include "SessionEvents.h"
 #include "TemporaryHome.h"
 
 #include "common/CancelledError.h"
@@ -22,6 +23,7 @@
 #include <thread>
 
 using namespace tovalen;
+using tovalen::test::runUntil;
 
 namespace {
 
@@ -54,25 +56,6 @@ PublishingConnection ftps()
 
 const QMap<QString, QByteArray> siteFiles = {
     {"index.html", "<h1>Home</h1>"}, {"about.html", "<h1>About</h1>"}, {"styles.css", "body{}"}};
-
-// Does the action, then runs the event loop until the signal has arrived (which
-// may be at once, inside the action).
-template <typename Signal>
-void runUntil(PublishSession& session, Signal signal, const std::function<void()>& action)
-{
-    bool arrived = false;
-    QEventLoop loop;
-    QObject::connect(&session, signal, &loop, [&] {
-        arrived = true;
-        loop.quit();
-    });
-    action();
-    if (!arrived) {
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    EXPECT_TRUE(arrived);
-}
 
 class PublishSessionTest : public ::testing::Test
 {
