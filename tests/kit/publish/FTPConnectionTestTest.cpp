@@ -229,6 +229,10 @@ TEST_F(FakeCurlTest, CancellingAChildThatIgnoresTerminationKillsAndReapsIt)
     errno = 0;
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH) << "the child was neither killed nor reaped";
+    // A group kill is delivered asynchronously: give the members a moment to die.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (livingGroupMembers(pid) > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(livingGroupMembers(pid), 0) << "a process of the child's group is still running";
 }
 
