@@ -238,13 +238,16 @@ TEST_F(FakeCurlTest, CancellingAChildThatIgnoresTerminationKillsAndReapsIt)
 
 TEST_F(FakeCurlTest, ACancellationAfterASuccessfulExitStillWins)
 {
-    // The token is cancelled by the child itself, just before it exits with status 0,
-    // through a file that a watcher thread waits for.
-    const CurlProgram program = fakeCurl("exit 0");
+    // The child exits with status 0 only once the token is cancelled, so the runner
+    // may see the exit before it sees the cancellation: the cancellation must win.
+    const CurlProgram program =
+        fakeCurl("while [ ! -e '" + record("cancelled") + "' ]; do sleep 0.01; done\nexit 0");
     std::thread canceller([&] {
         while (!QFile::exists(record("pid")))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         token.cancel();
+        QFile marker(record("cancelled"));
+        marker.open(QIODevice::WriteOnly);
     });
     const bool cancelled = failure<CancelledError>([&] {
                                FTPConnectionTest::execute("silent\n", ftp(), "pw", token, program);
