@@ -20,35 +20,17 @@ using namespace tovalen;
 
 namespace {
 
-PublishServerPeer* server = nullptr;
-
-class PublishBackupsIntegrationTest : public ::testing::Test
+class PublishBackupsIntegrationTest : public PublishServerTest
 {
 protected:
-    static void SetUpTestSuite() { server = new PublishServerPeer(true); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!server->skipReason.isEmpty())
-            GTEST_SKIP() << server->skipReason.toStdString();
-        ASSERT_TRUE(server->failure.isEmpty()) << server->failure.toStdString();
-        folder = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        server->clearLog();
-    }
-
     void remote(const QString& path, const QByteArray& bytes) const
     {
-        const QString target = server->home() + u'/' + folder + u'/' + path;
+        const QString target = server->home() + u'/' + remoteFolder + u'/' + path;
         PublishFiles::makeFolder(QFileInfo(target).path());
         PublishFiles::writeAtomically(target, bytes);
     }
 
-    PublishingConnection connection() const { return server->connection(folder); }
+    PublishingConnection connection() const { return server->connection(remoteFolder); }
 
     PublishBackup capture(const QStringList& paths, QStringList* progress = nullptr,
                           const CancellationToken& cancellation = CancellationToken()) const
@@ -69,7 +51,6 @@ protected:
     }
 
     TemporaryHome home;
-    QString folder;
 };
 
 TEST_F(PublishBackupsIntegrationTest, OneListingAndDownloadsInPathOrder)
@@ -86,7 +67,7 @@ TEST_F(PublishBackupsIntegrationTest, OneListingAndDownloadsInPathOrder)
     EXPECT_EQ(server->commands("NLST").size(), 1);
     EXPECT_EQ(server->commands("RETR"), QStringList({"RETR a.txt", "RETR b.txt", "RETR c.txt"}));
     EXPECT_EQ(PublishPlan::files(PublishBackups::files(backup, connection())),
-              PublishPlan::files(server->home() + u'/' + folder));
+              PublishPlan::files(server->home() + u'/' + remoteFolder));
     EXPECT_EQ(backup.fileCount, 3);
     EXPECT_EQ(backup.bytes, 10);
     EXPECT_EQ(PublishBackups::list(connection()), QList<PublishBackup>({backup}));
@@ -116,7 +97,7 @@ TEST_F(PublishBackupsIntegrationTest, MissingFoldersAreNeverListed)
 
     // A remote folder that the first publish has yet to create holds nothing.
     const PublishBackup none =
-        PublishBackups::capture(server->connection(folder + "/new"), PublishServerPeer::password(),
+        PublishBackups::capture(server->connection(remoteFolder + "/new"), PublishServerPeer::password(),
                                 {"index.html", ".htaccess"}, {}, CancellationToken(), server->trusting());
     EXPECT_EQ(none.fileCount, 0);
 }
@@ -129,7 +110,7 @@ TEST_F(PublishBackupsIntegrationTest, HiddenFilesThatListingsLeaveOutAreStillBac
     const PublishBackup backup =
         capture({"index.html", ".htaccess", ".well-known/security.txt", ".not-there", ".gone/x.txt"});
     EXPECT_EQ(PublishPlan::files(PublishBackups::files(backup, connection())),
-              PublishPlan::files(server->home() + u'/' + folder));
+              PublishPlan::files(server->home() + u'/' + remoteFolder));
     EXPECT_EQ(backup.fileCount, 3);
 }
 

@@ -27,8 +27,6 @@ using tovalen::test::runUntil;
 
 namespace {
 
-PublishServerPeer* server = nullptr;
-
 using SiteFiles = QMap<QString, QByteArray>;
 
 // The renderer's stand-in: writes whatever the test's site files are at the time.
@@ -43,25 +41,9 @@ PublishStaging::Exporter writing(std::shared_ptr<SiteFiles> files)
         };
 }
 
-class PublishRunIntegrationTest : public ::testing::Test
+class PublishRunIntegrationTest : public PublishServerTest
 {
 protected:
-    static void SetUpTestSuite() { server = new PublishServerPeer(true); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!server->skipReason.isEmpty())
-            GTEST_SKIP() << server->skipReason.toStdString();
-        ASSERT_TRUE(server->failure.isEmpty()) << server->failure.toStdString();
-        remoteFolder = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        server->clearLog();
-    }
-
     std::unique_ptr<PublishSession> session(const QString& listener = QStringLiteral("ftps"))
     {
         Website site;
@@ -92,7 +74,6 @@ protected:
     }
 
     TemporaryHome home;
-    QString remoteFolder;
     std::shared_ptr<SiteFiles> files = std::make_shared<SiteFiles>(SiteFiles{
         {"index.html", "<h1>Home</h1>"},
         {"about.html", "<h1>About</h1>"},

@@ -40,3 +40,30 @@ private:
     QProcess m_process;
     QMap<QString, int> m_ports;
 };
+
+#include <gtest/gtest.h>
+
+// A test suite against one shared PublishServerPeer (dot-files hidden from name
+// listings); each test works in a remote folder named after itself.
+class PublishServerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { server = new PublishServerPeer(true); }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server->skipReason.isEmpty())
+            GTEST_SKIP() << server->skipReason.toStdString();
+        ASSERT_TRUE(server->failure.isEmpty()) << server->failure.toStdString();
+        remoteFolder = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        server->clearLog();
+    }
+
+    static inline PublishServerPeer* server = nullptr;
+    QString remoteFolder;
+};
