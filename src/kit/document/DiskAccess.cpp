@@ -1,5 +1,6 @@
 #include "document/DiskAccess.h"
 
+#include "common/SystemText.h"
 #include "document/DiskItemStatus.h"
 
 #include <QFile>
@@ -15,11 +16,6 @@
 namespace tovalen::DiskAccess {
 
 namespace {
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString displayName(const QString& path)
 {

@@ -1,6 +1,7 @@
 #include "render/HTMLRendererExport.h"
 
 #include "common/FileError.h"
+#include "common/UuidText.h"
 #include "render/AssetFiles.h"
 #include "render/HTMLRenderer.h"
 #include "render/HTMLRendererImages.h"
@@ -22,11 +23,6 @@ namespace tovalen {
 namespace {
 
 const QString exportDomain = QStringLiteral("Tovalen.Export");
-
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 FileError::Code writeCode(QFileDevice::FileError error)
 {
@@ -61,7 +57,7 @@ FileError fileExists(const QString& path)
 }
 
 // mkdir without parents; the caller's umask decides the mode, as for any saved folder.
-void makeFolder(const QString& path)
+void makeExportFolder(const QString& path)
 {
     if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
         return;
@@ -132,7 +128,7 @@ ImageExportReport SiteExport::run()
     m_total = countSteps();
     writeIcons();
     writeText(QStringLiteral("styles.css"), HTMLRenderer::stylesheet(m_site));
-    makeFolder(m_folder.filePath(QStringLiteral("assets")));
+    makeExportFolder(m_folder.filePath(QStringLiteral("assets")));
     for (const Page& page : m_site.pages)
         writePage(page);
     if (m_progress)
@@ -277,7 +273,7 @@ ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& f
         progress(0, QStringLiteral("Preparing website…"));
     if (pathTaken(folder))
         throw fileExists(folder);
-    makeFolder(folder);
+    makeExportFolder(folder);
     try {
         return SiteExport(site, folder, imageOptions, progress).run();
     } catch (...) {
