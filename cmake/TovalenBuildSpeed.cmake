@@ -7,19 +7,24 @@ find_program(TOVALEN_CCACHE ccache)
 if(TOVALEN_CCACHE AND (NOT CMAKE_CXX_COMPILER_LAUNCHER OR CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$"))
   # Without these two relaxations ccache refuses every compile that uses a
   # precompiled header. The header set is compiled from fixed sources, and no
-  # source reads __DATE__ or __TIME__.
+  # source reads __DATE__ or __TIME__. GCC's precompiled header differs from one
+  # compile to the next, so the compiles that use it hit the cache only when the
+  # header itself came from the cache, as it does while the header set is unchanged.
   set(CMAKE_CXX_COMPILER_LAUNCHER
     ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${TOVALEN_CCACHE})
 endif()
 
 # Unity build: the sources of a target are compiled in batches of a few files, so
-# each batch parses the Qt headers once. Anonymous-namespace helpers of files that
-# share a batch must have distinct names; rename a clashing helper or move it into
-# a shared header. Should a file truly have to be compiled alone, keep it out of its
-# batch next to the target that compiles it, with the reason, for example:
+# each batch parses the headers once. Files that share a batch share one anonymous
+# namespace: file-local helpers need names of their own, also different from the
+# functions that headers declare, since a helper that fits a call better than the
+# declared function silently takes the call over in the files after it. Rename a
+# clashing helper or move it into a shared header. Should a file truly have to be
+# compiled alone, keep it out of its batch in the CMakeLists.txt that adds its
+# target, with the reason, for example:
 #   # Defines the same file-local macros as its neighbours on purpose.
 #   set_source_files_properties(Example.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# New files join the batches by themselves.
+# New files join the batches by themselves; a batch holds at most eight files.
 option(TOVALEN_UNITY_BUILD "Compile the sources of each target in unity batches" ON)
 set(CMAKE_UNITY_BUILD ${TOVALEN_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)

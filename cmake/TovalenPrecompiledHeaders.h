@@ -1,8 +1,9 @@
 // The one set of precompiled headers that the library, the application, the tests,
 // the benchmarks and the fuzz targets share (cmake/TovalenBuildSpeed.cmake). Only
 // headers of Qt Core and Qt Gui, which every target links: the library stays unaware
-// of widgets, and a define of another Qt module would make the compiler refuse them.
-// A header belongs here when many translation units include it and it rarely changes.
+// of widgets, and GCC refuses a precompiled header in a compile that lacks one of the
+// defines it was built with, such as another Qt module's. A header belongs here when
+// many translation units include it and it rarely changes.
 #pragma once
 
 #include <QBuffer>
