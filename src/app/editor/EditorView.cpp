@@ -81,6 +81,11 @@ EditorView::EditorView(EditorSiteBinding binding, InspectorGroupFlags& inspector
 
 EditorView::~EditorView()
 {
+    stopServices();
+}
+
+void EditorView::stopServices()
+{
     m_browserPreview->stop();
     m_exporter->cancel();
 }
@@ -358,15 +363,20 @@ QString EditorView::dragToken(const QString& kind, const QUuid& id) const
     return QStringLiteral("tovalen:") + m_state.dragScope() + u':' + kind + u':' + uuidText(id);
 }
 
+std::optional<QUuid> EditorView::draggedID(const QStringList& items, const QString& kind) const
+{
+    if (items.size() != 1)
+        return std::nullopt;
+    const QString prefix = QStringLiteral("tovalen:") + m_state.dragScope() + u':' + kind + u':';
+    if (!items.first().startsWith(prefix))
+        return std::nullopt;
+    return uuidFromText(QStringView(items.first()).mid(prefix.size()));
+}
+
 bool EditorView::reorderDrop(const QStringList& items, const QString& kind, const QUuid& target,
                              const OptionalID& parent)
 {
-    if (items.size() != 1)
-        return false;
-    const QString prefix = QStringLiteral("tovalen:") + m_state.dragScope() + u':' + kind + u':';
-    if (!items.first().startsWith(prefix))
-        return false;
-    const std::optional<QUuid> dragged = uuidFromText(QStringView(items.first()).mid(prefix.size()));
+    const std::optional<QUuid> dragged = draggedID(items, kind);
     if (!dragged)
         return false;
     Website copy = site();

@@ -61,6 +61,8 @@ public:
     WebsiteExportController& exporter() const { return *m_exporter; }
     BrowserPreviewServer& browserPreview() const { return *m_browserPreview; }
     EditorDialogs& dialogs() const { return m_dialogs; }
+    // The window goes away: the browser preview stops and a running export is cancelled.
+    void stopServices();
     // Where the editor's panels open; the window sets itself.
     void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
 
@@ -100,6 +102,8 @@ public:
 
     // ---- Pages ----
     QString dragToken(const QString& kind, const QUuid& id) const;
+    // The identifier carried by `items` when they are exactly one token of this window and kind.
+    std::optional<QUuid> draggedID(const QStringList& items, const QString& kind) const;
     bool reorderDrop(const QStringList& items, const QString& kind, const QUuid& target,
                      const OptionalID& parent);
     void duplicatePage(const QUuid& id);
