@@ -9,6 +9,7 @@
 #include "editor/SiteNavigator.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSplitter>
 
 namespace tovalen {
@@ -61,6 +62,9 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
     connect(&view.exporter(), &WebsiteExportController::changed, m_sheets, &EditorSheetHost::update);
     connect(&view, &EditorView::websiteChanged, this, &EditorContent::updateIssueBorders);
     view.setDialogParent(this);
+    view.setFindFormattingTarget([content = QPointer(this)]() -> TextFormattingTarget* {
+        return content ? content->m_canvas->textFormattingTarget() : nullptr;
+    });
 }
 
 void EditorContent::showEvent(QShowEvent* event)

@@ -58,11 +58,14 @@ std::optional<qsizetype> editorIndexOf(const QList<Element>& list, const QUuid& 
 } // namespace
 
 EditorView::EditorView(EditorSiteBinding binding, InspectorGroupFlags& inspectorGroups,
-                       EditorDialogs& dialogs, QObject* parent, WebsiteExportController::Run exportRun)
+                       EditorDialogs& dialogs, QObject* parent, Services services)
     : QObject(parent), m_binding(std::move(binding)), m_inspectorGroups(inspectorGroups), m_dialogs(dialogs),
       m_exporter(std::make_unique<WebsiteExportController>(
-          [&dialogs](const QString& path) { dialogs.revealFile(path); }, std::move(exportRun))),
-      m_browserPreview(std::make_unique<BrowserPreviewServer>())
+          [&dialogs](const QString& path) { dialogs.revealFile(path); }, std::move(services.exportRun))),
+      m_browserPreview(services.previewSnapshot
+                           ? std::make_unique<BrowserPreviewServer>(std::move(services.previewSnapshot),
+                                                                    std::chrono::seconds(15))
+                           : std::make_unique<BrowserPreviewServer>())
 {
     // Callbacks left out do nothing.
     if (!m_binding.editingKey)
@@ -645,6 +648,36 @@ void EditorView::savePublishingConnection(const PublishingConnection& connection
 void EditorView::closePublishing()
 {
     m_state.setShowPublishing(false);
+}
+
+// ---- Services plugged in by the canvas and the sheets ----
+
+void EditorView::setPasteContent(PasteContent paste)
+{
+    m_pasteContent = std::move(paste);
+    Q_EMIT servicesChanged();
+}
+
+bool EditorView::canPaste() const
+{
+    return m_pasteContent && m_state.copiedContent() && pageIndex();
+}
+
+void EditorView::pasteContent()
+{
+    if (m_pasteContent)
+        m_pasteContent(m_state.sectionID());
+}
+
+void EditorView::setFeatureAvailable(EditorFeature feature, bool available)
+{
+    if (available == isFeatureAvailable(feature))
+        return;
+    if (available)
+        m_features.insert(feature);
+    else
+        m_features.remove(feature);
+    Q_EMIT servicesChanged();
 }
 
 // ---- Format menu ----

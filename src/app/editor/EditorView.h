@@ -2,6 +2,7 @@
 
 #include "editor/EditorColorTarget.h"
 #include "editor/EditorDevice.h"
+#include "editor/EditorFeature.h"
 #include "editor/EditorNameAction.h"
 #include "editor/EditorSiteBinding.h"
 #include "editor/EditorState.h"
@@ -11,6 +12,7 @@
 #include "model/ComponentKind.h"
 #include "model/PublishingConnection.h"
 #include "model/Website.h"
+#include "preview/BrowserPreviewServer.h"
 #include "render/SiteIssue.h"
 
 #include <QList>
@@ -26,7 +28,6 @@ class QWidget;
 
 namespace tovalen {
 
-class BrowserPreviewServer;
 class EditorDialogs;
 class SiteDocument;
 class TextFormattingTarget;
@@ -47,8 +48,19 @@ public:
     // The focused canvas text editor of the window, or none.
     using FindFormattingTarget = std::function<TextFormattingTarget*()>;
 
+    // Stand-ins for the window's background work; tests replace them.
+    struct Services
+    {
+        // The folder export; by default the renderer's.
+        WebsiteExportController::Run exportRun;
+        // The browser preview's snapshot; by default the export without optimisation.
+        BrowserPreviewServer::SnapshotWriter previewSnapshot;
+    };
+    // Pastes the clipboard into the selected page at a section (or none).
+    using PasteContent = std::function<void(const OptionalID& sectionID)>;
+
     EditorView(EditorSiteBinding binding, InspectorGroupFlags& inspectorGroups, EditorDialogs& dialogs,
-               QObject* parent = nullptr, WebsiteExportController::Run exportRun = {});
+               QObject* parent = nullptr, Services services = {});
     ~EditorView() override;
 
     // A view over `document` whose website changes reach the reactions.
@@ -131,6 +143,13 @@ public:
     void savePublishingConnection(const PublishingConnection& connection);
     void closePublishing();
 
+    // ---- Services plugged in by the canvas and the sheets ----
+    void setPasteContent(PasteContent paste);
+    bool canPaste() const;
+    void pasteContent();
+    void setFeatureAvailable(EditorFeature feature, bool available);
+    bool isFeatureAvailable(EditorFeature feature) const { return m_features.contains(feature); }
+
     // ---- Format menu ----
     void setFindFormattingTarget(FindFormattingTarget find) { m_findFormattingTarget = std::move(find); }
     TextFormattingActions textFormattingActions();
@@ -141,6 +160,8 @@ public:
 Q_SIGNALS:
     // The website changed; emitted before the selection reactions run.
     void websiteChanged();
+    // A service was plugged in or a feature became available.
+    void servicesChanged();
     // The pages changed while a text selection of the selected component is
     // tracked: its shown values are to be read again from `component`.
     void trackedTextChanged(const tovalen::Component& component, tovalen::TextRange range);
@@ -170,6 +191,8 @@ private:
     std::unique_ptr<WebsiteExportController> m_exporter;
     std::unique_ptr<BrowserPreviewServer> m_browserPreview;
     FindFormattingTarget m_findFormattingTarget;
+    PasteContent m_pasteContent;
+    QSet<EditorFeature> m_features;
     QList<QUuid> m_lastPageIDs;
     QList<Page> m_lastPages;
     int m_operationDepth = 0;

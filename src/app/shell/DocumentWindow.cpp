@@ -4,7 +4,9 @@
 #include "document/DiskItemStatus.h"
 #include "document/WebsiteArchive.h"
 #include "editor/EditorContent.h"
+#include "editor/EditorToolbar.h"
 #include "editor/EditorView.h"
+#include "editor/FormatCommands.h"
 #include "shell/ApplicationInfo.h"
 #include "shell/DocumentController.h"
 #include "shell/DocumentFile.h"
@@ -31,6 +33,8 @@ DocumentWindow::DocumentWindow(DocumentController& controller, std::unique_ptr<S
 {
     setAttribute(Qt::WA_DeleteOnClose);
     WindowFrameMemory::attach(this);
+    m_editor =
+        EditorView::forDocument(*m_document, m_controller.inspectorGroups(), m_controller.editorDialogs());
     buildMenus();
     buildContent();
     connect(m_document.get(), &SiteDocument::siteChanged, this, &DocumentWindow::siteChanged);
@@ -75,6 +79,7 @@ void DocumentWindow::buildMenus()
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 
     m_undo = new SiteUndoCommands(menuBar()->addMenu(QStringLiteral("&Edit")), *m_document);
+    new FormatCommands(menuBar()->addMenu(QStringLiteral("F&ormat")), *m_editor);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     m_diagnostics = new SaveDiagnosticCommands(help, this, *m_document, m_file, m_controller.dialogs(),
@@ -83,10 +88,9 @@ void DocumentWindow::buildMenus()
 
 void DocumentWindow::buildContent()
 {
-    m_editor =
-        EditorView::forDocument(*m_document, m_controller.inspectorGroups(), m_controller.editorDialogs());
     m_content = new EditorContent(*m_editor);
     setCentralWidget(m_content);
+    addToolBar(new EditorToolbar(*m_editor));
 }
 
 QAction* DocumentWindow::undoAction() const

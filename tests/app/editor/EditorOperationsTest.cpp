@@ -635,7 +635,7 @@ struct HeldExport
 TEST(EditorExportSite, NoDialogWhileAnExportRunsAndTheFolderIsNewInsideTheChosenOne)
 {
     HeldExport held;
-    EditorHarness harness(Website(), held.run());
+    EditorHarness harness(Website(), {held.run(), {}});
     QTemporaryDir parent;
     harness.dialogs.exportOptionsAnswer = ImageExportOptions(false);
     harness.dialogs.exportFolderAnswer = parent.path();

@@ -110,14 +110,14 @@ struct EditorHarness
     bool failNextWrite = false;
     std::unique_ptr<EditorView> view;
 
-    // `exportRun` stands in for the real export; by default it writes nothing.
+    // By default the export writes nothing; the browser preview is the real one.
     explicit EditorHarness(Website site = SampleEditorSite().site,
-                           WebsiteExportController::Run exportRun = noExport())
+                           EditorView::Services services = {noExport(), {}})
         : document(std::move(site), WebsiteHistory(WebsiteHistory::defaultMaximumSteps,
                                                    WebsiteHistory::defaultByteBudget, [this] { return now; }))
     {
         view =
-            std::make_unique<EditorView>(recordingBinding(), groups, dialogs, nullptr, std::move(exportRun));
+            std::make_unique<EditorView>(recordingBinding(), groups, dialogs, nullptr, std::move(services));
         QObject::connect(&document, &SiteDocument::siteChanged, view.get(), &EditorView::siteDidChange);
     }
 

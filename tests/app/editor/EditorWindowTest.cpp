@@ -3,6 +3,7 @@
 #include "../shell/ShellTestSupport.h"
 #include "editor/EditorAlert.h"
 #include "editor/EditorSheetHost.h"
+#include "editor/EditorToolbar.h"
 #include "editor/InspectorColumn.h"
 #include "editor/PageListModel.h"
 #include "editor/PageListView.h"
@@ -185,6 +186,18 @@ TEST_F(EditorWindowLayout, ColumnsStayInBoundsAndTheSelectedPageIsHighlighted)
           navigator.duplicateButton(), navigator.deleteButton()}) {
         EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
         EXPECT_TRUE(drawsSomething(*button)) << button->text().toStdString();
+    }
+
+    auto* toolbar = window->findChild<EditorToolbar*>();
+    ASSERT_NE(toolbar, nullptr);
+    for (QAction* action : toolbar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+        if (!button)
+            continue;
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        EXPECT_TRUE(drawsSomething(*button)) << action->text().toStdString();
+        EXPECT_TRUE(window->rect().contains(button->mapTo(window, button->rect().bottomRight())))
+            << action->text().toStdString() << " fits in the window";
     }
 
     const QString target = qEnvironmentVariable("TOVALEN_EDITOR_SCREENSHOT");
