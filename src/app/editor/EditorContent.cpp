@@ -4,7 +4,9 @@
 #include "editor/EditorAlert.h"
 #include "editor/EditorSheetHost.h"
 #include "editor/EditorView.h"
+#include "editor/ExportProgressSheet.h"
 #include "editor/InspectorColumn.h"
+#include "editor/NameEntrySheet.h"
 #include "editor/PagePreviewColumn.h"
 #include "editor/SiteNavigator.h"
 
@@ -60,11 +62,33 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
             updateIssueBorders();
     });
     connect(&view.exporter(), &WebsiteExportController::changed, m_sheets, &EditorSheetHost::update);
+    addOwnSheets();
     connect(&view, &EditorView::websiteChanged, this, &EditorContent::updateIssueBorders);
     view.setDialogParent(this);
     view.setFindFormattingTarget([content = QPointer(this)]() -> TextFormattingTarget* {
         return content ? content->m_canvas->textFormattingTarget() : nullptr;
     });
+}
+
+void EditorContent::addOwnSheets()
+{
+    EditorView& view = m_view;
+    m_sheets->addSheet([&view] { return view.exporter().isRunning(); },
+                       [&view](QWidget* window) { return new ExportProgressSheet(view.exporter(), window); });
+    for (const EditorNameAction action : {EditorNameAction::Site, EditorNameAction::Page}) {
+        m_sheets->addSheet([&view, action] { return view.state().naming() == action; },
+                           [&view, action](QWidget* window) { return makeNameSheet(view, action, window); });
+    }
+}
+
+QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)
+{
+    const bool site = action == EditorNameAction::Site;
+    return new NameEntrySheet(
+        site ? QStringLiteral("Rename Website") : QStringLiteral("Add Page"),
+        site ? view.site().title : QString(), site ? QStringLiteral("Save") : QStringLiteral("Add Page"),
+        [&view, action](const QString& name) { view.saveName(action, name); },
+        [&view] { view.cancelNaming(); }, window);
 }
 
 void EditorContent::showEvent(QShowEvent* event)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "editor/EditorNameAction.h"
+
 #include <QWidget>
 #include <functional>
 
+class QDialog;
 class QSplitter;
 
 namespace tovalen {
@@ -38,6 +41,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void addOwnSheets();
+    static QDialog* makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window);
     void updateIssueBorders();
 
     EditorView& m_view;

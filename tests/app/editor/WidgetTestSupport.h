@@ -66,7 +66,9 @@ struct EditorWindowHarness : EditorHarness
 {
     std::unique_ptr<EditorContent> content;
 
-    explicit EditorWindowHarness(Website site = SampleEditorSite().site) : EditorHarness(std::move(site))
+    explicit EditorWindowHarness(Website site = SampleEditorSite().site,
+                                 EditorView::Services services = {noExport(), {}})
+        : EditorHarness(std::move(site), std::move(services))
     {
         content = std::make_unique<EditorContent>(
             *view, [](EditorView& editor) -> CanvasColumn* { return new StubCanvasColumn(editor); });
