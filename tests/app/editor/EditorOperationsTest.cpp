@@ -14,13 +14,7 @@ namespace {
 using test::EditorHarness;
 using test::SampleEditorSite;
 
-QStringList pageTitles(const Website& site)
-{
-    QStringList titles;
-    for (const Page& page : site.pages)
-        titles.append(page.title);
-    return titles;
-}
+using test::pageTitles;
 
 // ---- Which operations close the open group first ----
 

@@ -88,6 +88,15 @@ struct SampleEditorSite
     }
 };
 
+// The titles of the website's pages, in order.
+inline QStringList pageTitles(const Website& site)
+{
+    QStringList titles;
+    for (const Page& page : site.pages)
+        titles.append(page.title);
+    return titles;
+}
+
 inline void clearInspectorSettings()
 {
     QSettings settings;

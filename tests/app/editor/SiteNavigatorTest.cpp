@@ -30,13 +30,7 @@ QStringList listedTitles(const PageListModel& model)
     return titles;
 }
 
-QStringList siteTitles(const Website& site)
-{
-    QStringList titles;
-    for (const Page& page : site.pages)
-        titles.append(page.title);
-    return titles;
-}
+using test::pageTitles;
 
 class SiteNavigatorTest : public ::testing::Test
 {
@@ -125,13 +119,13 @@ TEST_F(SiteNavigatorTest, PageBarButtonsMoveDuplicateAndDeleteWithTheirSelection
 {
     harness.state().setPageID(sample.about);
     navigator().downButton()->click();
-    EXPECT_EQ(siteTitles(harness.site()), QStringList({"Home", "Contact", "About"}));
+    EXPECT_EQ(pageTitles(harness.site()), QStringList({"Home", "Contact", "About"}));
     EXPECT_EQ(highlightedRow(), 2);
     EXPECT_FALSE(navigator().downButton()->isEnabled());
 
     navigator().upButton()->click();
     navigator().upButton()->click();
-    EXPECT_EQ(siteTitles(harness.site()), QStringList({"About", "Home", "Contact"}));
+    EXPECT_EQ(pageTitles(harness.site()), QStringList({"About", "Home", "Contact"}));
     EXPECT_EQ(highlightedRow(), 0);
 
     navigator().duplicateButton()->click();
@@ -176,7 +170,7 @@ TEST_F(SiteNavigatorTest, TheMenuKeyOpensTheRowMenuWhichDuplicatesThatRowsPage)
     EXPECT_EQ(menu->actions().first()->text(), "Duplicate Page");
     menu->actions().first()->trigger();
     menu->close();
-    EXPECT_EQ(siteTitles(harness.site()), QStringList({"Home", "About", "Contact", "Contact Copy"}));
+    EXPECT_EQ(pageTitles(harness.site()), QStringList({"Home", "About", "Contact", "Contact Copy"}));
     EXPECT_EQ(highlightedRow(), 3);
 }
 
@@ -274,7 +268,7 @@ TEST_P(PageListDrops, OnlyOneTokenOfThisWindowMovesAPage)
     QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list().viewport(), &drop);
     EXPECT_EQ(drop.isAccepted(), c.accepted);
-    EXPECT_EQ(siteTitles(harness.site()), c.titlesAfter);
+    EXPECT_EQ(pageTitles(harness.site()), c.titlesAfter);
     EXPECT_EQ(listedTitles(model()), c.titlesAfter);
     if (!c.accepted) {
         EXPECT_EQ(harness.site(), before);
