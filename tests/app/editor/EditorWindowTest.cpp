@@ -19,6 +19,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -246,6 +248,54 @@ TEST_F(EditorWindowLayout, ThePreviewRendersOnlyWhenTheWebsiteOrThePageChanges)
     EXPECT_EQ(canvas->renderCount(), before + 1);
     EXPECT_EQ(canvas->sourcePane()->fileLabel(), "Read-only · about.html");
     window->close();
+}
+
+} // namespace
+} // namespace tovalen
+
+namespace tovalen {
+namespace {
+
+// Status of a GET to `address`, or 0 when nothing answers.
+int statusOfGet(const QUrl& address)
+{
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(address)));
+    if (!QTest::qWaitFor([&reply] { return reply->isFinished(); }, 10000))
+        return -1;
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+TEST_F(EditorWindowLayout, TheBrowserPreviewStopsOnlyWhenAClosingIsAccepted)
+{
+    auto fake = std::make_unique<test::FakeDialogs>();
+    test::FakeDialogs& dialogs = *fake;
+    controller = std::make_unique<DocumentController>(std::move(fake), test::idleTimers());
+    auto editorDialogs = std::make_unique<test::FakeEditorDialogs>();
+    test::FakeEditorDialogs& browser = *editorDialogs;
+    controller->setEditorDialogs(std::move(editorDialogs));
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EditorView& view = window->editorView();
+    view.openBrowserPreview();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.state().openingBrowser(); }, 10000));
+    ASSERT_EQ(browser.browserOpened.size(), 1);
+    const QUrl address = browser.browserOpened.first();
+    ASSERT_EQ(statusOfGet(address), 200);
+
+    // An unsaved change and "Cancel" to the question: the window stays, and so does the server.
+    Website changed = view.site();
+    changed.title = QStringLiteral("Changed");
+    view.write(changed);
+    dialogs.unsavedAnswer = DocumentDialogs::UnsavedChangesAnswer::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(statusOfGet(address), 200);
+
+    dialogs.unsavedAnswer = DocumentDialogs::UnsavedChangesAnswer::DontSave;
+    QPointer<DocumentWindow> guard(window);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QTest::qWaitFor([&guard] { return guard.isNull(); }, 2000));
+    EXPECT_EQ(statusOfGet(address), 0) << "nothing listens there any more";
 }
 
 } // namespace
