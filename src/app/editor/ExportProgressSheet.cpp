@@ -15,7 +15,7 @@ namespace tovalen {
 
 namespace {
 
-constexpr int progressSteps = 1000;
+constexpr int exportProgressSteps = 1000;
 
 } // namespace
 
@@ -31,7 +31,7 @@ ExportProgressSheet::ExportProgressSheet(WebsiteExportController& exporter, QWid
     title->setFont(EditorTextStyles::headline(*title));
     layout->addWidget(title);
     m_bar = new QProgressBar;
-    m_bar->setRange(0, progressSteps);
+    m_bar->setRange(0, exportProgressSteps);
     m_bar->setTextVisible(false);
     layout->addWidget(m_bar);
     m_status = new QLabel;
@@ -54,7 +54,7 @@ ExportProgressSheet::ExportProgressSheet(WebsiteExportController& exporter, QWid
 void ExportProgressSheet::refresh()
 {
     const double fraction = std::clamp(m_exporter.fraction(), 0.0, 1.0);
-    m_bar->setValue(int(std::lround(fraction * progressSteps)));
+    m_bar->setValue(int(std::lround(fraction * exportProgressSteps)));
     m_status->setText(m_exporter.status());
     m_percent->setText(QString::number(qint64(std::floor(fraction * 100))) + u'%');
     m_cancel->setText(m_exporter.isCanceling() ? QStringLiteral("Canceling…") : QStringLiteral("Cancel"));

@@ -224,7 +224,7 @@ enum class DropAt
     BelowAllRows
 };
 
-struct DropCase
+struct PageListDropCase
 {
     const char* name;
     std::function<QMimeData*(EditorView&, const SampleEditorSite&)> data;
@@ -235,7 +235,7 @@ struct DropCase
     std::function<QUuid(const SampleEditorSite&)> selectedAfter;
 };
 
-class PageListDrops : public SiteNavigatorTest, public ::testing::WithParamInterface<DropCase>
+class PageListDrops : public SiteNavigatorTest, public ::testing::WithParamInterface<PageListDropCase>
 {
 protected:
     QPoint dropPoint(int row, DropAt at)
@@ -256,7 +256,7 @@ QMimeData* textData(const QString& text)
 
 TEST_P(PageListDrops, OnlyOneTokenOfThisWindowMovesAPage)
 {
-    const DropCase& c = GetParam();
+    const PageListDropCase& c = GetParam();
     const std::unique_ptr<QMimeData> data(c.data(*harness.view, sample));
     const Website before = harness.site();
     harness.takeCalls();
@@ -283,7 +283,7 @@ const auto stillHome = [](const SampleEditorSite& s) { return s.home; };
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, PageListDrops,
-    ::testing::Values(DropCase{"TokenOnRowMoves",
+    ::testing::Values(PageListDropCase{"TokenOnRowMoves",
                                [](EditorView& v, const SampleEditorSite& s) {
                                    return textData(v.dragToken("page", s.contact));
                                },
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                {"Contact", "Home", "About"},
                                [](const SampleEditorSite& s) { return s.contact; }},
-                      DropCase{"TokenBetweenRowsLandsBeforeTheRow",
+                      PageListDropCase{"TokenBetweenRowsLandsBeforeTheRow",
                                [](EditorView& v, const SampleEditorSite& s) {
                                    return textData(v.dragToken("page", s.home));
                                },
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                {"About", "Home", "Contact"},
                                stillHome},
-                      DropCase{"TokenBelowAllRowsGoesLast",
+                      PageListDropCase{"TokenBelowAllRowsGoesLast",
                                [](EditorView& v, const SampleEditorSite& s) {
                                    return textData(v.dragToken("page", s.home));
                                },
@@ -310,47 +310,47 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                {"About", "Contact", "Home"},
                                stillHome},
-                      DropCase{"TwoItems",
+                      PageListDropCase{"TwoItems",
                                [](EditorView& v, const SampleEditorSite& s) {
                                    QMimeData* data = textData(v.dragToken("page", s.contact));
                                    data->setUrls({QUrl(QStringLiteral("https://example.com/"))});
                                    return data;
                                },
                                0, DropAt::RowMiddle, false, unchanged, stillHome},
-                      DropCase{"AnotherWindowsToken",
+                      PageListDropCase{"AnotherWindowsToken",
                                [](EditorView&, const SampleEditorSite& s) {
                                    return textData("tovalen:" + uuidText(QUuid::createUuid()) +
                                                    ":page:" + uuidText(s.contact));
                                },
                                0, DropAt::RowMiddle, false, unchanged, stillHome},
-                      DropCase{"AnotherKind",
+                      PageListDropCase{"AnotherKind",
                                [](EditorView& v, const SampleEditorSite& s) {
                                    return textData(v.dragToken("section", s.contact));
                                },
                                0, DropAt::RowMiddle, false, unchanged, stillHome},
-                      DropCase{"AnotherKindBetweenRows",
+                      PageListDropCase{"AnotherKindBetweenRows",
                                [](EditorView& v, const SampleEditorSite& s) {
                                    return textData(v.dragToken("component", s.contact));
                                },
                                1, DropAt::RowTopEdge, false, unchanged, stillHome},
-                      DropCase{"PlainText",
+                      PageListDropCase{"PlainText",
                                [](EditorView&, const SampleEditorSite&) {
                                    return textData(QStringLiteral("Contact"));
                                },
                                0, DropAt::RowMiddle, false, unchanged, stillHome},
-                      DropCase{"FileFromAFileManager",
+                      PageListDropCase{"FileFromAFileManager",
                                [](EditorView&, const SampleEditorSite&) {
                                    auto* data = new QMimeData;
                                    data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
                                    return data;
                                },
                                1, DropAt::RowMiddle, false, unchanged, stillHome},
-                      DropCase{"OwnRow",
+                      PageListDropCase{"OwnRow",
                                [](EditorView& v, const SampleEditorSite& s) {
                                    return textData(v.dragToken("page", s.home));
                                },
                                0, DropAt::RowMiddle, false, unchanged, stillHome}),
-    [](const ::testing::TestParamInfo<DropCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PageListDropCase>& info) { return info.param.name; });
 
 TEST_F(SiteNavigatorTest, ADragCarriesThePagesToken)
 {
