@@ -34,9 +34,11 @@ public:
     // How often the page was rendered: only a change of the website or the page renders.
     int renderCount() const { return m_renderCount; }
 
+    // A link of the preview to one of the site's pages, by its file name: selects it.
+    void showPageWithFileName(const QString& fileName);
+
 private:
     void refresh();
-    void showPageWithFileName(const QString& fileName);
 
     QStackedWidget* m_stack = nullptr;
     QLabel* m_placeholder = nullptr;

@@ -231,6 +231,30 @@ TEST_F(EditorWindowLayout, WithoutAPageTheCanvasAsksForOne)
     window->close();
 }
 
+TEST_F(EditorWindowLayout, ALinkToAPageOfTheSiteSelectsThatPage)
+{
+    DocumentWindow* window = controller->newDocument();
+    Website site = window->siteDocument().site();
+    site.pages.append(Page(QStringLiteral("About Us")));
+    Page hidden(QStringLiteral("Prices"));
+    hidden.exportName = QStringLiteral("tariffs.html");
+    site.pages.append(hidden);
+    window->siteDocument().edit(site);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* canvas = qobject_cast<PagePreviewColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    const EditorState& state = window->editorView().state();
+    canvas->showPageWithFileName(QStringLiteral("about-us.html"));
+    EXPECT_EQ(state.pageID(), site.pages[1].id);
+    canvas->showPageWithFileName(QStringLiteral("tariffs.html"));
+    EXPECT_EQ(state.pageID(), site.pages[2].id);
+    canvas->showPageWithFileName(QStringLiteral("index.html"));
+    EXPECT_EQ(state.pageID(), site.pages[0].id);
+    canvas->showPageWithFileName(QStringLiteral("missing.html"));
+    EXPECT_EQ(state.pageID(), site.pages[0].id);
+    window->close();
+}
+
 TEST_F(EditorWindowLayout, ThePreviewRendersOnlyWhenTheWebsiteOrThePageChanges)
 {
     DocumentWindow* window = controller->newDocument();
