@@ -20,7 +20,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <fcntl.h>
+#include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 using namespace tovalen;
 using tovalen::test::runUntil;
@@ -207,6 +210,37 @@ TEST_F(PublishSessionTest, ClosingWhileStagingCancelsWaitsAndRemovesTheFolder)
     EXPECT_EQ(temporaryEntries(), QStringList());
 }
 
+// Two names that decode to one "bad\uFFFD.png" would both be uploaded under it.
+TEST_F(PublishSessionTest, StagedNamesThatAreNotUTF8StopThePreparationBeforeAnyUpload)
+{
+    const PublishStaging::Exporter handMade = [](const Website& site, const QString& folder,
+                                                 const ImageExportOptions& options,
+                                                 const CancellationToken& c) {
+        writing(siteFiles)(site, folder, options, c);
+        for (const QByteArray name : {"bad\xFF.png", "bad\xFE.png"})
+            ::close(::open(QByteArray(QFile::encodeName(folder) + '/' + name).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL, 0600));
+    };
+    PublishSession session(siteWith(ftps()), handMade);
+    prepared(session);
+    const QString status = session.state().status;
+    EXPECT_TRUE(status == "Could not prepare publishing: The file “bad\\xFF.png” can’t be used because its "
+                          "name isn’t valid UTF-8." ||
+                status == "Could not prepare publishing: The file “bad\\xFE.png” can’t be used because its "
+                          "name isn’t valid UTF-8.")
+        << status.toStdString();
+    EXPECT_FALSE(session.state().folder);
+    EXPECT_TRUE(session.state().files.isEmpty());
+    session.publish();
+    EXPECT_FALSE(session.state().uploading);
+    EXPECT_EQ(session.state().status, status);
+    session.close();
+    // Qt cannot name these files to remove them; the standard library takes bytes.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(QFile::encodeName(temporary.path()).toStdString()))
+        std::filesystem::remove_all(entry.path());
+}
+
 TEST_F(PublishSessionTest, PublishChecksTheConfigurationBeforeAnythingChanges)
 {
     PublishSession session(siteWith(ftps()), writing(siteFiles));
@@ -340,6 +374,36 @@ TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
     EXPECT_EQ(session.state().status, "Could not prepare restore: " + FileError::readNoPermission().text());
     session.close();
     EXPECT_EQ(temporaryEntries(), QStringList());
+}
+
+// Two names that decode to one "bad\uFFFD.png" would both be uploaded under it.
+TEST_F(RestoreReviewTest, NamesThatAreNotUTF8StopTheReviewBeforeAnythingIsUploaded)
+{
+    const PublishBackup backup = storedBackup(ftps(), {{"index.html", "home"}});
+    const QByteArray stored = QFile::encodeName(PublishBackups::files(backup, ftps()));
+    for (const QByteArray name : {"bad\xFF.png", "bad\xFE.png"}) {
+        const int fd = ::open(QByteArray(stored + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    prepared(session);
+    const QString staged = *session.state().folder;
+
+    review(session, backup);
+    const QString status = session.state().status;
+    EXPECT_TRUE(status == "Could not prepare restore: The file “bad\\xFF.png” can’t be used because its name "
+                          "isn’t valid UTF-8." ||
+                status == "Could not prepare restore: The file “bad\\xFE.png” can’t be used because its name "
+                          "isn’t valid UTF-8.")
+        << status.toStdString();
+    EXPECT_FALSE(session.state().restoring);
+    EXPECT_FALSE(session.state().uploading);
+    EXPECT_EQ(session.state().folder, staged);
+    session.close();
+    EXPECT_EQ(temporaryEntries(), QStringList()) << "no restore copy was made";
+    // Qt cannot name these files to remove them; the standard library takes bytes.
+    std::filesystem::remove_all(stored.toStdString());
 }
 
 TEST_F(RestoreReviewTest, DoesNothingWithoutAChosenListedBackup)
