@@ -57,6 +57,34 @@ PublishingConnection ftps()
     return connection;
 }
 
+// Two files whose names are not UTF-8: decoded, both would read "bad\uFFFD.png".
+void writeNamesThatAreNotUTF8(const QString& folder)
+{
+    for (const QByteArray name : {"bad\xFF.png", "bad\xFE.png"}) {
+        const int fd = ::open(QByteArray(QFile::encodeName(folder) + '/' + name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL, 0600);
+        EXPECT_GE(fd, 0);
+        ::close(fd);
+    }
+}
+
+// Whether the status is `prefix` followed by the error that names one of them.
+bool namesAFileThatIsNotUTF8(const QString& status, const QString& prefix)
+{
+    for (const QString shown : {"bad\\xFF.png", "bad\\xFE.png"}) {
+        if (status == prefix + u"The file “" + shown + u"” can’t be used because its name isn’t valid UTF-8.")
+            return true;
+    }
+    return false;
+}
+
+// Qt cannot name such files to remove them; the standard library takes bytes.
+void removeFolderContents(const QString& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(QFile::encodeName(folder).toStdString()))
+        std::filesystem::remove_all(entry.path());
+}
+
 const QMap<QString, QByteArray> siteFiles = {
     {"index.html", "<h1>Home</h1>"}, {"about.html", "<h1>About</h1>"}, {"styles.css", "body{}"}};
 
@@ -217,28 +245,19 @@ TEST_F(PublishSessionTest, StagedNamesThatAreNotUTF8StopThePreparationBeforeAnyU
                                                  const ImageExportOptions& options,
                                                  const CancellationToken& c) {
         writing(siteFiles)(site, folder, options, c);
-        for (const QByteArray name : {"bad\xFF.png", "bad\xFE.png"})
-            ::close(::open(QByteArray(QFile::encodeName(folder) + '/' + name).constData(),
-                           O_WRONLY | O_CREAT | O_EXCL, 0600));
+        writeNamesThatAreNotUTF8(folder);
     };
     PublishSession session(siteWith(ftps()), handMade);
     prepared(session);
     const QString status = session.state().status;
-    EXPECT_TRUE(status == "Could not prepare publishing: The file “bad\\xFF.png” can’t be used because its "
-                          "name isn’t valid UTF-8." ||
-                status == "Could not prepare publishing: The file “bad\\xFE.png” can’t be used because its "
-                          "name isn’t valid UTF-8.")
-        << status.toStdString();
+    EXPECT_TRUE(namesAFileThatIsNotUTF8(status, "Could not prepare publishing: ")) << status.toStdString();
     EXPECT_FALSE(session.state().folder);
     EXPECT_TRUE(session.state().files.isEmpty());
     session.publish();
     EXPECT_FALSE(session.state().uploading);
     EXPECT_EQ(session.state().status, status);
     session.close();
-    // Qt cannot name these files to remove them; the standard library takes bytes.
-    for (const auto& entry :
-         std::filesystem::directory_iterator(QFile::encodeName(temporary.path()).toStdString()))
-        std::filesystem::remove_all(entry.path());
+    removeFolderContents(temporary.path());
 }
 
 TEST_F(PublishSessionTest, PublishChecksTheConfigurationBeforeAnythingChanges)
@@ -376,34 +395,24 @@ TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
     EXPECT_EQ(temporaryEntries(), QStringList());
 }
 
-// Two names that decode to one "bad\uFFFD.png" would both be uploaded under it.
 TEST_F(RestoreReviewTest, NamesThatAreNotUTF8StopTheReviewBeforeAnythingIsUploaded)
 {
     const PublishBackup backup = storedBackup(ftps(), {{"index.html", "home"}});
-    const QByteArray stored = QFile::encodeName(PublishBackups::files(backup, ftps()));
-    for (const QByteArray name : {"bad\xFF.png", "bad\xFE.png"}) {
-        const int fd = ::open(QByteArray(stored + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-    }
+    const QString stored = PublishBackups::files(backup, ftps());
+    writeNamesThatAreNotUTF8(stored);
     PublishSession session(siteWith(ftps()), writing(siteFiles));
     prepared(session);
     const QString staged = *session.state().folder;
 
     review(session, backup);
     const QString status = session.state().status;
-    EXPECT_TRUE(status == "Could not prepare restore: The file “bad\\xFF.png” can’t be used because its name "
-                          "isn’t valid UTF-8." ||
-                status == "Could not prepare restore: The file “bad\\xFE.png” can’t be used because its name "
-                          "isn’t valid UTF-8.")
-        << status.toStdString();
+    EXPECT_TRUE(namesAFileThatIsNotUTF8(status, "Could not prepare restore: ")) << status.toStdString();
     EXPECT_FALSE(session.state().restoring);
     EXPECT_FALSE(session.state().uploading);
     EXPECT_EQ(session.state().folder, staged);
     session.close();
     EXPECT_EQ(temporaryEntries(), QStringList()) << "no restore copy was made";
-    // Qt cannot name these files to remove them; the standard library takes bytes.
-    std::filesystem::remove_all(stored.toStdString());
+    removeFolderContents(stored);
 }
 
 TEST_F(RestoreReviewTest, DoesNothingWithoutAChosenListedBackup)
