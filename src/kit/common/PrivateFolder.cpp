@@ -27,9 +27,11 @@ QString createPrivateTemporaryFolder(const QString& role, const QString& base)
     const QByteArray encoded = QFile::encodeName(path);
     // mkdir with an explicit mode: QDir::mkdir would follow the umask (often 0755).
     // The chmod undoes an umask that would take the owner's own rights away.
-    if (::mkdir(encoded.constData(), 0700) != 0 || ::chmod(encoded.constData(), 0700) != 0) {
+    const bool made = ::mkdir(encoded.constData(), 0700) == 0;
+    if (!made || ::chmod(encoded.constData(), 0700) != 0) {
         const int error = errno;
-        ::rmdir(encoded.constData());
+        if (made)
+            ::rmdir(encoded.constData());
         throw FileError(error == EACCES ? FileError::WriteNoPermission : FileError::WriteUnknown,
                         QStringLiteral("The folder “%1” couldn’t be created: %2")
                             .arg(name, QString::fromLocal8Bit(std::strerror(error))));

@@ -1,5 +1,6 @@
 // Temporary folders live in the shared temporary folder, so they are for the user
 // alone, and without a temporary folder nothing is made anywhere else.
+#include "SampleSites.h"
 #include "TemporaryHome.h"
 
 #include "common/CancellationToken.h"
@@ -41,20 +42,13 @@ QByteArray pngBytes()
     return bytes;
 }
 
-Website siteWithImage()
+Website publishableSiteWithImage()
 {
-    Website site;
+    Website site = test::siteWithImage(pngBytes(), QStringLiteral("png"));
     PublishingConnection connection(QStringLiteral("ftps"));
     connection.host = QStringLiteral("127.0.0.1");
     connection.username = QStringLiteral("web");
     site.publishingConnection = connection;
-    const MediaAsset image(pngBytes(), QStringLiteral("png"));
-    site.assets.insert(image.id(), image);
-    Component component(ComponentKind::Image);
-    component.assetID = image.id();
-    Section section;
-    section.components.append(component);
-    site.pages.first().sections.append(section);
     return site;
 }
 
@@ -78,7 +72,7 @@ protected:
 TEST_F(PrivateFolders, TheStagedSiteIsForTheUserAlone)
 {
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
-    const Website site = siteWithImage();
+    const Website site = publishableSiteWithImage();
     // A generous umask must not widen anything.
     const mode_t previousMask = ::umask(0);
     const PublishStaging::Result staged =
@@ -105,7 +99,7 @@ TEST_F(PrivateFolders, WithoutATemporaryFolderNothingIsMadeInTheWorkingFolder)
     const QString missing = temporary.filePath(QStringLiteral("missing"));
     QTemporaryDir working;
     ASSERT_TRUE(QDir::setCurrent(working.path()));
-    const Website site = siteWithImage();
+    const Website site = publishableSiteWithImage();
     qputenv("TMPDIR", QFile::encodeName(missing));
 
     const std::vector<std::pair<const char*, std::function<void()>>> makers = {

@@ -3,6 +3,7 @@
 #include "render/HTMLRendererExport.h"
 
 #include "FileSizeLimitedChild.h"
+#include "SampleSites.h"
 #include "TestImages.h"
 #include "common/Error.h"
 
@@ -14,19 +15,6 @@ using namespace tovalen;
 using tovalen::test::runWithFileSizeLimit;
 
 namespace {
-
-Website siteWithPhoto()
-{
-    Website site;
-    const MediaAsset photo(test::photoJPEG(400, 300, 90), QStringLiteral("jpg"));
-    site.assets.insert(photo.id(), photo);
-    Component image(ComponentKind::Image);
-    image.assetID = photo.id();
-    Section section;
-    section.components.append(image);
-    site.pages.first().sections.append(section);
-    return site;
-}
 
 struct FullDiskCase
 {
@@ -40,7 +28,7 @@ struct FullDiskCase
 
 TEST(ExportOnFullDisk, FailsWithTheCauseAndLeavesNoFolder)
 {
-    const Website site = siteWithPhoto();
+    const Website site = test::siteWithImage(test::photoJPEG(400, 300, 90), QStringLiteral("jpg"));
     for (const FullDiskCase& fullDisk : {FullDiskCase{"text files", 64}, FullDiskCase{"photo", 16384}}) {
         SCOPED_TRACE(fullDisk.name);
         QTemporaryDir parent;
