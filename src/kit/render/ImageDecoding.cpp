@@ -1,5 +1,7 @@
 #include "render/ImageDecoding.h"
 
+#include "render/ImageHeader.h"
+
 #include <QIODevice>
 #include <QImageReader>
 #include <algorithm>
@@ -16,52 +18,82 @@ void applyAllocationLimit()
     std::call_once(once, [] { QImageReader::setAllocationLimit(ImageDecoding::allocationLimitMegabytes); });
 }
 
-// The stored size fitted into maximumSide × maximumSide, at least one pixel a side.
-QSize fitted(QSize stored, int maximumSide)
+// The header of a file that may be decoded: a PNG or JPEG within the pixel limit and
+// the memory budget.
+std::optional<ImageHeader> acceptedHeader(QIODevice* device)
 {
-    if (std::max(stored.width(), stored.height()) <= maximumSide)
-        return stored;
-    QSize size = stored.scaled(maximumSide, maximumSide, Qt::KeepAspectRatio);
-    return size.expandedTo(QSize(1, 1));
+    const std::optional<ImageHeader> header = ImageHeader::read(device);
+    if (!header || header->pixelCount() > ImageDecoding::maximumSourcePixels ||
+        header->decodingBytes() > ImageDecoding::decodingBudgetBytes)
+        return std::nullopt;
+    return header;
+}
+
+// Qt's decoder of exactly the header's format: with detection off, no other plugin
+// is asked, whatever the bytes look like.
+void nameFormat(QImageReader& reader, const ImageHeader& header)
+{
+    applyAllocationLimit();
+    reader.setAutoDetectImageFormat(false);
+    reader.setFormat(header.qtFormat());
 }
 
 } // namespace
 
 std::optional<ImageDecoding::SourceInfo> ImageDecoding::inspect(QIODevice* device)
 {
-    applyAllocationLimit();
+    const std::optional<ImageHeader> header = acceptedHeader(device);
+    if (!header)
+        return std::nullopt;
     const qint64 start = device->pos();
     QImageReader reader(device);
-    SourceInfo info;
-    info.format = reader.format();
-    info.imageCount = reader.imageCount();
-    info.storedSize = reader.size();
+    nameFormat(reader, *header);
+    SourceInfo info{header->qtFormat(), reader.imageCount(), header->size};
     device->seek(start);
-    if (info.format.isEmpty() || info.storedSize.width() <= 0 || info.storedSize.height() <= 0)
-        return std::nullopt;
     return info;
+}
+
+std::optional<QSize> ImageDecoding::uprightSize(QIODevice* device)
+{
+    const std::optional<ImageHeader> header = acceptedHeader(device);
+    if (!header)
+        return std::nullopt;
+    const qint64 start = device->pos();
+    QImageReader reader(device);
+    nameFormat(reader, *header);
+    reader.setAutoTransform(false);
+    const bool rotated = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    device->seek(start);
+    return rotated ? header->size.transposed() : header->size;
 }
 
 std::optional<QImage> ImageDecoding::readUpright(QIODevice* device, int maximumSide)
 {
-    applyAllocationLimit();
     if (maximumSide <= 0)
         return std::nullopt;
-    QImageReader reader(device);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (stored.width() <= 0 || stored.height() <= 0 ||
-        qint64(stored.width()) * qint64(stored.height()) > maximumSourcePixels)
+    const std::optional<ImageHeader> header = acceptedHeader(device);
+    if (!header)
         return std::nullopt;
+    QImageReader reader(device);
+    nameFormat(reader, *header);
+    reader.setAutoTransform(true);
     // The scaled size is in stored orientation; the rotation is applied afterwards,
     // which swaps width and height but keeps the longer side.
-    const QSize target = fitted(stored, maximumSide);
-    if (target != stored)
+    const QSize target = fittedSize(header->size, maximumSide);
+    if (target != header->size)
         reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     return image;
+}
+
+QSize ImageDecoding::fittedSize(QSize stored, int maximumSide)
+{
+    if (std::max(stored.width(), stored.height()) <= maximumSide)
+        return stored;
+    QSize size = stored.scaled(maximumSide, maximumSide, Qt::KeepAspectRatio);
+    return size.expandedTo(QSize(1, 1));
 }
 
 } // namespace tovalen

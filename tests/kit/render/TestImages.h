@@ -79,38 +79,6 @@ inline QByteArray withClaimedJPEGSize(QByteArray jpeg, quint16 width, quint16 he
     return jpeg;
 }
 
-inline quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A PNG whose header claims width × height RGBA pixels, followed by a tiny data block.
-inline QByteArray claimedHugePNG(quint32 width, quint32 height)
-{
-    auto chunk = [](const QByteArray& type, const QByteArray& data) -> QByteArray {
-        QByteArray out(4, '\0');
-        qToBigEndian<quint32>(quint32(data.size()), out.data());
-        QByteArray body = type + data;
-        QByteArray crc(4, '\0');
-        qToBigEndian<quint32>(crc32(body), crc.data());
-        return out + body + crc;
-    };
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(width, header.data());
-    qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 8;                                                   // bit depth
-    header[9] = 6;                                                   // RGBA
-    const QByteArray idat = QByteArray::fromHex("789c030000000001"); // an empty zlib stream
-    return QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", header) + chunk("IDAT", idat) +
-           chunk("IEND", QByteArray());
-}
-
 inline QImage decode(const QByteArray& bytes, bool autoTransform = true)
 {
     QByteArray copy = bytes;
