@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace tovalen {
 
@@ -38,33 +39,39 @@ void nameFormat(QImageReader& reader, const ImageHeader& header)
     reader.setFormat(header.qtFormat());
 }
 
+// The answer of `ask` about an accepted file, given its header and a reader of its
+// format, for questions that need no pixels; the device is left where it was.
+template <typename Ask>
+auto askHeader(QIODevice* device, Ask ask)
+    -> std::optional<decltype(ask(std::declval<const ImageHeader&>(), std::declval<QImageReader&>()))>
+{
+    const std::optional<ImageHeader> header = acceptedHeader(device);
+    if (!header)
+        return std::nullopt;
+    const qint64 start = device->pos();
+    QImageReader reader(device);
+    nameFormat(reader, *header);
+    auto answer = ask(*header, reader);
+    device->seek(start);
+    return answer;
+}
+
 } // namespace
 
 std::optional<ImageDecoding::SourceInfo> ImageDecoding::inspect(QIODevice* device)
 {
-    const std::optional<ImageHeader> header = acceptedHeader(device);
-    if (!header)
-        return std::nullopt;
-    const qint64 start = device->pos();
-    QImageReader reader(device);
-    nameFormat(reader, *header);
-    SourceInfo info{header->qtFormat(), reader.imageCount(), header->size};
-    device->seek(start);
-    return info;
+    return askHeader(device, [](const ImageHeader& header, QImageReader& reader) {
+        return SourceInfo{header.qtFormat(), reader.imageCount(), header.size};
+    });
 }
 
 std::optional<QSize> ImageDecoding::uprightSize(QIODevice* device)
 {
-    const std::optional<ImageHeader> header = acceptedHeader(device);
-    if (!header)
-        return std::nullopt;
-    const qint64 start = device->pos();
-    QImageReader reader(device);
-    nameFormat(reader, *header);
-    reader.setAutoTransform(false);
-    const bool rotated = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    device->seek(start);
-    return rotated ? header->size.transposed() : header->size;
+    return askHeader(device, [](const ImageHeader& header, QImageReader& reader) {
+        reader.setAutoTransform(false);
+        const bool rotated = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        return rotated ? header.size.transposed() : header.size;
+    });
 }
 
 std::optional<QImage> ImageDecoding::readUpright(QIODevice* device, int maximumSide)

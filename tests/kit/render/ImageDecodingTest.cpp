@@ -4,7 +4,6 @@
 #include "TestImages.h"
 
 #include <QBuffer>
-#include <QImageWriter>
 #include <gtest/gtest.h>
 
 namespace tovalen {
@@ -50,12 +49,8 @@ TEST(ImageDecoding, ATwentyFourMegapixelPhotographDecodesInEveryForm)
     } cases[] = {{"baseline JPEG", "jpeg", false}, {"progressive JPEG", "jpeg", true}, {"PNG", "png", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, c.format);
-        writer.setProgressiveScanWrite(c.progressive);
-        ASSERT_TRUE(writer.write(photo));
+        const QByteArray bytes = test::encodeImage(photo, c.format, -1, c.progressive);
+        ASSERT_FALSE(bytes.isEmpty());
         const std::optional<QImage> icon = decodedUpright(bytes, 180);
         ASSERT_TRUE(icon.has_value());
         EXPECT_EQ(icon->size(), QSize(180, 120));

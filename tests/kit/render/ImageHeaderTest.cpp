@@ -5,7 +5,6 @@
 #include "TestImages.h"
 
 #include <QBuffer>
-#include <QImageWriter>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -224,12 +223,8 @@ TEST(ImageHeader, AgreesWithQtOnFilesQtWrites)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, c.format);
-        writer.setProgressiveScanWrite(c.progressive);
-        ASSERT_TRUE(writer.write(c.image));
+        const QByteArray bytes = test::encodeImage(c.image, c.format, -1, c.progressive);
+        ASSERT_FALSE(bytes.isEmpty());
         const std::optional<ImageHeader> header = headerOf(bytes);
         ASSERT_TRUE(header.has_value());
         EXPECT_EQ(header->format, c.expectedFormat);

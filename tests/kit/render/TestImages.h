@@ -13,14 +13,18 @@
 
 namespace tovalen::test {
 
-inline QByteArray encodeImage(const QImage& image, const char* format, int quality = -1)
+// Empty when the image cannot be written.
+inline QByteArray encodeImage(const QImage& image, const char* format, int quality = -1,
+                              bool progressive = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    writer.write(image);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        return QByteArray();
     return bytes;
 }
 
