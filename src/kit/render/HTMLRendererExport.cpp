@@ -3,6 +3,7 @@
 #include "common/FileError.h"
 #include "common/FileWriting.h"
 #include "render/AssetFiles.h"
+#include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
 #include "render/HTMLRendererImages.h"
 #include "render/PageFileNames.h"
@@ -141,10 +142,11 @@ void SiteExport::writeIcons()
     const std::optional<MediaAsset> icon = siteAsset(m_site, m_site.faviconAssetID);
     if (!icon)
         return;
-    writeBytes(QStringLiteral("favicon.png"), HTMLRenderer::faviconPNG(*icon, 64));
-    writeBytes(QStringLiteral("favicon-32.png"), HTMLRenderer::faviconPNG(*icon, 32));
-    writeBytes(QStringLiteral("apple-touch-icon.png"), HTMLRenderer::faviconPNG(*icon, 180));
-    writeBytes(QStringLiteral("favicon.ico"), HTMLRenderer::faviconICO(*icon));
+    FaviconCache icons; // one decode for the four files
+    writeBytes(QStringLiteral("favicon.png"), HTMLRenderer::faviconPNG(*icon, 64, icons));
+    writeBytes(QStringLiteral("favicon-32.png"), HTMLRenderer::faviconPNG(*icon, 32, icons));
+    writeBytes(QStringLiteral("apple-touch-icon.png"), HTMLRenderer::faviconPNG(*icon, 180, icons));
+    writeBytes(QStringLiteral("favicon.ico"), HTMLRenderer::faviconICO(*icon, icons));
 }
 
 void SiteExport::writePage(const Page& page)
