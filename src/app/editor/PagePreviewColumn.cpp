@@ -63,7 +63,7 @@ void PagePreviewColumn::refresh()
     m_shownSite = site;
     m_shownPage = page->id;
     ++m_renderCount;
-    m_preview->setHtml(HTMLRenderer::html(site, *page, true));
+    m_preview->setHtml(HTMLRenderer::html(site, *page, true, m_icons));
     m_sourcePane->setContent(site, *page);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/CanvasColumn.h"
 #include "model/Website.h"
+#include "render/FaviconCache.h"
 
 #include <optional>
 
@@ -46,6 +47,8 @@ private:
     WebPreview* m_preview = nullptr;
     SourcePane* m_sourcePane = nullptr;
     QSet<QUuid> m_issueComponentIDs;
+    // The page is rendered after every change; its site icon is decoded once.
+    FaviconCache m_icons;
     std::optional<Website> m_shownSite;
     std::optional<QUuid> m_shownPage;
     int m_renderCount = 0;
