@@ -15,8 +15,8 @@ set(tovalen_slow_test_patterns
   "FTPTransferTest\\.|^FTPPeerTest\\.|^SFTPPeerTest\\." # real FTP servers and sshd
   "^Publish(Run|Backups)IntegrationTest\\.")
 
-foreach(tovalen_tests_of_program IN ITEMS kit_model_tests kit_publish_tests kit_document_tests
-        kit_render_tests kit_preview_tests app_shell_tests app_preview_tests integration_tests)
+# tovalen_test_programs comes from TestPrograms.cmake, written when CMake configures.
+foreach(tovalen_tests_of_program IN LISTS tovalen_test_programs)
   foreach(tovalen_test IN LISTS ${tovalen_tests_of_program}_TESTS)
     foreach(tovalen_pattern IN LISTS tovalen_slow_test_patterns)
       if(tovalen_test MATCHES "${tovalen_pattern}")

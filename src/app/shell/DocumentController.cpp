@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "document/DocumentError.h"
+#include "editor/StandardEditorDialogs.h"
 #include "shell/ApplicationInfo.h"
 #include "shell/DocumentFile.h"
 #include "shell/DocumentWindow.h"
@@ -15,7 +16,8 @@ namespace tovalen {
 
 DocumentController::DocumentController(std::unique_ptr<DocumentDialogs> dialogs,
                                        ReconcilerTimer::Factory reconcilerTimer, QObject* parent)
-    : QObject(parent), m_dialogs(std::move(dialogs)), m_reconcilerTimer(std::move(reconcilerTimer))
+    : QObject(parent), m_dialogs(std::move(dialogs)), m_reconcilerTimer(std::move(reconcilerTimer)),
+      m_editorDialogs(std::make_unique<StandardEditorDialogs>(*m_dialogs))
 {
     qApp->installEventFilter(new UndoShortcutFilter(
         [this](const QWidget* window) {

@@ -81,6 +81,7 @@ TEST(Application, StartsOffscreenAndStopsWhenAsked)
         }
         process.terminate();
         ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "SIGTERM ends it";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "SIGTERM ends it as Quit does";
+        EXPECT_EQ(process.exitCode(), 0);
     }
 }

@@ -16,4 +16,10 @@ inline PublishingConnection ftps(const QString& host = QStringLiteral("files.exa
     return connection;
 }
 
+// An FTPS destination on a local port that no test ever reaches: the uploader is a stand-in.
+inline PublishingConnection unreachableFtps()
+{
+    return ftps(QStringLiteral("127.0.0.1"), 1);
+}
+
 } // namespace tovalen::test
