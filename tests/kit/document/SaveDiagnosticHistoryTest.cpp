@@ -1,4 +1,5 @@
 #include "document/SaveDiagnosticHistory.h"
+#include "document/WebsiteArchive.h"
 
 #include "common/Sha256.h"
 
@@ -99,7 +100,7 @@ TEST_F(SaveDiagnosticSummaryOnDisk, NodesReadFromDiskKeepTheirDatesAndNewNodesHa
 {
     writeFile("Site.tovalen/website.json", "{}");
     makeFolder("Site.tovalen/assets");
-    const FileNodePtr root = FileNode::read(path("Site.tovalen"));
+    const FileNodePtr root = WebsiteArchive::readTree(path("Site.tovalen"));
     root->removeChild("website.json");
     root->addChild(FileNode::regularFile("{\"changed\":true}", "website.json"));
 

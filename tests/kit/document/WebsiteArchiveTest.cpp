@@ -272,7 +272,7 @@ protected:
     {
         const FileNodePtr package = packageOf(site);
         package->write(path(package->preferredName()));
-        return FileNode::read(path(package->preferredName()));
+        return WebsiteArchive::readTree(path(package->preferredName()));
     }
 };
 
@@ -299,7 +299,7 @@ TEST_F(WebsiteArchiveOnDisk, SavingAfterOneEditRewritesOnlyTheJson)
     const FileNode::WriteResult result = WebsiteArchive::write(site, opened)->write(path("Website.tovalen"));
     EXPECT_EQ(result.written, QStringList("website.json"));
     EXPECT_TRUE(result.removed.isEmpty());
-    EXPECT_EQ(WebsiteArchive::read(*FileNode::read(path("Website.tovalen"))).title, "Edited");
+    EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(path("Website.tovalen"))).title, "Edited");
 }
 
 TEST_F(WebsiteArchiveOnDisk, AnOlderSingleFileOnDiskBecomesAPackageBesideIt)
@@ -309,11 +309,11 @@ TEST_F(WebsiteArchiveOnDisk, AnOlderSingleFileOnDiskBecomesAPackageBesideIt)
     legacy.title = QStringLiteral("From the old days");
     writeFile("Old Site.json", legacy.encode());
 
-    const FileNodePtr opened = FileNode::read(path("Old Site.json"));
+    const FileNodePtr opened = WebsiteArchive::readTree(path("Old Site.json"));
     const FileNodePtr package = WebsiteArchive::write(WebsiteArchive::read(*opened), opened);
     ASSERT_EQ(package->preferredName(), "Website.tovalen");
     package->write(path(package->preferredName()));
-    const Website reopened = WebsiteArchive::read(*FileNode::read(path("Website.tovalen")));
+    const Website reopened = WebsiteArchive::read(*WebsiteArchive::readTree(path("Website.tovalen")));
     EXPECT_EQ(reopened.title, "From the old days");
     EXPECT_EQ(reopened.version, 2);
     EXPECT_EQ(readFile("Old Site.json"), legacy.encode());
@@ -327,7 +327,7 @@ TEST_F(WebsiteArchiveOnDisk, ReadingABadPackageChangesNothingOnDisk)
     const DocumentContentFingerprint before = DocumentContentFingerprint::ofDisk(path("Bad.tovalen"));
     const quint64 json = fileNumber("Bad.tovalen/website.json");
 
-    EXPECT_THROW(WebsiteArchive::read(*FileNode::read(path("Bad.tovalen"))), FileError);
+    EXPECT_THROW(WebsiteArchive::read(*WebsiteArchive::readTree(path("Bad.tovalen"))), FileError);
     EXPECT_EQ(DocumentContentFingerprint::ofDisk(path("Bad.tovalen")), before);
     EXPECT_EQ(fileNumber("Bad.tovalen/website.json"), json);
 }
