@@ -111,6 +111,20 @@ TEST_F(SaveDiagnosticSummaryOnDisk, NodesReadFromDiskKeepTheirDatesAndNewNodesHa
     EXPECT_EQ(summary.value("project/website.json:modified"), "not supplied");
 }
 
+TEST_F(SaveDiagnosticSummaryOnDisk, AFileOnlyListedGivesItsSizeWithoutBeingRead)
+{
+    writeFile("Site.tovalen/website.json", "{}");
+    makeFolder("Site.tovalen/assets");
+    makeSparseFile("Site.tovalen/huge.bin", qint64(100) << 30);
+    const SaveDiagnosticHistory::Event summary =
+        SaveDiagnosticHistory::summary(*WebsiteArchive::readTree(path("Site.tovalen")));
+    const QString huge = "project/" + sha256Hex("huge.bin");
+    EXPECT_EQ(summary.value(huge + ":bytes"), "107374182400");
+    EXPECT_FALSE(summary.contains(huge + ":sha256"));
+    EXPECT_FALSE(summary.contains(huge + ":type"));
+    EXPECT_EQ(summary.value("project/website.json:sha256"), sha256Hex("{}"));
+}
+
 TEST(SaveDiagnosticHistory, FailureNotesNameTheDomainAndCode)
 {
     EXPECT_EQ(SaveDiagnosticHistory::leftUnchanged("Tovalen.File", 260),
