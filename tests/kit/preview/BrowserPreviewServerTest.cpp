@@ -1,4 +1,5 @@
 #include "preview/BrowserPreviewServer.h"
+#include "preview/PreviewConnection.h"
 
 #include "PreviewTestSupport.h"
 #include "common/Error.h"
@@ -313,6 +314,54 @@ TEST_F(BrowserPreviewServerTest, StopRemovesTheSnapshotAndClearsTheRunningFlag)
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(QFileInfo(m_folder).path()); }));
     EXPECT_FALSE(RawClient(m_port).connected());
     m_server->stop(); // nothing runs: harmless
+}
+
+TEST(BrowserPreviewServerLoad, PeersThatNeverReadALargeFileHoldOnePieceEachWhileOthersGetAllOfIt)
+{
+    // A photograph's size, with bytes that differ from piece to piece.
+    QByteArray large(7400000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 2654435761u) >> 13);
+    BrowserPreviewServer server(
+        [&](const Website& site, const Page& page, const QString& folder) {
+            const QString name = BrowserPreviewServer::exportSnapshot(site, page, folder);
+            writeFile(QDir(folder).filePath(QStringLiteral("large.jpg")), large);
+            return name;
+        },
+        std::chrono::minutes(5));
+    const Website site = previewSite();
+    OpenResult result;
+    server.open(site, site.pages.first(), result.completion());
+    const auto opened = result.get();
+    ASSERT_FALSE(opened.error);
+    const quint16 port = quint16(opened.address.port());
+    const QByteArray target = '/' + opened.address.path().section(u'/', 1, 1).toLatin1() + "/large.jpg";
+
+    constexpr int idlePeers = 300;
+    constexpr int batch = 25; // within the listener's backlog, so no connection waits for a retry
+    const auto answered = [](const auto& peer) { return peer->hasBytesWaiting(); };
+    std::vector<std::unique_ptr<RawClient>> idle;
+    while (idle.size() < idlePeers) {
+        for (int i = 0; i < batch; ++i) {
+            idle.push_back(std::make_unique<RawClient>(port));
+            ASSERT_TRUE(idle.back()->connected());
+            ASSERT_TRUE(idle.back()->send("GET " + target + " HTTP/1.1\r\n\r\n"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return std::all_of(idle.end() - batch, idle.end(), answered); }));
+    }
+    // Each answer holds its header and at most one piece of the file, never the file.
+    const qint64 bound = idlePeers * (PreviewConnection::sendPieceBytes + 1024);
+    EXPECT_LE(server.heldBytes(), bound);
+
+    EXPECT_EQ(exchange(port, "GET " + target + " HTTP/1.1\r\n\r\n"),
+              header("200 OK", "image/jpeg", large.size()) + large);
+    EXPECT_EQ(exchange(port, "HEAD " + target + " HTTP/1.1\r\n\r\n"),
+              header("200 OK", "image/jpeg", large.size()));
+    EXPECT_LE(server.heldBytes(), bound);
+
+    idle.clear();
+    EXPECT_TRUE(waitUntil([&] { return server.heldBytes() == 0; })) << server.heldBytes();
+    server.stop();
 }
 
 TEST(BrowserPreviewServerFailure, AFailedSnapshotReachesTheCompletionAndLeavesNothing)
