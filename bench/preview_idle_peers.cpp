@@ -113,6 +113,8 @@ int main(int argc, char** argv)
     image = QByteArray();
 
     const qint64 before = residentKiB();
+    QElapsedTimer timer;
+    timer.start();
     std::vector<int> peers;
     // In groups that fit the listener's backlog, so that no connection waits for a retry.
     while (peers.size() < size_t(idlePeers)) {
@@ -127,9 +129,9 @@ int main(int argc, char** argv)
             return 2;
     }
     const qint64 idle = residentKiB();
+    const double connectMs = double(timer.nsecsElapsed()) / 1e6;
 
-    QElapsedTimer timer;
-    timer.start();
+    timer.restart();
     const int reader = requestFrom(port, request);
     const qint64 received = readAll(reader);
     const double readMs = double(timer.nsecsElapsed()) / 1e6;
@@ -144,7 +146,8 @@ int main(int argc, char** argv)
 
     out << "resident before: " << before << " KiB\n"
         << idlePeers << " idle peers of a " << imageBytes << "-byte image: " << idle << " KiB (+"
-        << (idle - before) / 1024 << " MiB)\n"
+        << (idle - before) / 1024 << " MiB), all answered after " << QString::number(connectMs, 'f', 1)
+        << " ms\n"
         << "one more peer read " << received << " bytes in " << QString::number(readMs, 'f', 1)
         << " ms: " << afterRead << " KiB\n"
         << "after the idle peers left: " << left << " KiB\n";
