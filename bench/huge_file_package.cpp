@@ -5,6 +5,8 @@
 #include "document/DocumentContentFingerprint.h"
 #include "document/WebsiteArchive.h"
 
+#include "ProcessMemory.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,19 +17,6 @@
 using namespace tovalen;
 
 namespace {
-
-// A line of /proc/self/status in KiB: "VmRSS" now, "VmHWM" at its peak.
-qint64 memoryKiB(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(key + ':')))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 bool makeSparseFile(const QString& path, qint64 size)
 {
@@ -49,15 +38,15 @@ int main()
     if (!makeSparseFile(package + QStringLiteral("/huge.bin"), size))
         return 2;
 
-    const qint64 residentBefore = memoryKiB("VmRSS");
-    const qint64 peakBefore = memoryKiB("VmHWM");
+    const qint64 residentBefore = bench::processMemoryKiB("VmRSS");
+    const qint64 peakBefore = bench::processMemoryKiB("VmHWM");
     QElapsedTimer timer;
     timer.start();
     const FileNodePtr tree = WebsiteArchive::readTree(package);
     Website opened = WebsiteArchive::read(*tree);
     const DocumentContentFingerprint fingerprint = DocumentContentFingerprint::ofTree(*tree);
     const double openMs = double(timer.nsecsElapsed()) / 1e6;
-    const qint64 peakGrowth = memoryKiB("VmHWM") - peakBefore;
+    const qint64 peakGrowth = bench::processMemoryKiB("VmHWM") - peakBefore;
 
     opened.title = QStringLiteral("Saved");
     timer.restart();

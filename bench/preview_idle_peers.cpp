@@ -4,6 +4,8 @@
 // Exits 1 when the idle peers cost 100 MB or more.
 #include "preview/BrowserPreviewServer.h"
 
+#include "ProcessMemory.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,14 +30,7 @@ constexpr qsizetype imageBytes = 7400000;
 
 qint64 residentKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
+    return bench::processMemoryKiB("VmRSS");
 }
 
 // A connected socket that sent its request; -1 when that failed.
