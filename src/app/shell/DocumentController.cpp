@@ -76,8 +76,8 @@ DocumentWindow* DocumentController::openDocument(const QString& path, QWidget* p
 DocumentWindow* DocumentController::openNew(const QString& absolute)
 {
     FileNodePtr tree = m_readTree(absolute);
-    auto reconciler =
-        std::make_unique<DocumentSaveReconciler>(std::make_shared<SaveDiagnosticHistory>(), m_reconcilerTimer);
+    auto reconciler = std::make_unique<DocumentSaveReconciler>(std::make_shared<SaveDiagnosticHistory>(),
+                                                               m_reconcilerTimer);
     std::unique_ptr<SiteDocument> document = SiteDocument::read(*tree, std::move(reconciler));
     const std::shared_ptr<DocumentFile> file = DocumentFile::create();
     file->setFileLocation(absolute);

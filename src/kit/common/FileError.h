@@ -87,9 +87,10 @@ public:
     // A file larger than what may be loaded of it.
     static FileError tooLarge(const QString& name, qint64 size, qint64 limit)
     {
-        return FileError(ReadTooLarge, QStringLiteral("The file “%1” couldn’t be opened because it is too large: "
-                                                      "it has %2 bytes, and at most %3 bytes can be read.")
-                                           .arg(name, QString::number(size), QString::number(limit)));
+        return FileError(ReadTooLarge,
+                         QStringLiteral("The file “%1” couldn’t be opened because it is too large: "
+                                        "it has %2 bytes, and at most %3 bytes can be read.")
+                             .arg(name, QString::number(size), QString::number(limit)));
     }
 
     // A read that cannot be trusted, for example because the file changed meanwhile.

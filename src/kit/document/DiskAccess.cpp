@@ -106,8 +106,9 @@ void copyContents(int source, int target, off_t size, const QString& from, const
             if (count < 0)
                 throw readError(errno, from);
             if (count == 0)
-                throw FileError(FileError::ReadUnknown,
-                                QStringLiteral("The file “%1” changed while it was copied.").arg(displayName(from)));
+                throw FileError(
+                    FileError::ReadUnknown,
+                    QStringLiteral("The file “%1” changed while it was copied.").arg(displayName(from)));
             writeAt(target, buffer.constData(), count, at, to);
             at += count;
         }
@@ -202,9 +203,9 @@ void copyRegularFile(const QString& from, const QString& to)
     if (!source.isValid())
         throw readError(errno, from);
     const QFileInfo target(to);
-    const QByteArray temporary = QFile::encodeName(
-        target.dir().filePath(u'.' + target.fileName() + QStringLiteral(".copy-") +
-                              QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const QByteArray temporary =
+        QFile::encodeName(target.dir().filePath(u'.' + target.fileName() + QStringLiteral(".copy-") +
+                                                QUuid::createUuid().toString(QUuid::WithoutBraces)));
     UniqueFd copy(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!copy.isValid())
         throw writeError(errno, to);

@@ -100,7 +100,8 @@ FileNodePtr FileNodeDisk::read(const QString& path, const QString& relative, con
             try {
                 // An entry that went away after the listing is simply not part of the tree.
                 if (const std::optional<DiskItemStatus> childStatus = DiskItemStatus::ifExists(child))
-                    node->m_children->insert(name, read(child, relative + u'/' + name, *childStatus, contentLimit));
+                    node->m_children->insert(name,
+                                             read(child, relative + u'/' + name, *childStatus, contentLimit));
             } catch (const FileError&) {
                 node->m_children->insert(name, make(FileNode::Kind::Other));
             }

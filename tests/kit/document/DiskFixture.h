@@ -55,8 +55,9 @@ protected:
     qint64 allocatedBytes(const QString& relative) const
     {
         struct stat info = {};
-        return ::lstat(QFile::encodeName(path(relative)).constData(), &info) == 0 ? qint64(info.st_blocks) * 512
-                                                                                   : -1;
+        return ::lstat(QFile::encodeName(path(relative)).constData(), &info) == 0
+                   ? qint64(info.st_blocks) * 512
+                   : -1;
     }
 
     // The inode number: a file replaced by a write gets a new one.

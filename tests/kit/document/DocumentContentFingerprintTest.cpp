@@ -192,8 +192,9 @@ TEST_F(FingerprintOnDisk, FilesTheReaderOnlyListsAreSeenToChangeWithoutBeingRead
         const DocumentContentFingerprint opened = DocumentContentFingerprint::ofTree(*tree);
         ASSERT_EQ(opened, DocumentContentFingerprint::ofDisk(path(package)));
         EXPECT_EQ(opened.entries().value("/website.json"), sha256Hex("{\"version\":2}"));
-        EXPECT_EQ(opened.entries().value(QStringLiteral("/") + c.file),
-                  DocumentContentFingerprint::identityEntry(DiskItemStatus::of(path(package + "/" + c.file))));
+        EXPECT_EQ(
+            opened.entries().value(QStringLiteral("/") + c.file),
+            DocumentContentFingerprint::identityEntry(DiskItemStatus::of(path(package + "/" + c.file))));
 
         const QByteArray location = QFile::encodeName(path(package + "/" + c.file));
         struct stat before = {};
@@ -203,7 +204,8 @@ TEST_F(FingerprintOnDisk, FilesTheReaderOnlyListsAreSeenToChangeWithoutBeingRead
         ASSERT_TRUE(waitForTheNextFileTimeTick(before.st_ctim));
         const int file = ::open(location.constData(), O_WRONLY | O_CLOEXEC);
         ASSERT_GE(file, 0);
-        EXPECT_EQ(::pwrite(file, c.bytes.constData(), size_t(c.bytes.size()), off_t(c.offset)), c.bytes.size());
+        EXPECT_EQ(::pwrite(file, c.bytes.constData(), size_t(c.bytes.size()), off_t(c.offset)),
+                  c.bytes.size());
         ::close(file);
         const timespec times[2] = {before.st_atim, before.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, location.constData(), times, 0), 0);

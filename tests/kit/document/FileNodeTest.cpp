@@ -61,7 +61,8 @@ TEST_F(FileNodeDisk, LoadsOnlyTheFilesTheLimitAllowsAndListsTheRest)
         return std::optional<qint64>();
     });
     asked.sort();
-    EXPECT_EQ(asked, QStringList({"/.hidden", "/assets/a.png", "/assets/b.jpg", "/notes/more.txt", "/website.json"}));
+    EXPECT_EQ(asked, QStringList(
+                         {"/.hidden", "/assets/a.png", "/assets/b.jpg", "/notes/more.txt", "/website.json"}));
 
     const struct
     {
@@ -69,10 +70,8 @@ TEST_F(FileNodeDisk, LoadsOnlyTheFilesTheLimitAllowsAndListsTheRest)
         std::optional<QByteArray> contents;
         qint64 size;
     } cases[] = {
-        {"website.json", QByteArray("{}"), 2},
-        {"assets/a.png", QByteArray("AAA"), 3},
-        {"assets/b.jpg", std::nullopt, 4},
-        {".hidden", std::nullopt, 1},
+        {"website.json", QByteArray("{}"), 2}, {"assets/a.png", QByteArray("AAA"), 3},
+        {"assets/b.jpg", std::nullopt, 4},     {".hidden", std::nullopt, 1},
         {"notes/more.txt", std::nullopt, 4},
     };
     for (const auto& c : cases) {
@@ -137,7 +136,8 @@ TEST_F(FileNodeDisk, ACopiedSparseFileKeepsItsBytesAndItsHoles)
             ASSERT_EQ(file.write(bytes), bytes.size());
         }
     }
-    const FileNodePtr root = FileNode::read(path("Site.tovalen"), [](const QString&) { return std::nullopt; });
+    const FileNodePtr root =
+        FileNode::read(path("Site.tovalen"), [](const QString&) { return std::nullopt; });
     root->write(path("Copy.tovalen"));
 
     QFile original(path("Site.tovalen/sparse.bin"));
@@ -146,7 +146,8 @@ TEST_F(FileNodeDisk, ACopiedSparseFileKeepsItsBytesAndItsHoles)
     ASSERT_EQ(copy.size(), size);
     for (qint64 at = 0; at < size; at += 1 << 20)
         ASSERT_EQ(copy.read(1 << 20), original.read(1 << 20)) << "at " << at;
-    EXPECT_LE(allocatedBytes("Copy.tovalen/sparse.bin"), allocatedBytes("Site.tovalen/sparse.bin") + (1 << 20));
+    EXPECT_LE(allocatedBytes("Copy.tovalen/sparse.bin"),
+              allocatedBytes("Site.tovalen/sparse.bin") + (1 << 20));
 }
 
 TEST_F(FileNodeDisk, ReadsALinkAsALinkWithoutFollowingIt)

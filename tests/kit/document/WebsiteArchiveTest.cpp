@@ -1,8 +1,8 @@
 #include "document/WebsiteArchive.h"
 
 #include "common/FileError.h"
-#include "document/DocumentContentFingerprint.h"
 #include "document/DiskItemStatus.h"
+#include "document/DocumentContentFingerprint.h"
 #include "document/DocumentError.h"
 #include "document/PackageReadLimits.h"
 
@@ -344,9 +344,16 @@ TEST(PackageReadLimits, OnlyTheJsonAndTheFilesOfAssetsAreLoaded)
         const char* path;
         std::optional<qint64> limit;
     } cases[] = {
-        {"", json},          {"/website.json", json},    {"/assets/a.png", asset},   {"/assets/.DS_Store", asset},
-        {"/assets", listed}, {"/assets/", listed},       {"/assets/sub/a.png", listed},
-        {"/Notes.txt", listed}, {"/more/website.json", listed}, {"/website.json/x", listed},
+        {"", json},
+        {"/website.json", json},
+        {"/assets/a.png", asset},
+        {"/assets/.DS_Store", asset},
+        {"/assets", listed},
+        {"/assets/", listed},
+        {"/assets/sub/a.png", listed},
+        {"/Notes.txt", listed},
+        {"/more/website.json", listed},
+        {"/website.json/x", listed},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PackageReadLimits::forPath(c.path), c.limit) << c.path;
@@ -382,7 +389,8 @@ TEST_F(WebsiteArchiveOnDisk, HugeFilesBesideTheJsonAreListedOnlyAndSavesLeaveThe
     for (qsizetype i = 0; i < huge.size(); ++i)
         EXPECT_EQ(DiskItemStatus::of(path(huge[i])), before[i]) << huge[i].toStdString();
     // What the save prepared is what the disk now holds, so the save can be confirmed.
-    EXPECT_EQ(DocumentContentFingerprint::ofTree(*opened), DocumentContentFingerprint::ofDisk(path("Website.tovalen")));
+    EXPECT_EQ(DocumentContentFingerprint::ofTree(*opened),
+              DocumentContentFingerprint::ofDisk(path("Website.tovalen")));
     EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(path("Website.tovalen"))).title, "Edited");
 }
 
@@ -413,11 +421,12 @@ TEST_F(WebsiteArchiveOnDisk, AJsonOrAnAssetFileBeyondItsLimitIsRefusedAsTooLarge
             ADD_FAILURE() << "opened";
         } catch (const FileError& error) {
             EXPECT_EQ(error.code(), FileError::ReadTooLarge);
-            EXPECT_EQ(error.text(), QStringLiteral("The file “%1” couldn’t be opened because it is too large: it has "
-                                                   "%2 bytes, and at most %3 bytes can be read.")
-                                        .arg(c.name)
-                                        .arg(c.limit + 1)
-                                        .arg(c.limit));
+            EXPECT_EQ(error.text(),
+                      QStringLiteral("The file “%1” couldn’t be opened because it is too large: it has "
+                                     "%2 bytes, and at most %3 bytes can be read.")
+                          .arg(c.name)
+                          .arg(c.limit + 1)
+                          .arg(c.limit));
         }
     }
 }
