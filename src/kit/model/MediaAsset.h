@@ -37,7 +37,8 @@ public:
 
     // The record {"id", "fileExtension"}. Reading creates the asset from the reader's
     // source file named by the record and throws FileError::corruptFile() when there
-    // is no such file or the bytes do not give the recorded identifier.
+    // is no such file or the bytes, with the recorded extension, do not give the
+    // recorded identifier.
     static MediaAsset fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
 

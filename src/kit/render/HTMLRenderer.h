@@ -22,7 +22,9 @@ namespace HTMLRenderer {
 // Clamped to min...max (min when not finite), at most two decimals, no trailing
 // zeros, never "-0"; independent of the process locale.
 QString number(double value, double min, double max);
-// Replaces & < > " ' (in that order) by their entities; nothing else changes.
+// Replaces & < > " ' (in that order) by their entities and leaves out what an HTML
+// document may not hold: controls other than tab, line feed and carriage return,
+// and noncharacters. Nothing else changes.
 QString escape(const QString& text);
 // The text when it is exactly "#" and six hexadecimal digits, else "#FFFFFF".
 QString color(const QString& text);
