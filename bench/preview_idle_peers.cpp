@@ -124,6 +124,7 @@ int main(int argc, char** argv)
             return 2;
     }
     const qint64 idle = residentKiB();
+    const qint64 held = server.heldBytes();
     const double connectMs = double(timer.nsecsElapsed()) / 1e6;
 
     timer.restart();
@@ -142,7 +143,7 @@ int main(int argc, char** argv)
     out << "resident before: " << before << " KiB\n"
         << idlePeers << " idle peers of a " << imageBytes << "-byte image: " << idle << " KiB (+"
         << (idle - before) / 1024 << " MiB), all answered after " << QString::number(connectMs, 'f', 1)
-        << " ms\n"
+        << " ms, " << held << " bytes of it unsent in the server's connections\n"
         << "one more peer read " << received << " bytes in " << QString::number(readMs, 'f', 1)
         << " ms: " << afterRead << " KiB\n"
         << "after the idle peers left: " << left << " KiB\n";

@@ -13,6 +13,9 @@ PreviewConnection::PreviewConnection(QTcpSocket* socket, QString canonicalRoot, 
       m_heldBytes(std::move(heldBytes))
 {
     m_socket->setParent(this);
+    // A fixed send buffer: left to itself the system grows it to megabytes for a peer
+    // that does not read, in kernel memory that no piece-by-piece sending can save.
+    m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, systemSendBufferBytes);
     m_limit.setSingleShot(true);
     connect(&m_limit, &QTimer::timeout, this, &PreviewConnection::cancel);
     m_limit.start(timeLimit);

@@ -27,6 +27,7 @@ public:
     static constexpr qsizetype maximumRequestBytes = 16384;
     static constexpr qsizetype receiveBytes = 8192;
     static constexpr qint64 sendPieceBytes = 65536;
+    static constexpr int systemSendBufferBytes = 262144;
 
     // Takes the socket over; the limit runs from now, whatever the connection is doing.
     // `heldBytes`, when given, follows what this connection holds unsent, across all
