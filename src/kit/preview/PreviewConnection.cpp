@@ -73,13 +73,15 @@ void PreviewConnection::reply(PreviewReply answer)
     m_answered = true;
     m_received.clear();
     m_socket->write(answer.header());
-    if (!answer.hasBody())
-        return finish();
-    m_body = std::move(answer.file);
-    m_bodyLeft = answer.contentLength;
-    // Also after the last piece: it keeps the count of held bytes while they drain.
+    // Also once nothing is left to read: it keeps the count of held bytes while they drain.
     connect(m_socket, &QTcpSocket::bytesWritten, this, &PreviewConnection::sendMore);
-    sendMore();
+    if (answer.hasBody()) {
+        m_body = std::move(answer.file);
+        m_bodyLeft = answer.contentLength;
+        return sendMore();
+    }
+    countHeldBytes();
+    finish();
 }
 
 void PreviewConnection::sendMore()
