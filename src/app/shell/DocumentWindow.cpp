@@ -117,7 +117,7 @@ void DocumentWindow::siteChanged()
     const Website& site = m_document->site();
     if (!site.pages.isEmpty()) {
         const Page& page = site.pages.first();
-        m_preview->setHtml(HTMLRenderer::html(site, page, true));
+        m_preview->setHtml(HTMLRenderer::html(site, page, true, m_icons));
         m_sourcePane->setContent(site, page);
     }
     updateEditedState();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Website.h"
+#include "render/FaviconCache.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -75,6 +76,8 @@ private:
     QSplitter* m_splitter = nullptr;
     WebPreview* m_preview = nullptr;
     SourcePane* m_sourcePane = nullptr;
+    // The preview is rendered after every change; its site icon is decoded once.
+    FaviconCache m_icons;
 };
 
 } // namespace tovalen

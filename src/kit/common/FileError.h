@@ -70,6 +70,18 @@ public:
                                    QString::fromLocal8Bit(std::strerror(error)));
     }
 
+    // A write of the named item that failed with the C library's error number; the
+    // text carries the system's reason, such as "No space left on device".
+    static FileError writeFailure(int error, const QString& name)
+    {
+        const Code code = error == EACCES || error == EPERM || error == EROFS    ? WriteNoPermission
+                          : error == ENOSPC || error == EDQUOT || error == EFBIG ? WriteOutOfSpace
+                          : error == EEXIST                                      ? WriteFileExists
+                                                                                 : WriteUnknown;
+        return FileError(code, QStringLiteral("The file “") + name + QStringLiteral("” couldn’t be saved: ") +
+                                   QString::fromLocal8Bit(std::strerror(error)));
+    }
+
     static FileError inapplicableStringEncoding()
     {
         return FileError(ReadInapplicableStringEncoding,

@@ -1,12 +1,12 @@
 // Reading a FileNode tree from disk and writing one back.
 #include "document/FileNode.h"
 
+#include "common/FileWriting.h"
 #include "document/DiskAccess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <cerrno>
@@ -239,15 +239,9 @@ void FileNodeDisk::writeRegularFile(FileNode& node, const QString& physical)
             FileError::WriteUnknown,
             QStringLiteral("The file “%1” couldn’t be saved because its contents couldn’t be read.")
                 .arg(QFileInfo(physical).fileName()));
-    QSaveFile file(physical);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*node.m_contents) != node.m_contents->size() ||
-        !file.commit()) {
-        const bool denied =
-            file.error() == QFileDevice::PermissionsError || file.error() == QFileDevice::OpenError;
-        throw FileError(denied ? FileError::WriteNoPermission : FileError::WriteUnknown,
-                        QStringLiteral("The file “%1” couldn’t be saved: %2")
-                            .arg(QFileInfo(physical).fileName(), file.errorString()));
-    }
+    FileWriteOptions options;
+    options.syncToDisk = true;
+    writeFileAtomically(physical, *node.m_contents, options);
 }
 
 void FileNodeDisk::writeLeftOnDisk(FileNode& node, const QString& physical, const QString& logical,

@@ -44,6 +44,10 @@ public:
 
     bool operator==(const MediaAsset& other) const { return id() == other.id(); }
 
+    // The copies of the user's images that a process ended by SIGKILL or a crash
+    // left in the temporary folder: removed at start-up, when their owner no longer runs.
+    static void removeFoldersOfEndedProcesses();
+
 private:
     struct Storage
     {

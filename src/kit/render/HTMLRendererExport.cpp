@@ -1,7 +1,9 @@
 #include "render/HTMLRendererExport.h"
 
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "render/AssetFiles.h"
+#include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
 #include "render/HTMLRendererImages.h"
 #include "render/PageFileNames.h"
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
@@ -28,23 +29,6 @@ QString uuidText(const QUuid& id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-FileError::Code writeCode(QFileDevice::FileError error)
-{
-    switch (error) {
-    case QFileDevice::PermissionsError:
-        return FileError::WriteNoPermission;
-    case QFileDevice::ResizeError:
-        return FileError::WriteOutOfSpace;
-    default:
-        return FileError::WriteUnknown;
-    }
-}
-
-FileError writeError(const QString& name, FileError::Code code, const QString& reason)
-{
-    return FileError(code, QStringLiteral("The file “%1” couldn’t be saved: %2").arg(name, reason));
-}
-
 bool pathTaken(const QString& path)
 {
     struct stat info;
@@ -60,10 +44,20 @@ FileError fileExists(const QString& path)
                          .arg(info.fileName(), info.dir().dirName()));
 }
 
-// mkdir without parents; the caller's umask decides the mode, as for any saved folder.
-void makeFolder(const QString& path)
+// Who may read what an export writes. For a folder the user keeps, the umask
+// decides, as for any saved file; a staging folder is for the user alone.
+struct ExportModes
 {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+    mode_t folder = 0777;
+    mode_t file = 0666;
+};
+
+const ExportModes privateModes{0700, 0600};
+
+// mkdir without parents.
+void makeFolder(const QString& path, mode_t mode)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), mode) == 0)
         return;
     const int error = errno;
     if (error == EEXIST)
@@ -78,8 +72,9 @@ class SiteExport
 {
 public:
     SiteExport(const Website& site, const QString& folder, const ImageExportOptions& options,
-               const HTMLRenderer::ExportProgress& progress)
-        : m_site(site), m_folder(QDir(folder)), m_options(options), m_progress(progress), m_fileNames(site)
+               const HTMLRenderer::ExportProgress& progress, ExportModes modes)
+        : m_site(site), m_folder(QDir(folder)), m_options(options), m_progress(progress), m_modes(modes),
+          m_fileNames(site)
     {}
 
     ImageExportReport run();
@@ -95,11 +90,13 @@ private:
     void claim(const QString& relative);
     void writeText(const QString& relative, const QString& text);
     void writeBytes(const QString& relative, const QByteArray& bytes);
+    FileWriteOptions fileOptions() const;
 
     const Website& m_site;
     QDir m_folder;
     ImageExportOptions m_options;
     const HTMLRenderer::ExportProgress& m_progress;
+    ExportModes m_modes;
     PageFileNames m_fileNames;
     qint64 m_step = 1;
     qint64 m_total = 1;
@@ -132,7 +129,7 @@ ImageExportReport SiteExport::run()
     m_total = countSteps();
     writeIcons();
     writeText(QStringLiteral("styles.css"), HTMLRenderer::stylesheet(m_site));
-    makeFolder(m_folder.filePath(QStringLiteral("assets")));
+    makeFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
     for (const Page& page : m_site.pages)
         writePage(page);
     if (m_progress)
@@ -145,10 +142,11 @@ void SiteExport::writeIcons()
     const std::optional<MediaAsset> icon = siteAsset(m_site, m_site.faviconAssetID);
     if (!icon)
         return;
-    writeBytes(QStringLiteral("favicon.png"), HTMLRenderer::faviconPNG(*icon, 64));
-    writeBytes(QStringLiteral("favicon-32.png"), HTMLRenderer::faviconPNG(*icon, 32));
-    writeBytes(QStringLiteral("apple-touch-icon.png"), HTMLRenderer::faviconPNG(*icon, 180));
-    writeBytes(QStringLiteral("favicon.ico"), HTMLRenderer::faviconICO(*icon));
+    FaviconCache icons; // one decode for the four files
+    writeBytes(QStringLiteral("favicon.png"), HTMLRenderer::faviconPNG(*icon, 64, icons));
+    writeBytes(QStringLiteral("favicon-32.png"), HTMLRenderer::faviconPNG(*icon, 32, icons));
+    writeBytes(QStringLiteral("apple-touch-icon.png"), HTMLRenderer::faviconPNG(*icon, 180, icons));
+    writeBytes(QStringLiteral("favicon.ico"), HTMLRenderer::faviconICO(*icon, icons));
 }
 
 void SiteExport::writePage(const Page& page)
@@ -232,27 +230,22 @@ void SiteExport::claim(const QString& relative)
     m_written.insert(relative);
 }
 
+FileWriteOptions SiteExport::fileOptions() const
+{
+    FileWriteOptions options;
+    options.newFileMode = m_modes.file;
+    return options;
+}
+
 void SiteExport::writeText(const QString& relative, const QString& text)
 {
     claim(relative);
-    QSaveFile file(m_folder.filePath(relative));
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(relative, writeCode(file.error()), file.errorString());
-    file.write(text.toUtf8());
-    if (!file.commit())
-        throw writeError(relative, writeCode(file.error()), file.errorString());
+    writeFileAtomically(m_folder.filePath(relative), text.toUtf8(), fileOptions());
 }
 
 void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes)
 {
-    QFile file(m_folder.filePath(relative));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw writeError(relative, writeCode(file.error()), file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw writeError(relative, writeCode(file.error()), file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw writeError(relative, writeCode(file.error()), file.errorString());
+    writeNewFile(m_folder.filePath(relative), bytes, fileOptions());
 }
 
 // The folder could not be finished: remove it, or say that it is still there.
@@ -277,9 +270,22 @@ ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& f
         progress(0, QStringLiteral("Preparing website…"));
     if (pathTaken(folder))
         throw fileExists(folder);
-    makeFolder(folder);
+    makeFolder(folder, ExportModes().folder);
     try {
-        return SiteExport(site, folder, imageOptions, progress).run();
+        return SiteExport(site, folder, imageOptions, progress, ExportModes()).run();
+    } catch (...) {
+        abandon(folder, std::current_exception());
+    }
+}
+
+ImageExportReport HTMLRenderer::exportSiteIntoPrivateFolder(const Website& site, const QString& folder,
+                                                            const ImageExportOptions& imageOptions,
+                                                            const ExportProgress& progress)
+{
+    if (progress)
+        progress(0, QStringLiteral("Preparing website…"));
+    try {
+        return SiteExport(site, folder, imageOptions, progress, privateModes).run();
     } catch (...) {
         abandon(folder, std::current_exception());
     }

@@ -7,6 +7,8 @@
 
 namespace tovalen {
 
+class FaviconCache;
+
 // The image files of an exported site.
 namespace HTMLRenderer {
 
@@ -19,6 +21,8 @@ QByteArray optimizedImage(const QByteArray& data, const ImageExportOptions& opti
 // "favicon.ico": PNG icons of 16, 32 and 48 pixels made from the site icon.
 // Throws what faviconPNG throws.
 QByteArray faviconICO(const MediaAsset& asset);
+// The same, decoding the icon through `icons`.
+QByteArray faviconICO(const MediaAsset& asset, FaviconCache& icons);
 
 } // namespace HTMLRenderer
 

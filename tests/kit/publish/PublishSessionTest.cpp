@@ -3,6 +3,7 @@
 
 #include "common/CancelledError.h"
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishBackups.h"
 #include "publish/PublishFiles.h"
@@ -37,7 +38,7 @@ PublishStaging::Exporter writing(const QMap<QString, QByteArray>& files)
         [files](const Website&, const QString& folder, const ImageExportOptions&, const CancellationToken&) {
             for (auto file = files.constBegin(); file != files.constEnd(); ++file)
                 PublishFiles::makeFolder(QFileInfo(folder + u'/' + file.key()).path()),
-                    PublishFiles::writeAtomically(folder + u'/' + file.key(), file.value());
+                    writeFileAtomically(folder + u'/' + file.key(), file.value());
         };
 }
 
@@ -176,8 +177,8 @@ TEST_F(PublishSessionTest, StagesListsAndComparesWithTheHistory)
 
 TEST_F(PublishSessionTest, AnUnreadableHistoryListsEveryFileAndSaysWhy)
 {
-    PublishFiles::writeAtomically(PublishHistory::url(ftps()), "{broken");
-    PublishFiles::writeAtomically(PublishHistory::summaryURL(ftps()), "{}");
+    writeFileAtomically(PublishHistory::url(ftps()), "{broken");
+    writeFileAtomically(PublishHistory::summaryURL(ftps()), "{}");
     PublishSession session(siteWith(ftps()), writing(siteFiles));
     prepared(session);
     EXPECT_TRUE(session.state().folder);
@@ -300,7 +301,7 @@ protected:
         const QString folder = PublishBackups::root(connection) + u'/' + backup.folderName();
         PublishFiles::makeFolder(folder);
         EXPECT_TRUE(QDir().rename(source.filePath("files"), folder + "/files"));
-        PublishFiles::writeAtomically(folder + "/backup.json", backup.toJson());
+        writeFileAtomically(folder + "/backup.json", backup.toJson());
         return backup;
     }
 
@@ -365,9 +366,8 @@ TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
         std::function<void(const QString& files)> change;
     };
     const Case cases[] = {
-        {"same size, other bytes",
-         [](const QString& f) { PublishFiles::writeAtomically(f + "/a.css", "bbbb"); }},
-        {"extra file", [](const QString& f) { PublishFiles::writeAtomically(f + "/extra.txt", "x"); }},
+        {"same size, other bytes", [](const QString& f) { writeFileAtomically(f + "/a.css", "bbbb"); }},
+        {"extra file", [](const QString& f) { writeFileAtomically(f + "/extra.txt", "x"); }},
         {"missing file", [](const QString& f) { QFile::remove(f + "/index.html"); }},
     };
     const QString changedText =

@@ -1,6 +1,7 @@
 #include "render/HTMLRendererImages.h"
 #include "render/MultiPictureFile.h"
 
+#include "DecodeBombs.h"
 #include "TestImages.h"
 
 #include <gtest/gtest.h>
@@ -135,9 +136,9 @@ TEST(ImageOptimization, OtherFormatsAndBrokenOrHugeFilesComeBackUnchanged)
         {"JPEG cut off inside its header", photo.left(100)},
         {"garbage", QByteArray(5000, 'x')},
         {"JPEG claiming 60000 × 60000 pixels", test::withClaimedJPEGSize(photo, 60000, 60000)},
-        {"PNG claiming 20000 × 20000 pixels", test::claimedHugePNG(20000, 20000)},
+        {"PNG claiming 20000 × 20000 pixels", test::claimedPNG(20000, 20000)},
         // Under the pixel budget but above the allocation limit once decoded.
-        {"PNG claiming 12000 × 12000 pixels", test::claimedHugePNG(12000, 12000)},
+        {"PNG claiming 12000 × 12000 pixels", test::claimedPNG(12000, 12000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

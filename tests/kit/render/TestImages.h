@@ -12,16 +12,22 @@
 #include <QtEndian>
 #include <zlib.h>
 
+#include "DecodeBombs.h"
+
 namespace tovalen::test {
 
-inline QByteArray encodeImage(const QImage& image, const char* format, int quality = -1)
+// Empty when the image cannot be written.
+inline QByteArray encodeImage(const QImage& image, const char* format, int quality = -1,
+                              bool progressive = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    writer.write(image);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        return QByteArray();
     return bytes;
 }
 
@@ -80,27 +86,6 @@ inline QByteArray withClaimedJPEGSize(QByteArray jpeg, quint16 width, quint16 he
     return jpeg;
 }
 
-inline QByteArray bigEndian32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian<quint32>(value, bytes.data());
-    return bytes;
-}
-
-inline QByteArray bigEndian16(quint16 value)
-{
-    QByteArray bytes(2, '\0');
-    qToBigEndian<quint16>(value, bytes.data());
-    return bytes;
-}
-
-inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    const QByteArray body = type + data;
-    const auto checksum = ::crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()));
-    return bigEndian32(quint32(data.size())) + body + bigEndian32(quint32(checksum));
-}
-
 inline const QByteArray pngSignature = QByteArray::fromHex("89504e470d0a1a0a");
 
 inline QByteArray pngHeader(quint32 width, quint32 height, char colourType)
@@ -110,13 +95,6 @@ inline QByteArray pngHeader(quint32 width, quint32 height, char colourType)
     header += colourType;
     header += QByteArray(3, '\0'); // deflate, adaptive filtering, no interlace
     return pngChunk("IHDR", header);
-}
-
-// A PNG whose header claims width × height RGBA pixels, followed by a tiny data block.
-inline QByteArray claimedHugePNG(quint32 width, quint32 height)
-{
-    const QByteArray idat = QByteArray::fromHex("789c030000000001"); // an empty zlib stream
-    return pngSignature + pngHeader(width, height, 6) + pngChunk("IDAT", idat) + pngChunk("IEND", {});
 }
 
 // The RGB scan lines of the image, each led by filter type 0, in a zlib stream
