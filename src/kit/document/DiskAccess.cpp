@@ -4,12 +4,9 @@
 #include "common/UniqueFd.h"
 #include "document/DiskItemStatus.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -64,58 +61,6 @@ template <typename Take> bool readPieces(int file, Take take)
         if (!take(QByteArrayView(buffer, qsizetype(count))))
             return false;
     }
-}
-
-void writeAt(int file, const char* bytes, qint64 count, off_t offset, const QString& to)
-{
-    while (count > 0) {
-        const ssize_t written = ::pwrite(file, bytes, size_t(count), offset);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw writeError(errno, to);
-        }
-        bytes += written;
-        count -= written;
-        offset += written;
-    }
-}
-
-// Copies the first `size` bytes of `source` into `target`, skipping the holes of a
-// sparse file: a file of 100 GB with little data in it stays small on disk.
-void copyContents(int source, int target, off_t size, const QString& from, const QString& to)
-{
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    off_t offset = 0;
-    while (offset < size) {
-        off_t data = ::lseek(source, offset, SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
-            break; // only a hole is left
-        if (data < 0 && errno != EINVAL)
-            throw readError(errno, from);
-        if (data < 0)
-            data = offset; // the file system knows no holes
-        off_t hole = ::lseek(source, data, SEEK_HOLE);
-        if (hole < 0 || hole > size)
-            hole = size;
-        for (off_t at = data; at < hole;) {
-            const ssize_t count =
-                ::pread(source, buffer.data(), size_t(std::min<off_t>(buffer.size(), hole - at)), at);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                throw readError(errno, from);
-            if (count == 0)
-                throw FileError(
-                    FileError::ReadUnknown,
-                    QStringLiteral("The file “%1” changed while it was copied.").arg(displayName(from)));
-            writeAt(target, buffer.constData(), count, at, to);
-            at += count;
-        }
-        offset = hole;
-    }
-    if (::ftruncate(target, size) != 0)
-        throw writeError(errno, to);
 }
 
 } // namespace
@@ -194,31 +139,6 @@ std::optional<QString> sha256OfRegularFile(const QString& path)
         }))
         return std::nullopt;
     return hasher.finishHex();
-}
-
-void copyRegularFile(const QString& from, const QString& to)
-{
-    struct stat info = {};
-    const UniqueFd source = openRegularFile(from, info);
-    if (!source.isValid())
-        throw readError(errno, from);
-    const QFileInfo target(to);
-    const QByteArray temporary =
-        QFile::encodeName(target.dir().filePath(u'.' + target.fileName() + QStringLiteral(".copy-") +
-                                                QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    UniqueFd copy(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!copy.isValid())
-        throw writeError(errno, to);
-    try {
-        copyContents(source.get(), copy.get(), info.st_size, from, to);
-        if (::fsync(copy.get()) != 0 || ::close(copy.release()) != 0)
-            throw writeError(errno, to);
-        if (::rename(temporary.constData(), QFile::encodeName(to).constData()) != 0)
-            throw writeError(errno, to);
-    } catch (...) {
-        ::unlink(temporary.constData());
-        throw;
-    }
 }
 
 std::optional<QStringList> listFolder(const QString& path)

@@ -26,10 +26,6 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumByt
 // hexadecimal digits; none when it cannot be opened or read, or is not a regular file.
 std::optional<QString> sha256OfRegularFile(const QString& path);
 
-// Replaces the item at `to` atomically with a copy of the regular file at `from`,
-// read piece by piece; holes of a sparse file stay holes. Throws FileError.
-void copyRegularFile(const QString& from, const QString& to);
-
 // The names in a folder, without "." and ".."; none when it cannot be listed.
 std::optional<QStringList> listFolder(const QString& path);
 

@@ -254,7 +254,9 @@ void FileNodeDisk::writeLeftOnDisk(FileNode& node, const QString& physical, cons
     if (const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(physical);
         existing && existing->type == DiskItemStatus::Type::Folder)
         DiskAccess::removeItem(physical);
-    DiskAccess::copyRegularFile(node.m_originPath, physical);
+    FileWriteOptions options;
+    options.syncToDisk = true;
+    copyFileAtomically(node.m_originPath, physical, options);
     remember(node, logical, physical);
     result.written.append(relative);
 }

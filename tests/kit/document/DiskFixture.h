@@ -51,15 +51,6 @@ protected:
         ASSERT_EQ(::ftruncate(file.handle(), off_t(size)), 0);
     }
 
-    // The room a file takes on disk, which for a sparse file is far below its size.
-    qint64 allocatedBytes(const QString& relative) const
-    {
-        struct stat info = {};
-        return ::lstat(QFile::encodeName(path(relative)).constData(), &info) == 0
-                   ? qint64(info.st_blocks) * 512
-                   : -1;
-    }
-
     // The inode number: a file replaced by a write gets a new one.
     quint64 fileNumber(const QString& relative) const
     {

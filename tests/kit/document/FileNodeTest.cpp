@@ -122,34 +122,6 @@ TEST_F(FileNodeDisk, AFileLeftOnDiskIsNeverWrittenOverInPlaceAndIsCopiedElsewher
               QStringList({"Copy.tovalen", "Site.tovalen"}));
 }
 
-TEST_F(FileNodeDisk, ACopiedSparseFileKeepsItsBytesAndItsHoles)
-{
-    const qint64 size = qint64(64) << 20;
-    makeSparseFile("Site.tovalen/sparse.bin", size);
-    const QList<QPair<qint64, QByteArray>> islands = {
-        {0, "start"}, {qint64(20) << 20, QByteArray(300000, 'm')}, {size - 3, "end"}};
-    {
-        QFile file(path("Site.tovalen/sparse.bin"));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        for (const auto& [offset, bytes] : islands) {
-            ASSERT_TRUE(file.seek(offset));
-            ASSERT_EQ(file.write(bytes), bytes.size());
-        }
-    }
-    const FileNodePtr root =
-        FileNode::read(path("Site.tovalen"), [](const QString&) { return std::nullopt; });
-    root->write(path("Copy.tovalen"));
-
-    QFile original(path("Site.tovalen/sparse.bin"));
-    QFile copy(path("Copy.tovalen/sparse.bin"));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
-    ASSERT_EQ(copy.size(), size);
-    for (qint64 at = 0; at < size; at += 1 << 20)
-        ASSERT_EQ(copy.read(1 << 20), original.read(1 << 20)) << "at " << at;
-    EXPECT_LE(allocatedBytes("Copy.tovalen/sparse.bin"),
-              allocatedBytes("Site.tovalen/sparse.bin") + (1 << 20));
-}
-
 TEST_F(FileNodeDisk, ReadsALinkAsALinkWithoutFollowingIt)
 {
     writeFile("target/secret.txt", "secret");
