@@ -17,33 +17,16 @@ namespace tovalen {
 
 namespace {
 
-// One write() may write less than asked, and a full disk or a file size limit may
-// show only as a short count: the loop goes on until all is written or write() fails.
-int writeAll(int fd, QByteArrayView bytes)
+// One write may write less than asked, and a full disk or a file size limit may
+// show only as a short count: the loop goes on until all is written at `offset`
+// onwards or a write fails. Returns 0 or the error number.
+int writeAll(int fd, QByteArrayView bytes, off_t offset = 0)
 {
     const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return ENOSPC;
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-
-// As writeAll, at `offset` onwards.
-int writeAllAt(int fd, QByteArrayView bytes, off_t offset)
-{
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::pwrite(fd, data, size_t(left), offset);
+        const ssize_t written =
+            ::pwrite(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)), offset);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -102,7 +85,7 @@ int copyContents(int source, int target, off_t size, const QString& sourceName)
             if (count == 0)
                 throw FileError(FileError::ReadUnknown,
                                 QStringLiteral("The file “%1” changed while it was copied.").arg(sourceName));
-            if (const int error = writeAllAt(target, QByteArrayView(buffer.constData(), count), at))
+            if (const int error = writeAll(target, QByteArrayView(buffer.constData(), count), at))
                 return error;
             at += count;
         }

@@ -58,6 +58,20 @@ const std::vector<WriterCase> writers = {
     {"new", [](const QString& p, QByteArrayView b) { writeNewFile(p, b); }, false},
 };
 
+// The code and text of the FileError that `work` throws in a child whose files may
+// not grow past 64 bytes, as on a full disk; "" when it succeeds.
+QString failureOnAFullDisk(const std::function<void()>& work)
+{
+    return runWithFileSizeLimit(64, [&]() -> QString {
+        try {
+            work();
+        } catch (const FileError& error) {
+            return QString::number(error.code()) + u' ' + error.text();
+        }
+        return QString();
+    });
+}
+
 } // namespace
 
 // Small writes are where a write buffer hid the failure until after "success".
@@ -72,14 +86,8 @@ TEST_F(FileWriting, AWriteOnAFullDiskFailsWithTheCauseAndLeavesNoTrace)
             writeNewFile(path("site.json"), previous);
         const QStringList before = entries();
 
-        const QString error = runWithFileSizeLimit(64, [&]() -> QString {
-            try {
-                writer.write(path("site.json"), QByteArray(2000, 'x'));
-            } catch (const FileError& error) {
-                return QString::number(error.code()) + u' ' + error.text();
-            }
-            return QString();
-        });
+        const QString error =
+            failureOnAFullDisk([&] { writer.write(path("site.json"), QByteArray(2000, 'x')); });
 
         EXPECT_EQ(error, QString::number(FileError::WriteOutOfSpace) +
                              QStringLiteral(" The file “site.json” couldn’t be saved: File too large"));
@@ -152,13 +160,8 @@ TEST_F(FileWriting, ACopyOnAFullDiskFailsWithTheCauseAndLeavesNoTrace)
     writeNewFile(path("site.json"), "previous contents");
     const QStringList before = entries();
 
-    const QString error = runWithFileSizeLimit(64, [&]() -> QString {
-        try {
-            copyFileAtomically(path("source"), path("site.json"), {0666, true});
-        } catch (const FileError& error) {
-            return QString::number(error.code()) + u' ' + error.text();
-        }
-        return QString();
+    const QString error = failureOnAFullDisk([&] {
+        copyFileAtomically(path("source"), path("site.json"), {0666, true});
     });
 
     EXPECT_EQ(error, QString::number(FileError::WriteOutOfSpace) +
