@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "document/DocumentError.h"
 #include "document/WebsiteArchive.h"
+#include "editor/StandardEditorDialogs.h"
 #include "shell/ApplicationInfo.h"
 #include "shell/DocumentFile.h"
 #include "shell/DocumentWindow.h"
@@ -20,7 +21,8 @@ DocumentController::DocumentController(std::unique_ptr<DocumentDialogs> dialogs,
                                        ReconcilerTimer::Factory reconcilerTimer, TreeReader readTree,
                                        QObject* parent)
     : QObject(parent), m_dialogs(std::move(dialogs)), m_reconcilerTimer(std::move(reconcilerTimer)),
-      m_readTree(readTree ? std::move(readTree) : TreeReader(WebsiteArchive::readTree))
+      m_readTree(readTree ? std::move(readTree) : TreeReader(WebsiteArchive::readTree)),
+      m_editorDialogs(std::make_unique<StandardEditorDialogs>(*m_dialogs))
 {
     qApp->installEventFilter(new UndoShortcutFilter(
         [this](const QWidget* window) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/FileNode.h"
+#include "editor/EditorDialogs.h"
+#include "editor/InspectorGroupFlags.h"
 #include "shell/DocumentDialogs.h"
 #include "shell/ReconcilerTimer.h"
 #include "shell/SaveDiagnosticsSwitch.h"
@@ -44,6 +46,11 @@ public:
     QList<DocumentWindow*> windows() const;
     DocumentDialogs& dialogs() const { return *m_dialogs; }
     SaveDiagnosticsSwitch& diagnosticsSwitch() { return m_diagnosticsSwitch; }
+    // Shared by every editor window: a change shows in all of them at once.
+    InspectorGroupFlags& inspectorGroups() { return m_inspectorGroups; }
+    EditorDialogs& editorDialogs() const { return *m_editorDialogs; }
+    // Tests answer the editor's panels themselves; windows made later use them.
+    void setEditorDialogs(std::unique_ptr<EditorDialogs> dialogs) { m_editorDialogs = std::move(dialogs); }
 
 private:
     DocumentWindow* show(DocumentWindow* window);
@@ -54,6 +61,8 @@ private:
     ReconcilerTimer::Factory m_reconcilerTimer;
     TreeReader m_readTree;
     SaveDiagnosticsSwitch m_diagnosticsSwitch;
+    InspectorGroupFlags m_inspectorGroups;
+    std::unique_ptr<EditorDialogs> m_editorDialogs;
     QList<QPointer<DocumentWindow>> m_windows;
     int m_untitledCount = 0;
 };
