@@ -1,6 +1,7 @@
 #include "document/DiskAccess.h"
 
 #include "common/Sha256Hasher.h"
+#include "common/SystemText.h"
 #include "common/UniqueFd.h"
 #include "document/DiskItemStatus.h"
 
@@ -17,11 +18,6 @@
 namespace tovalen::DiskAccess {
 
 namespace {
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString displayName(const QString& path)
 {

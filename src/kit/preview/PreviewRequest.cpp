@@ -29,7 +29,7 @@ int hexValue(QChar c)
     return -1;
 }
 
-bool hasControlCharacter(const QString& text)
+bool hasControlCode(const QString& text)
 {
     for (const QChar c : text) {
         if (c.category() == QChar::Other_Control)
@@ -46,7 +46,7 @@ std::optional<QString> relativePath(const QString& target, const QString& token)
     if (!path.startsWith(prefix))
         return std::nullopt;
     const QString relative = path.mid(prefix.size());
-    if (relative.isEmpty() || relative.contains(u'\\') || hasControlCharacter(relative))
+    if (relative.isEmpty() || relative.contains(u'\\') || hasControlCode(relative))
         return std::nullopt;
     const QStringList pieces = relative.split(u'/', Qt::SkipEmptyParts);
     if (pieces.contains(QStringLiteral("..")))

@@ -20,7 +20,7 @@ SaveDiagnosticHistory recordingHistory(bool* recording)
     return SaveDiagnosticHistory([recording] { return *recording; }, [] { return fixedTime; });
 }
 
-FileNodePtr packageTree()
+FileNodePtr historyPackageTree()
 {
     FileNodePtr root = FileNode::folder();
     root->addChild(FileNode::regularFile("{}", "website.json"));
@@ -51,11 +51,11 @@ TEST(SaveDiagnosticHistory, NothingIsRecordedWhileRecordingIsOff)
     bool recording = false;
     SaveDiagnosticHistory history = recordingHistory(&recording);
     history.note(SaveDiagnosticHistory::verifiedSavedContents);
-    history.record(*packageTree(), SaveDiagnosticHistory::openedDocument);
+    history.record(*historyPackageTree(), SaveDiagnosticHistory::openedDocument);
     EXPECT_TRUE(history.entries().isEmpty());
 
     recording = true;
-    history.record(*packageTree(), SaveDiagnosticHistory::openedDocument);
+    history.record(*historyPackageTree(), SaveDiagnosticHistory::openedDocument);
     ASSERT_EQ(history.entries().size(), 1);
     const SaveDiagnosticHistory::Event event = history.entries().first();
     EXPECT_EQ(event.value("event"), "Opened document");
@@ -77,14 +77,14 @@ TEST(SaveDiagnosticHistory, SummaryOfATreeMadeInMemory)
         {"project/" + sha256Hex("shortcut") + ":modified", "not supplied"},
         {"project/" + sha256Hex("shortcut") + ":type", "nonregular"},
     };
-    EXPECT_EQ(SaveDiagnosticHistory::summary(*packageTree()), expected);
+    EXPECT_EQ(SaveDiagnosticHistory::summary(*historyPackageTree()), expected);
 }
 
 TEST(SaveDiagnosticHistory, NoFileNameButTheTwoFixedOnesAppearInAnEvent)
 {
     bool recording = true;
     SaveDiagnosticHistory history = recordingHistory(&recording);
-    history.record(*packageTree(), SaveDiagnosticHistory::preparedSave);
+    history.record(*historyPackageTree(), SaveDiagnosticHistory::preparedSave);
     const SaveDiagnosticHistory::Event event = history.entries().first();
     for (auto it = event.constBegin(); it != event.constEnd(); ++it) {
         EXPECT_FALSE(it.key().contains(assetName)) << it.key().toStdString();

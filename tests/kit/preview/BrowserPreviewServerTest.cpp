@@ -121,6 +121,14 @@ protected:
     {
         return exchange(m_port, QByteArray(method) + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     }
+    // Whether the port serves this run's page. A closed listener's port may be taken
+    // by a process running beside the test at once, so a refused connection is not
+    // what shows that the listener is gone.
+    bool servesThisRun(quint16 port) const
+    {
+        return exchange(port, "GET " + m_address.path().toLatin1() + " HTTP/1.1\r\n\r\n")
+            .startsWith("HTTP/1.1 200 OK\r\n");
+    }
     QByteArray underToken(const char* rest) const { return '/' + m_token.toLatin1() + '/' + rest; }
     QByteArray fileBytes(const QString& relative) const
     {
@@ -286,6 +294,7 @@ TEST_F(BrowserPreviewServerTest, PeersThatCloseEarlyOrStayIdleAreDroppedWithoutA
 
 TEST_F(BrowserPreviewServerTest, OpeningAgainEndsTheFirstRun)
 {
+    ASSERT_TRUE(servesThisRun(m_port));
     OpenResult second;
     m_server->open(m_site, m_site.pages[1], second.completion());
     const auto opened = second.get();
@@ -297,9 +306,7 @@ TEST_F(BrowserPreviewServerTest, OpeningAgainEndsTheFirstRun)
 
     // The first listener is closed, or answers nothing should the port come back.
     const quint16 port = quint16(opened.address.port());
-    if (port != m_port) {
-        EXPECT_FALSE(RawClient(m_port).connected());
-    }
+    EXPECT_FALSE(servesThisRun(m_port));
     EXPECT_EQ(exchange(port, "GET " + underToken("index.html") + " HTTP/1.1\r\n\r\n"),
               header("404 Not Found", "text/plain", 0));
     const QByteArray body = "GET " + opened.address.path().toLatin1() + " HTTP/1.1\r\n\r\n";
@@ -309,10 +316,11 @@ TEST_F(BrowserPreviewServerTest, OpeningAgainEndsTheFirstRun)
 TEST_F(BrowserPreviewServerTest, StopRemovesTheSnapshotAndClearsTheRunningFlag)
 {
     ASSERT_TRUE(waitUntil([&] { return m_server->isRunning(); }));
+    ASSERT_TRUE(servesThisRun(m_port));
     m_server->stop();
     EXPECT_TRUE(waitUntil([&] { return !m_server->isRunning(); }));
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(QFileInfo(m_folder).path()); }));
-    EXPECT_FALSE(RawClient(m_port).connected());
+    EXPECT_FALSE(servesThisRun(m_port));
     m_server->stop(); // nothing runs: harmless
 }
 
