@@ -1,0 +1,199 @@
+// big-site-figures [PAGES] [REPEATS]: open, save and export figures of the generated
+// big site (bench/BigSite.h, 1,000 pages by default: about 55 MB of website.json),
+// each the median of REPEATS runs (default 3), with wall time, throughput and memory.
+// When Debian's hugo is on the PATH, the same content as Markdown is built with it at
+// the same page count and at a tenth of it, and the ratios are printed; without hugo
+// that part is skipped. The machine's load is printed before and after, since other
+// work on the machine changes every figure.
+#include "BigSite.h"
+#include "HugoSite.h"
+#include "render/HTMLRendererExport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <thread>
+#include <vector>
+
+using namespace tovalen;
+
+namespace {
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double medianSeconds(int repeats, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < repeats; ++run)
+        times.push_back(secondsOf(work));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+qint64 statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+qint64 residentKiB()
+{
+    malloc_trim(0);
+    return statusKiB("VmRSS:");
+}
+
+// Starts a new peak: Linux resets VmHWM to the current resident size on "5".
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void printLoad(const char* when)
+{
+    QProcess uptime;
+    uptime.start(QStringLiteral("uptime"), {});
+    uptime.waitForFinished();
+    std::printf("load %s: %s", when, uptime.readAllStandardOutput().constData());
+}
+
+MediaAsset::SourceFiles sourceFilesOf(const Website& site)
+{
+    MediaAsset::SourceFiles files;
+    for (const MediaAsset& asset : site.assets) {
+        QFile file(asset.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(asset.filename(), file.readAll());
+    }
+    return files;
+}
+
+void reportOpen(const char* label, const QByteArray& json, const MediaAsset::SourceFiles& files, int repeats,
+                const std::function<Website(const QByteArray&, const MediaAsset::SourceFiles&)>& open)
+{
+    const double seconds = medianSeconds(repeats, [&] { open(json, files); });
+    const qint64 before = residentKiB();
+    resetPeak();
+    qint64 model = 0;
+    qint64 peak = 0;
+    {
+        const Website site = open(json, files);
+        peak = statusKiB("VmHWM:") - before;
+        model = residentKiB() - before;
+    }
+    std::printf("open %-8s %7.3f s  %6.0f MB/s  model %4lld MB  peak %4lld MB (%.2f × model)\n", label,
+                seconds, double(json.size()) / 1e6 / seconds, model / 1024, peak / 1024,
+                double(peak) / double(model));
+}
+
+void reportSave(const char* label, const Website& site, int repeats,
+                const std::function<QByteArray(const Website&)>& save)
+{
+    qsizetype size = 0;
+    const double seconds = medianSeconds(repeats, [&] { size = save(site).size(); });
+    std::printf("save %-8s %7.3f s  %6.0f MB/s\n", label, seconds, double(size) / 1e6 / seconds);
+}
+
+using Export = std::function<void(const Website&, const QString&)>;
+
+double exportSeconds(const Website& site, int repeats, const Export& exportSite)
+{
+    int run = 0;
+    return medianSeconds(repeats, [&] {
+        QTemporaryDir parent;
+        exportSite(site, parent.filePath(QString::number(run++)));
+    });
+}
+
+void todaysExport(const Website& site, const QString& folder)
+{
+    HTMLRenderer::exportSite(site, folder, ImageExportOptions(false));
+}
+
+std::optional<double> hugoSeconds(const QString& hugo, int pageCount, int repeats)
+{
+    QTemporaryDir source;
+    if (!bench::writeHugoSite(source.path(), pageCount))
+        return std::nullopt;
+    bool failed = false;
+    int run = 0;
+    const double seconds = medianSeconds(repeats, [&] {
+        QProcess process;
+        process.start(hugo,
+                      {QStringLiteral("--quiet"), QStringLiteral("--source"), source.path(),
+                       QStringLiteral("--destination"), source.filePath(u"public" + QString::number(run++))});
+        process.waitForFinished(600000);
+        failed = failed || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0;
+    });
+    if (failed)
+        return std::nullopt;
+    return seconds;
+}
+
+void compareWithHugo(int pageCount, int repeats)
+{
+    const QString hugo = QStandardPaths::findExecutable(QStringLiteral("hugo"));
+    if (hugo.isEmpty()) {
+        std::printf("hugo is not installed: no comparison.\n");
+        return;
+    }
+    for (const int pages : {pageCount, std::max(1, pageCount / 10)}) {
+        const Website site = bench::bigSite(pages);
+        const double ours = exportSeconds(site, repeats, todaysExport);
+        const std::optional<double> theirs = hugoSeconds(hugo, pages, repeats);
+        if (!theirs) {
+            std::printf("hugo failed on %d pages\n", pages);
+            continue;
+        }
+        std::printf("%4d pages: export %.3f s, hugo %.3f s: export / hugo = %.2f\n", pages, ours, *theirs,
+                    ours / *theirs);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const int pageCount = arguments.size() > 1 ? arguments[1].toInt() : bench::bigSitePages;
+    const int repeats = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 3;
+    printLoad("before");
+    std::printf("cores: %u\n", std::thread::hardware_concurrency());
+
+    const Website site = bench::bigSite(pageCount);
+    const QByteArray json = site.encode();
+    const MediaAsset::SourceFiles files = sourceFilesOf(site);
+    std::printf("website.json of %d pages: %.1f MB\n", pageCount, double(json.size()) / 1e6);
+
+    reportOpen("today", json, files, repeats,
+               [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
+                   return Website::decode(bytes, sources);
+               });
+    reportSave("today", site, repeats, [](const Website& website) { return website.encode(); });
+    std::printf("export today: %.3f s\n", exportSeconds(site, repeats, todaysExport));
+    compareWithHugo(pageCount, repeats);
+    printLoad("after");
+    return 0;
+}
