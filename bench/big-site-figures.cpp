@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -126,9 +127,27 @@ double exportSeconds(const Website& site, int repeats, const Export& exportSite)
     });
 }
 
-void todaysExport(const Website& site, const QString& folder)
+Export exportWith(int workers)
 {
-    HTMLRenderer::exportSite(site, folder, ImageExportOptions(false));
+    return [workers](const Website& site, const QString& folder) {
+        HTMLRenderer::exportSite(site, folder, ImageExportOptions(false), {}, workers);
+    };
+}
+
+// One thread is how the export ran before pages were made in parallel.
+void reportExport(const Website& site, int repeats)
+{
+    const double one = exportSeconds(site, repeats, exportWith(1));
+    const double two = exportSeconds(site, repeats, exportWith(2));
+    const double all = exportSeconds(site, repeats, exportWith(0));
+    std::printf("export   1 worker %7.3f s\n", one);
+    std::printf("export  2 workers %7.3f s  (%.2f× faster than 1)\n", two, one / two);
+    std::printf("export %2d workers %7.3f s  (%.2f× faster than 1)\n", QThread::idealThreadCount(), all,
+                one / all);
+    const qint64 before = residentKiB();
+    resetPeak();
+    exportSeconds(site, 1, exportWith(0));
+    std::printf("export peak memory above the model: %lld MB\n", (statusKiB("VmHWM:") - before) / 1024);
 }
 
 std::optional<double> hugoSeconds(const QString& hugo, int pageCount, int repeats)
@@ -160,7 +179,7 @@ void compareWithHugo(int pageCount, int repeats)
     }
     for (const int pages : {pageCount, std::max(1, pageCount / 10)}) {
         const Website site = bench::bigSite(pages);
-        const double ours = exportSeconds(site, repeats, todaysExport);
+        const double ours = exportSeconds(site, repeats, exportWith(0));
         const std::optional<double> theirs = hugoSeconds(hugo, pages, repeats);
         if (!theirs) {
             std::printf("hugo failed on %d pages\n", pages);
@@ -192,7 +211,7 @@ int main(int argc, char** argv)
                    return Website::decode(bytes, sources);
                });
     reportSave("today", site, repeats, [](const Website& website) { return website.encode(); });
-    std::printf("export today: %.3f s\n", exportSeconds(site, repeats, todaysExport));
+    reportExport(site, repeats);
     compareWithHugo(pageCount, repeats);
     printLoad("after");
     return 0;

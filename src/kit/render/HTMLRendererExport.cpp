@@ -1,7 +1,9 @@
 #include "render/HTMLRendererExport.h"
 
 #include "common/FileError.h"
+#include "common/OrderedWork.h"
 #include "render/AssetFiles.h"
+#include "render/ExportPlan.h"
 #include "render/HTMLRenderer.h"
 #include "render/HTMLRendererImages.h"
 #include "render/PageFileNames.h"
@@ -10,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -22,11 +23,6 @@ namespace tovalen {
 namespace {
 
 const QString exportDomain = QStringLiteral("Tovalen.Export");
-
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 FileError::Code writeCode(QFileDevice::FileError error)
 {
@@ -73,53 +69,84 @@ void makeFolder(const QString& path)
                         .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(error))));
 }
 
-// One export run: the step counter, the report and the names written so far.
+// Two sections, components or pages sharing an identifier would write one file
+// twice, and the site would silently show one image in place of another.
+Error sharedName(const QString& relative)
+{
+    return Error(exportDomain, 2,
+                 QStringLiteral("The website couldn’t be exported because two of its items share the "
+                                "identifier of “%1”.")
+                     .arg(relative));
+}
+
+FileError unreadableImage(const MediaAsset& asset)
+{
+    return FileError(FileError::ReadNoSuchFile,
+                     QStringLiteral("The image “%1” couldn’t be opened.").arg(asset.filename()));
+}
+
+template <typename Work> std::exception_ptr failureOf(Work&& work)
+{
+    try {
+        work();
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+void rethrowIfAny(const std::exception_ptr& failure)
+{
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// What a worker did for one step, handed back to the exporting thread, which reports
+// and fails in step order.
+struct StepOutcome
+{
+    // The image asset's file could not be read.
+    bool sourceMissing = false;
+    std::exception_ptr preparing;
+    std::exception_ptr writing;
+    qint64 sourceBytes = 0;
+    qint64 writtenBytes = 0;
+};
+
+// One export run: the step counter and the report. The steps' files are made by a
+// pool of workers; everything the caller sees (progress, the report, the first
+// failure) happens on the exporting thread in step order, as in a plain loop.
 class SiteExport
 {
 public:
     SiteExport(const Website& site, const QString& folder, const ImageExportOptions& options,
-               const HTMLRenderer::ExportProgress& progress)
-        : m_site(site), m_folder(QDir(folder)), m_options(options), m_progress(progress), m_fileNames(site)
+               const HTMLRenderer::ExportProgress& progress, int workers)
+        : m_site(site), m_folder(QDir(folder)), m_options(options), m_progress(progress), m_workers(workers),
+          m_fileNames(site)
     {}
 
     ImageExportReport run();
 
 private:
-    qint64 countSteps() const;
     void report(const QString& text) const;
-    void writeIcons();
-    void writePage(const Page& page);
-    void writeBackgrounds(const Section& section);
-    void writeImage(const Component& component, const Page& page);
-    void writeOptimised(const QString& relative, const QByteArray& source, const QByteArray& result);
-    void claim(const QString& relative);
-    void writeText(const QString& relative, const QString& text);
-    void writeBytes(const QString& relative, const QByteArray& bytes);
+    void writeIcons() const;
+    StepOutcome perform(const ExportStep& step) const;
+    QByteArray sourceOf(const ExportStep& step) const;
+    void finish(const ExportStep& step, const StepOutcome& outcome);
+    void finishImage(const StepOutcome& outcome, const QString& writingText);
+    void writeText(const QString& relative, const QString& text) const;
+    void writeBytes(const QString& relative, const QByteArray& bytes) const;
 
     const Website& m_site;
     QDir m_folder;
     ImageExportOptions m_options;
     const HTMLRenderer::ExportProgress& m_progress;
+    int m_workers;
     PageFileNames m_fileNames;
     qint64 m_step = 1;
     qint64 m_total = 1;
     ImageExportReport m_report;
-    QSet<QString> m_written;
 };
-
-qint64 SiteExport::countSteps() const
-{
-    qint64 backgrounds = 0;
-    qint64 images = 0;
-    for (const Page& page : m_site.pages) {
-        for (const Section& section : page.sections) {
-            backgrounds += section.backgroundAssetID.has_value() ? 1 : 0;
-            for (const Component& component : section.components)
-                images += component.kind == ComponentKind::Image ? 1 : 0;
-        }
-    }
-    return std::max<qint64>(1, images + backgrounds + m_site.pages.size() + 1);
-}
 
 void SiteExport::report(const QString& text) const
 {
@@ -129,18 +156,32 @@ void SiteExport::report(const QString& text) const
 
 ImageExportReport SiteExport::run()
 {
-    m_total = countSteps();
+    const QString stylesheetName = QStringLiteral("styles.css");
+    const ExportPlan plan(m_site, m_fileNames, {stylesheetName});
+    const QList<QList<ExportStep>>& pages = plan.pages();
+    m_total = std::max<qint64>(1, plan.stepCount() + 1);
     writeIcons();
-    writeText(QStringLiteral("styles.css"), HTMLRenderer::stylesheet(m_site));
+    writeText(stylesheetName, HTMLRenderer::stylesheet(m_site));
     makeFolder(m_folder.filePath(QStringLiteral("assets")));
-    for (const Page& page : m_site.pages)
-        writePage(page);
+    // A page with its images is one task: single images are too small to hand over.
+    OrderedWork<QList<StepOutcome>> work(m_workers, pages.size(), [&](qsizetype index) {
+        QList<StepOutcome> outcomes;
+        outcomes.reserve(pages[index].size());
+        for (const ExportStep& step : pages[index])
+            outcomes.append(perform(step));
+        return outcomes;
+    });
+    for (const QList<ExportStep>& steps : pages) {
+        const QList<StepOutcome> outcomes = work.next();
+        for (qsizetype index = 0; index < steps.size(); ++index)
+            finish(steps[index], outcomes[index]);
+    }
     if (m_progress)
         m_progress(1.0, QStringLiteral("Finishing export…"));
     return m_report;
 }
 
-void SiteExport::writeIcons()
+void SiteExport::writeIcons() const
 {
     const std::optional<MediaAsset> icon = siteAsset(m_site, m_site.faviconAssetID);
     if (!icon)
@@ -151,90 +192,91 @@ void SiteExport::writeIcons()
     writeBytes(QStringLiteral("favicon.ico"), HTMLRenderer::faviconICO(*icon));
 }
 
-void SiteExport::writePage(const Page& page)
+// Runs on a worker: makes the step's file unless the name is taken. Failures are
+// kept for the exporting thread, which raises them when it reaches the step.
+StepOutcome SiteExport::perform(const ExportStep& step) const
 {
-    report(u"Exporting " + page.title + u'…');
-    writeText(m_fileNames.filename(page.id), HTMLRenderer::html(m_site, page, false, m_fileNames));
-    ++m_step;
-    for (const Section& section : page.sections)
-        writeBackgrounds(section);
-    for (const Section& section : page.sections) {
-        for (const Component& component : section.components) {
-            if (component.kind == ComponentKind::Image)
-                writeImage(component, page);
+    StepOutcome outcome;
+    if (step.relative.isEmpty())
+        return outcome;
+    if (step.kind == ExportStep::PageFile) {
+        if (!step.sharesAName)
+            outcome.writing = failureOf([&] {
+                writeText(step.relative, HTMLRenderer::html(m_site, *step.page, false, m_fileNames));
+            });
+        return outcome;
+    }
+    // An image's file is read before its name is checked, a background's after.
+    if (step.sharesAName && step.kind == ExportStep::Background)
+        return outcome;
+    const QByteArray source = sourceOf(step);
+    outcome.sourceMissing = source.isNull();
+    if (outcome.sourceMissing || step.sharesAName)
+        return outcome;
+    QByteArray result;
+    outcome.preparing = failureOf([&] { result = HTMLRenderer::optimizedImage(source, m_options); });
+    if (!outcome.preparing)
+        outcome.writing = failureOf([&] { writeBytes(step.relative, result); });
+    outcome.sourceBytes = source.size();
+    outcome.writtenBytes = result.size();
+    return outcome;
+}
+
+// Null when the asset's file cannot be read.
+QByteArray SiteExport::sourceOf(const ExportStep& step) const
+{
+    if (step.asset)
+        return readAssetFile(*step.asset).value_or(QByteArray());
+    return step.component->imageData.value_or(QByteArray());
+}
+
+void SiteExport::finish(const ExportStep& step, const StepOutcome& outcome)
+{
+    switch (step.kind) {
+    case ExportStep::PageFile:
+        report(u"Exporting " + step.page->title + u'…');
+        if (step.sharesAName)
+            throw sharedName(step.relative);
+        rethrowIfAny(outcome.writing);
+        break;
+    case ExportStep::Background:
+        report(QStringLiteral("Processing section background…"));
+        if (!step.relative.isEmpty()) {
+            if (step.sharesAName)
+                throw sharedName(step.relative);
+            if (outcome.sourceMissing)
+                throw unreadableImage(*step.asset);
+            finishImage(outcome, QStringLiteral("Writing section background…"));
         }
-    }
-}
-
-void SiteExport::writeBackgrounds(const Section& section)
-{
-    if (!section.backgroundAssetID)
-        return;
-    report(QStringLiteral("Processing section background…"));
-    if (const std::optional<MediaAsset> asset = siteAsset(m_site, section.backgroundAssetID)) {
-        const QString relative = u"assets/background-" + uuidText(section.id) + u'.' + asset->fileExtension();
-        claim(relative);
-        const std::optional<QByteArray> source = readAssetFile(*asset);
-        if (!source)
-            throw FileError(FileError::ReadNoSuchFile,
-                            QStringLiteral("The image “%1” couldn’t be opened.").arg(asset->filename()));
-        const QByteArray result = HTMLRenderer::optimizedImage(*source, m_options);
-        report(QStringLiteral("Writing section background…"));
-        writeOptimised(relative, *source, result);
+        break;
+    case ExportStep::Image:
+        report(u"Processing image on " + step.page->title + u'…');
+        if (outcome.sourceMissing)
+            throw unreadableImage(*step.asset);
+        if (!step.relative.isEmpty()) {
+            if (step.sharesAName)
+                throw sharedName(step.relative);
+            finishImage(outcome, QStringLiteral("Writing image…"));
+        }
+        break;
     }
     ++m_step;
 }
 
-void SiteExport::writeImage(const Component& component, const Page& page)
+void SiteExport::finishImage(const StepOutcome& outcome, const QString& writingText)
 {
-    report(u"Processing image on " + page.title + u'…');
-    std::optional<QByteArray> source;
-    QString extension;
-    if (const std::optional<MediaAsset> asset = m_site.asset(component)) {
-        source = readAssetFile(*asset);
-        if (!source)
-            throw FileError(FileError::ReadNoSuchFile,
-                            QStringLiteral("The image “%1” couldn’t be opened.").arg(asset->filename()));
-        extension = asset->fileExtension();
-    } else if (component.imageData) {
-        source = component.imageData;
-        extension = component.imageExtension == u"jpg" ? QStringLiteral("jpg") : QStringLiteral("png");
-    }
-    if (source) {
-        const QString relative = u"assets/" + uuidText(component.id) + u'.' + extension;
-        claim(relative);
-        const QByteArray result = HTMLRenderer::optimizedImage(*source, m_options);
-        report(QStringLiteral("Writing image…"));
-        writeOptimised(relative, *source, result);
-    }
-    ++m_step;
-}
-
-void SiteExport::writeOptimised(const QString& relative, const QByteArray& source, const QByteArray& result)
-{
-    writeBytes(relative, result);
+    rethrowIfAny(outcome.preparing);
+    report(writingText);
+    rethrowIfAny(outcome.writing);
     m_report.imageCount += 1;
-    m_report.originalBytes += source.size();
-    m_report.exportedBytes += result.size();
-    if (result.size() < source.size())
+    m_report.originalBytes += outcome.sourceBytes;
+    m_report.exportedBytes += outcome.writtenBytes;
+    if (outcome.writtenBytes < outcome.sourceBytes)
         m_report.optimizedCount += 1;
 }
 
-// Two sections, components or pages sharing an identifier would write one file
-// twice, and the site would silently show one image in place of another.
-void SiteExport::claim(const QString& relative)
+void SiteExport::writeText(const QString& relative, const QString& text) const
 {
-    if (m_written.contains(relative))
-        throw Error(exportDomain, 2,
-                    QStringLiteral("The website couldn’t be exported because two of its items share the "
-                                   "identifier of “%1”.")
-                        .arg(relative));
-    m_written.insert(relative);
-}
-
-void SiteExport::writeText(const QString& relative, const QString& text)
-{
-    claim(relative);
     QSaveFile file(m_folder.filePath(relative));
     if (!file.open(QIODevice::WriteOnly))
         throw writeError(relative, writeCode(file.error()), file.errorString());
@@ -243,7 +285,7 @@ void SiteExport::writeText(const QString& relative, const QString& text)
         throw writeError(relative, writeCode(file.error()), file.errorString());
 }
 
-void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes)
+void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes) const
 {
     QFile file(m_folder.filePath(relative));
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -271,7 +313,7 @@ void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes)
 
 ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& folder,
                                            const ImageExportOptions& imageOptions,
-                                           const ExportProgress& progress)
+                                           const ExportProgress& progress, int workers)
 {
     if (progress)
         progress(0, QStringLiteral("Preparing website…"));
@@ -279,7 +321,7 @@ ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& f
         throw fileExists(folder);
     makeFolder(folder);
     try {
-        return SiteExport(site, folder, imageOptions, progress).run();
+        return SiteExport(site, folder, imageOptions, progress, workers).run();
     } catch (...) {
         abandon(folder, std::current_exception());
     }
