@@ -7,6 +7,7 @@
 // work on the machine changes every figure.
 #include "BigSite.h"
 #include "HugoSite.h"
+#include "model/json/JsonReader.h"
 #include "render/HTMLRendererExport.h"
 
 #include <QCoreApplication>
@@ -206,7 +207,12 @@ int main(int argc, char** argv)
     const MediaAsset::SourceFiles files = sourceFilesOf(site);
     std::printf("website.json of %d pages: %.1f MB\n", pageCount, double(json.size()) / 1e6);
 
-    reportOpen("today", json, files, repeats,
+    // Before: QJsonDocument's tree under the strict reader, as every document was read.
+    reportOpen("before", json, files, repeats,
+               [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
+                   return Website::fromJson(JsonReader(JsonReader::parseDocument(bytes), &sources));
+               });
+    reportOpen("now", json, files, repeats,
                [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
                    return Website::decode(bytes, sources);
                });

@@ -3,6 +3,7 @@
 #include "common/FileError.h"
 #include "model/json/JsonReader.h"
 #include "model/json/JsonWriter.h"
+#include "model/json/ParsedJson.h"
 
 #include <QJsonDocument>
 
@@ -38,7 +39,8 @@ QByteArray Website::encode() const
 
 Website Website::decode(const QByteArray& json, const std::optional<MediaAsset::SourceFiles>& sourceFiles)
 {
-    const JsonReader reader(JsonReader::parseDocument(json), sourceFiles ? &*sourceFiles : nullptr);
+    const ParsedJson document = ParsedJson::parse(json);
+    const JsonReader reader(document.root(), sourceFiles ? &*sourceFiles : nullptr);
     return fromJson(reader);
 }
 
