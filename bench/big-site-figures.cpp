@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -216,7 +217,11 @@ int main(int argc, char** argv)
                [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
                    return Website::decode(bytes, sources);
                });
-    reportSave("today", site, repeats, [](const Website& website) { return website.encode(); });
+    // Before: the whole QJsonObject tree, then QJsonDocument's text of it.
+    reportSave("before", site, repeats, [](const Website& website) {
+        return QJsonDocument(website.toJson()).toJson(QJsonDocument::Indented);
+    });
+    reportSave("now", site, repeats, [](const Website& website) { return website.encode(); });
     reportExport(site, repeats);
     compareWithHugo(pageCount, repeats);
     printLoad("after");
