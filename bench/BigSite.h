@@ -20,15 +20,6 @@ constexpr int bigSiteComponentsPerSection = 6;
 constexpr int bigSiteTableRows = 20;
 constexpr int bigSiteTableColumns = 6;
 
-inline TextRun styledRun(qint64 location, qint64 length, const TextStyle& style)
-{
-    TextRun run;
-    run.location = location;
-    run.length = length;
-    run.style = style;
-    return run;
-}
-
 inline SiteTable bigSiteTable(int seed)
 {
     SiteTable table;
@@ -44,7 +35,7 @@ inline SiteTable bigSiteTable(int seed)
     table.setColumnWidth(0, 200);
     TextStyle bold;
     bold.bold = true;
-    table.cellTextRuns = QMap<QString, TextRuns>{{QStringLiteral("1:1"), TextRuns{styledRun(0, 4, bold)}}};
+    table.cellTextRuns = QMap<QString, TextRuns>{{QStringLiteral("1:1"), TextRuns{TextRun{0, 4, bold}}}};
     return table;
 }
 
@@ -64,15 +55,14 @@ inline Component bigSiteComponent(ComponentKind kind, int seed, const QUuid& lin
     case ComponentKind::Heading:
         component.content = QStringLiteral("Section heading number %1").arg(seed);
         component.responsiveText = true;
-        component.textRuns = TextRuns{styledRun(0, 7, bold)};
+        component.textRuns = TextRuns{TextRun{0, 7, bold}};
         break;
     case ComponentKind::Text:
         component.content =
             QStringLiteral("Fresh bread & pastries every morning. Read more about item %1 or "
                            "order it online today; we deliver.\nSecond line of the paragraph.")
                 .arg(seed);
-        component.textRuns =
-            TextRuns{styledRun(0, 5, bold), styledRun(38, 9, link), styledRun(70, 15, outside)};
+        component.textRuns = TextRuns{TextRun{0, 5, bold}, TextRun{38, 9, link}, TextRun{70, 15, outside}};
         break;
     case ComponentKind::Button:
         component.content = QStringLiteral("Order now");

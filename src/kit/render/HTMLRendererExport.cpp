@@ -131,7 +131,7 @@ private:
     void report(const QString& text) const;
     void writeIcons() const;
     StepOutcome perform(const ExportStep& step) const;
-    QByteArray sourceOf(const ExportStep& step) const;
+    std::optional<QByteArray> sourceOf(const ExportStep& step) const;
     void finish(const ExportStep& step, const StepOutcome& outcome);
     void finishImage(const StepOutcome& outcome, const QString& writingText);
     void writeText(const QString& relative, const QString& text) const;
@@ -209,25 +209,26 @@ StepOutcome SiteExport::perform(const ExportStep& step) const
     // An image's file is read before its name is checked, a background's after.
     if (step.sharesAName && step.kind == ExportStep::Background)
         return outcome;
-    const QByteArray source = sourceOf(step);
-    outcome.sourceMissing = source.isNull();
+    const std::optional<QByteArray> source = sourceOf(step);
+    outcome.sourceMissing = !source;
     if (outcome.sourceMissing || step.sharesAName)
         return outcome;
     QByteArray result;
-    outcome.preparing = failureOf([&] { result = HTMLRenderer::optimizedImage(source, m_options); });
+    outcome.preparing = failureOf([&] { result = HTMLRenderer::optimizedImage(*source, m_options); });
     if (!outcome.preparing)
         outcome.writing = failureOf([&] { writeBytes(step.relative, result); });
-    outcome.sourceBytes = source.size();
+    outcome.sourceBytes = source->size();
     outcome.writtenBytes = result.size();
     return outcome;
 }
 
-// Null when the asset's file cannot be read.
-QByteArray SiteExport::sourceOf(const ExportStep& step) const
+// None when the asset's file cannot be read. A step with a name has an asset or
+// inline bytes.
+std::optional<QByteArray> SiteExport::sourceOf(const ExportStep& step) const
 {
     if (step.asset)
-        return readAssetFile(*step.asset).value_or(QByteArray());
-    return step.component->imageData.value_or(QByteArray());
+        return readAssetFile(*step.asset);
+    return step.component->imageData;
 }
 
 void SiteExport::finish(const ExportStep& step, const StepOutcome& outcome)
