@@ -7,11 +7,13 @@
 // work on the machine changes every figure.
 #include "BigSite.h"
 #include "HugoSite.h"
+#include "document/DiskAccess.h"
 #include "model/json/JsonReader.h"
 #include "render/HTMLRendererExport.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
@@ -92,21 +94,26 @@ MediaAsset::SourceFiles sourceFilesOf(const Website& site)
     return files;
 }
 
-void reportOpen(const char* label, const QByteArray& json, const MediaAsset::SourceFiles& files, int repeats,
-                const std::function<Website(const QByteArray&, const MediaAsset::SourceFiles&)>& open)
+using Open = std::function<Website(const QByteArray&, const MediaAsset::SourceFiles&)>;
+
+// Opening as a document does: the file read from disk, then the model made of it.
+// The peak counts the file's bytes too.
+void reportOpen(const char* label, const QString& path, const MediaAsset::SourceFiles& files, int repeats,
+                const Open& decode)
 {
-    const double seconds = medianSeconds(repeats, [&] { open(json, files); });
+    const auto open = [&] { return decode(DiskAccess::readRegularFile(path).value_or(QByteArray()), files); };
+    const double seconds = medianSeconds(repeats, [&] { open(); });
     const qint64 before = residentKiB();
     resetPeak();
     qint64 model = 0;
     qint64 peak = 0;
     {
-        const Website site = open(json, files);
+        const Website site = open();
         peak = statusKiB("VmHWM:") - before;
         model = residentKiB() - before;
     }
     std::printf("open %-8s %7.3f s  %6.0f MB/s  model %4lld MB  peak %4lld MB (%.2f × model)\n", label,
-                seconds, double(json.size()) / 1e6 / seconds, model / 1024, peak / 1024,
+                seconds, double(QFileInfo(path).size()) / 1e6 / seconds, model / 1024, peak / 1024,
                 double(peak) / double(model));
 }
 
@@ -204,16 +211,22 @@ int main(int argc, char** argv)
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
 
     const Website site = bench::bigSite(pageCount);
-    const QByteArray json = site.encode();
     const MediaAsset::SourceFiles files = sourceFilesOf(site);
-    std::printf("website.json of %d pages: %.1f MB\n", pageCount, double(json.size()) / 1e6);
+    QTemporaryDir scratch;
+    const QString jsonPath = scratch.filePath(QStringLiteral("website.json"));
+    {
+        const QByteArray json = site.encode();
+        if (!bench::writeWholeFile(jsonPath, json))
+            return 1;
+        std::printf("website.json of %d pages: %.1f MB\n", pageCount, double(json.size()) / 1e6);
+    }
 
     // Before: QJsonDocument's tree under the strict reader, as every document was read.
-    reportOpen("before", json, files, repeats,
+    reportOpen("before", jsonPath, files, repeats,
                [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
                    return Website::fromJson(JsonReader(JsonReader::parseDocument(bytes), &sources));
                });
-    reportOpen("now", json, files, repeats,
+    reportOpen("now", jsonPath, files, repeats,
                [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
                    return Website::decode(bytes, sources);
                });

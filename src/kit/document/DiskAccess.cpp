@@ -92,7 +92,9 @@ std::optional<QByteArray> readRegularFile(const QString& path)
         return std::nullopt;
 
     QByteArray contents;
-    contents.reserve(qsizetype(info.st_size));
+    // The JSON parser reads up to 64 bytes past the end of a text; with that much
+    // spare room it need not copy a large website.json first.
+    contents.reserve(qsizetype(info.st_size) + 64);
     char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(file.value, buffer, sizeof buffer);

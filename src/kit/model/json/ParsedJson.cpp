@@ -6,9 +6,11 @@
 
 namespace tovalen {
 
+// The parsed document alone: the parser's own buffers are gone before the model is
+// made of it.
 struct ParsedJson::Tape
 {
-    simdjson::dom::parser parser;
+    simdjson::dom::document document;
     simdjson::dom::element root;
 };
 
@@ -54,8 +56,14 @@ ParsedJson ParsedJson::parse(const QByteArray& json)
     auto tape = std::make_unique<Tape>();
     // The parser reads a little beyond the text; spare capacity saves it a copy.
     const bool padded = json.capacity() - json.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
-    const simdjson::error_code error =
-        tape->parser.parse(json.constData(), size_t(json.size()), !padded).get(tape->root);
+    simdjson::error_code error = simdjson::SUCCESS;
+    {
+        simdjson::dom::parser parser;
+        error = parser
+                    .parse_into_document(tape->document, reinterpret_cast<const uint8_t*>(json.constData()),
+                                         size_t(json.size()), !padded)
+                    .get(tape->root);
+    }
     if (error == simdjson::SUCCESS && tape->root.is_object() && !holdsFloatingZero(tape->root)) {
         parsed.m_tape = std::move(tape);
         return parsed;
