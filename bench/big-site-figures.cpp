@@ -143,6 +143,15 @@ Export exportWith(int workers)
     };
 }
 
+Website withoutImages(Website site)
+{
+    for (Page& page : site.pages) {
+        for (Section& section : page.sections)
+            section.components.removeIf([](const Component& c) { return c.kind == ComponentKind::Image; });
+    }
+    return site;
+}
+
 // One thread is how the export ran before pages were made in parallel.
 void reportExport(const Website& site, int repeats)
 {
@@ -236,6 +245,10 @@ int main(int argc, char** argv)
     });
     reportSave("now", site, repeats, [](const Website& website) { return website.encode(); });
     reportExport(site, repeats);
+    // Each image component is a file of its own: 6,857 small files whose creation in
+    // one folder the file system serialises. Without them the export is rendering.
+    std::printf("without image components:\n");
+    reportExport(withoutImages(site), repeats);
     compareWithHugo(pageCount, repeats);
     printLoad("after");
     return 0;
