@@ -1,11 +1,14 @@
 // Renders pages of the generated big site (1,000 pages × 8 sections × 6 components:
-// every kind, styled runs, 20 × 6 tables) and reports pages per second. The whole
+// every kind, styled runs, one 20 × 6 table a page) and reports pages per second. The whole
 // site, exported and compared with hugo, is measured by big-site-figures.
+#include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
 
 #include "BigSite.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
 using namespace tovalen;
@@ -87,6 +90,32 @@ void BM_Stylesheet(benchmark::State& state)
         benchmark::DoNotOptimize(HTMLRenderer::stylesheet(site));
 }
 BENCHMARK(BM_Stylesheet)->Unit(benchmark::kMicrosecond);
+
+// The editor's embedded render after a change, for a site whose icon is a
+// 12-megapixel photograph: with the window's icon cache (argument 1) the photo is
+// decoded once; without (0) on every render.
+void BM_EmbeddedRenderWithPhotoIcon(benchmark::State& state)
+{
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "jpeg", 90);
+    const MediaAsset icon(jpeg, QStringLiteral("jpg"));
+    Website site;
+    site.assets.insert(icon.id(), icon);
+    site.faviconAssetID = icon.id();
+    FaviconCache icons;
+    const bool cached = state.range(0) == 1;
+    for (auto _ : state) {
+        if (cached)
+            benchmark::DoNotOptimize(HTMLRenderer::html(site, site.pages[0], true, icons));
+        else
+            benchmark::DoNotOptimize(HTMLRenderer::html(site, site.pages[0], true));
+    }
+}
+BENCHMARK(BM_EmbeddedRenderWithPhotoIcon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

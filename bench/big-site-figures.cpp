@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <malloc.h>
 #include <thread>
 #include <vector>
@@ -101,7 +102,11 @@ using Open = std::function<Website(const QByteArray&, const MediaAsset::SourceFi
 void reportOpen(const char* label, const QString& path, const MediaAsset::SourceFiles& files, int repeats,
                 const Open& decode)
 {
-    const auto open = [&] { return decode(DiskAccess::readRegularFile(path).value_or(QByteArray()), files); };
+    const auto open = [&] {
+        return decode(
+            DiskAccess::readRegularFile(path, std::numeric_limits<qint64>::max()).value_or(QByteArray()),
+            files);
+    };
     const double seconds = medianSeconds(repeats, [&] { open(); });
     const qint64 before = residentKiB();
     resetPeak();

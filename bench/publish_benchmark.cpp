@@ -7,6 +7,7 @@
 // script, python3-pyftpdlib, openssl and lftp.
 #include "common/CancellationToken.h"
 #include "common/Error.h"
+#include "common/FileWriting.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishHistory.h"
 #include "publish/PublishPlan.h"
@@ -45,7 +46,7 @@ void generate(const QString& folder, int count, qint64 totalBytes, int pages)
         QByteArray bytes(each, Qt::Uninitialized);
         random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
         PublishFiles::makeFolder(QFileInfo(folder + u'/' + name).path());
-        PublishFiles::writeAtomically(folder + u'/' + name, bytes);
+        writeFileAtomically(folder + u'/' + name, bytes);
     }
 }
 
@@ -166,7 +167,7 @@ void changeFive(const QString& site)
 {
     for (int i = 0; i < 5; ++i) {
         const QString page = site + QStringLiteral("/page-%1.html").arg(i * 7);
-        PublishFiles::writeAtomically(page, PublishFiles::read(page) + "changed");
+        writeFileAtomically(page, QByteArray(PublishFiles::read(page) + "changed"));
     }
 }
 

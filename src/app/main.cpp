@@ -1,7 +1,9 @@
+#include "model/MediaAsset.h"
 #include "shell/ApplicationInfo.h"
 #include "shell/ApplicationStart.h"
 #include "shell/DocumentController.h"
 #include "shell/StandardDocumentDialogs.h"
+#include "shell/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -10,6 +12,8 @@ int main(int argc, char** argv)
     tovalen::prepareBeforeApplicationObject();
     QApplication application(argc, argv);
     tovalen::configureApplicationIdentity();
+    const tovalen::TerminationSignals stopOnSignals;
+    tovalen::MediaAsset::removeFoldersOfEndedProcesses();
 
     tovalen::DocumentController documents(std::make_unique<tovalen::StandardDocumentDialogs>());
     documents.openAtLaunch(application.arguments().mid(1));

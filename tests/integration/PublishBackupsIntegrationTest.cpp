@@ -7,6 +7,7 @@
 
 #include "common/CancelledError.h"
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "publish/PublishBackups.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishPlan.h"
@@ -27,7 +28,7 @@ protected:
     {
         const QString target = server->home() + u'/' + remoteFolder + u'/' + path;
         PublishFiles::makeFolder(QFileInfo(target).path());
-        PublishFiles::writeAtomically(target, bytes);
+        writeFileAtomically(target, bytes);
     }
 
     PublishingConnection connection() const { return server->connection(remoteFolder); }

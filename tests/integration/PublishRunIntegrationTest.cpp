@@ -6,6 +6,7 @@
 
 #include "../kit/publish/TemporaryHome.h"
 
+#include "common/FileWriting.h"
 #include "publish/PublishBackups.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishHistory.h"
@@ -36,7 +37,7 @@ PublishStaging::Exporter writing(std::shared_ptr<SiteFiles> files)
         [files](const Website&, const QString& folder, const ImageExportOptions&, const CancellationToken&) {
             for (auto file = files->constBegin(); file != files->constEnd(); ++file) {
                 PublishFiles::makeFolder(QFileInfo(folder + u'/' + file.key()).path());
-                PublishFiles::writeAtomically(folder + u'/' + file.key(), file.value());
+                writeFileAtomically(folder + u'/' + file.key(), file.value());
             }
         };
 }

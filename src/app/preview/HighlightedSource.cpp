@@ -1,6 +1,7 @@
 #include "preview/HighlightedSource.h"
 
 #include <QFontDatabase>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -8,6 +9,26 @@
 #include <algorithm>
 
 namespace tovalen {
+
+namespace {
+
+// Where a line's text starts in the source. The document stores "\r\n" and "\r"
+// as one line break like "\n", so after the first of them document positions and
+// source positions part.
+class SourceLineData : public QTextBlockUserData
+{
+public:
+    explicit SourceLineData(qsizetype sourceStart) : sourceStart(sourceStart) {}
+    const qsizetype sourceStart;
+};
+
+qsizetype sourceStartOf(const QTextBlock& block)
+{
+    const auto* data = static_cast<const SourceLineData*>(block.userData());
+    return data ? data->sourceStart : block.position();
+}
+
+} // namespace
 
 // Colours the whole text once per change and hands each line its share, since a
 // quoted value may run across lines.
@@ -27,7 +48,7 @@ public:
 protected:
     void highlightBlock(const QString& text) override
     {
-        const qsizetype blockStart = currentBlock().position();
+        const qsizetype blockStart = sourceStartOf(currentBlock());
         qsizetype runStart = 0;
         for (qsizetype i = 1; i <= text.size(); ++i) {
             if (i < text.size() && colourAt(blockStart + i) == colourAt(blockStart + runStart))
@@ -76,13 +97,14 @@ void HighlightedSource::setSource(const QString& source, SourceLanguage language
     m_source = source;
     m_language = language;
     setPlainText(source);
+    recordSourceStarts();
     m_highlighter->setColouring(source, language);
 
     // The scroll bars clamp to their new ranges by themselves.
     horizontalScrollBar()->setValue(horizontal);
     verticalScrollBar()->setValue(vertical);
 
-    const qsizetype length = source.size();
+    const qsizetype length = document()->characterCount() - 1;
     const qsizetype start = std::min(selectionStart, length);
     QTextCursor cursor(document());
     cursor.setPosition(int(start));
@@ -90,6 +112,33 @@ void HighlightedSource::setSource(const QString& source, SourceLanguage language
     setTextCursor(cursor);
     horizontalScrollBar()->setValue(horizontal);
     verticalScrollBar()->setValue(vertical);
+}
+
+void HighlightedSource::recordSourceStarts()
+{
+    qsizetype start = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        block.setUserData(new SourceLineData(start));
+        start += block.text().size();
+        start += QStringView(m_source).sliced(std::min(start, m_source.size())).startsWith(u"\r\n") ? 2 : 1;
+    }
+}
+
+qsizetype HighlightedSource::sourcePosition(qsizetype documentPosition) const
+{
+    const QTextBlock block = document()->findBlock(int(documentPosition));
+    if (!block.isValid())
+        return m_source.size();
+    return std::min(sourceStartOf(block) + (documentPosition - block.position()), m_source.size());
+}
+
+QMimeData* HighlightedSource::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype start = sourcePosition(cursor.selectionStart());
+    auto* data = new QMimeData;
+    data->setText(m_source.sliced(start, sourcePosition(cursor.selectionEnd()) - start));
+    return data;
 }
 
 } // namespace tovalen

@@ -9,7 +9,9 @@ namespace tovalen {
 class SourceHighlighter;
 
 // Read-only, coloured, never wrapping code view. Replacing the text keeps the
-// reader's scroll position and selection, clamped to the new text.
+// reader's scroll position and selection, clamped to the new text. Colours and
+// copied selections follow the source itself, whose "\r\n" the view shows as one
+// line break.
 class HighlightedSource : public QPlainTextEdit
 {
     Q_OBJECT
@@ -19,7 +21,14 @@ public:
     void setSource(const QString& source, SourceLanguage language);
     const QString& source() const { return m_source; }
 
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+
 private:
+    void recordSourceStarts();
+    // The source position of a position in the document.
+    qsizetype sourcePosition(qsizetype documentPosition) const;
+
     QString m_source;
     SourceLanguage m_language = SourceLanguage::HTML;
     SourceHighlighter* m_highlighter = nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/FileNode.h"
+#include "editor/EditorDialogs.h"
+#include "editor/InspectorGroupFlags.h"
 #include "shell/DocumentDialogs.h"
 #include "shell/ReconcilerTimer.h"
 #include "shell/SaveDiagnosticsSwitch.h"
@@ -7,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace tovalen {
@@ -20,15 +24,19 @@ class DocumentController : public QObject
 {
     Q_OBJECT
 public:
+    // Reads a document's file tree from disk; tests stand in for the disk with it.
+    using TreeReader = std::function<FileNodePtr(const QString& path)>;
+
     explicit DocumentController(std::unique_ptr<DocumentDialogs> dialogs,
                                 ReconcilerTimer::Factory reconcilerTimer = ReconcilerTimer::everySecond,
-                                QObject* parent = nullptr);
+                                TreeReader readTree = {}, QObject* parent = nullptr);
     ~DocumentController() override;
 
     // A new window with a new website; shown.
     DocumentWindow* newDocument();
     // The window of the document at `path`: the one already open, or a new one.
-    // A file that cannot be read is reported and gives none.
+    // A file that cannot be read, or needs more memory than there is, is reported and
+    // gives none.
     DocumentWindow* openDocument(const QString& path, QWidget* parent = nullptr);
     // Asks for a file and opens it.
     DocumentWindow* openWithPanel(QWidget* parent);
@@ -38,14 +46,23 @@ public:
     QList<DocumentWindow*> windows() const;
     DocumentDialogs& dialogs() const { return *m_dialogs; }
     SaveDiagnosticsSwitch& diagnosticsSwitch() { return m_diagnosticsSwitch; }
+    // Shared by every editor window: a change shows in all of them at once.
+    InspectorGroupFlags& inspectorGroups() { return m_inspectorGroups; }
+    EditorDialogs& editorDialogs() const { return *m_editorDialogs; }
+    // Tests answer the editor's panels themselves; windows made later use them.
+    void setEditorDialogs(std::unique_ptr<EditorDialogs> dialogs) { m_editorDialogs = std::move(dialogs); }
 
 private:
     DocumentWindow* show(DocumentWindow* window);
+    DocumentWindow* openNew(const QString& absolute);
     QString nextUntitledName();
 
     std::unique_ptr<DocumentDialogs> m_dialogs;
     ReconcilerTimer::Factory m_reconcilerTimer;
+    TreeReader m_readTree;
     SaveDiagnosticsSwitch m_diagnosticsSwitch;
+    InspectorGroupFlags m_inspectorGroups;
+    std::unique_ptr<EditorDialogs> m_editorDialogs;
     QList<QPointer<DocumentWindow>> m_windows;
     int m_untitledCount = 0;
 };

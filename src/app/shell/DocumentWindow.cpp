@@ -3,9 +3,10 @@
 #include "common/Error.h"
 #include "document/DiskItemStatus.h"
 #include "document/WebsiteArchive.h"
-#include "preview/SourcePane.h"
-#include "preview/WebPreview.h"
-#include "render/HTMLRenderer.h"
+#include "editor/EditorContent.h"
+#include "editor/EditorToolbar.h"
+#include "editor/EditorView.h"
+#include "editor/FormatCommands.h"
 #include "shell/ApplicationInfo.h"
 #include "shell/DocumentController.h"
 #include "shell/DocumentFile.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
-#include <QSplitter>
 
 namespace tovalen {
 
@@ -33,6 +33,8 @@ DocumentWindow::DocumentWindow(DocumentController& controller, std::unique_ptr<S
 {
     setAttribute(Qt::WA_DeleteOnClose);
     WindowFrameMemory::attach(this);
+    m_editor =
+        EditorView::forDocument(*m_document, m_controller.inspectorGroups(), m_controller.editorDialogs());
     buildMenus();
     buildContent();
     connect(m_document.get(), &SiteDocument::siteChanged, this, &DocumentWindow::siteChanged);
@@ -77,6 +79,7 @@ void DocumentWindow::buildMenus()
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 
     m_undo = new SiteUndoCommands(menuBar()->addMenu(QStringLiteral("&Edit")), *m_document);
+    new FormatCommands(menuBar()->addMenu(QStringLiteral("F&ormat")), *m_editor);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     m_diagnostics = new SaveDiagnosticCommands(help, this, *m_document, m_file, m_controller.dialogs(),
@@ -85,21 +88,9 @@ void DocumentWindow::buildMenus()
 
 void DocumentWindow::buildContent()
 {
-    m_splitter = new QSplitter(Qt::Horizontal);
-    m_splitter->setChildrenCollapsible(false);
-    m_preview = new WebPreview(m_splitter);
-    m_sourcePane = new SourcePane(m_splitter);
-    m_sourcePane->setClose([pane = QPointer(m_sourcePane)] {
-        if (pane)
-            pane->hide();
-    });
-    m_splitter->addWidget(m_preview);
-    m_splitter->addWidget(m_sourcePane);
-    m_splitter->setStretchFactor(0, 3);
-    m_splitter->setStretchFactor(1, 2);
-    // The web view asks for no width of its own; start the two side by side, 3 to 2.
-    m_splitter->setSizes({3000, 2000});
-    setCentralWidget(m_splitter);
+    m_content = new EditorContent(*m_editor);
+    setCentralWidget(m_content);
+    addToolBar(new EditorToolbar(*m_editor));
 }
 
 QAction* DocumentWindow::undoAction() const
@@ -114,12 +105,6 @@ QAction* DocumentWindow::redoAction() const
 
 void DocumentWindow::siteChanged()
 {
-    const Website& site = m_document->site();
-    if (!site.pages.isEmpty()) {
-        const Page& page = site.pages.first();
-        m_preview->setHtml(HTMLRenderer::html(site, page, true));
-        m_sourcePane->setContent(site, page);
-    }
     updateEditedState();
 }
 
@@ -149,6 +134,8 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
 {
     const auto accept = [this, event] {
         m_document->saveReconciler().stop();
+        // The window's services end only once the close is certain.
+        m_editor->stopServices();
         event->accept();
     };
     if (m_closeApproved || !m_file->hasUnsavedChanges()) {

@@ -7,20 +7,19 @@
 #include <memory>
 
 class QAction;
-class QSplitter;
 
 namespace tovalen {
 
 class DocumentController;
+class EditorContent;
+class EditorView;
 class DocumentFile;
 class SaveDiagnosticCommands;
 class SiteDocument;
 class SiteUndoCommands;
-class SourcePane;
-class WebPreview;
 
-// The window of one open document, which it owns with its file record. Until the
-// editor arrives it shows the first page as a browser draws it beside its code.
+// The window of one open document, which it owns with its file record, its editor
+// and the editor's content.
 class DocumentWindow : public QMainWindow
 {
     Q_OBJECT
@@ -45,8 +44,8 @@ public:
     QAction* undoAction() const;
     QAction* redoAction() const;
     SaveDiagnosticCommands& diagnosticCommands() const { return *m_diagnostics; }
-    WebPreview* preview() const { return m_preview; }
-    SourcePane* sourcePane() const { return m_sourcePane; }
+    EditorView& editorView() const { return *m_editor; }
+    EditorContent* editorContent() const { return m_content; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,9 +71,8 @@ private:
 
     SiteUndoCommands* m_undo = nullptr;
     SaveDiagnosticCommands* m_diagnostics = nullptr;
-    QSplitter* m_splitter = nullptr;
-    WebPreview* m_preview = nullptr;
-    SourcePane* m_sourcePane = nullptr;
+    std::unique_ptr<EditorView> m_editor;
+    EditorContent* m_content = nullptr;
 };
 
 } // namespace tovalen

@@ -1,6 +1,7 @@
 #include "shell/SaveDiagnosticCommands.h"
 
 #include "common/Error.h"
+#include "common/FileWriting.h"
 #include "shell/DocumentDialogs.h"
 #include "shell/DocumentFile.h"
 #include "shell/SaveDiagnosticReport.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QThreadPool>
 
@@ -76,9 +76,11 @@ void SaveDiagnosticCommands::finishReport(const QString& path, const QByteArray&
 {
     QString error = failure;
     if (error.isEmpty()) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(report) != report.size() || !file.commit())
-            error = file.errorString();
+        try {
+            writeFileAtomically(path, report);
+        } catch (const Error& failed) {
+            error = failed.text();
+        }
     }
     if (!error.isEmpty()) {
         m_dialogs.showFailure(m_window, SaveDiagnosticReport::failureTitle,

@@ -9,6 +9,11 @@ SiteDocument::SiteDocument(std::unique_ptr<DocumentSaveReconciler> reconciler)
     : m_saveReconciler(reconciler ? std::move(reconciler) : std::make_unique<DocumentSaveReconciler>())
 {}
 
+SiteDocument::SiteDocument(Website site, WebsiteHistory history)
+    : m_site(std::move(site)), m_history(std::move(history)),
+      m_saveReconciler(std::make_unique<DocumentSaveReconciler>())
+{}
+
 SiteDocument::~SiteDocument() = default;
 
 std::unique_ptr<SiteDocument> SiteDocument::read(const FileNode& file,

@@ -23,6 +23,8 @@ class SiteDocument : public QObject
 public:
     // A new, untitled website with one page "Home".
     explicit SiteDocument(std::unique_ptr<DocumentSaveReconciler> reconciler = nullptr);
+    // A document that starts with `site` and records into `history` (tests give it a clock).
+    SiteDocument(Website site, WebsiteHistory history);
     ~SiteDocument() override;
 
     // The document of a file tree (a package, or an older single JSON file). Throws

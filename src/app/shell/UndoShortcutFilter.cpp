@@ -17,17 +17,28 @@ bool UndoShortcutFilter::isUndoOrRedo(const QKeyEvent& event)
            (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
 }
 
+bool UndoShortcutFilter::isFormatShortcut(const QKeyEvent& event)
+{
+    const QKeyCombination combination = event.keyCombination();
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers() & ~Qt::KeypadModifier;
+    const int key = combination.key();
+    return modifiers == Qt::ControlModifier && (key == Qt::Key_B || key == Qt::Key_I || key == Qt::Key_U);
+}
+
 bool UndoShortcutFilter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return false;
-    if (!watched->isWidgetType() || !isUndoOrRedo(*static_cast<QKeyEvent*>(event)))
+    if (!watched->isWidgetType())
+        return false;
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (!isUndoOrRedo(key) && !isFormatShortcut(key))
         return false;
     if (!m_isDocumentWindow(static_cast<QWidget*>(watched)->window()))
         return false;
     // Left unclaimed, the override lets the menu shortcut fire; a key press that gets
-    // here found Undo or Redo disabled and must not reach the field's own undo either.
+    // here found its command disabled and must not reach the field's own binding either.
     if (type == QEvent::ShortcutOverride)
         event->ignore();
     else

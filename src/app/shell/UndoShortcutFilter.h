@@ -10,7 +10,10 @@ namespace tovalen {
 
 // Gives Ctrl+Z and Ctrl+Shift+Z to the document's Undo and Redo even while a text
 // field has the keyboard focus: text fields claim these keys for their own undo,
-// which would bypass the document's history. Installed on the application.
+// which would bypass the document's history. Ctrl+B, Ctrl+I and Ctrl+U go to the
+// window's Format menu the same way (under X11 a line edit takes Ctrl+U as "delete
+// line", which would erase the field and write that to the website). Installed on
+// the application.
 class UndoShortcutFilter : public QObject
 {
     Q_OBJECT
@@ -21,6 +24,7 @@ public:
     UndoShortcutFilter(IsDocumentWindow isDocumentWindow, QObject* parent = nullptr);
 
     static bool isUndoOrRedo(const QKeyEvent& event);
+    static bool isFormatShortcut(const QKeyEvent& event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,8 +1,10 @@
 #include "model/MediaAsset.h"
 
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "common/PrivateFolder.h"
 #include "common/Sha256.h"
+#include "common/TemporaryFolderOwner.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +13,7 @@ namespace tovalen {
 
 namespace {
 
-void writeThenRename(const QByteArray& data, const QString& target)
-{
-    QFile file(target + QStringLiteral(".partial"));
-    bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-    file.close();
-    written = written && file.error() == QFileDevice::NoError && file.rename(target);
-    if (!written)
-        throw FileError(FileError::WriteUnknown,
-                        QStringLiteral("The image couldn’t be saved: %1").arg(file.errorString()));
-}
+const QString folderRole = QStringLiteral("Asset");
 
 } // namespace
 
@@ -36,14 +29,22 @@ MediaAsset::MediaAsset(const QByteArray& data, const QString& fileExtension)
     storage->fileExtension = jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
     storage->id = sha256Hex(data) + u'-' + storage->fileExtension;
     storage->byteCount = data.size();
-    storage->directory = createPrivateTemporaryFolder(QStringLiteral("Asset"));
-    // From here on the storage owns the folder and removes it if the write fails.
+    storage->directory = createPrivateTemporaryFolder(folderRole);
+    // From here on the storage owns the folder and removes it if a write fails.
+    TemporaryFolderOwner::record(storage->directory);
 
-    // Written beside its name and renamed into place, so the file is never seen half
-    // written. No flush to disk: the folder is scratch space that dies with the process.
+    // Renamed into place, so the file is never seen half written. No sync to disk: the
+    // folder is scratch space that dies with the process.
     const QString target = QDir(storage->directory).filePath(storage->id + u'.' + storage->fileExtension);
-    writeThenRename(data, target);
+    FileWriteOptions options;
+    options.newFileMode = 0600;
+    writeFileAtomically(target, data, options);
     m_storage = std::move(storage);
+}
+
+void MediaAsset::removeFoldersOfEndedProcesses()
+{
+    TemporaryFolderOwner::removeAbandoned(folderRole);
 }
 
 QString MediaAsset::filePath() const

@@ -38,12 +38,17 @@ public:
 
     // The record {"id", "fileExtension"}. Reading creates the asset from the reader's
     // source file named by the record and throws FileError::corruptFile() when there
-    // is no such file or the bytes do not give the recorded identifier.
+    // is no such file or the bytes, with the recorded extension, do not give the
+    // recorded identifier.
     static MediaAsset fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
     void writeJson(JsonWriter& writer) const;
 
     bool operator==(const MediaAsset& other) const { return id() == other.id(); }
+
+    // The copies of the user's images that a process ended by SIGKILL or a crash
+    // left in the temporary folder: removed at start-up, when their owner no longer runs.
+    static void removeFoldersOfEndedProcesses();
 
 private:
     struct Storage

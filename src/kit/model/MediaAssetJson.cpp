@@ -17,9 +17,10 @@ MediaAsset MediaAsset::fromJson(const JsonReader& reader)
     if (file == files->constEnd())
         throw FileError::corruptFile();
     // The identifier is recomputed from the bytes: a record must not be able to make
-    // one image stand for another. The extension must already be in its stored form.
+    // one image stand for another. It also covers the extension, so any spelling that
+    // gives the recorded identifier ("PNG" for "png") is as good as the stored form.
     MediaAsset asset(*file, fileExtension);
-    if (asset.id() != id || asset.fileExtension() != fileExtension)
+    if (asset.id() != id)
         throw FileError::corruptFile();
     return asset;
 }

@@ -59,14 +59,14 @@ PreviewReply fileReply(const QString& relative, const QString& canonicalRoot, bo
     const QString resolved = QFileInfo(canonicalRoot + u'/' + relative).canonicalFilePath();
     if (resolved.isEmpty() || !resolved.startsWith(canonicalRoot + u'/'))
         return PreviewReply::error(PreviewReply::NotFound);
-    QFile file(resolved);
-    if (!QFileInfo(resolved).isFile() || !file.open(QIODevice::ReadOnly))
+    // Unbuffered: the connection reads in pieces of its own size, and no second
+    // buffer per connection sits beside them.
+    auto file = std::make_shared<QFile>(resolved);
+    if (!QFileInfo(resolved).isFile() || !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return PreviewReply::error(PreviewReply::NotFound);
-    PreviewReply reply{PreviewReply::Ok, PreviewRequest::contentType(QFileInfo(resolved).suffix()),
-                       file.readAll(), head};
-    if (file.error() != QFileDevice::NoError)
-        return PreviewReply::error(PreviewReply::NotFound);
-    return reply;
+    const qint64 size = file->size();
+    return PreviewReply{PreviewReply::Ok, PreviewRequest::contentType(QFileInfo(resolved).suffix()),
+                        std::move(file), size, head};
 }
 
 } // namespace

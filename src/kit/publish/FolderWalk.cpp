@@ -4,6 +4,9 @@
 #include "common/UniqueFd.h"
 
 #include <QFile>
+#include <QUtf8StringView>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <climits>
@@ -27,6 +30,37 @@ QString joined(const QString& folder, const QString& name)
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
 
+// The name with each byte that is not part of a UTF-8 character written as "\xFF",
+// so that two such names never read alike.
+QString shownName(QByteArrayView name)
+{
+    QString shown;
+    for (qsizetype at = 0; at < name.size();) {
+        const quint8 lead = quint8(name[at]);
+        const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const QByteArrayView character = name.sliced(at, std::min(length, name.size() - at));
+        if (QUtf8StringView(character).isValidUtf8()) {
+            shown += QString::fromUtf8(character);
+            at += character.size();
+        } else {
+            shown += u"\\x" + QString::number(lead, 16).toUpper();
+            at += 1;
+        }
+    }
+    return shown;
+}
+
+// Names that are not UTF-8 cannot be given to a server faithfully: decoded, two of
+// them may even become one.
+void requireUtf8Name(const QByteArray& name, const QString& relativeFolder)
+{
+    if (QUtf8StringView(name).isValidUtf8())
+        return;
+    throw FileError(FileError::ReadInvalidFileName,
+                    QStringLiteral("The file “%1” can’t be used because its name isn’t valid UTF-8.")
+                        .arg(joined(relativeFolder, shownName(name))));
+}
+
 class Walker
 {
 public:
@@ -48,6 +82,7 @@ public:
             if (name == "." || name == "..")
                 continue;
             m_cancellation.throwIfCancelled();
+            requireUtf8Name(name, relativeFolder);
             visitItem(::dirfd(dir.get()), name, joined(relativeFolder, QFile::decodeName(name)));
         }
     }

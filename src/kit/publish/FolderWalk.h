@@ -27,8 +27,9 @@ public:
     // (devices, sockets, pipes) are passed over, and so is a subfolder that cannot
     // be opened. Checks for cancellation before every item. Throws FileError
     // fileReadUnknown when the root cannot be opened, fileReadNoPermission on the
-    // first symbolic link met, the open error of a file that cannot be opened, or
-    // CancelledError.
+    // first symbolic link met, fileReadInvalidFileName (naming the item) for the
+    // first name that is not valid UTF-8, the open error of a file that cannot be
+    // opened, or CancelledError.
     static void walk(const QString& folder, const CancellationToken& cancellation,
                      const FileVisitor& visitFile, const FolderVisitor& visitFolder = {});
 };

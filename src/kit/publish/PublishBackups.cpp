@@ -1,6 +1,7 @@
 #include "publish/PublishBackups.h"
 
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "common/PrivateFolder.h"
 #include "publish/ConnectionRules.h"
 #include "publish/FTPConnectionTest.h"
@@ -129,7 +130,7 @@ private:
         FTPConnectionTest::execute(*config, m_connection, m_password, m_cancellation, m_program);
         // curl writes nothing, and so makes no file, for an empty remote file.
         if (!QFileInfo::exists(local))
-            PublishFiles::writeAtomically(local, QByteArray());
+            writeFileAtomically(local, QByteArray());
     }
 
     void fetchUnlisted(const QStringList& segments)
@@ -183,7 +184,7 @@ PublishBackup finish(const PublishingConnection& connection, const QString& pend
     cancellation.throwIfCancelled();
     const PublishBackup backup =
         PublishBackup::make(connection, PublishPlan::files(copies, cancellation), id);
-    PublishFiles::writeAtomically(pending + QStringLiteral("/backup.json"), backup.toJson());
+    writeFileAtomically(pending + QStringLiteral("/backup.json"), backup.toJson());
     const QString finished = rootFolder + u'/' + uuidText(id);
     if (std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(finished).constData()) != 0)
         throw FileError(FileError::WriteUnknown, QStringLiteral("The backup couldn’t be completed: ") +

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -39,15 +38,6 @@ void makeFolder(const QString& path, int mode)
     if (::stat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         throw FileError(FileError::WriteUnknown,
                         QStringLiteral("The folder “") + path + QStringLiteral("” couldn’t be created."));
-}
-
-void writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(FileError::WriteUnknown, QStringLiteral("The file “") + QFileInfo(path).fileName() +
-                                                     QStringLiteral("” couldn’t be saved: ") +
-                                                     file.errorString());
 }
 
 QByteArray read(const QString& path)

@@ -14,10 +14,6 @@ QString applicationSupportFolder();
 // applies to folders this call creates. Throws FileError.
 void makeFolder(const QString& path, int mode = 0755);
 
-// Replaces the file in one rename, so readers see the old or the new content,
-// never a mixture; the old file stays when writing fails. Throws FileError.
-void writeAtomically(const QString& path, const QByteArray& bytes);
-
 // The whole file. Throws FileError (the read error).
 QByteArray read(const QString& path);
 

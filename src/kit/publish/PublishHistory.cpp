@@ -1,6 +1,7 @@
 #include "publish/PublishHistory.h"
 
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishError.h"
 #include "publish/PublishFiles.h"
@@ -85,7 +86,7 @@ void save(const PublishHistoryMap& history, const PublishingConnection& connecti
     for (auto entry = history.constBegin(); entry != history.constEnd(); ++entry)
         object.insert(entry.key(), *entry);
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    PublishFiles::writeAtomically(url(connection), bytes);
+    writeFileAtomically(url(connection), bytes);
 }
 
 } // namespace tovalen::PublishHistory

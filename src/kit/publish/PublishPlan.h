@@ -15,7 +15,8 @@ namespace tovalen::PublishPlan {
 // non-page files first, then the ".html" files, each group by the Unicode scalar
 // values of the NFC path. Blocking; checks for cancellation before every item.
 // Throws FileError (fileReadNoPermission for any symbolic link below the folder,
-// fileReadUnknown when the folder cannot be walked, the read error of a file) or
+// fileReadUnknown when the folder cannot be walked, fileReadInvalidFileName for a
+// name that is not valid UTF-8, the read error of a file) or
 // CancelledError. Never returns part of a listing.
 QList<PublishFile> files(const QString& folder, const CancellationToken& cancellation = CancellationToken());
 

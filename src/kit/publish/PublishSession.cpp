@@ -1,6 +1,7 @@
 #include "publish/PublishSession.h"
 
 #include "common/CancelledError.h"
+#include "common/ErrorText.h"
 #include "common/PrivateFolder.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishBackups.h"
@@ -18,19 +19,6 @@
 namespace tovalen {
 
 namespace {
-
-QString describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error& error) {
-        return error.text();
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("An unknown error occurred.");
-    }
-}
 
 bool isCancellation(const std::exception_ptr& failure)
 {
@@ -54,12 +42,12 @@ QString runFailureText(bool startedUploading, const std::exception_ptr& failure)
     const bool cancelled = isCancellation(failure);
     if (!startedUploading)
         return cancelled ? QStringLiteral("Canceled before uploading. No remote files were changed.")
-                         : QStringLiteral("Stopped before uploading: ") + describe(failure) +
+                         : QStringLiteral("Stopped before uploading: ") + errorText(failure) +
                                QStringLiteral(". No remote files were changed.");
     return cancelled
                ? QStringLiteral("Upload canceled. Completed files remain on the server; the interrupted file "
                                 "may be incomplete. Publish again to finish, or restore a backup.")
-               : QStringLiteral("Publishing stopped: ") + describe(failure) +
+               : QStringLiteral("Publishing stopped: ") + errorText(failure) +
                      QStringLiteral(". Retry remaining files or restore a backup.");
 }
 
@@ -165,7 +153,7 @@ void PublishSession::prepare()
             };
         },
         [this](const std::exception_ptr& failure) {
-            m_state.status = QStringLiteral("Could not prepare publishing: ") + describe(failure);
+            m_state.status = QStringLiteral("Could not prepare publishing: ") + errorText(failure);
             m_state.preparing = false;
             changed();
             Q_EMIT preparationEnded();
@@ -284,7 +272,7 @@ void PublishSession::reviewRestore()
             };
         },
         [this](const std::exception_ptr& failure) {
-            m_state.status = QStringLiteral("Could not prepare restore: ") + describe(failure);
+            m_state.status = QStringLiteral("Could not prepare restore: ") + errorText(failure);
             m_state.preparing = false;
             changed();
             Q_EMIT restoreReviewEnded();

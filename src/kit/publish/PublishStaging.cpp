@@ -6,18 +6,15 @@
 #include "publish/PublishPlan.h"
 #include "render/HTMLRendererExport.h"
 
-#include <QDir>
-#include <QUuid>
-
 namespace tovalen {
 
 PublishStaging::Exporter PublishStaging::rendererExport()
 {
     return [](const Website& site, const QString& folder, const ImageExportOptions& imageOptions,
               const CancellationToken& cancellation) {
-        HTMLRenderer::exportSite(site, folder, imageOptions, [&cancellation](double, const QString&) {
-            cancellation.throwIfCancelled();
-        });
+        HTMLRenderer::exportSiteIntoPrivateFolder(
+            site, folder, imageOptions,
+            [&cancellation](double, const QString&) { cancellation.throwIfCancelled(); });
     };
 }
 
@@ -25,9 +22,8 @@ PublishStaging::Result PublishStaging::run(const Website& site, const Exporter& 
                                            const CancellationToken& cancellation)
 {
     Result result;
-    result.folder = QDir(QDir::tempPath())
-                        .filePath(QStringLiteral("Tovalen-Publish-") +
-                                  QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    // Private from the start: the staged files are the site before it is public.
+    result.folder = createPrivateTemporaryFolder(QStringLiteral("Publish"));
     try {
         exporter(site, result.folder, site.exportPreferences(), cancellation);
         result.files = PublishPlan::files(result.folder, cancellation);

@@ -13,13 +13,14 @@
 namespace tovalen {
 
 // The background part of preparing a publish: the website exported into a new
-// "Tovalen-Publish-<UUID>" folder, listed and hashed, with the destination's history.
+// private "Tovalen-Publish-<UUID>" folder (0700, files 0600), listed and hashed,
+// with the destination's history.
 class PublishStaging
 {
 public:
-    // Writes the website into the folder, which does not exist yet; stops with
-    // CancelledError when the token is cancelled. The application passes the
-    // renderer's export.
+    // Writes the website into the folder, an empty one made for it that only the
+    // user can enter; stops with CancelledError when the token is cancelled. The
+    // application passes the renderer's export.
     using Exporter =
         std::function<void(const Website& site, const QString& folder, const ImageExportOptions& imageOptions,
                            const CancellationToken& cancellation)>;
@@ -34,7 +35,8 @@ public:
         QString historyProblem;
     };
 
-    // The site export of the renderer, stopping at its next step once cancelled.
+    // The site export of the renderer with private modes, stopping at its next step
+    // once cancelled.
     static Exporter rendererExport();
 
     // Removes the folder again when any step fails. Throws what the exporter, the

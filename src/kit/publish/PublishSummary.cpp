@@ -1,5 +1,6 @@
 #include "publish/PublishSummary.h"
 
+#include "common/FileWriting.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishFiles.h"
 #include "publish/StrictJson.h"
@@ -37,7 +38,7 @@ void PublishSummary::save(const QString& path) const
         {QStringLiteral("uploadedFileCount"), QJsonValue(uploadedFileCount)},
         {QStringLiteral("uploadedBytes"), QJsonValue(uploadedBytes)},
     };
-    PublishFiles::writeAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 std::optional<PublishSummary> PublishSummary::load(const QString& path, const QString& destinationID)

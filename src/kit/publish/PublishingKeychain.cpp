@@ -41,6 +41,8 @@ QString PublishingKeychain::password(const QString& account)
         return QString();
     if (job.error() != QKeychain::NoError)
         throw failureOf(job);
+    // The keyring answers with the bytes of an item written as text, or the
+    // decoded bytes of one written as Base64 by earlier versions.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(job.binaryData());
     if (decoder.hasError())
@@ -50,8 +52,12 @@ QString PublishingKeychain::password(const QString& account)
 
 void PublishingKeychain::savePassword(const QString& account, const QString& password)
 {
+    // Earlier versions stored the password as Base64 in an item of another type,
+    // which a new item would not replace: both go before the text is written.
+    removePassword(account);
     QKeychain::WritePasswordJob job(service);
-    job.setBinaryData(password.toUtf8());
+    // The text itself, so that other keyring tools show and copy the password.
+    job.setTextData(password);
     runToEnd(job, account);
     if (job.error() != QKeychain::NoError)
         throw failureOf(job);

@@ -24,8 +24,8 @@ public:
     // failure.
     static QString password(const QString& account);
 
-    // Saves the password, replacing the one saved for the account. Throws the
-    // keychain failure.
+    // Saves the password as its UTF-8 text, replacing the one saved for the account
+    // (also one that earlier versions stored as Base64). Throws the keychain failure.
     static void savePassword(const QString& account, const QString& password);
 
     // Removes the account's password; a missing item counts as removed. Throws the

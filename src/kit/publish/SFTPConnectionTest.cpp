@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "common/UniqueFd.h"
 #include "publish/ChildProcess.h"
 #include "publish/ConnectionRules.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -85,11 +85,10 @@ UniqueFd openPipe(const QString& path)
 
 void writeScript(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SFTPConnectionTest::askpassScript) < 0 ||
-        !file.commit())
-        throw FileError(FileError::WriteUnknown,
-                        QStringLiteral("The askpass program couldn’t be written: ") + file.errorString());
+    FileWriteOptions options;
+    options.newFileMode = 0700;
+    writeNewFile(path, SFTPConnectionTest::askpassScript, options);
+    // The umask may have taken the execute bit away.
     if (::chmod(QFile::encodeName(path).constData(), 0700) != 0)
         throw FileError(FileError::WriteUnknown,
                         QStringLiteral("The askpass program couldn’t be made executable: ") +

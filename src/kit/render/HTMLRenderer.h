@@ -10,6 +10,8 @@
 
 namespace tovalen {
 
+class FaviconCache;
+
 // Turns a website into HTML5 pages and one stylesheet. Every operation is a pure
 // function of its arguments (apart from reading image files) and never fails on
 // content: invalid colours, alignments, numbers and links are replaced or dropped.
@@ -22,7 +24,9 @@ namespace HTMLRenderer {
 // Clamped to min...max (min when not finite), at most two decimals, no trailing
 // zeros, never "-0"; independent of the process locale.
 QString number(double value, double min, double max);
-// Replaces & < > " ' (in that order) by their entities; nothing else changes.
+// Replaces & < > " ' (in that order) by their entities and leaves out what an HTML
+// document may not hold: controls other than tab, line feed and carriage return,
+// and noncharacters. Nothing else changes.
 QString escape(const QString& text);
 // The text when it is exactly "#" and six hexadecimal digits, else "#FFFFFF".
 QString color(const QString& text);
@@ -65,6 +69,11 @@ QString componentMarkup(const Component& component, const Website& site, bool em
 QString html(const Website& site, const Page& page, bool embeddedAssets);
 // The same with a file-name table made once for the whole site (as an export does).
 QString html(const Website& site, const Page& page, bool embeddedAssets, const PageFileNames& fileNames);
+// The same, taking the embedded icon from `icons` (a caller that renders after every
+// change keeps one, so the icon file is decoded once, not on every render).
+QString html(const Website& site, const Page& page, bool embeddedAssets, FaviconCache& icons);
+QString html(const Website& site, const Page& page, bool embeddedAssets, const PageFileNames& fileNames,
+             FaviconCache& icons);
 // The shared header (footer false) or footer block, "" when switched off or empty.
 QString sharedText(const Website& site, bool footer);
 
@@ -74,6 +83,9 @@ QString sharedText(const Website& site, bool footer);
 // Throws FileError: ReadCorruptFile when the image cannot be read, WriteUnknown
 // when the PNG cannot be written.
 QByteArray faviconPNG(const MediaAsset& asset, int size = 64);
+// The same, decoding the icon through `icons`, so that a caller making icons again
+// and again decodes the file once.
+QByteArray faviconPNG(const MediaAsset& asset, int size, FaviconCache& icons);
 
 } // namespace HTMLRenderer
 

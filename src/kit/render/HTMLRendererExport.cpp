@@ -1,9 +1,11 @@
 #include "render/HTMLRendererExport.h"
 
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "common/OrderedWork.h"
 #include "render/AssetFiles.h"
 #include "render/ExportPlan.h"
+#include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
 #include "render/HTMLRendererImages.h"
 #include "render/PageFileNames.h"
@@ -11,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -23,23 +24,6 @@ namespace tovalen {
 namespace {
 
 const QString exportDomain = QStringLiteral("Tovalen.Export");
-
-FileError::Code writeCode(QFileDevice::FileError error)
-{
-    switch (error) {
-    case QFileDevice::PermissionsError:
-        return FileError::WriteNoPermission;
-    case QFileDevice::ResizeError:
-        return FileError::WriteOutOfSpace;
-    default:
-        return FileError::WriteUnknown;
-    }
-}
-
-FileError writeError(const QString& name, FileError::Code code, const QString& reason)
-{
-    return FileError(code, QStringLiteral("The file “%1” couldn’t be saved: %2").arg(name, reason));
-}
 
 bool pathTaken(const QString& path)
 {
@@ -56,10 +40,20 @@ FileError fileExists(const QString& path)
                          .arg(info.fileName(), info.dir().dirName()));
 }
 
-// mkdir without parents; the caller's umask decides the mode, as for any saved folder.
-void makeFolder(const QString& path)
+// Who may read what an export writes. For a folder the user keeps, the umask
+// decides, as for any saved file; a staging folder is for the user alone.
+struct ExportModes
 {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+    mode_t folder = 0777;
+    mode_t file = 0666;
+};
+
+const ExportModes privateModes{0700, 0600};
+
+// mkdir without parents.
+void makeFolder(const QString& path, mode_t mode)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), mode) == 0)
         return;
     const int error = errno;
     if (error == EEXIST)
@@ -120,9 +114,9 @@ class SiteExport
 {
 public:
     SiteExport(const Website& site, const QString& folder, const ImageExportOptions& options,
-               const HTMLRenderer::ExportProgress& progress, int workers)
-        : m_site(site), m_folder(QDir(folder)), m_options(options), m_progress(progress), m_workers(workers),
-          m_fileNames(site)
+               const HTMLRenderer::ExportProgress& progress, ExportModes modes, int workers)
+        : m_site(site), m_folder(QDir(folder)), m_options(options), m_progress(progress), m_modes(modes),
+          m_workers(workers), m_fileNames(site)
     {}
 
     ImageExportReport run();
@@ -136,11 +130,13 @@ private:
     void finishImage(const StepOutcome& outcome, const QString& writingText);
     void writeText(const QString& relative, const QString& text) const;
     void writeBytes(const QString& relative, const QByteArray& bytes) const;
+    FileWriteOptions fileOptions() const;
 
     const Website& m_site;
     QDir m_folder;
     ImageExportOptions m_options;
     const HTMLRenderer::ExportProgress& m_progress;
+    ExportModes m_modes;
     int m_workers;
     PageFileNames m_fileNames;
     qint64 m_step = 1;
@@ -162,7 +158,7 @@ ImageExportReport SiteExport::run()
     m_total = std::max<qint64>(1, plan.stepCount() + 1);
     writeIcons();
     writeText(stylesheetName, HTMLRenderer::stylesheet(m_site));
-    makeFolder(m_folder.filePath(QStringLiteral("assets")));
+    makeFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
     // A page with its images is one task: single images are too small to hand over.
     OrderedWork<QList<StepOutcome>> work(m_workers, pages.size(), [&](qsizetype index) {
         QList<StepOutcome> outcomes;
@@ -186,10 +182,11 @@ void SiteExport::writeIcons() const
     const std::optional<MediaAsset> icon = siteAsset(m_site, m_site.faviconAssetID);
     if (!icon)
         return;
-    writeBytes(QStringLiteral("favicon.png"), HTMLRenderer::faviconPNG(*icon, 64));
-    writeBytes(QStringLiteral("favicon-32.png"), HTMLRenderer::faviconPNG(*icon, 32));
-    writeBytes(QStringLiteral("apple-touch-icon.png"), HTMLRenderer::faviconPNG(*icon, 180));
-    writeBytes(QStringLiteral("favicon.ico"), HTMLRenderer::faviconICO(*icon));
+    FaviconCache icons; // one decode for the four files
+    writeBytes(QStringLiteral("favicon.png"), HTMLRenderer::faviconPNG(*icon, 64, icons));
+    writeBytes(QStringLiteral("favicon-32.png"), HTMLRenderer::faviconPNG(*icon, 32, icons));
+    writeBytes(QStringLiteral("apple-touch-icon.png"), HTMLRenderer::faviconPNG(*icon, 180, icons));
+    writeBytes(QStringLiteral("favicon.ico"), HTMLRenderer::faviconICO(*icon, icons));
 }
 
 // Runs on a worker: makes the step's file unless the name is taken. Failures are
@@ -276,26 +273,22 @@ void SiteExport::finishImage(const StepOutcome& outcome, const QString& writingT
         m_report.optimizedCount += 1;
 }
 
+FileWriteOptions SiteExport::fileOptions() const
+{
+    FileWriteOptions options;
+    options.newFileMode = m_modes.file;
+    return options;
+}
+
+// Runs on the workers: the name was claimed by the plan.
 void SiteExport::writeText(const QString& relative, const QString& text) const
 {
-    QSaveFile file(m_folder.filePath(relative));
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(relative, writeCode(file.error()), file.errorString());
-    file.write(text.toUtf8());
-    if (!file.commit())
-        throw writeError(relative, writeCode(file.error()), file.errorString());
+    writeFileAtomically(m_folder.filePath(relative), text.toUtf8(), fileOptions());
 }
 
 void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes) const
 {
-    QFile file(m_folder.filePath(relative));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw writeError(relative, writeCode(file.error()), file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw writeError(relative, writeCode(file.error()), file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw writeError(relative, writeCode(file.error()), file.errorString());
+    writeNewFile(m_folder.filePath(relative), bytes, fileOptions());
 }
 
 // The folder could not be finished: remove it, or say that it is still there.
@@ -320,9 +313,22 @@ ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& f
         progress(0, QStringLiteral("Preparing website…"));
     if (pathTaken(folder))
         throw fileExists(folder);
-    makeFolder(folder);
+    makeFolder(folder, ExportModes().folder);
     try {
-        return SiteExport(site, folder, imageOptions, progress, workers).run();
+        return SiteExport(site, folder, imageOptions, progress, ExportModes(), workers).run();
+    } catch (...) {
+        abandon(folder, std::current_exception());
+    }
+}
+
+ImageExportReport HTMLRenderer::exportSiteIntoPrivateFolder(const Website& site, const QString& folder,
+                                                            const ImageExportOptions& imageOptions,
+                                                            const ExportProgress& progress, int workers)
+{
+    if (progress)
+        progress(0, QStringLiteral("Preparing website…"));
+    try {
+        return SiteExport(site, folder, imageOptions, progress, privateModes, workers).run();
     } catch (...) {
         abandon(folder, std::current_exception());
     }

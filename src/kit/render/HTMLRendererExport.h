@@ -31,6 +31,13 @@ ImageExportReport exportSite(const Website& site, const QString& folder,
                              const ImageExportOptions& imageOptions = ImageExportOptions(false, 2400, 0.85),
                              const ExportProgress& progress = {}, int workers = 0);
 
+// As exportSite, into `folder`, which exists, is empty and is for the user alone (a
+// staging folder in the shared temporary folder): the folders it makes get mode 0700
+// and its files 0600, whatever the umask. On failure the folder is removed.
+ImageExportReport exportSiteIntoPrivateFolder(const Website& site, const QString& folder,
+                                              const ImageExportOptions& imageOptions,
+                                              const ExportProgress& progress = {}, int workers = 0);
+
 } // namespace HTMLRenderer
 
 } // namespace tovalen

@@ -1,36 +1,29 @@
 #include "render/HTMLRenderer.h"
 
 #include "common/FileError.h"
-#include "render/ImageDecoding.h"
+#include "render/FaviconCache.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 
 namespace tovalen {
 
-namespace {
-
-// The icon upright, its longer side at most `size` pixels, decoded through the
-// guarded reader: a site icon is as untrusted as any other imported image.
-QImage iconThumbnail(const MediaAsset& asset, int size)
-{
-    QFile file(asset.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError::corruptFile();
-    const std::optional<QImage> image = ImageDecoding::readUpright(&file, size);
-    if (!image || image->isNull())
-        throw FileError::corruptFile();
-    return *image;
-}
-
-} // namespace
-
 QByteArray HTMLRenderer::faviconPNG(const MediaAsset& asset, int size)
 {
-    const QImage thumbnail = iconThumbnail(asset, size);
+    FaviconCache icons;
+    return faviconPNG(asset, size, icons);
+}
+
+QByteArray HTMLRenderer::faviconPNG(const MediaAsset& asset, int size, FaviconCache& icons)
+{
+    // A site icon is as untrusted as any other imported image: the cache decodes it
+    // through the guarded reader.
+    const std::optional<QImage> icon = icons.thumbnail(asset, size);
+    if (!icon || icon->isNull())
+        throw FileError::corruptFile();
+    const QImage& thumbnail = *icon;
     QImage canvas(size, size, QImage::Format_RGBA8888_Premultiplied);
     if (canvas.isNull())
         throw FileError::corruptFile();

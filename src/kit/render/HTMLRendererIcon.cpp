@@ -1,5 +1,6 @@
 #include "render/HTMLRendererImages.h"
 
+#include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
 
 #include <QList>
@@ -45,9 +46,15 @@ QByteArray icoFile(const QList<std::pair<int, QByteArray>>& entries)
 
 QByteArray HTMLRenderer::faviconICO(const MediaAsset& asset)
 {
+    FaviconCache icons;
+    return faviconICO(asset, icons);
+}
+
+QByteArray HTMLRenderer::faviconICO(const MediaAsset& asset, FaviconCache& icons)
+{
     QList<std::pair<int, QByteArray>> entries;
     for (const int side : {16, 32, 48})
-        entries.append({side, faviconPNG(asset, side)});
+        entries.append({side, faviconPNG(asset, side, icons)});
     return icoFile(entries);
 }
 

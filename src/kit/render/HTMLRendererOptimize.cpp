@@ -1,6 +1,7 @@
 #include "render/HTMLRendererImages.h"
 
 #include "render/ImageDecoding.h"
+#include "render/MultiPictureFile.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -51,7 +52,8 @@ std::optional<QByteArray> encoded(const QImage& image, const QByteArray& format,
 
 QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options)
 {
-    if (!options.enabled)
+    // Re-encoding keeps the first picture only: an animation or a picture set stays whole.
+    if (!options.enabled || MultiPictureFile::holdsSeveralPictures(data))
         return data;
     QByteArray source = data; // shares the bytes; QBuffer needs a non-const array
     QBuffer buffer(&source);

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "render/AssetFiles.h"
+#include "render/FaviconCache.h"
 
 #include <QStringList>
 
@@ -9,7 +10,7 @@ namespace tovalen {
 
 namespace {
 
-QString iconLinks(const Website& site, bool embedded)
+QString iconLinks(const Website& site, bool embedded, FaviconCache& icons)
 {
     const std::optional<MediaAsset> icon = siteAsset(site, site.faviconAssetID);
     if (!icon)
@@ -21,7 +22,7 @@ QString iconLinks(const Website& site, bool embedded)
             "<link rel=\"apple-touch-icon\" sizes=\"180x180\" href=\"apple-touch-icon.png\">\n"
             "<link rel=\"icon\" type=\"image/png\" sizes=\"64x64\" href=\"favicon.png\">");
     try {
-        const QByteArray png = HTMLRenderer::faviconPNG(*icon, 64);
+        const QByteArray png = HTMLRenderer::faviconPNG(*icon, 64, icons);
         return u"<link rel=\"icon\" type=\"image/png\" sizes=\"64x64\" href=\"data:image/png;base64," +
                QString::fromLatin1(png.toBase64()) + u"\">";
     } catch (const Error&) {
@@ -180,10 +181,22 @@ QString HTMLRenderer::html(const Website& site, const Page& page, bool embeddedA
 QString HTMLRenderer::html(const Website& site, const Page& page, bool embeddedAssets,
                            const PageFileNames& fileNames)
 {
+    FaviconCache icons;
+    return html(site, page, embeddedAssets, fileNames, icons);
+}
+
+QString HTMLRenderer::html(const Website& site, const Page& page, bool embeddedAssets, FaviconCache& icons)
+{
+    return html(site, page, embeddedAssets, PageFileNames(site), icons);
+}
+
+QString HTMLRenderer::html(const Website& site, const Page& page, bool embeddedAssets,
+                           const PageFileNames& fileNames, FaviconCache& icons)
+{
     const PageInput in{site, embeddedAssets, firstImageID(site, page), fileNames};
     QString out = u"<!doctype html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\">\n"
                   u"  <meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n  " +
-                  iconLinks(site, embeddedAssets) + u"\n  <title>" + documentTitle(site, page) +
+                  iconLinks(site, embeddedAssets, icons) + u"\n  <title>" + documentTitle(site, page) +
                   u"</title>\n  " + descriptionMeta(page) + u"\n  " + styleElement(site, embeddedAssets) +
                   u"\n</head>\n<body>\n  <header>\n" + sharedText(site, false) +
                   u"\n    <div class=\"site-navigation\">\n" + navigation(site, page, fileNames) +

@@ -1,8 +1,9 @@
 #include "render/HTMLRenderer.h"
 
 #include "render/AssetFiles.h"
+#include "render/ImageDecoding.h"
 
-#include <QImageReader>
+#include <QFile>
 
 #include <cmath>
 
@@ -137,14 +138,13 @@ std::optional<double> HTMLRenderer::sectionBackgroundRatio(const Section& sectio
     const std::optional<MediaAsset> asset = siteAsset(site, section.backgroundAssetID);
     if (!asset)
         return std::nullopt;
-    // The stored pixel size and the EXIF orientation, without decoding the image.
-    QImageReader reader(asset->filePath());
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
+    QFile file(asset->filePath());
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const bool rotated = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    return rotated ? double(size.height()) / size.width() : double(size.width()) / size.height();
+    const std::optional<QSize> size = ImageDecoding::uprightSize(&file);
+    if (!size)
+        return std::nullopt;
+    return double(size->width()) / size->height();
 }
 
 } // namespace tovalen

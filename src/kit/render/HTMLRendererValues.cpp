@@ -1,5 +1,6 @@
 #include "render/HTMLRenderer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -25,21 +26,43 @@ QString HTMLRenderer::number(double value, double min, double max)
     return QString::fromLatin1(buffer, length);
 }
 
+namespace {
+
+// Code points that an HTML document may not hold: controls other than tab, line
+// feed and carriage return, and noncharacters.
+bool isForbiddenInHTML(char32_t c)
+{
+    if (c < 0x20)
+        return c != u'\t' && c != u'\n' && c != u'\r';
+    return (c >= 0x7F && c <= 0x9F) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+// Whether a UTF-16 unit is escaped, left out, or may be part of a noncharacter
+// above U+FFFF (whose low surrogate is U+DFFE or U+DFFF).
+bool needsAttention(char16_t u)
+{
+    return u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || u == 0xDFFE || u == 0xDFFF ||
+           isForbiddenInHTML(u);
+}
+
+} // namespace
+
 QString HTMLRenderer::escape(const QString& text)
 {
     // One pass gives what the five replacements in order give: no entity written
     // here is ever escaped again.
-    qsizetype special = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'')
-            ++special;
-    }
-    if (special == 0)
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return needsAttention(c.unicode()); }))
         return text;
     QString result;
-    result.reserve(text.size() + special * 5);
-    for (QChar c : text) {
+    result.reserve(text.size() + 16);
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text[index];
+        if (c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
+            const QChar low = text[++index];
+            if (!isForbiddenInHTML(QChar::surrogateToUcs4(c, low)))
+                result.append(c).append(low);
+            continue;
+        }
         switch (c.unicode()) {
         case u'&':
             result.append(u"&amp;");
@@ -57,7 +80,9 @@ QString HTMLRenderer::escape(const QString& text)
             result.append(u"&#39;");
             break;
         default:
-            result.append(c);
+            // The user's text keeps them; the page cannot.
+            if (!isForbiddenInHTML(c.unicode()))
+                result.append(c);
         }
     }
     return result;

@@ -1,9 +1,12 @@
 #include "render/ImageDecoding.h"
 
+#include "render/ImageHeader.h"
+
 #include <QIODevice>
 #include <QImageReader>
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace tovalen {
 
@@ -16,52 +19,88 @@ void applyAllocationLimit()
     std::call_once(once, [] { QImageReader::setAllocationLimit(ImageDecoding::allocationLimitMegabytes); });
 }
 
-// The stored size fitted into maximumSide × maximumSide, at least one pixel a side.
-QSize fitted(QSize stored, int maximumSide)
+// The header of a file that may be decoded: a PNG or JPEG within the pixel limit and
+// the memory budget.
+std::optional<ImageHeader> acceptedHeader(QIODevice* device)
 {
-    if (std::max(stored.width(), stored.height()) <= maximumSide)
-        return stored;
-    QSize size = stored.scaled(maximumSide, maximumSide, Qt::KeepAspectRatio);
-    return size.expandedTo(QSize(1, 1));
+    const std::optional<ImageHeader> header = ImageHeader::read(device);
+    if (!header || header->pixelCount() > ImageDecoding::maximumSourcePixels ||
+        header->decodingBytes() > ImageDecoding::decodingBudgetBytes)
+        return std::nullopt;
+    return header;
+}
+
+// Qt's decoder of exactly the header's format: with detection off, no other plugin
+// is asked, whatever the bytes look like.
+void nameFormat(QImageReader& reader, const ImageHeader& header)
+{
+    applyAllocationLimit();
+    reader.setAutoDetectImageFormat(false);
+    reader.setFormat(header.qtFormat());
+}
+
+// The answer of `ask` about an accepted file, given its header and a reader of its
+// format, for questions that need no pixels; the device is left where it was.
+template <typename Ask>
+auto askHeader(QIODevice* device, Ask ask)
+    -> std::optional<decltype(ask(std::declval<const ImageHeader&>(), std::declval<QImageReader&>()))>
+{
+    const std::optional<ImageHeader> header = acceptedHeader(device);
+    if (!header)
+        return std::nullopt;
+    const qint64 start = device->pos();
+    QImageReader reader(device);
+    nameFormat(reader, *header);
+    auto answer = ask(*header, reader);
+    device->seek(start);
+    return answer;
 }
 
 } // namespace
 
 std::optional<ImageDecoding::SourceInfo> ImageDecoding::inspect(QIODevice* device)
 {
-    applyAllocationLimit();
-    const qint64 start = device->pos();
-    QImageReader reader(device);
-    SourceInfo info;
-    info.format = reader.format();
-    info.imageCount = reader.imageCount();
-    info.storedSize = reader.size();
-    device->seek(start);
-    if (info.format.isEmpty() || info.storedSize.width() <= 0 || info.storedSize.height() <= 0)
-        return std::nullopt;
-    return info;
+    return askHeader(device, [](const ImageHeader& header, QImageReader& reader) {
+        return SourceInfo{header.qtFormat(), reader.imageCount(), header.size};
+    });
+}
+
+std::optional<QSize> ImageDecoding::uprightSize(QIODevice* device)
+{
+    return askHeader(device, [](const ImageHeader& header, QImageReader& reader) {
+        reader.setAutoTransform(false);
+        const bool rotated = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        return rotated ? header.size.transposed() : header.size;
+    });
 }
 
 std::optional<QImage> ImageDecoding::readUpright(QIODevice* device, int maximumSide)
 {
-    applyAllocationLimit();
     if (maximumSide <= 0)
         return std::nullopt;
-    QImageReader reader(device);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (stored.width() <= 0 || stored.height() <= 0 ||
-        qint64(stored.width()) * qint64(stored.height()) > maximumSourcePixels)
+    const std::optional<ImageHeader> header = acceptedHeader(device);
+    if (!header)
         return std::nullopt;
+    QImageReader reader(device);
+    nameFormat(reader, *header);
+    reader.setAutoTransform(true);
     // The scaled size is in stored orientation; the rotation is applied afterwards,
     // which swaps width and height but keeps the longer side.
-    const QSize target = fitted(stored, maximumSide);
-    if (target != stored)
+    const QSize target = fittedSize(header->size, maximumSide);
+    if (target != header->size)
         reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     return image;
+}
+
+QSize ImageDecoding::fittedSize(QSize stored, int maximumSide)
+{
+    if (std::max(stored.width(), stored.height()) <= maximumSide)
+        return stored;
+    QSize size = stored.scaled(maximumSide, maximumSide, Qt::KeepAspectRatio);
+    return size.expandedTo(QSize(1, 1));
 }
 
 } // namespace tovalen

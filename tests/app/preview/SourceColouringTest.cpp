@@ -1,6 +1,9 @@
 #include "preview/SourceColouring.h"
 #include "preview/HighlightedSource.h"
+#include "render/HTMLRenderer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -108,4 +111,63 @@ TEST(HighlightedSource, ColoursReachTheDocument)
     EXPECT_EQ(formats[0].start, 0);
     EXPECT_EQ(formats[0].length, 4);
     EXPECT_EQ(formats[0].format.foreground().color(), sourceTagColour());
+}
+
+namespace {
+
+// The colour drawn on each character of a block, from the layout's format ranges.
+QList<QColor> drawnColours(const QTextBlock& block)
+{
+    QList<QColor> colours(block.text().size());
+    for (const QTextLayout::FormatRange& range : block.layout()->formats())
+        for (int i = range.start; i < range.start + range.length; ++i)
+            colours[i] = range.format.foreground().color();
+    return colours;
+}
+
+} // namespace
+
+// The document keeps "\r\n" and "\r" as one line break each; the source keeps both
+// characters, so after each of them every colour would slip one character.
+TEST(HighlightedSource, LineBreaksOfTwoCharactersKeepColoursAndCopiesExact)
+{
+    Website site;
+    Section section;
+    Component text(ComponentKind::Text);
+    text.content = QStringLiteral("First line\r\nsecond\r\n\r\nthird\rfourth\nfifth");
+    section.components = {text, text};
+    site.pages.first().sections = {section};
+    const QString generated = HTMLRenderer::html(site, site.pages.first(), false);
+    ASSERT_EQ(generated.count(u"\r\n"), 6);
+
+    HighlightedSource view;
+    view.setSource(generated, SourceLanguage::HTML);
+    const QList<QColor> expected = finalColours(generated, SourceLanguage::HTML);
+    qsizetype lineStart = 0;
+    int lines = 0;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next(), ++lines) {
+        SCOPED_TRACE(block.text().toStdString());
+        ASSERT_EQ(block.text(), generated.sliced(lineStart, block.text().size()));
+        const QList<QColor> drawn = drawnColours(block);
+        for (qsizetype i = 0; i < drawn.size(); ++i)
+            ASSERT_EQ(drawn[i], expected[lineStart + i]) << "character " << i;
+        lineStart += block.text().size();
+        lineStart += generated.sliced(std::min(lineStart, generated.size())).startsWith(u"\r\n") ? 2 : 1;
+    }
+    EXPECT_EQ(lineStart, generated.size() + 1) << "every line of the source is shown";
+    EXPECT_GT(lines, 20);
+
+    // The shown text, taken whole or in part, is the generated text.
+    view.selectAll();
+    view.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), generated);
+    const qsizetype from = generated.indexOf(u"second");
+    const qsizetype to = generated.indexOf(u"fifth") + 5;
+    QTextCursor cursor(view.document());
+    cursor.setPosition(view.document()->find(QStringLiteral("second")).selectionStart());
+    cursor.setPosition(view.document()->find(QStringLiteral("fifth")).selectionEnd(),
+                       QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    view.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), generated.sliced(from, to - from));
 }

@@ -26,5 +26,6 @@ TEST(Application, StartsOffscreenAndStopsWhenAsked)
 
     application.terminate();
     ASSERT_TRUE(application.waitForFinished(10000));
-    EXPECT_EQ(application.exitStatus(), QProcess::CrashExit) << "SIGTERM ends it";
+    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << "SIGTERM ends it as Quit does";
+    EXPECT_EQ(application.exitCode(), 0);
 }

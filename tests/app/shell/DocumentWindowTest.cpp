@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
 
 #include "document/WebsiteArchive.h"
+#include "editor/EditorContent.h"
+#include "editor/PagePreviewColumn.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
 #include "shell/DocumentController.h"
@@ -31,7 +33,10 @@ protected:
         controller = std::make_unique<DocumentController>(std::move(fake), idleTimers());
     }
 
-    static Website readPackage(const QString& path) { return WebsiteArchive::read(*FileNode::read(path)); }
+    static Website readPackage(const QString& path)
+    {
+        return WebsiteArchive::read(*WebsiteArchive::readTree(path));
+    }
 
     // Closes the window and lets its deferred deletion happen.
     static bool closeAndWait(DocumentWindow* window)
@@ -58,8 +63,10 @@ TEST_F(DocumentWindowTest, NewShowsAnUntitledWebsiteWithOnePageHome)
     EXPECT_EQ(window->windowTitle(), "Untitled[*]");
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(window->minimumSize(), QSize(1080, 680));
-    EXPECT_EQ(window->sourcePane()->fileLabel(), "Read-only · index.html");
-    EXPECT_EQ(window->preview()->loadCount(), 1);
+    const auto* canvas = qobject_cast<PagePreviewColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->sourcePane()->fileLabel(), "Read-only · index.html");
+    EXPECT_EQ(canvas->preview()->loadCount(), 1);
 
     EXPECT_EQ(controller->newDocument()->windowTitle(), "Untitled 2[*]");
     EXPECT_EQ(controller->windows().size(), 2);
@@ -287,7 +294,9 @@ TEST_F(DocumentWindowTest, UndoKeysReachTheDocumentWhileATextFieldHasFocus)
 TEST_F(DocumentWindowTest, ScreenshotOfADocumentWindow)
 {
     DocumentWindow* window = controller->newDocument();
-    QSignalSpy loaded(window->preview(), &WebPreview::pageLoaded);
+    const auto* canvas = qobject_cast<PagePreviewColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    QSignalSpy loaded(canvas->preview(), &WebPreview::pageLoaded);
     window->siteDocument().edit(sampleSite());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -299,8 +308,8 @@ TEST_F(DocumentWindowTest, ScreenshotOfADocumentWindow)
     const QPixmap shot = window->grab();
     EXPECT_EQ(shot.size(), window->size());
     EXPECT_GE(shot.width(), 1080);
-    EXPECT_GT(window->preview()->width(), window->width() / 2) << "the page and its code side by side";
-    EXPECT_GT(window->sourcePane()->width(), window->width() / 4);
+    EXPECT_GT(canvas->preview()->width(), window->width() / 3) << "the page between the two side columns";
+    EXPECT_FALSE(canvas->sourcePane()->isVisible()) << "the code pane waits until asked for";
     // Saved for review only when asked; nothing goes into the repository.
     const QString target = qEnvironmentVariable("TOVALEN_SCREENSHOT");
     if (!target.isEmpty()) {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <qt6keychain/keychain.h>
 
 using namespace tovalen;
 
@@ -54,6 +56,14 @@ protected:
     }
 };
 
+// What the keyring's own tool prints for the account's password.
+QByteArray lookedUp(const QString& account)
+{
+    return peer::runTool("/usr/bin/secret-tool",
+                         {"lookup", "server", PublishingKeychain::service, "user", account})
+        .output;
+}
+
 std::optional<Error> failureOf(const std::function<void()>& run)
 {
     try {
@@ -76,6 +86,42 @@ TEST_F(SecretServiceTest, SavingTwiceKeepsOneItem)
         << "libsecret-tools is needed to count items";
     EXPECT_EQ(itemCount(name), 1);
     EXPECT_EQ(itemCount(name + "x"), 0);
+}
+
+TEST_F(SecretServiceTest, OtherKeyringToolsSeeThePasswordItself)
+{
+    ASSERT_EQ(peer::missingProgram({"/usr/bin/secret-tool"}), "") << "libsecret-tools is needed";
+    const QString name = account("sftp:");
+    const QString password = QStringLiteral("p\u00E4ss w\u00F6rd \"\\ \U0001F511");
+    PublishingKeychain::savePassword(name, password);
+    EXPECT_EQ(QString::fromUtf8(lookedUp(name)), password);
+    EXPECT_EQ(PublishingKeychain::password(name), password);
+}
+
+// Earlier versions wrote the UTF-8 bytes as Base64 (QtKeychain's binary items).
+TEST_F(SecretServiceTest, AnItemWrittenAsBase64StillLoadsAndIsReplacedByText)
+{
+    ASSERT_EQ(peer::missingProgram({"/usr/bin/secret-tool"}), "") << "libsecret-tools is needed";
+    const QString name = account("ftps:");
+    const QString old = QStringLiteral("\u00F6ld secret");
+    {
+        QKeychain::WritePasswordJob job(PublishingKeychain::service);
+        job.setAutoDelete(false);
+        job.setKey(name);
+        job.setBinaryData(old.toUtf8());
+        QEventLoop loop;
+        QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+        job.start();
+        loop.exec();
+        ASSERT_EQ(job.error(), QKeychain::NoError) << job.errorString().toStdString();
+    }
+    ASSERT_EQ(lookedUp(name), old.toUtf8().toBase64()) << "the item is not in the old form";
+    EXPECT_EQ(PublishingKeychain::password(name), old);
+
+    PublishingKeychain::savePassword(name, "new secret");
+    EXPECT_EQ(lookedUp(name), "new secret");
+    EXPECT_EQ(PublishingKeychain::password(name), "new secret");
+    EXPECT_EQ(itemCount(name), 1) << "the Base64 item stayed behind";
 }
 
 TEST_F(SecretServiceTest, MissingItemsReadEmptyAndRemoveCleanly)

@@ -1,4 +1,5 @@
 #include "document/SaveDiagnosticHistory.h"
+#include "document/WebsiteArchive.h"
 
 #include "common/Sha256.h"
 
@@ -99,7 +100,7 @@ TEST_F(SaveDiagnosticSummaryOnDisk, NodesReadFromDiskKeepTheirDatesAndNewNodesHa
 {
     writeFile("Site.tovalen/website.json", "{}");
     makeFolder("Site.tovalen/assets");
-    const FileNodePtr root = FileNode::read(path("Site.tovalen"));
+    const FileNodePtr root = WebsiteArchive::readTree(path("Site.tovalen"));
     root->removeChild("website.json");
     root->addChild(FileNode::regularFile("{\"changed\":true}", "website.json"));
 
@@ -108,6 +109,20 @@ TEST_F(SaveDiagnosticSummaryOnDisk, NodesReadFromDiskKeepTheirDatesAndNewNodesHa
         SaveDiagnosticHistory::dateText(QFileInfo(path("Site.tovalen/assets")).lastModified());
     EXPECT_EQ(summary.value("project/assets:modified"), folderDate);
     EXPECT_EQ(summary.value("project/website.json:modified"), "not supplied");
+}
+
+TEST_F(SaveDiagnosticSummaryOnDisk, AFileOnlyListedGivesItsSizeWithoutBeingRead)
+{
+    writeFile("Site.tovalen/website.json", "{}");
+    makeFolder("Site.tovalen/assets");
+    makeSparseFile("Site.tovalen/huge.bin", qint64(100) << 30);
+    const SaveDiagnosticHistory::Event summary =
+        SaveDiagnosticHistory::summary(*WebsiteArchive::readTree(path("Site.tovalen")));
+    const QString huge = "project/" + sha256Hex("huge.bin");
+    EXPECT_EQ(summary.value(huge + ":bytes"), "107374182400");
+    EXPECT_FALSE(summary.contains(huge + ":sha256"));
+    EXPECT_FALSE(summary.contains(huge + ":type"));
+    EXPECT_EQ(summary.value("project/website.json:sha256"), sha256Hex("{}"));
 }
 
 TEST(SaveDiagnosticHistory, FailureNotesNameTheDomainAndCode)

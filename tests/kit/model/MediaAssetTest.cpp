@@ -145,13 +145,34 @@ TEST(MediaAsset, RecordTakesItsBytesFromTheSourceFilesAndIsChecked)
         {"bytes changed", record, MediaAsset::SourceFiles{{id + ".png", "abd"}}, "corrupt-file"},
         {"extension differs from the identifier", QJsonObject{{"id", id}, {"fileExtension", "jpg"}},
          MediaAsset::SourceFiles{{id + ".jpg", "abc"}}, "corrupt-file"},
-        {"jpeg is not a stored extension", QJsonObject{{"id", jpgID}, {"fileExtension", "jpeg"}},
-         MediaAsset::SourceFiles{{jpgID + ".jpeg", "abc"}}, "corrupt-file"},
+        // Any spelling of the extension that gives the recorded identifier.
+        {"upper-case PNG", QJsonObject{{"id", id}, {"fileExtension", "PNG"}},
+         MediaAsset::SourceFiles{{id + ".PNG", "abc"}}, id},
+        {"jpeg for jpg", QJsonObject{{"id", jpgID}, {"fileExtension", "jpeg"}},
+         MediaAsset::SourceFiles{{jpgID + ".jpeg", "abc"}}, jpgID},
+        {"upper-case JPG is not jpg", QJsonObject{{"id", jpgID}, {"fileExtension", "JPG"}},
+         MediaAsset::SourceFiles{{jpgID + ".JPG", "abc"}}, "corrupt-file"},
+        {"upper-case PNG naming another file", QJsonObject{{"id", id}, {"fileExtension", "PNG"}}, good,
+         "corrupt-file"},
         {"id missing", QJsonObject{{"fileExtension", "png"}}, good, "decoding error"},
         {"extension null", QJsonObject{{"id", id}, {"fileExtension", QJsonValue()}}, good, "decoding error"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decodeOutcome(c.record, c.files), c.outcome) << c.name;
+}
+
+TEST(MediaAsset, ADocumentWithAnUpperCaseExtensionOpensAndWritesTheStoredForm)
+{
+    const MediaAsset abc("abc", QStringLiteral("png"));
+    const QJsonObject record{{"id", abc.id()}, {"fileExtension", "PNG"}};
+    const QJsonObject document =
+        testing::withValue(testing::minimalDocument(), {"assets"}, QJsonObject{{abc.id(), record}});
+    const MediaAsset::SourceFiles files{{abc.id() + ".PNG", "abc"}};
+    EXPECT_EQ(testing::decodingOutcome(document, files), "ok");
+
+    const MediaAsset decoded = MediaAsset::fromJson(JsonReader(record, &files));
+    EXPECT_EQ(decoded.fileExtension(), "png");
+    EXPECT_EQ(decoded.toJson(), abc.toJson());
 }
 
 TEST(MediaAsset, AssetsMapKeyMustBeTheRecordsOwnIdentifier)

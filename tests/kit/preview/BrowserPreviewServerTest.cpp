@@ -1,4 +1,5 @@
 #include "preview/BrowserPreviewServer.h"
+#include "preview/PreviewConnection.h"
 
 #include "PreviewTestSupport.h"
 #include "common/Error.h"
@@ -313,6 +314,88 @@ TEST_F(BrowserPreviewServerTest, StopRemovesTheSnapshotAndClearsTheRunningFlag)
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(QFileInfo(m_folder).path()); }));
     EXPECT_FALSE(RawClient(m_port).connected());
     m_server->stop(); // nothing runs: harmless
+}
+
+namespace {
+
+// A server whose snapshot also holds a photograph-sized file, with bytes that differ
+// from piece to piece, and a connection limit no test reaches.
+class BrowserPreviewServerLargeFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (qsizetype i = 0; i < large.size(); ++i)
+            large[i] = char((i * 2654435761u) >> 13);
+        OpenResult result;
+        server.open(site, site.pages.first(), result.completion());
+        const auto opened = result.get();
+        ASSERT_FALSE(opened.error);
+        port = quint16(opened.address.port());
+        target = '/' + opened.address.path().section(u'/', 1, 1).toLatin1() + "/large.jpg";
+    }
+
+    QByteArray request(const char* method = "GET") const
+    {
+        return method + (' ' + target) + " HTTP/1.1\r\n\r\n";
+    }
+
+    QByteArray large = QByteArray(7400000, Qt::Uninitialized);
+    QString folder;
+    BrowserPreviewServer server{[this](const Website& site, const Page& page, const QString& into) {
+                                    const QString name =
+                                        BrowserPreviewServer::exportSnapshot(site, page, into);
+                                    writeFile(QDir(into).filePath(QStringLiteral("large.jpg")), large);
+                                    folder = into;
+                                    return name;
+                                },
+                                std::chrono::minutes(5)};
+    Website site = previewSite();
+    quint16 port = 0;
+    QByteArray target;
+};
+
+} // namespace
+
+TEST_F(BrowserPreviewServerLargeFile, PeersThatNeverReadHoldOnePieceEachWhileOthersGetAllOfIt)
+{
+    constexpr int idlePeers = 300;
+    constexpr int batch = 25; // within the listener's backlog, so no connection waits for a retry
+    const auto answered = [](const auto& peer) { return peer->hasBytesWaiting(); };
+    std::vector<std::unique_ptr<RawClient>> idle;
+    while (idle.size() < idlePeers) {
+        for (int i = 0; i < batch; ++i) {
+            idle.push_back(std::make_unique<RawClient>(port));
+            ASSERT_TRUE(idle.back()->connected());
+            ASSERT_TRUE(idle.back()->send(request()));
+        }
+        ASSERT_TRUE(waitUntil([&] { return std::all_of(idle.end() - batch, idle.end(), answered); }));
+    }
+    // Each answer holds its header and at most one piece of the file, never the file.
+    const qint64 bound = idlePeers * (PreviewConnection::sendPieceBytes + 1024);
+    EXPECT_LE(server.heldBytes(), bound);
+
+    EXPECT_EQ(exchange(port, request()), header("200 OK", "image/jpeg", large.size()) + large);
+    EXPECT_EQ(exchange(port, request("HEAD")), header("200 OK", "image/jpeg", large.size()));
+    EXPECT_LE(server.heldBytes(), bound);
+
+    idle.clear();
+    EXPECT_TRUE(waitUntil([&] { return server.heldBytes() == 0; })) << server.heldBytes();
+}
+
+TEST_F(BrowserPreviewServerLargeFile, AFileCutShortWhileItIsSentEndsTheConnection)
+{
+    RawClient peer(port);
+    ASSERT_TRUE(peer.send(request()));
+    ASSERT_TRUE(waitUntil([&] { return peer.hasBytesWaiting(); }));
+    // The peer has not read yet, so most of the file is still to be read by the server.
+    ASSERT_TRUE(QFile::resize(QDir(folder).filePath(QStringLiteral("large.jpg")), 1000));
+    bool closed = false;
+    const QByteArray received = peer.receiveAll(&closed);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(received.startsWith(header("200 OK", "image/jpeg", large.size())));
+    EXPECT_LT(received.size(), header("200 OK", "image/jpeg", large.size()).size() + large.size());
+    EXPECT_TRUE(waitUntil([&] { return server.heldBytes() == 0; })) << server.heldBytes();
 }
 
 TEST(BrowserPreviewServerFailure, AFailedSnapshotReachesTheCompletionAndLeavesNothing)

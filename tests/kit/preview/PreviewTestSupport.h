@@ -94,6 +94,13 @@ public:
     }
     void finishSending() { ::shutdown(m_socket, SHUT_WR); }
 
+    // True once bytes have arrived; they stay unread.
+    bool hasBytesWaiting() const
+    {
+        char byte = 0;
+        return ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+    }
+
     // Everything until the server closes; `closed` is false when the wait timed out.
     QByteArray receiveAll(bool* closed = nullptr)
     {

@@ -160,6 +160,8 @@ TEST_F(FakeCurlTest, NonZeroStatusGivesTheRedactedOutput)
     };
     const QByteArray longOutput(13000, 'x');
     const QByteArray cutCharacter = QByteArray(11999, 'y') + "\xC3\xBC" + "tail";
+    const QByteArray cutThreeBytes = QByteArray(11998, 'y') + "\xE2\x82\xAC" + "tail";
+    const QByteArray cutFourBytes = QByteArray(11997, 'y') + "\xF0\x9F\x98\x80" + "tail";
     const std::vector<Case> cases = {
         {"ftp", "ftp", "curl: (67) Access denied: 530\n", "pw", 67,
          "FTP connection failed.\ncurl: (67) Access denied: 530\n"},
@@ -172,6 +174,10 @@ TEST_F(FakeCurlTest, NonZeroStatusGivesTheRedactedOutput)
         {"long output", "ftp", longOutput, "pw", 3, "FTP connection failed.\n" + QString(12000, u'x')},
         {"character cut at the limit", "ftp", cutCharacter, "pw", 4,
          "FTP connection failed.\n" + QString(11999, u'y') + QChar(0xFFFD)},
+        {"3-byte character cut at the limit", "ftp", cutThreeBytes, "pw", 4,
+         "FTP connection failed.\n" + QString(11998, u'y') + QChar(0xFFFD)},
+        {"4-byte character cut at the limit", "ftp", cutFourBytes, "pw", 4,
+         "FTP connection failed.\n" + QString(11997, u'y') + QChar(0xFFFD)},
     };
     for (const Case& c : cases) {
         QFile output(root.filePath("output"));

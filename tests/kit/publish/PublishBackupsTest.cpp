@@ -1,6 +1,7 @@
 #include "TemporaryHome.h"
 
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishBackups.h"
 #include "publish/PublishFiles.h"
@@ -40,7 +41,7 @@ protected:
         const QString folder =
             PublishBackups::root(ftps()) + u'/' + (folderName.isEmpty() ? backup.folderName() : folderName);
         PublishFiles::makeFolder(folder + "/files");
-        PublishFiles::writeAtomically(folder + "/backup.json", backup.toJson());
+        writeFileAtomically(folder + "/backup.json", backup.toJson());
         return backup;
     }
 };
@@ -66,11 +67,11 @@ TEST_F(PublishBackupsTest, ListsFinishedBackupsNewestFirstAndSkipsEverythingElse
            "pending-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     stored(ftps(QStringLiteral("elsewhere")), base.addSecs(180));
     const QString root = PublishBackups::root(ftps());
-    PublishFiles::writeAtomically(root + "/stray.txt", "x");
+    writeFileAtomically(root + "/stray.txt", "x");
     PublishFiles::makeFolder(root + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     const QString unreadable = root + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     PublishFiles::makeFolder(unreadable);
-    PublishFiles::writeAtomically(unreadable + "/backup.json", R"({"files":[]})");
+    writeFileAtomically(unreadable + "/backup.json", R"({"files":[]})");
 
     EXPECT_EQ(PublishBackups::list(ftps()), QList<PublishBackup>({newer, older}));
 }

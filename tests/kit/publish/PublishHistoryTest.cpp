@@ -1,6 +1,7 @@
 #include "TemporaryHome.h"
 
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishError.h"
 #include "publish/PublishFiles.h"
@@ -89,7 +90,7 @@ TEST_F(PublishHistoryTest, AnUnreadableHistorySaysHowToRecover)
     const QByteArray faults[] = {"", "not json", "[]", R"({"index.html": 3})", R"({"a": "b", "c": null})"};
     for (const QByteArray& fault : faults) {
         SCOPED_TRACE(fault.constData());
-        PublishFiles::writeAtomically(PublishHistory::url(connection), fault);
+        writeFileAtomically(PublishHistory::url(connection), fault);
         try {
             PublishHistory::load(connection);
             FAIL() << "the history was read";
@@ -167,7 +168,7 @@ TEST_F(PublishHistoryTest, SummaryFileHasFiveKeysAndReferenceDateSeconds)
 
     QJsonObject missing = object;
     missing.remove("uploadedBytes");
-    PublishFiles::writeAtomically(PublishHistory::summaryURL(connection), QJsonDocument(missing).toJson());
+    writeFileAtomically(PublishHistory::summaryURL(connection), QJsonDocument(missing).toJson());
     EXPECT_THROW(PublishHistory::loadSummary(connection), FileError);
 }
 

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,18 @@ protected:
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(target);
         file.write(bytes);
+    }
+
+    // A file whose path is given as bytes, made with the folders it lies in.
+    void writeRawName(const QByteArray& relative) const
+    {
+        const QByteArray root = QFile::encodeName(temporary.path());
+        for (qsizetype slash = relative.indexOf('/'); slash >= 0; slash = relative.indexOf('/', slash + 1))
+            ::mkdir(QByteArray(root + '/' + relative.left(slash)).constData(), 0700);
+        const int fd =
+            ::open(QByteArray(root + '/' + relative).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << relative.toStdString();
+        ::close(fd);
     }
 
     QStringList listedPaths() const
@@ -140,6 +154,44 @@ TEST_F(PublishPlanTest, RefusesEverySymbolicLink)
         QDir().mkpath(QFileInfo(path(c.link)).path());
         ASSERT_TRUE(QFile::link(c.target, path(c.link)));
         expectNoPermission();
+    }
+}
+
+TEST_F(PublishPlanTest, ANameThatIsNotUTF8StopsTheListingAndIsNamed)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QByteArray> files;
+        QStringList shownAs; // the error names one of these
+    };
+    const Case cases[] = {
+        {"two names that would decode alike",
+         {"bad\xFF.png", "bad\xFE.png"},
+         {"bad\\xFF.png", "bad\\xFE.png"}},
+        {"a folder's name", {"assets/sub\xC3/photo.png"}, {"assets/sub\\xC3"}},
+        {"whole characters beside a cut one", {"caf\xC3\xA9-\xE2\x82.css"}, {"caf\u00E9-\\xE2\\x82.css"}},
+        {"an overlong slash", {"a\xC0\xAF.html"}, {"a\\xC0\\xAF.html"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("index.html", "<p>");
+        for (const QByteArray& file : c.files)
+            writeRawName(file);
+        try {
+            PublishPlan::files(temporary.path());
+            ADD_FAILURE() << "the listing went through";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), FileError::ReadInvalidFileName);
+            QStringList texts;
+            for (const QString& shown : c.shownAs)
+                texts << u"The file “" + shown + u"” can’t be used because its name isn’t valid UTF-8.";
+            EXPECT_TRUE(texts.contains(error.text())) << error.text().toStdString();
+        }
+        // Qt cannot name these files to remove them; the standard library takes bytes.
+        for (const std::filesystem::directory_entry& entry :
+             std::filesystem::directory_iterator(QFile::encodeName(temporary.path()).toStdString()))
+            std::filesystem::remove_all(entry.path());
     }
 }
 

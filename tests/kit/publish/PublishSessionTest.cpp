@@ -3,6 +3,7 @@
 
 #include "common/CancelledError.h"
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishBackups.h"
 #include "publish/PublishFiles.h"
@@ -20,7 +21,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <fcntl.h>
+#include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 using namespace tovalen;
 using tovalen::test::runUntil;
@@ -34,7 +38,7 @@ PublishStaging::Exporter writing(const QMap<QString, QByteArray>& files)
         [files](const Website&, const QString& folder, const ImageExportOptions&, const CancellationToken&) {
             for (auto file = files.constBegin(); file != files.constEnd(); ++file)
                 PublishFiles::makeFolder(QFileInfo(folder + u'/' + file.key()).path()),
-                    PublishFiles::writeAtomically(folder + u'/' + file.key(), file.value());
+                    writeFileAtomically(folder + u'/' + file.key(), file.value());
         };
 }
 
@@ -52,6 +56,34 @@ PublishingConnection ftps()
     connection.port = 1; // never reached by these tests
     connection.username = QStringLiteral("web");
     return connection;
+}
+
+// Two files whose names are not UTF-8: decoded, both would read "bad\uFFFD.png".
+void writeNamesThatAreNotUTF8(const QString& folder)
+{
+    for (const QByteArray name : {"bad\xFF.png", "bad\xFE.png"}) {
+        const int fd = ::open(QByteArray(QFile::encodeName(folder) + '/' + name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL, 0600);
+        EXPECT_GE(fd, 0);
+        ::close(fd);
+    }
+}
+
+// Whether the status is `prefix` followed by the error that names one of them.
+bool namesAFileThatIsNotUTF8(const QString& status, const QString& prefix)
+{
+    for (const QString shown : {"bad\\xFF.png", "bad\\xFE.png"}) {
+        if (status == prefix + u"The file “" + shown + u"” can’t be used because its name isn’t valid UTF-8.")
+            return true;
+    }
+    return false;
+}
+
+// Qt cannot name such files to remove them; the standard library takes bytes.
+void removeFolderContents(const QString& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(QFile::encodeName(folder).toStdString()))
+        std::filesystem::remove_all(entry.path());
 }
 
 const QMap<QString, QByteArray> siteFiles = {
@@ -145,8 +177,8 @@ TEST_F(PublishSessionTest, StagesListsAndComparesWithTheHistory)
 
 TEST_F(PublishSessionTest, AnUnreadableHistoryListsEveryFileAndSaysWhy)
 {
-    PublishFiles::writeAtomically(PublishHistory::url(ftps()), "{broken");
-    PublishFiles::writeAtomically(PublishHistory::summaryURL(ftps()), "{}");
+    writeFileAtomically(PublishHistory::url(ftps()), "{broken");
+    writeFileAtomically(PublishHistory::summaryURL(ftps()), "{}");
     PublishSession session(siteWith(ftps()), writing(siteFiles));
     prepared(session);
     EXPECT_TRUE(session.state().folder);
@@ -207,6 +239,28 @@ TEST_F(PublishSessionTest, ClosingWhileStagingCancelsWaitsAndRemovesTheFolder)
     EXPECT_EQ(temporaryEntries(), QStringList());
 }
 
+// Two names that decode to one "bad\uFFFD.png" would both be uploaded under it.
+TEST_F(PublishSessionTest, StagedNamesThatAreNotUTF8StopThePreparationBeforeAnyUpload)
+{
+    const PublishStaging::Exporter handMade = [](const Website& site, const QString& folder,
+                                                 const ImageExportOptions& options,
+                                                 const CancellationToken& c) {
+        writing(siteFiles)(site, folder, options, c);
+        writeNamesThatAreNotUTF8(folder);
+    };
+    PublishSession session(siteWith(ftps()), handMade);
+    prepared(session);
+    const QString status = session.state().status;
+    EXPECT_TRUE(namesAFileThatIsNotUTF8(status, "Could not prepare publishing: ")) << status.toStdString();
+    EXPECT_FALSE(session.state().folder);
+    EXPECT_TRUE(session.state().files.isEmpty());
+    session.publish();
+    EXPECT_FALSE(session.state().uploading);
+    EXPECT_EQ(session.state().status, status);
+    session.close();
+    removeFolderContents(temporary.path());
+}
+
 TEST_F(PublishSessionTest, PublishChecksTheConfigurationBeforeAnythingChanges)
 {
     PublishSession session(siteWith(ftps()), writing(siteFiles));
@@ -247,7 +301,7 @@ protected:
         const QString folder = PublishBackups::root(connection) + u'/' + backup.folderName();
         PublishFiles::makeFolder(folder);
         EXPECT_TRUE(QDir().rename(source.filePath("files"), folder + "/files"));
-        PublishFiles::writeAtomically(folder + "/backup.json", backup.toJson());
+        writeFileAtomically(folder + "/backup.json", backup.toJson());
         return backup;
     }
 
@@ -312,9 +366,8 @@ TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
         std::function<void(const QString& files)> change;
     };
     const Case cases[] = {
-        {"same size, other bytes",
-         [](const QString& f) { PublishFiles::writeAtomically(f + "/a.css", "bbbb"); }},
-        {"extra file", [](const QString& f) { PublishFiles::writeAtomically(f + "/extra.txt", "x"); }},
+        {"same size, other bytes", [](const QString& f) { writeFileAtomically(f + "/a.css", "bbbb"); }},
+        {"extra file", [](const QString& f) { writeFileAtomically(f + "/extra.txt", "x"); }},
         {"missing file", [](const QString& f) { QFile::remove(f + "/index.html"); }},
     };
     const QString changedText =
@@ -340,6 +393,26 @@ TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
     EXPECT_EQ(session.state().status, "Could not prepare restore: " + FileError::readNoPermission().text());
     session.close();
     EXPECT_EQ(temporaryEntries(), QStringList());
+}
+
+TEST_F(RestoreReviewTest, NamesThatAreNotUTF8StopTheReviewBeforeAnythingIsUploaded)
+{
+    const PublishBackup backup = storedBackup(ftps(), {{"index.html", "home"}});
+    const QString stored = PublishBackups::files(backup, ftps());
+    writeNamesThatAreNotUTF8(stored);
+    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    prepared(session);
+    const QString staged = *session.state().folder;
+
+    review(session, backup);
+    const QString status = session.state().status;
+    EXPECT_TRUE(namesAFileThatIsNotUTF8(status, "Could not prepare restore: ")) << status.toStdString();
+    EXPECT_FALSE(session.state().restoring);
+    EXPECT_FALSE(session.state().uploading);
+    EXPECT_EQ(session.state().folder, staged);
+    session.close();
+    EXPECT_EQ(temporaryEntries(), QStringList()) << "no restore copy was made";
+    removeFolderContents(stored);
 }
 
 TEST_F(RestoreReviewTest, DoesNothingWithoutAChosenListedBackup)

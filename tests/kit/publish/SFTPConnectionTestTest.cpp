@@ -140,6 +140,29 @@ TEST_F(FakeSFTPTest, RefusedKeyAndFailureShowTheRedactedOutput)
     EXPECT_EQ(error->text(), "SFTP test failed.\nanswer: no; secret: [redacted] [redacted]\n");
 }
 
+TEST_F(FakeSFTPTest, ACharacterCutAtTheOutputLimitShowsAsOneReplacementCharacter)
+{
+    const struct
+    {
+        const char* name;
+        int before;            // bytes of "y" before the character
+        const char* character; // as printf octal escapes
+    } cases[] = {
+        {"3-byte character", 11998, "\\342\\202\\254"},
+        {"4-byte character", 11997, "\\360\\237\\230\\200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeSFTP(QStringLiteral("head -c %1 /dev/zero | tr '\\000' y\nprintf '%2tail'\nexit 1")
+                     .arg(c.before)
+                     .arg(QString::fromLatin1(c.character)));
+        const auto error = failureOf([](const QString&) { return true; });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->text(),
+                  "SFTP test failed.\n" + QString(c.before, u'y') + QChar(QChar::ReplacementCharacter));
+    }
+}
+
 TEST_F(FakeSFTPTest, UnsafeValuesAreRefusedBeforeAnythingRuns)
 {
     fakeSFTP("exit 0");

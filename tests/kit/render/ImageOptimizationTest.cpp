@@ -1,5 +1,7 @@
 #include "render/HTMLRendererImages.h"
+#include "render/MultiPictureFile.h"
 
+#include "DecodeBombs.h"
 #include "TestImages.h"
 
 #include <gtest/gtest.h>
@@ -134,14 +136,76 @@ TEST(ImageOptimization, OtherFormatsAndBrokenOrHugeFilesComeBackUnchanged)
         {"JPEG cut off inside its header", photo.left(100)},
         {"garbage", QByteArray(5000, 'x')},
         {"JPEG claiming 60000 × 60000 pixels", test::withClaimedJPEGSize(photo, 60000, 60000)},
-        {"PNG claiming 20000 × 20000 pixels", test::claimedHugePNG(20000, 20000)},
+        {"PNG claiming 20000 × 20000 pixels", test::claimedPNG(20000, 20000)},
         // Under the pixel budget but above the allocation limit once decoded.
-        {"PNG claiming 12000 × 12000 pixels", test::claimedHugePNG(12000, 12000)},
+        {"PNG claiming 12000 × 12000 pixels", test::claimedPNG(12000, 12000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HTMLRenderer::optimizedImage(c.input, optimising(320)), c.input);
     }
+}
+
+// Qt's readers report one image for these files, and re-encoding their first
+// picture alone would be smaller: only the file's own structure tells them apart.
+TEST(ImageOptimization, AnimationsAndPictureSetsComeBackByteForByte)
+{
+    const QImage first = test::twoColourImage(300, 200);
+    const QImage second = test::twoColourImage(300, 200, Qt::green, Qt::yellow);
+    const QByteArray photo = test::photoJPEG(1200, 800, 100);
+    const QByteArray other = test::photoJPEG(1200, 800, 100);
+    const QByteArray still = test::storedPNG(first);
+    const QByteArray animation = test::animatedPNG(first, second);
+    // The control chunk after the image data does not make an animation.
+    const qsizetype iend = still.size() - 12;
+    const QByteArray lateControl = still.left(iend) +
+                                   test::pngChunk("acTL", test::bigEndian32(2) + test::bigEndian32(0)) +
+                                   still.mid(iend);
+    const struct
+    {
+        const char* name;
+        QByteArray input;
+        bool severalPictures;
+    } cases[] = {
+        {"two-frame animated PNG", animation, true},
+        {"multi-picture JPEG", test::multiPictureJPEG(photo, other), true},
+        {"multi-picture JPEG listing three", test::multiPictureJPEG(photo, other, 3), true},
+        {"still PNG", still, false},
+        {"acTL after the image data", lateControl, false},
+        {"picture index listing one image", test::multiPictureJPEG(photo, QByteArray(), 1), false},
+        {"plain JPEG", photo, false},
+    };
+    ASSERT_EQ(test::decode(animation).size(), first.size()) << "the animation must read as its first frame";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MultiPictureFile::holdsSeveralPictures(c.input), c.severalPictures);
+        const QByteArray output = HTMLRenderer::optimizedImage(c.input, optimising(2400));
+        if (c.severalPictures)
+            EXPECT_EQ(output, c.input);
+        else
+            EXPECT_LT(output.size(), c.input.size()) << "a single picture is still made smaller";
+    }
+}
+
+TEST(ImageOptimization, DamagedPictureIndexesAreReadSafely)
+{
+    const QByteArray mpo = test::multiPictureJPEG(test::photoJPEG(64, 64), test::photoJPEG(64, 64));
+    const QByteArray apng = test::animatedPNG(test::twoColourImage(8, 8), test::twoColourImage(8, 8));
+    // Cut anywhere: the structure is read only as far as it is there.
+    const qsizetype indexEnd = 4 + qFromBigEndian<quint16>(mpo.constData() + 4);
+    const qsizetype controlType = apng.indexOf("acTL") + 4;
+    for (qsizetype length = 0; length < std::max(indexEnd, controlType) + 8; ++length) {
+        EXPECT_EQ(MultiPictureFile::isMultiPictureJPEG(QByteArrayView(mpo).first(length)), length >= indexEnd)
+            << length;
+        EXPECT_EQ(MultiPictureFile::isAnimatedPNG(QByteArrayView(apng).first(length)), length >= controlType)
+            << length;
+    }
+    QByteArray hugeChunk = test::pngSignature + test::bigEndian32(0xFFFFFFF0) + "tEXt";
+    EXPECT_FALSE(MultiPictureFile::isAnimatedPNG(hugeChunk));
+    QByteArray badDirectory = mpo;
+    const qsizetype offset = badDirectory.indexOf(QByteArrayView("II*\0", 4)) + 4;
+    qToLittleEndian<quint32>(0xFFFFFF00, badDirectory.data() + offset);
+    EXPECT_FALSE(MultiPictureFile::isMultiPictureJPEG(badDirectory));
 }
 
 } // namespace

@@ -58,6 +58,28 @@ TEST(RenderEscape, ReplacesTheFiveCharactersInOrder)
         EXPECT_EQ(HTMLRenderer::escape(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
+TEST(RenderEscape, LeavesOutWhatAnHTMLDocumentMayNotHold)
+{
+    const struct
+    {
+        const char* name;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"NUL and BEL", QStringLiteral("a\u0000b\u0007c"), "abc"},
+        {"every other C0 control", QStringLiteral("\u0001\u0008\u000B\u000C\u000E\u001B\u001Fx"), "x"},
+        {"tab, line feed and carriage return stay", "a\tb\nc\r\nd", "a\tb\nc\r\nd"},
+        {"DEL and C1 controls", QStringLiteral("a\u007Fb\u0080c\u0085d\u009F"), "abcd"},
+        {"noncharacters", QStringLiteral("a\uFDD0b\uFDEFc\uFFFEd\uFFFF"), "abcd"},
+        {"noncharacters above U+FFFF", QStringLiteral("a\U0001FFFEb\U0010FFFF"), "ab"},
+        {"their neighbours stay", QStringLiteral("\uFDCF\uFDF0\uFFFD\U0001FFFD\U00020000"),
+         QStringLiteral("\uFDCF\uFDF0\uFFFD\U0001FFFD\U00020000")},
+        {"with escaping", QStringLiteral("<\u0000&\u0007>"), "&lt;&amp;&gt;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HTMLRenderer::escape(c.text), c.expected) << c.name;
+}
+
 TEST(RenderColor, KeepsSevenCharacterHexColoursOnly)
 {
     const struct

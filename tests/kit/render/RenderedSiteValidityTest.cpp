@@ -46,6 +46,29 @@ TEST(RenderedSiteValidity, EveryPageAndTheStylesheetPassTheNuChecker)
     shared.setNavigationAppearance(navigation);
     site.setShared(shared);
 
+    // Control characters and noncharacters as a user may have stored them: in the
+    // site and page titles, a text, a heading and an image caption.
+    const QString controls = QStringLiteral("\u0000\u0007\u001B\u007F\uFDD0\uFFFE");
+    Page controlled(u"Bell" + controls + u"page");
+    site.title += QChar(u'\a');
+    Section section;
+    Component text(ComponentKind::Text);
+    text.content = u"NUL" + controls + u"and BEL\r\n" + controls;
+    Component heading(ComponentKind::Heading);
+    heading.content = u"Heading" + controls;
+    Component image = site.pages[0].sections[0].components.first();
+    for (const Section& home : site.pages[0].sections)
+        for (const Component& component : home.components)
+            if (component.kind == ComponentKind::Image && component.caption)
+                image = component;
+    ASSERT_TRUE(image.caption);
+    image.id = QUuid::createUuid();
+    *image.caption += controls;
+    image.content += controls;
+    section.components = {heading, text, image};
+    controlled.sections = {section};
+    site.pages.append(controlled);
+
     const PageFileNames names(site);
     for (const Page& page : site.pages) {
         const QString name = names.filename(page.id);

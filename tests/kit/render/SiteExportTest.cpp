@@ -185,6 +185,32 @@ TEST_P(SiteExportTest, OptimisedImagesAreCountedByTheBytesActuallyWritten)
     EXPECT_GT(report.savedBytes(), 0);
 }
 
+TEST_P(SiteExportTest, AnimationsAndPictureSetsAreWrittenUnchangedAndNotCountedAsSmaller)
+{
+    const QByteArray animation = test::animatedPNG(test::twoColourImage(600, 400),
+                                                   test::twoColourImage(600, 400, Qt::green, Qt::yellow));
+    const QByteArray pictureSet =
+        test::multiPictureJPEG(test::photoJPEG(1600, 1200, 100), test::photoJPEG(1600, 1200, 100));
+    const MediaAsset animated(animation, QStringLiteral("png"));
+    const MediaAsset set(pictureSet, QStringLiteral("jpg"));
+    Website site;
+    site.assets.insert(animated.id(), animated);
+    site.assets.insert(set.id(), set);
+    Section section;
+    section.backgroundAssetID = animated.id();
+    section.components = {imageComponent(animated.id()), imageComponent(set.id())};
+    site.pages.first().sections = {section};
+
+    const ImageExportReport report =
+        HTMLRenderer::exportSite(site, target(), ImageExportOptions(true, 800, 0.7), {}, GetParam());
+    const QString assets = target() + u"/assets/";
+    EXPECT_EQ(contents(assets + u"background-" + uuidText(section.id) + u".png"), animation);
+    EXPECT_EQ(contents(assets + uuidText(section.components[0].id) + u".png"), animation);
+    EXPECT_EQ(contents(assets + uuidText(section.components[1].id) + u".jpg"), pictureSet);
+    const qint64 sources = 2 * animation.size() + pictureSet.size();
+    EXPECT_EQ(report, (ImageExportReport{sources, sources, 3, 0}));
+}
+
 TEST(ImageExportReport, SavedBytesIsNeverNegative)
 {
     EXPECT_EQ((ImageExportReport{100, 40, 1, 1}).savedBytes(), 60);

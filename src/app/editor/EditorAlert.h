@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace tovalen {
+
+class EditorState;
+
+// The window's one alert, titled "Quenbry Studio", showing the editor's message
+// until "OK". A new message replaces the shown text; dismissing clears the message.
+class EditorAlert : public QObject
+{
+    Q_OBJECT
+public:
+    EditorAlert(EditorState& state, QWidget* window);
+
+    // The shown alert, or none.
+    QMessageBox* box() const { return m_box; }
+
+private:
+    void messageChanged();
+
+    EditorState& m_state;
+    QWidget* m_window;
+    QPointer<QMessageBox> m_box;
+};
+
+} // namespace tovalen

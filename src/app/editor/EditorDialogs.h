@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/ImageExportOptions.h"
+
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+class QWidget;
+
+namespace tovalen {
+
+// The panels and outside programs an editor window uses, behind one interface so
+// that tests answer them without a modal dialog or a browser.
+class EditorDialogs
+{
+public:
+    virtual ~EditorDialogs() = default;
+
+    // The export options question opened at `current`; none when cancelled.
+    virtual std::optional<ImageExportOptions> askExportOptions(QWidget* parent,
+                                                               const ImageExportOptions& current) = 0;
+    // The folder to export into; none when cancelled.
+    virtual std::optional<QString> chooseExportFolder(QWidget* parent) = 0;
+    // Opens an address in the default browser; false when that failed.
+    virtual bool openInBrowser(const QUrl& address) = 0;
+    // Shows a written folder or file in the file manager.
+    virtual void revealFile(const QString& path) = 0;
+};
+
+} // namespace tovalen

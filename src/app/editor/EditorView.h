@@ -1,0 +1,202 @@
+#pragma once
+
+#include "editor/EditorColorTarget.h"
+#include "editor/EditorDevice.h"
+#include "editor/EditorFeature.h"
+#include "editor/EditorNameAction.h"
+#include "editor/EditorSiteBinding.h"
+#include "editor/EditorState.h"
+#include "editor/InspectorGroupFlags.h"
+#include "editor/TextFormattingActions.h"
+#include "editor/WebsiteExportController.h"
+#include "model/ComponentKind.h"
+#include "model/PublishingConnection.h"
+#include "model/Website.h"
+#include "preview/BrowserPreviewServer.h"
+#include "render/SiteIssue.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace tovalen {
+
+class EditorDialogs;
+class SiteDocument;
+class TextFormattingTarget;
+
+// The widget-free heart of one editor window: it owns the window's state, export
+// controller and browser preview server, reaches the document only through its
+// binding, and offers every operation the page list, the toolbar, the sheets, the
+// canvas and the inspector run. Operations resolve identifiers when they run, never
+// earlier, and write whole changed copies of the website.
+class EditorView : public QObject
+{
+    Q_OBJECT
+public:
+    using Device = EditorDevice;
+    using ColorTarget = EditorColorTarget;
+    using NameAction = EditorNameAction;
+    using OptionalID = std::optional<QUuid>;
+    // The focused canvas text editor of the window, or none.
+    using FindFormattingTarget = std::function<TextFormattingTarget*()>;
+
+    // Stand-ins for the window's background work; tests replace them.
+    struct Services
+    {
+        // The folder export; by default the renderer's.
+        WebsiteExportController::Run exportRun;
+        // The browser preview's snapshot; by default the export without optimisation.
+        BrowserPreviewServer::SnapshotWriter previewSnapshot;
+    };
+    // Pastes the clipboard into the selected page at a section (or none).
+    using PasteContent = std::function<void(const OptionalID& sectionID)>;
+
+    EditorView(EditorSiteBinding binding, InspectorGroupFlags& inspectorGroups, EditorDialogs& dialogs,
+               QObject* parent = nullptr, Services services = {});
+    ~EditorView() override;
+
+    // A view over `document` whose website changes reach the reactions.
+    static std::unique_ptr<EditorView>
+    forDocument(SiteDocument& document, InspectorGroupFlags& inspectorGroups, EditorDialogs& dialogs);
+
+    EditorState& state() { return m_state; }
+    const EditorState& state() const { return m_state; }
+    InspectorGroupFlags& inspectorGroups() const { return m_inspectorGroups; }
+    WebsiteExportController& exporter() const { return *m_exporter; }
+    BrowserPreviewServer& browserPreview() const { return *m_browserPreview; }
+    EditorDialogs& dialogs() const { return m_dialogs; }
+    // The window goes away: the browser preview stops and a running export is cancelled.
+    void stopServices();
+    // Where the editor's panels open; the window sets itself.
+    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
+
+    // ---- The binding ----
+    const Website& site() const { return m_binding.site(); }
+    void write(Website site);
+    // A write that merges with the previous one under the same key.
+    void writeWithKey(const QString& key, Website site);
+    void gesture(bool begin);
+    void endEditing();
+    // Must be called after every change of the website (edit, undo, redo).
+    void siteDidChange();
+
+    // ---- Resolving the selection ----
+    std::optional<qsizetype> pageIndex() const;
+    std::optional<qsizetype> sectionIndex() const;
+    std::optional<qsizetype> componentIndex() const;
+    const Page* selectedPage() const;
+    const Section* selectedSection() const;
+    const Component* selectedComponent() const;
+    double viewportWidth() const;
+    bool validTextSelection() const;
+    // While issue borders are on, the components that the site check finds fault with.
+    QSet<QUuid> issueComponentIDs() const;
+
+    // ---- Reactions and selection operations ----
+    // The window's content is shown: selects the first page when none is.
+    void contentShown();
+    void selectSharedText();
+    void selectIssue(const SiteIssue& issue);
+    enum class IssueSource
+    {
+        SiteCheck,
+        PublishSheet
+    };
+    void openIssue(const SiteIssue& issue, IssueSource source);
+
+    // ---- Pages ----
+    QString dragToken(const QString& kind, const QUuid& id) const;
+    // The identifier carried by `items` when they are exactly one token of this window and kind.
+    std::optional<QUuid> draggedID(const QStringList& items, const QString& kind) const;
+    bool reorderDrop(const QStringList& items, const QString& kind, const QUuid& target,
+                     const OptionalID& parent);
+    void duplicatePage(const QUuid& id);
+    void movePage(int offset);
+    void deletePage();
+    // The list's own row move: the rows keep their order and land before `destination`.
+    void movePageRows(const QList<int>& rows, int destination);
+    // The name sheet's save for `action`, with the trimmed name.
+    void saveName(NameAction action, const QString& name);
+    void cancelNaming();
+
+    // ---- Toolbar ----
+    void addSection();
+    void addComponent(ComponentKind kind);
+    void openBrowserPreview();
+    void toggleBrowserPreview();
+    void exportSite();
+    void checkWebsite();
+    void publishWebsite();
+    std::optional<QUrl> publishedAddress() const;
+    void openPublishedWebsite();
+
+    // ---- Publishing setup sheet ----
+    PublishingConnection connectionForSetup() const;
+    void savePublishingConnection(const PublishingConnection& connection);
+    void closePublishing();
+
+    // ---- Services plugged in by the canvas and the sheets ----
+    void setPasteContent(PasteContent paste);
+    bool canPaste() const;
+    void pasteContent();
+    void setFeatureAvailable(EditorFeature feature, bool available);
+    bool isFeatureAvailable(EditorFeature feature) const { return m_features.contains(feature); }
+
+    // ---- Format menu ----
+    void setFindFormattingTarget(FindFormattingTarget find) { m_findFormattingTarget = std::move(find); }
+    TextFormattingActions textFormattingActions();
+
+    // The folder an export writes into inside the chosen one.
+    static QString exportFolderName();
+
+Q_SIGNALS:
+    // The website changed; emitted before the selection reactions run.
+    void websiteChanged();
+    // A service was plugged in or a feature became available.
+    void servicesChanged();
+    // The pages changed while a text selection of the selected component is
+    // tracked: its shown values are to be read again from `component`.
+    void trackedTextChanged(const tovalen::Component& component, tovalen::TextRange range);
+
+private:
+    // Holds back the reactions to website changes until the outermost operation
+    // ends, so they see the operation's whole result, as after a user action.
+    class OperationScope;
+    friend class OperationScope;
+
+    void runSiteReactions();
+    void stateChanged(EditorState::Field field);
+    void pageIDsChanged();
+    void pagesChanged();
+    void editingFieldChanged();
+    void pageIDChanged();
+    void sectionIDChanged();
+    void componentIDChanged();
+    void browserPreviewOpened(const QUrl& address, const QString& failure);
+    void formatSelection(std::optional<bool> TextStyle::*flag);
+
+    EditorSiteBinding m_binding;
+    InspectorGroupFlags& m_inspectorGroups;
+    EditorDialogs& m_dialogs;
+    QWidget* m_dialogParent = nullptr;
+    EditorState m_state;
+    std::unique_ptr<WebsiteExportController> m_exporter;
+    std::unique_ptr<BrowserPreviewServer> m_browserPreview;
+    FindFormattingTarget m_findFormattingTarget;
+    PasteContent m_pasteContent;
+    QSet<EditorFeature> m_features;
+    QList<QUuid> m_lastPageIDs;
+    QList<Page> m_lastPages;
+    int m_operationDepth = 0;
+    bool m_siteReactionsPending = false;
+};
+
+} // namespace tovalen

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/Page.h"
+
+#include <QAbstractListModel>
+#include <QIcon>
+#include <QList>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+namespace tovalen {
+
+// The rows of the page list, one per page, keyed by the page's identifier (and,
+// for pages of a crafted file that share one, by which of them it is). An update
+// inserts, removes, moves and changes rows in place and never resets, so the
+// view's scroll position, focus and a running drag survive it.
+class PageListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    static constexpr int PageIDRole = Qt::UserRole + 1;
+    using DragToken = std::function<QString(const QUuid& pageID)>;
+
+    explicit PageListModel(DragToken dragToken, QObject* parent = nullptr);
+
+    void setPages(const QList<Page>& pages);
+    // The row of the first page with this identifier.
+    std::optional<int> rowOf(const QUuid& pageID) const;
+    QUuid pageID(int row) const { return m_rows.value(row).key.id; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+private:
+    struct Key
+    {
+        QUuid id;
+        int occurrence = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Row
+    {
+        Key key;
+        QString title;
+        bool inNavigation = true;
+        bool operator==(const Row&) const = default;
+    };
+    static QList<Row> rowsOf(const QList<Page>& pages);
+    qsizetype indexOfKey(const Key& key, qsizetype from) const;
+    void removeRowsNotIn(const QList<Row>& wanted);
+    void placeRows(const QList<Row>& wanted);
+
+    DragToken m_dragToken;
+    QList<Row> m_rows;
+    QIcon m_shownIcon;
+    QIcon m_hiddenIcon;
+};
+
+} // namespace tovalen

@@ -1,0 +1,192 @@
+#include "common/FileWriting.h"
+
+#include "common/FileError.h"
+#include "common/UniqueFd.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovalen {
+
+namespace {
+
+// One write may write less than asked, and a full disk or a file size limit may
+// show only as a short count: the loop goes on until all is written at `offset`
+// onwards or a write fails. Returns 0 or the error number.
+int writeAll(int fd, QByteArrayView bytes, off_t offset = 0)
+{
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written =
+            ::pwrite(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)), offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
+        data += written;
+        left -= written;
+        offset += written;
+    }
+    return 0;
+}
+
+// Syncs when asked and closes the descriptor, which is closed on every way out, after
+// a writing that ended with `error` (0 when it went well). A network file system may
+// report a failed write only at close. Returns 0 or the first error number.
+int syncAndClose(int fd, int error, bool sync)
+{
+    if (error == 0 && sync && ::fsync(fd) != 0)
+        error = errno;
+    // Linux closes the descriptor even when close() is interrupted.
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    return error;
+}
+
+int fillAndClose(int fd, QByteArrayView bytes, bool sync)
+{
+    return syncAndClose(fd, writeAll(fd, bytes), sync);
+}
+
+// Copies the first `size` bytes of `source` to the same offsets of `target`, past
+// the holes of a sparse file, and gives `target` that size. Returns 0 or the error
+// number of a write; throws the failure of a read of `source`.
+int copyContents(int source, int target, off_t size, const QString& sourceName)
+{
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (off_t offset = 0; offset < size;) {
+        off_t data = ::lseek(source, offset, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break; // only a hole is left
+        if (data < 0 && errno != EINVAL)
+            throw FileError::readFailure(errno, sourceName);
+        if (data < 0)
+            data = offset; // the file system knows no holes
+        off_t hole = ::lseek(source, data, SEEK_HOLE);
+        if (hole < 0 || hole > size)
+            hole = size;
+        for (off_t at = data; at < hole;) {
+            const ssize_t count =
+                ::pread(source, buffer.data(), size_t(std::min<off_t>(buffer.size(), hole - at)), at);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                throw FileError::readFailure(errno, sourceName);
+            if (count == 0)
+                throw FileError(FileError::ReadUnknown,
+                                QStringLiteral("The file “%1” changed while it was copied.").arg(sourceName));
+            if (const int error = writeAll(target, QByteArrayView(buffer.constData(), count), at))
+                return error;
+            at += count;
+        }
+        offset = hole;
+    }
+    return ::ftruncate(target, size) == 0 ? 0 : errno;
+}
+
+QByteArray hiddenSibling(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
+    const QByteArray name = target.mid(slash + 1);
+    return folder + '.' + name + ".saving-" +
+           QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+// A new file beside the target, made only by this call.
+int createSibling(const QByteArray& target, mode_t mode, QByteArray& created)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        created = hiddenSibling(target);
+        const int fd =
+            ::open(created.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Makes a new file beside `path`, has `fill` write it (returning 0 or an error
+// number, or throwing), syncs and closes it, and renames it into place.
+template <typename Fill>
+void replaceAtomically(const QString& path, const FileWriteOptions& options, Fill fill)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QByteArray target = QFile::encodeName(path);
+    struct stat existing = {};
+    const bool replacing = ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+
+    QByteArray temporary;
+    const int fd = createSibling(target, options.newFileMode, temporary);
+    if (fd < 0)
+        throw FileError::writeFailure(errno, name);
+    int error = 0;
+    if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        error = errno;
+        ::close(fd);
+    } else {
+        try {
+            error = syncAndClose(fd, fill(fd), options.syncToDisk);
+        } catch (...) {
+            ::close(fd);
+            ::unlink(temporary.constData());
+            throw;
+        }
+    }
+    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        throw FileError::writeFailure(error, name);
+    }
+}
+
+} // namespace
+
+void writeFileAtomically(const QString& path, QByteArrayView bytes, const FileWriteOptions& options)
+{
+    replaceAtomically(path, options, [bytes](int fd) { return writeAll(fd, bytes); });
+}
+
+void copyFileAtomically(const QString& from, const QString& path, const FileWriteOptions& options)
+{
+    const QString sourceName = QFileInfo(from).fileName();
+    const UniqueFd source(
+        ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat info = {};
+    if (!source.isValid() && errno == ELOOP)
+        throw FileError::unsupportedItem();
+    if (!source.isValid() || ::fstat(source.get(), &info) != 0)
+        throw FileError::readFailure(errno, sourceName);
+    if (!S_ISREG(info.st_mode))
+        throw FileError::unsupportedItem();
+    replaceAtomically(path, options,
+                      [&](int fd) { return copyContents(source.get(), fd, info.st_size, sourceName); });
+}
+
+void writeNewFile(const QString& path, QByteArrayView bytes, const FileWriteOptions& options)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QByteArray target = QFile::encodeName(path);
+    const int fd =
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.newFileMode);
+    if (fd < 0)
+        throw FileError::writeFailure(errno, name);
+    if (const int error = fillAndClose(fd, bytes, options.syncToDisk)) {
+        ::unlink(target.constData());
+        throw FileError::writeFailure(error, name);
+    }
+}
+
+} // namespace tovalen

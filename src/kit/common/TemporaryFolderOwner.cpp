@@ -1,0 +1,90 @@
+#include "common/TemporaryFolderOwner.h"
+
+#include "common/FileWriting.h"
+#include "common/PrivateFolder.h"
+#include "common/UniqueFd.h"
+#include "common/UuidText.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovalen::TemporaryFolderOwner {
+
+namespace {
+
+const QString recordName = QStringLiteral(".owner");
+
+bool isOwnFolder(const QString& path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
+
+// The recorded process id; none when the record is missing, not a small regular
+// file of this user, or not a number.
+std::optional<pid_t> recordedOwner(const QString& folder)
+{
+    const UniqueFd fd(::open(QFile::encodeName(folder + u'/' + recordName).constData(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info = {};
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid())
+        return std::nullopt;
+    char text[32] = {};
+    const ssize_t count = ::read(fd.get(), text, sizeof text - 1);
+    if (count <= 0)
+        return std::nullopt;
+    bool valid = false;
+    const qlonglong pid = QByteArray(text, count).trimmed().toLongLong(&valid);
+    if (!valid || pid <= 0 || pid != qlonglong(pid_t(pid)))
+        return std::nullopt;
+    return pid_t(pid);
+}
+
+// A process of another user under the recorded number cannot be the one that made
+// a folder of ours, so only a process that may be signalled counts as running.
+bool isRunning(pid_t pid)
+{
+    return pid == ::getpid() || ::kill(pid, 0) == 0;
+}
+
+bool hasRoleName(const QString& name, const QString& prefix)
+{
+    return name.startsWith(prefix) && uuidFromText(QStringView(name).mid(prefix.size())).has_value();
+}
+
+} // namespace
+
+void record(const QString& folder)
+{
+    FileWriteOptions options;
+    options.newFileMode = 0600;
+    writeNewFile(folder + u'/' + recordName, QByteArray::number(qlonglong(::getpid())).append('\n'), options);
+}
+
+void removeAbandoned(const QString& role, const QString& base)
+{
+    const QString parent = base.isEmpty() ? QDir::tempPath() : base;
+    if (parent.isEmpty())
+        return;
+    const QString prefix = QStringLiteral("Tovalen-") + role + u'-';
+    const QStringList names = QDir(parent).entryList(
+        {prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString path = QDir(parent).filePath(name);
+        if (!hasRoleName(name, prefix) || !isOwnFolder(path))
+            continue;
+        const std::optional<pid_t> owner = recordedOwner(path);
+        if (owner && !isRunning(*owner))
+            removeFolderQuietly(path);
+    }
+}
+
+} // namespace tovalen::TemporaryFolderOwner

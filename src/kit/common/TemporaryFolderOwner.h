@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The process that made a temporary folder, recorded in the folder, so that a later
+// run can tell a folder left behind by a process that was killed (SIGKILL, a crash,
+// a power cut) from one still in use.
+namespace tovalen::TemporaryFolderOwner {
+
+// Records this process as the folder's owner (a hidden file in it). Throws FileError.
+void record(const QString& folder);
+
+// Removes the folders "Tovalen-<role>-*" in `base` (by default the system's
+// temporary folder) that belong to this user and whose recorded owner no longer
+// runs. A folder without a record, of another user or that cannot be examined is
+// left alone: it may be in use. Clean-up failures are ignored.
+void removeAbandoned(const QString& role, const QString& base = QString());
+
+} // namespace tovalen::TemporaryFolderOwner

@@ -1,0 +1,100 @@
+#include "common/TemporaryFolderOwner.h"
+
+#include "common/FileWriting.h"
+#include "common/PrivateFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tovalen;
+
+namespace {
+
+// The number of a process that has ended and been reaped.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+QString uuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+struct Leftover
+{
+    const char* name;
+    QString folderName;
+    // The owner record's text; none for a folder without a record.
+    std::optional<QByteArray> owner;
+    bool removed;
+};
+
+} // namespace
+
+TEST(TemporaryFolderOwner, OnlyFoldersOfEndedOwnersGo)
+{
+    QTemporaryDir base;
+    const QByteArray ended = QByteArray::number(endedProcess());
+    const QByteArray running = QByteArray::number(::getpid());
+    const std::vector<Leftover> leftovers = {
+        {"owner ended", "Tovalen-Asset-" + uuid(), ended, true},
+        {"owner runs", "Tovalen-Asset-" + uuid(), running, false},
+        {"no record yet", "Tovalen-Asset-" + uuid(), std::nullopt, false},
+        {"unreadable record", "Tovalen-Asset-" + uuid(), QByteArray("not a number"), false},
+        {"another role", "Tovalen-Browser-" + uuid(), ended, false},
+        {"not our name", "Tovalen-Asset-copy", ended, false},
+    };
+    for (const Leftover& leftover : leftovers) {
+        const QString folder = base.filePath(leftover.folderName);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        writeNewFile(folder + QStringLiteral("/image.png"), "image");
+        if (leftover.owner)
+            writeNewFile(folder + QStringLiteral("/.owner"), *leftover.owner);
+    }
+
+    TemporaryFolderOwner::removeAbandoned(QStringLiteral("Asset"), base.path());
+
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.name);
+        EXPECT_NE(QFileInfo::exists(base.filePath(leftover.folderName)), leftover.removed);
+    }
+}
+
+TEST(TemporaryFolderOwner, ARecordedFolderOfThisProcessStays)
+{
+    QTemporaryDir base;
+    const QString folder = createPrivateTemporaryFolder(QStringLiteral("Asset"), base.path());
+    TemporaryFolderOwner::record(folder);
+    QFile record(folder + QStringLiteral("/.owner"));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(record.readAll(), QByteArray::number(::getpid()) + '\n');
+
+    TemporaryFolderOwner::removeAbandoned(QStringLiteral("Asset"), base.path());
+    EXPECT_TRUE(QFileInfo::exists(folder));
+}
+
+TEST(TemporaryFolderOwner, AFolderOfAnotherUserStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder away";
+    QTemporaryDir base;
+    const QString folder = base.filePath("Tovalen-Asset-" + uuid());
+    ASSERT_TRUE(QDir().mkdir(folder));
+    writeNewFile(folder + QStringLiteral("/.owner"), QByteArray::number(endedProcess()));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+
+    TemporaryFolderOwner::removeAbandoned(QStringLiteral("Asset"), base.path());
+    EXPECT_TRUE(QFileInfo::exists(folder));
+}
