@@ -7,6 +7,7 @@
 // work on the machine changes every figure.
 #include "BigSite.h"
 #include "HugoSite.h"
+#include "ProcessMemory.h"
 #include "document/DiskAccess.h"
 #include "model/json/JsonReader.h"
 #include "render/HTMLRendererExport.h"
@@ -49,22 +50,10 @@ double medianSeconds(int repeats, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 qint64 residentKiB()
 {
     malloc_trim(0);
-    return statusKiB("VmRSS:");
+    return bench::processMemoryKiB("VmRSS");
 }
 
 // Starts a new peak: Linux resets VmHWM to the current resident size on "5".
@@ -114,7 +103,7 @@ void reportOpen(const char* label, const QString& path, const MediaAsset::Source
     qint64 peak = 0;
     {
         const Website site = open();
-        peak = statusKiB("VmHWM:") - before;
+        peak = bench::processMemoryKiB("VmHWM") - before;
         model = residentKiB() - before;
     }
     std::printf("open %-8s %7.3f s  %6.0f MB/s  model %4lld MB  peak %4lld MB (%.2f × model)\n", label,
@@ -170,7 +159,8 @@ void reportExport(const Website& site, int repeats)
     const qint64 before = residentKiB();
     resetPeak();
     exportSeconds(site, 1, exportWith(0));
-    std::printf("export peak memory above the model: %lld MB\n", (statusKiB("VmHWM:") - before) / 1024);
+    std::printf("export peak memory above the model: %lld MB\n",
+                (bench::processMemoryKiB("VmHWM") - before) / 1024);
 }
 
 std::optional<double> hugoSeconds(const QString& hugo, int pageCount, int repeats)
