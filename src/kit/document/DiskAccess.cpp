@@ -110,7 +110,9 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumByt
     if (!file.isValid() || qint64(info.st_size) > maximumBytes)
         return std::nullopt;
     QByteArray contents;
-    contents.reserve(qsizetype(info.st_size));
+    // The JSON parser reads up to 64 bytes past the end of a text; with that much
+    // spare room it need not copy a large website.json first.
+    contents.reserve(qsizetype(info.st_size) + 64);
     const bool read = readPieces(file.get(), [&](QByteArrayView piece) {
         if (contents.size() + piece.size() > maximumBytes)
             return false;
