@@ -11,7 +11,8 @@ InspectorColumn::InspectorColumn(std::function<void()> endCanvasTextEditing, QWi
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->addStretch(1);
+    // Only fills the column while there is no inspector.
+    m_layout->addStretch(0);
     // Seen at the application, so presses on controls made later count too; the
     // control still gets its press.
     qApp->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include "inspector/ColorSwatchModel.h"
 #include "inspector/InspectorLook.h"
 
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -51,9 +52,12 @@ void ColorSwatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
 }
 
-QSize ColorSwatchDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize ColorSwatchDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return {16, swatchHeight};
+    // As wide as the grid's column.
+    const auto* view = qobject_cast<const QListView*>(option.widget);
+    const int width = view && view->gridSize().isValid() ? view->gridSize().width() : 16;
+    return {width, swatchHeight};
 }
 
 } // namespace tovalen

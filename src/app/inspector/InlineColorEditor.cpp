@@ -73,13 +73,15 @@ InlineColorEditor::InlineColorEditor(Binding binding, QWidget* parent)
     m_swatches->setMovement(QListView::Static);
     m_swatches->setResizeMode(QListView::Adjust);
     m_swatches->setUniformItemSizes(true);
+    m_swatches->setSpacing(0);
     m_swatches->setSelectionMode(QAbstractItemView::NoSelection);
     m_swatches->setFrameShape(QFrame::NoFrame);
     m_swatches->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_swatches->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_swatches->viewport()->setAutoFillBackground(false);
     m_swatches->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_swatches->installEventFilter(this);
+    // The viewport's own size is what the six columns share.
+    m_swatches->viewport()->installEventFilter(this);
     connect(m_swatches, &QListView::clicked, this, &InlineColorEditor::chooseSwatch);
     connect(m_swatches, &QListView::activated, this, &InlineColorEditor::chooseSwatch);
     layout->addWidget(m_swatches);
@@ -152,14 +154,15 @@ void InlineColorEditor::restart()
 
 bool InlineColorEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_swatches && event->type() == QEvent::Resize)
+    if (watched == m_swatches->viewport() && event->type() == QEvent::Resize)
         layOutSwatchGrid();
     return QWidget::eventFilter(watched, event);
 }
 
 void InlineColorEditor::layOutSwatchGrid()
 {
-    const int columnWidth = qMax(10, m_swatches->viewport()->width() / swatchColumns);
+    // One pixel short of an even share, or the last column wraps.
+    const int columnWidth = qMax(10, (m_swatches->viewport()->width() - 1) / swatchColumns);
     const QSize grid(columnWidth, swatchRowPitch);
     if (m_swatches->gridSize() != grid)
         m_swatches->setGridSize(grid);

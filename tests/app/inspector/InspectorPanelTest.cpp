@@ -110,6 +110,7 @@ TEST_F(InspectorPanelTest, ShowsTheGroupsTheSelectionCallsFor)
         EXPECT_EQ(panel().caption()->text(), "Click a color setting below to choose what to edit.");
         EXPECT_TRUE(panel().colorsCard()->isVisibleTo(&panel()));
     }
+    EXPECT_EQ(panel().height(), harness->content->inspector()->height()) << "the panel fills the column";
     for (const char* row : {"Keep Inspector Groups Open", "Collapse All Groups"})
         EXPECT_TRUE(childWithText<QAbstractButton>(panel(), row)) << row;
     EXPECT_TRUE(childWithText<QLabel>(panel(), "Group choices are remembered across restarts."));
@@ -270,6 +271,12 @@ TEST_F(SiteColorsCardTest, TheCurrentColoursSwatchIsMarkedAndASwatchClickApplies
     EXPECT_EQ(model->index(0, 0).data(Qt::AccessibleDescriptionRole), "Selected");
     EXPECT_EQ(model->index(0, 0).data(Qt::AccessibleTextRole), "Site Colors, #FFFFFF");
     EXPECT_EQ(model->index(4, 0).data(Qt::AccessibleDescriptionRole), "");
+
+    QListView* grid = card().swatches();
+    EXPECT_EQ(grid->visualRect(model->index(5, 0)).top(), grid->visualRect(model->index(0, 0)).top())
+        << "six swatches a row";
+    EXPECT_GT(grid->visualRect(model->index(6, 0)).top(), grid->visualRect(model->index(5, 0)).top());
+    EXPECT_GT(grid->visualRect(model->index(0, 0)).width(), grid->viewport()->width() / 7);
 
     const QModelIndex blue = model->index(4, 0);
     QTest::mouseClick(card().swatches()->viewport(), Qt::LeftButton, {},
