@@ -1,16 +1,27 @@
 #include "inspector/ColorChoices.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 namespace tovalen::ColorChoices {
 
 namespace {
 
-bool isSixDigitColor(const QString& text)
+// The colour of "#" and six upper-case hexadecimal digits, nothing else.
+std::optional<quint32> sixDigitColorValue(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^#[0-9A-F]{6}$"));
-    return pattern.match(text).hasMatch();
+    if (text.size() != 7 || text.front() != u'#')
+        return std::nullopt;
+    quint32 value = 0;
+    for (qsizetype i = 1; i < 7; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            value = value * 16 + (c - u'0');
+        else if (c >= u'A' && c <= u'F')
+            value = value * 16 + (c - u'A' + 10);
+        else
+            return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace
@@ -28,10 +39,13 @@ const QStringList& builtInPalette()
 QStringList availableColors(const QStringList& savedColors, const QStringList& palette)
 {
     QStringList colors;
-    QSet<QString> seen;
+    // Equal texts are equal colours, so the 24-bit values tell repeats apart cheaply.
+    QSet<quint32> seen;
+    seen.reserve(savedColors.size() + palette.size());
     const auto consider = [&](const QString& color) {
-        if (isSixDigitColor(color) && !seen.contains(color)) {
-            seen.insert(color);
+        const std::optional<quint32> value = sixDigitColorValue(color);
+        if (value && !seen.contains(*value)) {
+            seen.insert(*value);
             colors.append(color);
         }
     };
@@ -47,7 +61,7 @@ std::optional<QString> validatedColor(const QString& draft)
     QString color = draft.trimmed().toUpper();
     if (!color.startsWith(QLatin1Char('#')))
         color.prepend(QLatin1Char('#'));
-    if (!isSixDigitColor(color))
+    if (!sixDigitColorValue(color))
         return std::nullopt;
     return color;
 }

@@ -128,7 +128,7 @@ InlineColorEditor::InlineColorEditor(Binding binding, QWidget* parent)
 void InlineColorEditor::refresh()
 {
     const QString value = m_binding.value();
-    const QStringList colors = ColorChoices::availableColors(m_binding.savedColors(), m_binding.palette);
+    const QStringList& colors = availableColors();
     m_model->setColors(colors, value.toUpper());
     const int gridHeight = colors.size() <= 12 ? twoRowGrid : threeRowGrid;
     if (m_swatches->height() != gridHeight)
@@ -159,6 +159,19 @@ bool InlineColorEditor::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+const QStringList& InlineColorEditor::availableColors()
+{
+    // Comparing lists that share their data costs nothing, and every copy of the
+    // website shares its saved colours until they change.
+    const QStringList saved = m_binding.savedColors();
+    if (!m_availableKnown || saved != m_savedSeen) {
+        m_savedSeen = saved;
+        m_available = ColorChoices::availableColors(saved, m_binding.palette);
+        m_availableKnown = true;
+    }
+    return m_available;
+}
+
 void InlineColorEditor::layOutSwatchGrid()
 {
     // One pixel short of an even share, or the last column wraps.
@@ -186,7 +199,7 @@ void InlineColorEditor::saveDraft()
     const std::optional<QString> color = validatedDraft();
     if (!color)
         return;
-    if (!ColorChoices::availableColors(m_binding.savedColors(), m_binding.palette).contains(*color))
+    if (!availableColors().contains(*color))
         m_binding.appendSavedColor(*color);
     setDraft(*color);
     refresh();

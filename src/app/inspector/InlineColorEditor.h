@@ -58,9 +58,14 @@ private:
     void setDraft(const QString& text);
     void showMessage(const std::optional<QString>& text);
     void layOutSwatchGrid();
+    // The swatches' colours, worked out again only when the saved colours change.
+    const QStringList& availableColors();
 
     Binding m_binding;
     QString m_shownValue;
+    QStringList m_savedSeen;
+    QStringList m_available;
+    bool m_availableKnown = false;
     ColorSwatchModel* m_model = nullptr;
     QListView* m_swatches = nullptr;
     QWidget* m_currentSwatch = nullptr;
