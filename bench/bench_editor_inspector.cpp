@@ -11,6 +11,7 @@
 #include "inspector/PageGroup.h"
 #include "shell/SiteDocument.h"
 
+#include "BenchEditorParts.h"
 #include "BenchSites.h"
 
 #include <QApplication>
@@ -22,33 +23,12 @@ using namespace tovalen;
 
 namespace {
 
-class InspectorBenchCanvas : public CanvasColumn
-{
-public:
-    using CanvasColumn::CanvasColumn;
-    void setIssueComponentIDs(const QSet<QUuid>&) override {}
-    TextFormattingTarget* textFormattingTarget() const override { return nullptr; }
-    void resignTextEditing() override {}
-};
-
-class InspectorBenchDialogs : public EditorDialogs
-{
-public:
-    std::optional<ImageExportOptions> askExportOptions(QWidget*, const ImageExportOptions&) override
-    {
-        return {};
-    }
-    std::optional<QString> chooseExportFolder(QWidget*) override { return {}; }
-    bool openInBrowser(const QUrl&) override { return false; }
-    void revealFile(const QString&) override {}
-};
-
 // One editor window over `site` with the first page, section and text selected.
 struct InspectorBenchWindow
 {
     SiteDocument document;
     InspectorGroupFlags groups;
-    InspectorBenchDialogs dialogs;
+    bench::NoDialogs dialogs;
     std::unique_ptr<EditorView> view;
     std::unique_ptr<EditorContent> content;
 
@@ -56,7 +36,7 @@ struct InspectorBenchWindow
     {
         view = EditorView::forDocument(document, groups, dialogs);
         content = std::make_unique<EditorContent>(
-            *view, [](EditorView& editor) -> CanvasColumn* { return new InspectorBenchCanvas(editor); });
+            *view, [](EditorView& editor) -> CanvasColumn* { return new bench::QuietCanvas(editor); });
         content->resize(1280, 800);
         content->show();
         const Page& page = view->site().pages.first();

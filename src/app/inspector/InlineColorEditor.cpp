@@ -115,12 +115,8 @@ InlineColorEditor::InlineColorEditor(Binding binding, QWidget* parent)
     connect(m_saveButton, &QPushButton::clicked, this, &InlineColorEditor::saveDraft);
     layout->addWidget(m_saveButton, 0, Qt::AlignLeft);
 
-    auto* note = new QLabel(
-        QStringLiteral("Apply changes the current color. Save Color to Site adds it to the site's palette."));
-    note->setWordWrap(true);
-    note->setFont(InspectorLook::captionFont(*note));
-    note->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(note);
+    layout->addWidget(InspectorLook::makeNote(QStringLiteral(
+        "Apply changes the current color. Save Color to Site adds it to the site's palette.")));
 
     restart();
 }

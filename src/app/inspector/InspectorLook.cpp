@@ -1,5 +1,6 @@
 #include "inspector/InspectorLook.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -49,6 +50,15 @@ QFont labelFont(const QWidget& widget)
     QFont font = captionFont(widget);
     font.setWeight(QFont::Medium);
     return font;
+}
+
+QLabel* makeNote(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(captionFont(*label));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
 }
 
 QColor displayColor(const QString& hex)

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
 class QPainter;
 class QRectF;
 class QWidget;
@@ -21,6 +22,8 @@ QColor cardBorder(const QWidget& widget);
 QColor secondaryText(const QWidget& widget);
 QFont captionFont(const QWidget& widget);
 QFont labelFont(const QWidget& widget);
+// An explanatory note: wrapped, in the caption font and the secondary colour.
+QLabel* makeNote(const QString& text);
 // A model colour text as drawn: opaque, white when unreadable, like the canvas draws it.
 QColor displayColor(const QString& hex);
 // A rounded colour swatch (corner radius 4) outlined 1 px inside its rectangle.

@@ -22,15 +22,6 @@ namespace {
 constexpr int panelColorCardPadding = 12;
 constexpr int panelFormMargin = 8;
 
-QLabel* makeSecondaryLabel(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setFont(InspectorLook::captionFont(*label));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 QString kindTitle(ComponentKind kind)
 {
     QString title = componentKindText(kind);
@@ -60,7 +51,7 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     colorsLayout->addWidget(m_colorsCard);
     layout->addWidget(colorsFrame);
 
-    m_caption = makeSecondaryLabel(QString());
+    m_caption = InspectorLook::makeNote(QString());
     m_caption->setContentsMargins(panelColorCardPadding, 0, panelColorCardPadding, 8);
     layout->addWidget(m_caption);
     layout->addWidget(new InspectorDivider);
@@ -81,7 +72,8 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     addGroup(formLayout, QStringLiteral("Site layout"), Flag::SiteInspectorExpanded);
     m_sectionCard = addGroup(formLayout, QStringLiteral("Section layout"), Flag::SectionInspectorExpanded);
     m_componentCard = addGroup(formLayout, QString(), Flag::ComponentInspectorExpanded);
-    m_componentHint = makeSecondaryLabel(QStringLiteral("Select a component to edit its content and style."));
+    m_componentHint =
+        InspectorLook::makeNote(QStringLiteral("Select a component to edit its content and style."));
     formLayout->addWidget(m_componentHint);
     formLayout->addStretch(1);
     layout->addWidget(form, 1);
@@ -124,7 +116,8 @@ QWidget* InspectorPanel::makeSwitchRows()
         QStringLiteral("Close all Inspector groups and remember this layout after restarting"));
     connect(collapseAll, &QPushButton::clicked, this, [this] { m_edits.collapseAllGroups(); });
     layout->addWidget(collapseAll, 0, Qt::AlignLeft);
-    layout->addWidget(makeSecondaryLabel(QStringLiteral("Group choices are remembered across restarts.")));
+    layout->addWidget(
+        InspectorLook::makeNote(QStringLiteral("Group choices are remembered across restarts.")));
     return rows;
 }
 

@@ -27,15 +27,6 @@ QLabel* pageFieldLabel(const QString& text, bool medium = true)
     return label;
 }
 
-QLabel* pageNote(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setFont(InspectorLook::captionFont(*label));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 QVBoxLayout* pageColumn(QWidget* widget)
 {
     auto* layout = new QVBoxLayout(widget);
@@ -76,7 +67,7 @@ void PageGroup::buildPageRows()
     m_title->setAccessibleName(QStringLiteral("Page title"));
     rows->addWidget(m_title);
 
-    m_homeNote = pageNote(QStringLiteral("The home page always uses index.html."));
+    m_homeNote = InspectorLook::makeNote(QStringLiteral("The home page always uses index.html."));
     rows->addWidget(m_homeNote);
     m_addressRows = new QWidget;
     QVBoxLayout* address = pageColumn(m_addressRows);
@@ -87,11 +78,11 @@ void PageGroup::buildPageRows()
     m_address->setAccessibleName(QStringLiteral("Page address"));
     m_address->setToolTip(QStringLiteral("For example: about-us. Leave blank to use the page title."));
     address->addWidget(m_address);
-    address->addWidget(pageNote(QStringLiteral(
+    address->addWidget(InspectorLook::makeNote(QStringLiteral(
         "Leave blank to follow the title. Spaces become hyphens; duplicate names receive a number.")));
     rows->addWidget(m_addressRows);
 
-    m_exportPreview = pageNote(QString());
+    m_exportPreview = InspectorLook::makeNote(QString());
     m_exportPreview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rows->addWidget(m_exportPreview);
     rows->addWidget(new InspectorDivider);
@@ -104,7 +95,7 @@ void PageGroup::buildPageRows()
     m_browserTitle->setToolTip(
         QStringLiteral("Title used in browser tabs; leave blank to use the page and site names"));
     rows->addWidget(m_browserTitle);
-    rows->addWidget(pageNote(
+    rows->addWidget(InspectorLook::makeNote(
         QStringLiteral("Blank uses the page name and site name. Navigation keeps the page title above.")));
 
     rows->addWidget(pageFieldLabel(QStringLiteral("Page description"), false));
@@ -116,7 +107,7 @@ void PageGroup::buildPageRows()
     m_description->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid rgba(128, 128, 128, 51); "
                                                 "padding: 4px; background: palette(base); }"));
     rows->addWidget(m_description);
-    rows->addWidget(pageNote(
+    rows->addWidget(InspectorLook::makeNote(
         QStringLiteral("A short summary included in the page's HTML; it is not shown in the page content.")));
 }
 
