@@ -80,6 +80,9 @@ void InspectorSlider::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         endDrag();
+    // The window lost the mouse to another: no release will come.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isSliderDown())
+        setSliderDown(false);
     QSlider::changeEvent(event);
 }
 

@@ -75,6 +75,16 @@ TEST_F(SliderDrag, HidingOrDisablingMidDragClosesTheGesture)
     EXPECT_EQ(slider->shownValue(), 20);
 }
 
+TEST_F(SliderDrag, LosingTheWindowMidDragClosesTheGesture)
+{
+    slider->setSliderDown(true);
+    ASSERT_FALSE(slider->isActiveWindow());
+    QEvent deactivated(QEvent::ActivationChange);
+    QApplication::sendEvent(slider, &deactivated);
+    EXPECT_FALSE(slider->isSliderDown());
+    EXPECT_EQ(calls, QStringList({"begin", "end"}));
+}
+
 TEST_F(SliderDrag, DestroyingItMidDragClosesTheGesture)
 {
     slider->setSliderDown(true);
