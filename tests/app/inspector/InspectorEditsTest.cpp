@@ -11,9 +11,7 @@ using Flag = InspectorGroupFlags::Flag;
 class GroupExpansion : public testing::Test
 {
 protected:
-    void SetUp() override { clearInspectorSettings(); }
-    void TearDown() override { clearInspectorSettings(); }
-
+    OwnInspectorSettings settings;
     EditorHarness harness;
     InspectorEdits edits{*harness.view};
     InspectorGroupFlags& flags = harness.groups;

@@ -42,18 +42,14 @@ template <typename Widget> Widget* childWithText(const QWidget& parent, const QS
 class InspectorPanelTest : public testing::Test
 {
 protected:
-    void SetUp() override { clearInspectorSettings(); }
-    void TearDown() override
-    {
-        harness.reset();
-        clearInspectorSettings();
-    }
+    void TearDown() override { harness.reset(); }
 
     InspectorPanel& panel() const
     {
         return *static_cast<InspectorPanel*>(harness->content->inspector()->inspector());
     }
 
+    OwnInspectorSettings settings;
     QtWarningGuard warnings;
     SampleEditorSite sample;
     std::unique_ptr<EditorWindowHarness> harness = std::make_unique<EditorWindowHarness>(sample.site);

@@ -2,7 +2,25 @@
 
 #include "../editor/EditorTestSupport.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 namespace tovalen::test {
+
+// Gives this process's user settings a folder of its own, so that test processes
+// run side by side under one HOME never share the inspector's flags, and starts
+// and ends with no inspector flags stored. Make it a fixture's first member.
+struct OwnInspectorSettings
+{
+    OwnInspectorSettings()
+    {
+        static QTemporaryDir folder;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        clearInspectorSettings();
+    }
+    ~OwnInspectorSettings() { clearInspectorSettings(); }
+};
 
 // One page whose one section holds one component of each kind the colour targets
 // tell apart; the table has the default three columns and two rows.

@@ -1,5 +1,6 @@
 #include "inspector/PageGroup.h"
 #include "../editor/WidgetTestSupport.h"
+#include "InspectorTestSupport.h"
 #include "editor/InspectorColumn.h"
 #include "inspector/InspectorMultilineEditor.h"
 #include "inspector/InspectorPanel.h"
@@ -18,12 +19,7 @@ namespace {
 class PageGroupTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        clearInspectorSettings();
-        QApplication::setActiveWindow(harness.content.get());
-    }
-    void TearDown() override { clearInspectorSettings(); }
+    void SetUp() override { QApplication::setActiveWindow(harness.content.get()); }
 
     PageGroup& group() const
     {
@@ -32,6 +28,7 @@ protected:
     void select(const QUuid& page) { harness.state().setPageID(page); }
     bool shown(QWidget* widget) const { return widget->isVisibleTo(&group()); }
 
+    OwnInspectorSettings settings;
     QtWarningGuard warnings;
     SampleEditorSite sample;
     EditorWindowHarness harness{sample.site};
