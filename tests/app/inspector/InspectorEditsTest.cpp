@@ -11,7 +11,7 @@ using Flag = InspectorGroupFlags::Flag;
 class GroupExpansion : public testing::Test
 {
 protected:
-    OwnInspectorSettings settings;
+    ClearedInspectorSettings settings;
     EditorHarness harness;
     InspectorEdits edits{*harness.view};
     InspectorGroupFlags& flags = harness.groups;

@@ -49,7 +49,7 @@ protected:
         return *static_cast<InspectorPanel*>(harness->content->inspector()->inspector());
     }
 
-    OwnInspectorSettings settings;
+    ClearedInspectorSettings settings;
     QtWarningGuard warnings;
     SampleEditorSite sample;
     std::unique_ptr<EditorWindowHarness> harness = std::make_unique<EditorWindowHarness>(sample.site);

@@ -2,24 +2,14 @@
 
 #include "../editor/EditorTestSupport.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
-
 namespace tovalen::test {
 
-// Gives this process's user settings a folder of its own, so that test processes
-// run side by side under one HOME never share the inspector's flags, and starts
-// and ends with no inspector flags stored. Make it a fixture's first member.
-struct OwnInspectorSettings
+// Starts and ends with no inspector flags stored. Make it a fixture's first member,
+// so the flags are cleared before the fixture's windows read them.
+struct ClearedInspectorSettings
 {
-    OwnInspectorSettings()
-    {
-        static QTemporaryDir folder;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-        clearInspectorSettings();
-    }
-    ~OwnInspectorSettings() { clearInspectorSettings(); }
+    ClearedInspectorSettings() { clearInspectorSettings(); }
+    ~ClearedInspectorSettings() { clearInspectorSettings(); }
 };
 
 // One page whose one section holds one component of each kind the colour targets

@@ -28,7 +28,7 @@ protected:
     void select(const QUuid& page) { harness.state().setPageID(page); }
     bool shown(QWidget* widget) const { return widget->isVisibleTo(&group()); }
 
-    OwnInspectorSettings settings;
+    ClearedInspectorSettings settings;
     QtWarningGuard warnings;
     SampleEditorSite sample;
     EditorWindowHarness harness{sample.site};
