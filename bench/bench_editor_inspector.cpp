@@ -6,6 +6,7 @@
 #include "editor/EditorView.h"
 #include "editor/InspectorColumn.h"
 #include "editor/InspectorGroupFlags.h"
+#include "inspector/ColorChoices.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/KeyedLineEdit.h"
 #include "inspector/PageGroup.h"
@@ -108,6 +109,17 @@ void inspectorRefreshWithSavedColors(benchmark::State& state)
     }
 }
 BENCHMARK(inspectorRefreshWithSavedColors)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The swatch list alone, worked out from 10,000 saved colours.
+void swatchColorsOfManySaved(benchmark::State& state)
+{
+    QStringList saved;
+    for (int i = 0; i < 10000; ++i)
+        saved.append(QStringLiteral("#%1").arg(i * 1601 % 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ColorChoices::availableColors(saved, ColorChoices::builtInPalette()));
+}
+BENCHMARK(swatchColorsOfManySaved)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
