@@ -11,6 +11,7 @@
 #include "editor/InspectorGroupFlags.h"
 #include "shell/SiteDocument.h"
 
+#include "BenchEditorParts.h"
 #include "BenchSites.h"
 
 #include <QApplication>
@@ -22,29 +23,8 @@ using namespace tovalen;
 
 namespace {
 
-class QuietCanvas : public CanvasColumn
-{
-public:
-    using CanvasColumn::CanvasColumn;
-    void setIssueComponentIDs(const QSet<QUuid>& ids) override { m_ids = ids; }
-    TextFormattingTarget* textFormattingTarget() const override { return nullptr; }
-    void resignTextEditing() override {}
-
-private:
-    QSet<QUuid> m_ids;
-};
-
-class NoDialogs : public EditorDialogs
-{
-public:
-    std::optional<ImageExportOptions> askExportOptions(QWidget*, const ImageExportOptions&) override
-    {
-        return {};
-    }
-    std::optional<QString> chooseExportFolder(QWidget*) override { return {}; }
-    bool openInBrowser(const QUrl&) override { return false; }
-    void revealFile(const QString&) override {}
-};
+using bench::NoDialogs;
+using bench::QuietCanvas;
 
 // One editor window over `site`, shown offscreen.
 struct BenchWindow

@@ -9,6 +9,7 @@
 #include "editor/NameEntrySheet.h"
 #include "editor/PagePreviewColumn.h"
 #include "editor/SiteNavigator.h"
+#include "inspector/InspectorPanel.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -43,7 +44,14 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
     m_navigator->setMaximumWidth(navigatorMaximum);
     m_canvas = makeCanvas ? makeCanvas(view) : new PagePreviewColumn(view);
     m_canvas->setMinimumWidth(canvasMinimum);
-    m_inspector = new InspectorColumn([this] { m_canvas->resignTextEditing(); });
+    m_inspector = new InspectorColumn([this] {
+        // An inspector field that has the focus is left alone.
+        if (!m_canvas->textFormattingTarget())
+            return;
+        m_canvas->resignTextEditing();
+        m_view.endEditing();
+    });
+    m_inspector->setInspector(new InspectorPanel(view));
     m_inspector->setMinimumWidth(inspectorMinimum);
     m_inspector->setMaximumWidth(inspectorMaximum);
     m_splitter->addWidget(m_navigator);

@@ -9,6 +9,7 @@
 #include "editor/PageListView.h"
 #include "editor/PagePreviewColumn.h"
 #include "editor/SiteNavigator.h"
+#include "editor/TextFormattingTarget.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
 #include "shell/DocumentController.h"
@@ -109,8 +110,18 @@ TEST(EditorContentTest, AClickInTheInspectorColumnEndsCanvasTextEditing)
     auto* button = new QPushButton(QStringLiteral("Control"), inspector);
     harness.content->inspector()->setInspector(inspector);
     QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(harness.canvas().resignations, 0) << "no canvas text editor has the focus";
+
+    struct FocusedText : TextFormattingTarget
+    {
+        void formatSelectionNow(Flag) override {}
+    } focused;
+    harness.canvas().target = &focused;
+    harness.takeCalls();
+    QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(harness.content->inspector(), Qt::LeftButton);
     EXPECT_EQ(harness.canvas().resignations, 2);
+    EXPECT_EQ(harness.takeCalls(), QStringList({"endEditing", "endEditing"}));
 }
 
 // A window of the application, as a user sees it.

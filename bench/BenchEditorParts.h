@@ -1,0 +1,37 @@
+#pragma once
+
+#include "editor/CanvasColumn.h"
+#include "editor/EditorDialogs.h"
+
+#include <QSet>
+#include <QUuid>
+
+namespace tovalen::bench {
+
+// A canvas that draws nothing, so a benchmark measures the other columns.
+class QuietCanvas : public CanvasColumn
+{
+public:
+    using CanvasColumn::CanvasColumn;
+    void setIssueComponentIDs(const QSet<QUuid>& ids) override { m_ids = ids; }
+    TextFormattingTarget* textFormattingTarget() const override { return nullptr; }
+    void resignTextEditing() override {}
+
+private:
+    QSet<QUuid> m_ids;
+};
+
+// Panels that are never answered.
+class NoDialogs : public EditorDialogs
+{
+public:
+    std::optional<ImageExportOptions> askExportOptions(QWidget*, const ImageExportOptions&) override
+    {
+        return {};
+    }
+    std::optional<QString> chooseExportFolder(QWidget*) override { return {}; }
+    bool openInBrowser(const QUrl&) override { return false; }
+    void revealFile(const QString&) override {}
+};
+
+} // namespace tovalen::bench
