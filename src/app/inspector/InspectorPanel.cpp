@@ -6,6 +6,7 @@
 #include "inspector/InspectorCard.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorLook.h"
+#include "inspector/NavigationGroup.h"
 #include "inspector/PageGroup.h"
 #include "model/ComponentKind.h"
 
@@ -33,7 +34,7 @@ QString kindTitle(ComponentKind kind)
 } // namespace
 
 InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
-    : QScrollArea(parent), m_view(view), m_edits(view), m_targets(view)
+    : QScrollArea(parent), m_view(view), m_edits(view), m_siteEdits(view), m_targets(view)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -66,7 +67,10 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
         ->contentLayout()
         ->addWidget(m_pageGroup);
     addGroup(formLayout, QStringLiteral("Site icon"), Flag::IconInspectorExpanded);
-    addGroup(formLayout, QStringLiteral("Navigation"), Flag::NavigationInspectorExpanded);
+    m_navigationGroup = new NavigationGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Navigation"), Flag::NavigationInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_navigationGroup);
     addGroup(formLayout, QStringLiteral("Shared header and footer"), Flag::SharedInspectorExpanded);
     addGroup(formLayout, QStringLiteral("Site typography and spacing"), Flag::DesignInspectorExpanded);
     addGroup(formLayout, QStringLiteral("Site layout"), Flag::SiteInspectorExpanded);
@@ -152,6 +156,7 @@ void InspectorPanel::refresh()
         m_colorsCard->refresh();
     }
     m_pageGroup->refresh();
+    m_navigationGroup->refresh();
 }
 
 void InspectorPanel::refreshCaption()

@@ -3,6 +3,7 @@
 #include "editor/InspectorGroupFlags.h"
 #include "inspector/ColorTargets.h"
 #include "inspector/InspectorEdits.h"
+#include "inspector/SiteWideEdits.h"
 
 #include <QList>
 #include <QScrollArea>
@@ -16,6 +17,7 @@ namespace tovalen {
 
 class EditorView;
 class InspectorCard;
+class NavigationGroup;
 class PageGroup;
 class InlineColorEditor;
 
@@ -37,6 +39,7 @@ public:
     QLabel* componentHint() const { return m_componentHint; }
     InlineColorEditor* colorsCard() const { return m_colorsCard; }
     PageGroup* pageGroup() const { return m_pageGroup; }
+    NavigationGroup* navigationGroup() const { return m_navigationGroup; }
 
 private:
     using Flag = InspectorGroupFlags::Flag;
@@ -54,6 +57,7 @@ private:
 
     EditorView& m_view;
     InspectorEdits m_edits;
+    SiteWideEdits m_siteEdits;
     ColorTargets m_targets;
     InlineColorEditor* m_colorsCard = nullptr;
     // The target the card was last started for; a new one starts it over.
@@ -65,6 +69,7 @@ private:
     InspectorCard* m_componentCard = nullptr;
     QLabel* m_componentHint = nullptr;
     PageGroup* m_pageGroup = nullptr;
+    NavigationGroup* m_navigationGroup = nullptr;
 };
 
 } // namespace tovalen
