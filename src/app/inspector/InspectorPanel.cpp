@@ -8,6 +8,7 @@
 #include "inspector/InspectorLook.h"
 #include "inspector/NavigationGroup.h"
 #include "inspector/PageGroup.h"
+#include "inspector/SharedTextGroup.h"
 #include "model/ComponentKind.h"
 
 #include <QCheckBox>
@@ -71,7 +72,10 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     addGroup(formLayout, QStringLiteral("Navigation"), Flag::NavigationInspectorExpanded)
         ->contentLayout()
         ->addWidget(m_navigationGroup);
-    addGroup(formLayout, QStringLiteral("Shared header and footer"), Flag::SharedInspectorExpanded);
+    m_sharedTextGroup = new SharedTextGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Shared header and footer"), Flag::SharedInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_sharedTextGroup);
     addGroup(formLayout, QStringLiteral("Site typography and spacing"), Flag::DesignInspectorExpanded);
     addGroup(formLayout, QStringLiteral("Site layout"), Flag::SiteInspectorExpanded);
     m_sectionCard = addGroup(formLayout, QStringLiteral("Section layout"), Flag::SectionInspectorExpanded);
@@ -157,6 +161,7 @@ void InspectorPanel::refresh()
     }
     m_pageGroup->refresh();
     m_navigationGroup->refresh();
+    m_sharedTextGroup->refresh();
 }
 
 void InspectorPanel::refreshCaption()

@@ -19,6 +19,7 @@ class EditorView;
 class InspectorCard;
 class NavigationGroup;
 class PageGroup;
+class SharedTextGroup;
 class InlineColorEditor;
 
 // The inspector column's content: the Site Colors card, the caption naming what it
@@ -40,6 +41,7 @@ public:
     InlineColorEditor* colorsCard() const { return m_colorsCard; }
     PageGroup* pageGroup() const { return m_pageGroup; }
     NavigationGroup* navigationGroup() const { return m_navigationGroup; }
+    SharedTextGroup* sharedTextGroup() const { return m_sharedTextGroup; }
 
 private:
     using Flag = InspectorGroupFlags::Flag;
@@ -70,6 +72,7 @@ private:
     QLabel* m_componentHint = nullptr;
     PageGroup* m_pageGroup = nullptr;
     NavigationGroup* m_navigationGroup = nullptr;
+    SharedTextGroup* m_sharedTextGroup = nullptr;
 };
 
 } // namespace tovalen
