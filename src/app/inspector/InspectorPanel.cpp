@@ -9,6 +9,7 @@
 #include "inspector/NavigationGroup.h"
 #include "inspector/PageGroup.h"
 #include "inspector/SharedTextGroup.h"
+#include "inspector/TypographyGroup.h"
 #include "model/ComponentKind.h"
 
 #include <QCheckBox>
@@ -76,7 +77,10 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     addGroup(formLayout, QStringLiteral("Shared header and footer"), Flag::SharedInspectorExpanded)
         ->contentLayout()
         ->addWidget(m_sharedTextGroup);
-    addGroup(formLayout, QStringLiteral("Site typography and spacing"), Flag::DesignInspectorExpanded);
+    m_typographyGroup = new TypographyGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Site typography and spacing"), Flag::DesignInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_typographyGroup);
     addGroup(formLayout, QStringLiteral("Site layout"), Flag::SiteInspectorExpanded);
     m_sectionCard = addGroup(formLayout, QStringLiteral("Section layout"), Flag::SectionInspectorExpanded);
     m_componentCard = addGroup(formLayout, QString(), Flag::ComponentInspectorExpanded);
@@ -162,6 +166,7 @@ void InspectorPanel::refresh()
     m_pageGroup->refresh();
     m_navigationGroup->refresh();
     m_sharedTextGroup->refresh();
+    m_typographyGroup->refresh();
 }
 
 void InspectorPanel::refreshCaption()

@@ -20,6 +20,7 @@ class InspectorCard;
 class NavigationGroup;
 class PageGroup;
 class SharedTextGroup;
+class TypographyGroup;
 class InlineColorEditor;
 
 // The inspector column's content: the Site Colors card, the caption naming what it
@@ -42,6 +43,7 @@ public:
     PageGroup* pageGroup() const { return m_pageGroup; }
     NavigationGroup* navigationGroup() const { return m_navigationGroup; }
     SharedTextGroup* sharedTextGroup() const { return m_sharedTextGroup; }
+    TypographyGroup* typographyGroup() const { return m_typographyGroup; }
 
 private:
     using Flag = InspectorGroupFlags::Flag;
@@ -73,6 +75,7 @@ private:
     PageGroup* m_pageGroup = nullptr;
     NavigationGroup* m_navigationGroup = nullptr;
     SharedTextGroup* m_sharedTextGroup = nullptr;
+    TypographyGroup* m_typographyGroup = nullptr;
 };
 
 } // namespace tovalen
