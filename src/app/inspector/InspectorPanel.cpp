@@ -9,6 +9,7 @@
 #include "inspector/NavigationGroup.h"
 #include "inspector/PageGroup.h"
 #include "inspector/SharedTextGroup.h"
+#include "inspector/SiteLayoutGroup.h"
 #include "inspector/TypographyGroup.h"
 #include "model/ComponentKind.h"
 
@@ -81,7 +82,10 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     addGroup(formLayout, QStringLiteral("Site typography and spacing"), Flag::DesignInspectorExpanded)
         ->contentLayout()
         ->addWidget(m_typographyGroup);
-    addGroup(formLayout, QStringLiteral("Site layout"), Flag::SiteInspectorExpanded);
+    m_siteLayoutGroup = new SiteLayoutGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Site layout"), Flag::SiteInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_siteLayoutGroup);
     m_sectionCard = addGroup(formLayout, QStringLiteral("Section layout"), Flag::SectionInspectorExpanded);
     m_componentCard = addGroup(formLayout, QString(), Flag::ComponentInspectorExpanded);
     m_componentHint =
@@ -167,6 +171,7 @@ void InspectorPanel::refresh()
     m_navigationGroup->refresh();
     m_sharedTextGroup->refresh();
     m_typographyGroup->refresh();
+    m_siteLayoutGroup->refresh();
 }
 
 void InspectorPanel::refreshCaption()

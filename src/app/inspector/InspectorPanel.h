@@ -20,6 +20,7 @@ class InspectorCard;
 class NavigationGroup;
 class PageGroup;
 class SharedTextGroup;
+class SiteLayoutGroup;
 class TypographyGroup;
 class InlineColorEditor;
 
@@ -44,6 +45,7 @@ public:
     NavigationGroup* navigationGroup() const { return m_navigationGroup; }
     SharedTextGroup* sharedTextGroup() const { return m_sharedTextGroup; }
     TypographyGroup* typographyGroup() const { return m_typographyGroup; }
+    SiteLayoutGroup* siteLayoutGroup() const { return m_siteLayoutGroup; }
 
 private:
     using Flag = InspectorGroupFlags::Flag;
@@ -76,6 +78,7 @@ private:
     NavigationGroup* m_navigationGroup = nullptr;
     SharedTextGroup* m_sharedTextGroup = nullptr;
     TypographyGroup* m_typographyGroup = nullptr;
+    SiteLayoutGroup* m_siteLayoutGroup = nullptr;
 };
 
 } // namespace tovalen
