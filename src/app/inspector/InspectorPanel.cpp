@@ -9,6 +9,7 @@
 #include "inspector/NavigationGroup.h"
 #include "inspector/PageGroup.h"
 #include "inspector/SharedTextGroup.h"
+#include "inspector/SiteIconGroup.h"
 #include "inspector/SiteLayoutGroup.h"
 #include "inspector/TypographyGroup.h"
 #include "model/ComponentKind.h"
@@ -69,7 +70,10 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     addGroup(formLayout, QStringLiteral("Page"), Flag::PageInspectorExpanded)
         ->contentLayout()
         ->addWidget(m_pageGroup);
-    addGroup(formLayout, QStringLiteral("Site icon"), Flag::IconInspectorExpanded);
+    m_siteIconGroup = new SiteIconGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Site icon"), Flag::IconInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_siteIconGroup);
     m_navigationGroup = new NavigationGroup(view, m_siteEdits);
     addGroup(formLayout, QStringLiteral("Navigation"), Flag::NavigationInspectorExpanded)
         ->contentLayout()
@@ -168,6 +172,7 @@ void InspectorPanel::refresh()
         m_colorsCard->refresh();
     }
     m_pageGroup->refresh();
+    m_siteIconGroup->refresh();
     m_navigationGroup->refresh();
     m_sharedTextGroup->refresh();
     m_typographyGroup->refresh();

@@ -20,6 +20,7 @@ class InspectorCard;
 class NavigationGroup;
 class PageGroup;
 class SharedTextGroup;
+class SiteIconGroup;
 class SiteLayoutGroup;
 class TypographyGroup;
 class InlineColorEditor;
@@ -42,6 +43,7 @@ public:
     QLabel* componentHint() const { return m_componentHint; }
     InlineColorEditor* colorsCard() const { return m_colorsCard; }
     PageGroup* pageGroup() const { return m_pageGroup; }
+    SiteIconGroup* siteIconGroup() const { return m_siteIconGroup; }
     NavigationGroup* navigationGroup() const { return m_navigationGroup; }
     SharedTextGroup* sharedTextGroup() const { return m_sharedTextGroup; }
     TypographyGroup* typographyGroup() const { return m_typographyGroup; }
@@ -75,6 +77,7 @@ private:
     InspectorCard* m_componentCard = nullptr;
     QLabel* m_componentHint = nullptr;
     PageGroup* m_pageGroup = nullptr;
+    SiteIconGroup* m_siteIconGroup = nullptr;
     NavigationGroup* m_navigationGroup = nullptr;
     SharedTextGroup* m_sharedTextGroup = nullptr;
     TypographyGroup* m_typographyGroup = nullptr;

@@ -1,6 +1,10 @@
 #include "inspector/SiteWideEdits.h"
 
+#include "common/ErrorText.h"
+#include "common/FileError.h"
 #include "editor/EditorView.h"
+
+#include <QFile>
 
 namespace tovalen {
 
@@ -35,6 +39,48 @@ void SiteWideEdits::setContentWidth(double width)
 {
     Website site = m_view.site();
     site.contentWidth = width;
+    m_view.write(std::move(site));
+}
+
+namespace {
+
+// The whole resource, read at once; a missing one is the usual missing-file error.
+QByteArray readIconResource(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.exists())
+        throw FileError(FileError::ReadNoSuchFile,
+                        QStringLiteral("The file couldn’t be opened because there is no such file."));
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::ReadUnknown, QStringLiteral("The file couldn’t be opened."));
+    return file.readAll();
+}
+
+} // namespace
+
+void SiteWideEdits::removeFavicon()
+{
+    m_view.endEditing();
+    Website site = m_view.site();
+    site.faviconAssetID.reset();
+    m_view.write(std::move(site));
+}
+
+void SiteWideEdits::useBuiltInIcon(const QString& resource)
+{
+    std::optional<MediaAsset> icon;
+    try {
+        icon.emplace(readIconResource(resource), QStringLiteral("png"));
+    } catch (...) {
+        m_view.state().setMessage(QStringLiteral("Could not load the Quenbry Studio icon: ") +
+                                  errorText(std::current_exception()));
+        return;
+    }
+    m_view.endEditing();
+    Website site = m_view.site();
+    site.assets.insert(icon->id(), *icon);
+    site.libraryAssetIDs.insert(icon->id());
+    site.faviconAssetID = icon->id();
     m_view.write(std::move(site));
 }
 

@@ -35,6 +35,12 @@ public:
     // Then closes the canvas's phone menu, whichever way the switch went.
     void setCollapsiblePhoneMenu(bool collapsible);
     void setContentWidth(double width);
+    // Clears the favicon choice only; the image stays in the library.
+    void removeFavicon();
+    // Reads the PNG at `resource` and makes it a library image and the favicon, as one
+    // step after ending the open group. A failed read or copy shows the editor's alert
+    // and changes nothing, ending no group.
+    void useBuiltInIcon(const QString& resource);
     // Stores the part's whole look, its default where none is stored, with the alignment.
     void setAlignment(SharedPart part, const QString& alignment);
 
