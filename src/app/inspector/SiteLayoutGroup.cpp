@@ -7,6 +7,7 @@
 #include "inspector/InspectorSlider.h"
 #include "inspector/InspectorStepper.h"
 #include "inspector/SiteWideEdits.h"
+#include "inspector/WrappingCheckBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -31,11 +32,13 @@ SiteLayoutGroup::SiteLayoutGroup(EditorView& view, SiteWideEdits& edits, QWidget
     m_background =
         new ColorWell(view.state(), EditorColorTarget::SiteBackground, QStringLiteral("Site background"));
     layout->addWidget(m_background);
-    m_inheritBackground = new QCheckBox(QStringLiteral("New sections use site background"));
+    // Its title is too long for the narrowest column on one line.
+    auto* inheritRow = new WrappingCheckBox(QStringLiteral("New sections use site background"));
+    m_inheritBackground = inheritRow->box();
     connect(m_inheritBackground, &QCheckBox::toggled, this, [&edits](bool inherit) {
         edits.editDesign([inherit](SiteDesign& design) { design.setInheritNewSectionBackground(inherit); });
     });
-    layout->addWidget(m_inheritBackground);
+    layout->addWidget(inheritRow);
     layout->addWidget(
         InspectorLook::makeNote(QStringLiteral("Text and images show the section background behind them. "
                                                "Individual sections can override it below.")));
