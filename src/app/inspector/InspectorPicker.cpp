@@ -1,7 +1,8 @@
 #include "inspector/InspectorPicker.h"
 
+#include "inspector/ColumnWheel.h"
+
 #include <QSignalBlocker>
-#include <QWheelEvent>
 
 namespace tovalen {
 
@@ -40,11 +41,8 @@ QString InspectorPicker::value() const
 
 void InspectorPicker::wheelEvent(QWheelEvent* event)
 {
-    // An unfocused picker lets the column scroll.
-    if (!hasFocus()) {
-        event->ignore();
+    if (leaveWheelToColumn(*this, event))
         return;
-    }
     QComboBox::wheelEvent(event);
 }
 

@@ -1,7 +1,8 @@
 #include "inspector/InspectorStepper.h"
 
+#include "inspector/ColumnWheel.h"
+
 #include <QSignalBlocker>
-#include <QWheelEvent>
 
 namespace tovalen {
 
@@ -21,10 +22,8 @@ void InspectorStepper::showValue(int value)
 
 void InspectorStepper::wheelEvent(QWheelEvent* event)
 {
-    if (!hasFocus()) {
-        event->ignore();
+    if (leaveWheelToColumn(*this, event))
         return;
-    }
     QSpinBox::wheelEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QStyleOptionSpinBox>
+#include <QWheelEvent>
 
 namespace tovalen::test {
 namespace {
@@ -107,6 +108,19 @@ TEST_F(SiteLayoutGroupTest, AWidthOutsideTheRangeShowsTheNearerBoundAndWritesNot
         EXPECT_EQ(site().contentWidth, stored);
         EXPECT_EQ(harness->undoSteps(), 0);
     }
+}
+
+TEST_F(SiteLayoutGroupTest, AnUnfocusedStepperLeavesTheWheelToTheColumn)
+{
+    open(Website());
+    InspectorStepper& stepper = *group().widthStepper();
+    ASSERT_FALSE(stepper.hasFocus());
+    const QPointF at = stepper.rect().center();
+    QWheelEvent wheel(at, stepper.mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&stepper, &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+    EXPECT_EQ(site().contentWidth, 1100);
 }
 
 } // namespace
