@@ -13,7 +13,8 @@ namespace {
 class SiteGroupsLayoutTest : public SiteGroupTest
 {
 protected:
-    // The site's background and navigation colours, distinct from anything else drawn.
+    // The site's background and navigation colours, distinct from anything else drawn,
+    // and a favicon, so that every row of the groups shows.
     static Website colouredSite()
     {
         Website site;
@@ -27,6 +28,10 @@ protected:
         shared.setNavigationAppearance(navigation);
         shared.headerText = QStringLiteral("A shared header long enough to wrap inside the narrow column");
         site.setShared(shared);
+        const MediaAsset favicon(QByteArray("favicon bytes"), QStringLiteral("png"));
+        site.assets.insert(favicon.id(), favicon);
+        site.libraryAssetIDs.insert(favicon.id());
+        site.faviconAssetID = favicon.id();
         return site;
     }
 
