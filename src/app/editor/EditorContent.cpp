@@ -1,5 +1,6 @@
 #include "editor/EditorContent.h"
 
+#include "canvas/PageCanvasColumn.h"
 #include "editor/CanvasColumn.h"
 #include "editor/EditorAlert.h"
 #include "editor/EditorSheetHost.h"
@@ -7,7 +8,6 @@
 #include "editor/ExportProgressSheet.h"
 #include "editor/InspectorColumn.h"
 #include "editor/NameEntrySheet.h"
-#include "editor/PagePreviewColumn.h"
 #include "editor/SiteNavigator.h"
 
 #include <QHBoxLayout>
@@ -41,7 +41,7 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
     m_navigator = new SiteNavigator(view);
     m_navigator->setMinimumWidth(navigatorMinimum);
     m_navigator->setMaximumWidth(navigatorMaximum);
-    m_canvas = makeCanvas ? makeCanvas(view) : new PagePreviewColumn(view);
+    m_canvas = makeCanvas ? makeCanvas(view) : new PageCanvasColumn(view);
     m_canvas->setMinimumWidth(canvasMinimum);
     m_inspector = new InspectorColumn([this] { m_canvas->resignTextEditing(); });
     m_inspector->setMinimumWidth(inspectorMinimum);
