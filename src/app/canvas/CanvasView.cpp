@@ -6,6 +6,7 @@
 
 #include <QGraphicsScene>
 #include <QScrollBar>
+#include <cmath>
 
 namespace tovalen {
 
@@ -102,7 +103,9 @@ void CanvasView::layoutScene()
 
 QPoint CanvasView::viewportPoint(const QPointF& pagePoint) const
 {
-    return mapFromScene(m_page->mapToScene(pagePoint));
+    // The pixel that covers the point, not the nearest pixel corner.
+    const QPointF point = viewportTransform().map(m_page->mapToScene(pagePoint));
+    return {int(std::floor(point.x())), int(std::floor(point.y()))};
 }
 
 void CanvasView::resizeEvent(QResizeEvent* event)

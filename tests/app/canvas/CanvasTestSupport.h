@@ -4,6 +4,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
+#include "common/UuidText.h"
 
 #include <QImage>
 #include <memory>
