@@ -1,7 +1,9 @@
 #include "canvas/CanvasView.h"
 
 #include "canvas/CanvasZoom.h"
+#include "canvas/ComponentCellItem.h"
 #include "canvas/PageItem.h"
+#include "canvas/SectionBandItem.h"
 #include "editor/EditorView.h"
 
 #include <QGraphicsScene>
@@ -47,6 +49,9 @@ CanvasView::CanvasView(EditorView& view, QWidget* parent, CanvasImageCache::Deco
         case EditorState::Field::PhoneMenuOpen:
         case EditorState::Field::FitCanvas:
             refresh();
+            break;
+        case EditorState::Field::IssueScrollToken:
+            scrollToSelectedComponent();
             break;
         default:
             break;
@@ -112,6 +117,26 @@ void CanvasView::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
     layoutScene();
+}
+
+ComponentCellItem* CanvasView::cellOf(const QUuid& componentID) const
+{
+    for (const SectionBandItem* band : m_page->bands()) {
+        for (ComponentCellItem* cell : band->cells()) {
+            if (cell->component().id == componentID)
+                return cell;
+        }
+    }
+    return nullptr;
+}
+
+void CanvasView::scrollToSelectedComponent()
+{
+    const std::optional<QUuid> componentID = m_view.state().componentID();
+    if (!componentID)
+        return;
+    if (const ComponentCellItem* cell = cellOf(*componentID))
+        centerOn(cell);
 }
 
 } // namespace tovalen

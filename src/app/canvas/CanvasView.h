@@ -10,6 +10,7 @@
 namespace tovalen {
 
 class EditorView;
+class ComponentCellItem;
 class PageItem;
 
 // The edit-mode canvas: the selected page drawn at the device's width on the
@@ -34,6 +35,8 @@ public:
     PageItem* page() const { return m_page; }
     CanvasImageCache& images() { return m_images; }
     double zoomScale() const { return m_scale; }
+    // The cell that shows the component, the first one when the identifier repeats.
+    ComponentCellItem* cellOf(const QUuid& componentID) const;
     // Where a point of the page item shows in the viewport.
     QPoint viewportPoint(const QPointF& pagePoint) const;
 
@@ -43,6 +46,8 @@ protected:
 private:
     CanvasSyncContext syncContext() const;
     void layoutScene();
+    // Centres the selected component, after a site-check issue was opened.
+    void scrollToSelectedComponent();
 
     EditorView& m_view;
     CanvasImageCache m_images;

@@ -1,5 +1,7 @@
 #include "canvas/ComponentCellItem.h"
 
+#include "canvas/CanvasDropTexts.h"
+#include "canvas/ComponentDragHandleItem.h"
 #include "editor/EditorView.h"
 
 #include <QGraphicsSceneDragDropEvent>
@@ -14,13 +16,6 @@ namespace {
 constexpr double cellOutlineWidth = 2;
 constexpr double cellOutlineRadius = 4;
 
-QStringList droppedTexts(const QMimeData* data)
-{
-    if (!data || !data->hasText())
-        return {};
-    return {data->text()};
-}
-
 } // namespace
 
 ComponentCellItem::ComponentCellItem(EditorView& view, const QUuid& sectionID, QGraphicsItem* parent)
@@ -28,6 +23,8 @@ ComponentCellItem::ComponentCellItem(EditorView& view, const QUuid& sectionID, Q
 {
     setAcceptDrops(true);
     setAcceptedMouseButtons(Qt::LeftButton);
+    m_handle = new ComponentDragHandleItem(view, this);
+    m_handle->hide();
 }
 
 bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext& context)
@@ -38,8 +35,10 @@ bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext
         m_selected = selected;
         m_hasIssue = hasIssue;
         m_accent = context.accent;
+        m_handle->setVisible(selected);
         update();
     }
+    m_handle->setComponentID(component.id);
     if (m_hasComponent && component == m_component && context.drawingKey == m_drawingKey)
         return false;
     m_component = component;
@@ -97,7 +96,7 @@ void ComponentCellItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 bool ComponentCellItem::claimsDrop(const QGraphicsSceneDragDropEvent* event) const
 {
-    return m_view.draggedID(droppedTexts(event->mimeData()), QStringLiteral("component")).has_value();
+    return m_view.draggedID(canvasDropTexts(event->mimeData()), QStringLiteral("component")).has_value();
 }
 
 void ComponentCellItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
@@ -113,7 +112,7 @@ void ComponentCellItem::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 
 void ComponentCellItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    const bool moved = m_view.reorderDrop(droppedTexts(event->mimeData()), QStringLiteral("component"),
+    const bool moved = m_view.reorderDrop(canvasDropTexts(event->mimeData()), QStringLiteral("component"),
                                           m_component.id, m_sectionID);
     event->setDropAction(moved ? Qt::MoveAction : Qt::IgnoreAction);
     event->setAccepted(moved);

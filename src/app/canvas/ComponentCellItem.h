@@ -9,6 +9,7 @@
 
 namespace tovalen {
 
+class ComponentDragHandleItem;
 class EditorView;
 
 // One component on the canvas: its drawing inside 6 px of padding, the selection
@@ -33,6 +34,7 @@ public:
 
     const Component& component() const { return m_component; }
     bool isSelectedComponent() const { return m_selected; }
+    ComponentDragHandleItem* dragHandle() const { return m_handle; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -56,6 +58,7 @@ private:
     bool m_selected = false;
     bool m_hasIssue = false;
     QColor m_accent;
+    ComponentDragHandleItem* m_handle = nullptr;
 };
 
 } // namespace tovalen

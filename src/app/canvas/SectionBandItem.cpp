@@ -1,12 +1,14 @@
 #include "canvas/SectionBandItem.h"
 
 #include "canvas/CanvasColor.h"
+#include "canvas/CanvasDropTexts.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/SectionColumnsLayout.h"
 #include "editor/EditorView.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
@@ -16,6 +18,7 @@ SectionBandItem::SectionBandItem(EditorView& view, const QUuid& sectionID, QGrap
     : QGraphicsObject(parent), m_view(view), m_sectionID(sectionID)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptDrops(true);
 }
 
 void SectionBandItem::sync(const Section& section, const CanvasSyncContext& context)
@@ -139,6 +142,29 @@ void SectionBandItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     state.setSectionID(m_sectionID);
     state.setComponentID(std::nullopt);
     event->accept();
+}
+
+bool SectionBandItem::claimsDrop(const QGraphicsSceneDragDropEvent* event) const
+{
+    return m_view.draggedID(canvasDropTexts(event->mimeData()), QStringLiteral("section")).has_value();
+}
+
+void SectionBandItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->setAccepted(claimsDrop(event));
+}
+
+void SectionBandItem::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->setAccepted(claimsDrop(event));
+}
+
+void SectionBandItem::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    const bool moved = m_view.reorderDrop(canvasDropTexts(event->mimeData()), QStringLiteral("section"),
+                                          m_sectionID, std::nullopt);
+    event->setDropAction(moved ? Qt::MoveAction : Qt::IgnoreAction);
+    event->setAccepted(moved);
 }
 
 } // namespace tovalen

@@ -40,9 +40,13 @@ public:
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
     void syncCells(const CanvasSyncContext& context);
+    bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
 
     EditorView& m_view;
     QUuid m_sectionID;

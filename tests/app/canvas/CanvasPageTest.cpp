@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 #include "canvas/ComponentCellItem.h"
+#include "canvas/ComponentDragHandleItem.h"
 #include "canvas/EmptyPageCardItem.h"
 #include "canvas/NavigationBandItem.h"
 #include "canvas/SharedTextBandItem.h"
@@ -235,6 +236,54 @@ TEST_F(CanvasPageTest, PageSwitchRebuildsTheBandsAndEditsKeepThem)
     harness.state().setPageID(coloured.sample.about);
     ASSERT_EQ(harness.page().bands().size(), 1);
     EXPECT_EQ(harness.page().bands().at(0)->sectionID(), coloured.sample.aboutSection);
+}
+
+TEST_F(CanvasPageTest, TheSelectedComponentAloneCarriesADragHandle)
+{
+    harness.state().setSectionID(coloured.sample.homeFirstSection);
+    harness.state().setComponentID(coloured.sample.text);
+    EXPECT_FALSE(cell(0, 0).dragHandle()->isVisible());
+    const ComponentDragHandleItem& handle = *cell(0, 1).dragHandle();
+    ASSERT_TRUE(handle.isVisible());
+    EXPECT_EQ(handle.pos(), QPointF(-ComponentDragHandleItem::offset, 0));
+    EXPECT_EQ(handle.toolTip(), "Drag to reorder this component");
+    // What it carries moves the component onto the heading's place.
+    EXPECT_EQ(handle.token(), harness.view->dragToken(QStringLiteral("component"), coloured.sample.text));
+    EXPECT_TRUE(dropText(*harness.canvas, handle.token(), viewportCentre(cell(0, 0))));
+    EXPECT_EQ(harness.site().pages[0].sections[0].components[0].id, coloured.sample.text);
+}
+
+TEST_F(CanvasPageTest, SectionTokensReorderTheSections)
+{
+    const QString token =
+        harness.view->dragToken(QStringLiteral("section"), coloured.sample.homeSecondSection);
+    const SectionBandItem& first = *harness.page().bands().at(0);
+    EXPECT_TRUE(dropText(*harness.canvas, token, harness.canvas->viewportPoint(first.pos() + QPointF(4, 4))));
+    EXPECT_EQ(harness.site().pages[0].sections[0].id, coloured.sample.homeSecondSection);
+    EXPECT_EQ(harness.page().bands().at(0)->sectionID(), coloured.sample.homeSecondSection);
+    EXPECT_EQ(harness.state().sectionID(), coloured.sample.homeSecondSection);
+}
+
+TEST(CanvasScroll, ANewIssueTokenCentresTheSelectedComponent)
+{
+    QtWarningGuard guard;
+    SampleEditorSite sample;
+    Website site = sample.site;
+    for (int index = 0; index < 20; ++index)
+        site.pages[0].sections.prepend(Section());
+    CanvasHarness harness(site, {1400, 600});
+    QScrollBar& scroll = *harness.canvas->verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 0);
+    harness.state().setIssueScrollToken(QUuid::createUuid());
+    EXPECT_EQ(scroll.value(), 0) << "nothing selected, nothing scrolls";
+    harness.state().setSectionID(sample.homeFirstSection);
+    harness.state().setComponentID(sample.heading);
+    EXPECT_EQ(scroll.value(), 0);
+    harness.state().setIssueScrollToken(QUuid::createUuid());
+    EXPECT_GT(scroll.value(), 0);
+    const ComponentCellItem& heading = *harness.canvas->cellOf(sample.heading);
+    const QPoint centre = harness.canvas->mapFromScene(heading.mapToScene(heading.boundingRect().center()));
+    EXPECT_NEAR(centre.y(), harness.canvas->viewport()->height() / 2, 2);
 }
 
 TEST(CanvasScale, FitShrinksTheDesktopPageAndFullSizeScrolls)
