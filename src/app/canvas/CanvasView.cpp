@@ -1,5 +1,6 @@
 #include "canvas/CanvasView.h"
 
+#include "canvas/CanvasAccessibility.h"
 #include "canvas/CanvasZoom.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/PageItem.h"
@@ -27,6 +28,7 @@ QColor canvasSecondaryText()
 CanvasView::CanvasView(EditorView& view, QWidget* parent, CanvasImageCache::Decode decode)
     : QGraphicsView(parent), m_view(view), m_images(std::move(decode))
 {
+    CanvasAccessibility::install();
     m_scene = new QGraphicsScene(this);
     m_page = new PageItem(view);
     m_scene->addItem(m_page);

@@ -5,6 +5,7 @@
 #include "canvas/NavigationBandItem.h"
 #include "canvas/SharedTextBandItem.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QGraphicsProxyWidget>
 #include <QMimeData>
@@ -262,6 +263,33 @@ TEST_F(CanvasPageTest, SectionTokensReorderTheSections)
     EXPECT_EQ(harness.site().pages[0].sections[0].id, coloured.sample.homeSecondSection);
     EXPECT_EQ(harness.page().bands().at(0)->sectionID(), coloured.sample.homeSecondSection);
     EXPECT_EQ(harness.state().sectionID(), coloured.sample.homeSecondSection);
+}
+
+TEST_F(CanvasPageTest, BandsAndComponentsHaveAccessibleNames)
+{
+    QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(harness.canvas.get());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->text(QAccessible::Name), "Page canvas");
+    QStringList names;
+    for (int index = 0; index < canvas->childCount(); ++index) {
+        QAccessibleInterface* band = canvas->child(index);
+        ASSERT_NE(band, nullptr);
+        EXPECT_EQ(band->parent(), canvas);
+        EXPECT_EQ(canvas->indexOfChild(band), index);
+        names.append(band->text(QAccessible::Name));
+        for (int inner = 0; inner < band->childCount(); ++inner) {
+            QAccessibleInterface* child = band->child(inner);
+            ASSERT_NE(child, nullptr);
+            names.append(child->text(QAccessible::Name));
+        }
+    }
+    EXPECT_EQ(names, (QStringList{"Shared header", "Site navigation", "Home", "About", "Contact", "Section 1",
+                                  "Heading: Welcome", "Text: Some words", "Section 2", "Button: Learn more",
+                                  "Shared footer"}));
+    harness.state().setComponentID(coloured.sample.text);
+    QAccessibleInterface* text = canvas->child(2)->child(1);
+    EXPECT_TRUE(text->state().selected);
+    EXPECT_FALSE(text->rect().isEmpty());
 }
 
 TEST(CanvasScroll, ANewIssueTokenCentresTheSelectedComponent)
