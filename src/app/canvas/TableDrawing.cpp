@@ -16,13 +16,15 @@ TableDrawing::TableDrawing(const Component& component, const CanvasDrawingContex
       m_outsideColor(CanvasColor::fromHex(m_table.outsideBorderColor.value_or(m_table.borderColor)))
 {
     const Website& site = *context.site;
+    // Every cell is set in the table's own size and family, as the site's table is; header cells are bold.
+    const double size =
+        component.displayedTextSize(site.textSize(component), context.viewportWidth, context.desktopWidth);
+    const QFont font = CanvasFont::make(site.fontFamily(component), size);
     for (const TableMerge& area : m_table.visibleCells()) {
         const Component cell = component.tableCell(area.row, area.column);
-        const double size =
-            cell.displayedTextSize(site.textSize(cell), context.viewportWidth, context.desktopWidth);
         auto text = std::make_shared<CanvasText>();
-        text->setComponentText(cell, CanvasFont::make(site.fontFamily(cell), size),
-                               CanvasColor::fromHex(cell.color), cell.kind == ComponentKind::Heading);
+        text->setComponentText(cell, font, CanvasColor::fromHex(cell.color),
+                               cell.kind == ComponentKind::Heading);
         const TableCellStyle style = m_table.cellStyle(area.row, area.column);
         const bool header = m_table.isHeader(area.row, area.column);
         const QString fill =
