@@ -4,13 +4,13 @@
 #include "common/UuidText.h"
 #include "editor/CanvasColumn.h"
 #include "editor/EditorContent.h"
-#include "editor/EditorDialogs.h"
 #include "editor/EditorToolbar.h"
 #include "editor/EditorView.h"
 #include "editor/FormatCommands.h"
 #include "editor/InspectorGroupFlags.h"
 #include "shell/SiteDocument.h"
 
+#include "BenchEditorDialogs.h"
 #include "BenchSites.h"
 
 #include <QApplication>
@@ -34,24 +34,25 @@ private:
     QSet<QUuid> m_ids;
 };
 
-class NoDialogs : public EditorDialogs
+}
+std::optional<QString> chooseExportFolder(QWidget*) override
 {
-public:
-    std::optional<ImageExportOptions> askExportOptions(QWidget*, const ImageExportOptions&) override
-    {
-        return {};
-    }
-    std::optional<QString> chooseExportFolder(QWidget*) override { return {}; }
-    bool openInBrowser(const QUrl&) override { return false; }
-    void revealFile(const QString&) override {}
-};
+    return {};
+}
+bool openInBrowser(const QUrl&) override
+{
+    return false;
+}
+void revealFile(const QString&) override {}
+}
+;
 
 // One editor window over `site`, shown offscreen.
 struct BenchWindow
 {
     SiteDocument document;
     InspectorGroupFlags groups;
-    NoDialogs dialogs;
+    bench::NoEditorDialogs dialogs;
     std::unique_ptr<EditorView> view;
     std::unique_ptr<EditorContent> content;
     std::unique_ptr<EditorToolbar> toolbar;

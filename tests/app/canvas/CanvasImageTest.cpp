@@ -13,21 +13,6 @@ namespace {
 
 using namespace test;
 
-// A 200 × 100 PNG: red on the left half, blue on the right.
-QByteArray twoHalvesPng()
-{
-    QImage image(200, 100, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 100, 100, Qt::red);
-    painter.fillRect(100, 0, 100, 100, Qt::blue);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // One page with a heading and an image of `bytes` below it, in one column.
 struct ImageSite
 {
@@ -104,7 +89,7 @@ TEST(CanvasImage, FrameAndCropChooseWhatShows)
                           Case{"square at crop 1", QStringLiteral("square"), 1, false, false, 1},
                           Case{"original shows it whole", std::nullopt, 0, true, false, 0.5}}) {
         SCOPED_TRACE(c.name);
-        CanvasHarness harness(ImageSite(twoHalvesPng(), c.frame, c.cropX).site);
+        CanvasHarness harness(ImageSite(redBluePng(), c.frame, c.cropX).site);
         const PictureProbe probe = probePicture(harness);
         EXPECT_NEAR(probe.box.height() / probe.box.width(), c.heightOverWidth, 0.01);
         EXPECT_EQ(isRed(probe.left), c.leftRed) << probe.left.name().toStdString();
@@ -122,7 +107,7 @@ TEST(CanvasImage, EachPictureIsDecodedOnceWhateverHappensAround)
         decoded.append(path);
         return CanvasImageCache::decodeFile(path, side);
     };
-    const ImageSite fixture(twoHalvesPng(), QStringLiteral("square"), 0.5);
+    const ImageSite fixture(redBluePng(), QStringLiteral("square"), 0.5);
     CanvasHarness harness(fixture.site, {1400, 900}, counting);
     harness.shot();
     harness.shot();

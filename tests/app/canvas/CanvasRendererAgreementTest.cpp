@@ -20,20 +20,6 @@ const QColor agreementBand("#F0E0D0");
 const QColor agreementButton("#2563EB");
 const QColor agreementDivider("#00AA00");
 
-QByteArray redBluePng()
-{
-    QImage image(200, 100, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 100, 100, Qt::red);
-    painter.fillRect(100, 0, 100, 100, Qt::blue);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Two columns: a button and, beside it, a picture at half width aligned right; a
 // divider below the button.
 Website agreementSite()

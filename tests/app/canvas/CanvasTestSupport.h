@@ -6,10 +6,27 @@
 #include "canvas/SectionBandItem.h"
 #include "common/UuidText.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <memory>
 
 namespace tovalen::test {
+
+// A 200 × 100 PNG: red on the left half, blue on the right.
+inline QByteArray redBluePng()
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 100, 100, Qt::red);
+    painter.fillRect(100, 0, 100, 100, Qt::blue);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // A site whose parts are told apart by colour: a red header, a navigation band in
 // teal, a yellow footer, a light blue section with a heading and a text, and a
