@@ -106,6 +106,20 @@ void CanvasView::layoutScene()
     const double minimumPageHeight = std::max(0.0, offered.height() / m_scale - 2 * pageMargin);
     m_page->layoutPage(zoom.viewportWidth, minimumPageHeight);
     m_scene->setSceneRect(0, 0, zoom.canvasWidth(), m_page->height() + 2 * pageMargin);
+    reportPictureSizes();
+}
+
+void CanvasView::reportPictureSizes()
+{
+    EditorState::ImageSizes sizes;
+    for (const SectionBandItem* band : m_page->bands()) {
+        for (const ComponentCellItem* cell : band->cells()) {
+            const std::optional<QSizeF> size = cell->pictureSize();
+            if (size && !sizes.contains(cell->component().id))
+                sizes.insert(cell->component().id, *size);
+        }
+    }
+    m_view.state().setImageDisplaySizes(std::move(sizes));
 }
 
 QPoint CanvasView::viewportPoint(const QPointF& pagePoint) const

@@ -48,6 +48,8 @@ private:
     void layoutScene();
     // Centres the selected component, after a site-check issue was opened.
     void scrollToSelectedComponent();
+    // Tells the editor how large each picture is drawn.
+    void reportPictureSizes();
 
     EditorView& m_view;
     CanvasImageCache m_images;

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasDropTexts.h"
 #include "canvas/ComponentDragHandleItem.h"
+#include "canvas/ImageDrawing.h"
 #include "editor/EditorView.h"
 
 #include <QGraphicsSceneDragDropEvent>
@@ -47,6 +48,15 @@ bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext
     m_drawing = ComponentDrawing::make(component, context.drawing);
     update();
     return true;
+}
+
+std::optional<QSizeF> ComponentCellItem::pictureSize() const
+{
+    const auto* image = dynamic_cast<const ImageDrawing*>(m_drawing.get());
+    if (!image || image->showsPlaceholder())
+        return std::nullopt;
+    const QRectF inner = QRectF(QPointF(0, 0), m_size).adjusted(padding, padding, -padding, -padding);
+    return image->pictureRect(inner).size();
 }
 
 double ComponentCellItem::heightFor(double width)

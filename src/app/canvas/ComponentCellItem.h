@@ -6,6 +6,7 @@
 #include <QGraphicsObject>
 #include <QUuid>
 #include <memory>
+#include <optional>
 
 namespace tovalen {
 
@@ -35,6 +36,8 @@ public:
     const Component& component() const { return m_component; }
     bool isSelectedComponent() const { return m_selected; }
     ComponentDragHandleItem* dragHandle() const { return m_handle; }
+    // The drawn size of the cell's picture; none unless it shows one.
+    std::optional<QSizeF> pictureSize() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -21,7 +21,8 @@ constexpr double cardButtonTop = 200;
 EmptyPageCardItem::EmptyPageCardItem(EditorView& view, QGraphicsItem* parent) : QGraphicsObject(parent)
 {
     m_addSection = new QPushButton(QStringLiteral("Add Section"));
-    m_addSection->setDefault(false);
+    // Enter acts like Space.
+    m_addSection->setAutoDefault(true);
     m_proxy = new QGraphicsProxyWidget(this);
     m_proxy->setWidget(m_addSection);
     connect(m_addSection, &QPushButton::clicked, &view, [&view] { view.addSection(); });

@@ -30,6 +30,8 @@ QPushButton* NavigationBandItem::addButton(QGraphicsProxyWidget*& proxy)
     button->setCursor(Qt::PointingHandCursor);
     // A link wider than the bar is narrowed to it.
     button->setMinimumSize(1, 1);
+    // Enter acts like Space, as on the site's own links.
+    button->setAutoDefault(true);
     proxy = new QGraphicsProxyWidget(this);
     proxy->setWidget(button);
     return button;

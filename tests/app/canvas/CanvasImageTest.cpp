@@ -92,6 +92,11 @@ TEST(CanvasImage, FrameAndCropChooseWhatShows)
         CanvasHarness harness(ImageSite(redBluePng(), c.frame, c.cropX).site);
         const PictureProbe probe = probePicture(harness);
         EXPECT_NEAR(probe.box.height() / probe.box.width(), c.heightOverWidth, 0.01);
+        // The editor learns the drawn size of the picture.
+        const QSizeF reported =
+            harness.state().imageDisplaySizes().value(harness.site().pages[0].sections[0].components[1].id);
+        EXPECT_NEAR(reported.width(), probe.box.width(), 0.01);
+        EXPECT_NEAR(reported.height(), probe.box.height(), 0.01);
         EXPECT_EQ(isRed(probe.left), c.leftRed) << probe.left.name().toStdString();
         EXPECT_EQ(isBlue(probe.left), !c.leftRed) << probe.left.name().toStdString();
         EXPECT_EQ(isRed(probe.right), c.rightRed) << probe.right.name().toStdString();

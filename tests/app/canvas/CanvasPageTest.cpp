@@ -161,7 +161,10 @@ TEST_F(CanvasPageTest, PhoneMenuButtonShowsAndHidesTheLinks)
     // The links sit below the button.
     EXPECT_GT(navigation.links().at(1)->graphicsProxyWidget()->y(),
               navigation.menuButton()->graphicsProxyWidget()->geometry().bottom());
-    navigation.links().at(1)->click();
+    // The links take the keyboard: Enter follows one.
+    QPushButton& about = *navigation.links().at(1);
+    about.setFocus();
+    QTest::keyClick(&about, Qt::Key_Return);
     EXPECT_EQ(harness.state().pageID(), coloured.sample.about);
     EXPECT_FALSE(harness.state().phoneMenuOpen());
     EXPECT_FALSE(navigation.links().at(1)->graphicsProxyWidget()->isVisible());
