@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -17,18 +18,7 @@
 
 using namespace tovalen;
 
-namespace {}
-std::optional<QString> chooseExportFolder(QWidget*) override
-{
-    return {};
-}
-bool openInBrowser(const QUrl&) override
-{
-    return false;
-}
-void revealFile(const QString&) override {}
-}
-;
+namespace {
 
 // A 1600 × 1200 photograph-like JPEG: bands of colour with grain, a few hundred kilobytes.
 QByteArray grainyJpeg(int seed)
@@ -49,13 +39,13 @@ QByteArray grainyJpeg(int seed)
     return bytes;
 }
 
-// Two pages of 50 sections, each with a button, a divider and one of ten pictures.
+// Two pages of 50 sections, each with a button, a divider and one of seven pictures (about 3 MB in all).
 Website canvasBenchSite()
 {
     Website site;
     site.pages.clear();
     QList<MediaAsset> pictures;
-    for (int index = 0; index < 10; ++index)
+    for (int index = 0; index < 7; ++index)
         pictures.append(MediaAsset(grainyJpeg(index), QStringLiteral("jpg")));
     for (const MediaAsset& picture : std::as_const(pictures))
         site.assets.insert(picture.id(), picture);
@@ -118,6 +108,10 @@ void warmPageSwitch(benchmark::State& state)
     CanvasBench bench(sharedCanvasSite());
     bench.showPage(1);
     bench.paint();
+    qint64 pictureBytes = 0;
+    for (const MediaAsset& asset : std::as_const(bench.document.site().assets))
+        pictureBytes += QFileInfo(asset.filePath()).size();
+    state.counters["pictureMB"] = double(pictureBytes) / 1e6;
     int page = 0;
     for (auto _ : state) {
         bench.showPage(page);

@@ -34,19 +34,6 @@ private:
     QSet<QUuid> m_ids;
 };
 
-}
-std::optional<QString> chooseExportFolder(QWidget*) override
-{
-    return {};
-}
-bool openInBrowser(const QUrl&) override
-{
-    return false;
-}
-void revealFile(const QString&) override {}
-}
-;
-
 // One editor window over `site`, shown offscreen.
 struct BenchWindow
 {
