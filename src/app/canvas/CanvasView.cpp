@@ -70,7 +70,7 @@ void CanvasView::setIssueComponentIDs(const QSet<QUuid>& ids)
     refresh();
 }
 
-CanvasSyncContext CanvasView::syncContext() const
+CanvasSyncContext CanvasView::syncContext()
 {
     const Website& site = m_view.site();
     CanvasSyncContext context;
@@ -78,7 +78,7 @@ CanvasSyncContext CanvasView::syncContext() const
     context.drawing.viewportWidth = m_view.viewportWidth();
     context.drawing.desktopWidth = std::max(site.effectiveContentWidth() + 80, 1100.0);
     context.drawing.phone = m_view.state().device() == EditorDevice::Phone;
-    context.drawing.images = const_cast<CanvasImageCache*>(&m_images);
+    context.drawing.images = &m_images;
     context.drawing.secondaryText = canvasSecondaryText();
     context.sectionID = m_view.state().sectionID();
     context.componentID = m_view.state().componentID();

@@ -44,7 +44,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CanvasSyncContext syncContext() const;
+    CanvasSyncContext syncContext();
     void layoutScene();
     // Centres the selected component, after a site-check issue was opened.
     void scrollToSelectedComponent();
