@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "HeadlessChromium.h"
 #include "canvas/ComponentCellItem.h"
 #include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
@@ -108,15 +109,8 @@ TEST(CanvasRendererAgreement, ColumnsPicturesAndButtonsSitWhereTheBrowserPutsThe
     page.close();
     const QString shotPath = scratch.filePath(QStringLiteral("shot.png"));
     QProcess browser;
-    browser.setProcessChannelMode(QProcess::MergedChannels);
-    browser.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                             QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
-                             QStringLiteral("--disable-background-networking"),
-                             QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                             QStringLiteral("--hide-scrollbars"),
-                             u"--user-data-dir=" + scratch.filePath(QStringLiteral("profile")),
-                             QStringLiteral("--window-size=1180,600"), u"--screenshot=" + shotPath,
-                             QUrl::fromLocalFile(page.fileName()).toString()});
+    startChromiumScreenshot(browser, chromium, QUrl::fromLocalFile(page.fileName()).toString(), {1180, 600},
+                            shotPath, scratch.path());
     ASSERT_TRUE(browser.waitForFinished(180000));
     ASSERT_EQ(browser.exitCode(), 0) << browser.readAll().toStdString();
     const QImage browserShot(shotPath);
