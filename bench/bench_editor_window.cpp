@@ -42,6 +42,7 @@ public:
         return {};
     }
     std::optional<QString> chooseExportFolder(QWidget*) override { return {}; }
+    QStringList chooseImageFiles(QWidget*) override { return {}; }
     bool openInBrowser(const QUrl&) override { return false; }
     void revealFile(const QString&) override {}
 };
