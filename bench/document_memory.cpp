@@ -4,37 +4,19 @@
 #include "document/WebsiteEdit.h"
 
 #include "BenchSites.h"
+#include "ResidentMemory.h"
 
 #include <QFile>
 #include <QTextStream>
 
-#include <malloc.h>
-
 using namespace tovalen;
-
-namespace {
-
-qint64 residentKiB()
-{
-    malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-} // namespace
 
 int main()
 {
     QTextStream out(stdout);
-    const qint64 start = residentKiB();
+    const qint64 start = bench::residentKiB();
     Website site = bench::largeTextSite();
-    const qint64 oneCopy = residentKiB() - start;
+    const qint64 oneCopy = bench::residentKiB() - start;
 
     double now = 0;
     // A budget large enough that the count limit alone decides: all 100 values stay.
@@ -42,7 +24,7 @@ int main()
                            [&now] { return now += 2.0; });
     for (int edit = 0; edit < 100; ++edit)
         applyWebsiteEdit(site, bench::withOneMoreCharacter(site, edit), history, std::nullopt);
-    const qint64 withHistory = residentKiB() - start;
+    const qint64 withHistory = bench::residentKiB() - start;
 
     out << "compact JSON bytes: " << *WebsiteHistory::compactJsonSize(site) << '\n'
         << "values held: " << history.undoStates().size() << '\n'

@@ -5,7 +5,7 @@
 #include "editor/AssetListModel.h"
 #include "editor/AssetListing.h"
 #include "editor/AssetThumbnailCache.h"
-#include "editor/EditorIcons.h"
+#include "editor/EditorEmptyState.h"
 #include "editor/EditorTextStyles.h"
 
 #include <QComboBox>
@@ -33,27 +33,6 @@ QPushButton* assetSheetButton(const QString& label, const QString& help = QStrin
     button->setAutoDefault(false);
     button->setToolTip(help);
     return button;
-}
-
-QWidget* assetSheetEmptyState()
-{
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->addStretch(1);
-    auto* symbol = new QLabel;
-    symbol->setPixmap(editorIcon(QStringLiteral("image-x-generic")).pixmap(48, 48));
-    symbol->setAlignment(Qt::AlignCenter);
-    layout->addWidget(symbol);
-    auto* title = new QLabel(QStringLiteral("No images to show"));
-    title->setFont(EditorTextStyles::title2(*title));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    auto* description = new QLabel(QStringLiteral("Choose another filter or import images."));
-    description->setAlignment(Qt::AlignCenter);
-    EditorTextStyles::makeSecondary(*description);
-    layout->addWidget(description);
-    layout->addStretch(1);
-    return panel;
 }
 
 } // namespace
@@ -137,7 +116,8 @@ QWidget* AssetBrowser::makeGridArea()
     m_grid->setModel(m_model);
     m_grid->viewport()->installEventFilter(this);
     m_gridArea->addWidget(m_grid);
-    m_empty = assetSheetEmptyState();
+    m_empty = makeEditorEmptyState(QStringLiteral("image-x-generic"), QStringLiteral("No images to show"),
+                                   QStringLiteral("Choose another filter or import images."));
     m_gridArea->addWidget(m_empty);
     layOutGrid();
     return m_gridArea;

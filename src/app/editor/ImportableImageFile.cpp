@@ -34,7 +34,7 @@ private:
     int m_descriptor;
 };
 
-bool isRegularFile(const struct stat& info)
+bool isRegularImportFile(const struct stat& info)
 {
     return S_ISREG(info.st_mode);
 }
@@ -74,12 +74,12 @@ std::optional<QByteArray> ImportableImageFile::read(const QString& path)
 {
     const QByteArray localPath = QFile::encodeName(path);
     struct stat info = {};
-    if (::stat(localPath.constData(), &info) != 0 || !isRegularFile(info) || info.st_size > maximumBytes)
+    if (::stat(localPath.constData(), &info) != 0 || !isRegularImportFile(info) || info.st_size > maximumBytes)
         return std::nullopt;
     // Non-blocking, should the path have become a FIFO since it was checked.
     const ImportFileDescriptor file(::open(localPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat opened = {};
-    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !isRegularFile(opened))
+    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !isRegularImportFile(opened))
         return std::nullopt;
     const std::optional<QByteArray> bytes = readAtMost(file.get(), opened.st_size, maximumBytes + 1);
     if (!bytes || bytes->size() > maximumBytes || !decodesAsImage(*bytes))

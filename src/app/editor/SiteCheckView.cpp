@@ -1,6 +1,6 @@
 #include "editor/SiteCheckView.h"
 
-#include "editor/EditorIcons.h"
+#include "editor/EditorEmptyState.h"
 #include "editor/EditorTextStyles.h"
 #include "render/SiteCheck.h"
 
@@ -12,27 +12,6 @@
 #include <QVBoxLayout>
 
 namespace tovalen {
-
-namespace {
-
-QWidget* siteCheckEmptyState()
-{
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->addStretch(1);
-    auto* symbol = new QLabel;
-    symbol->setPixmap(editorIcon(QStringLiteral("emblem-ok")).pixmap(48, 48));
-    symbol->setAlignment(Qt::AlignCenter);
-    layout->addWidget(symbol);
-    auto* title = new QLabel(QStringLiteral("No issues found in these checks"));
-    title->setFont(EditorTextStyles::title2(*title));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    layout->addStretch(1);
-    return panel;
-}
-
-} // namespace
 
 SiteCheckView::SiteCheckView(const Website& site, OpenPage openPage, Close close, QWidget* parent)
     : QWidget(parent), m_openPage(std::move(openPage)), m_close(std::move(close))
@@ -63,7 +42,8 @@ SiteCheckView::SiteCheckView(const Website& site, OpenPage openPage, Close close
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(rowsHolder);
     layout->addWidget(m_scroll, 1);
-    m_empty = siteCheckEmptyState();
+    m_empty =
+        makeEditorEmptyState(QStringLiteral("emblem-ok"), QStringLiteral("No issues found in these checks"));
     layout->addWidget(m_empty, 1);
 
     auto* bottom = new QHBoxLayout;
