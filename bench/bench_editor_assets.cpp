@@ -123,12 +123,12 @@ private:
     qint64 m_longest = 0;
 };
 
-qsizetype decodedCount(const Website& site)
+qsizetype cachedCount(const Website& site)
 {
-    qsizetype decoded = 0;
+    qsizetype cached = 0;
     for (const MediaAsset& asset : site.assets)
-        decoded += AssetThumbnailCache::application().thumbnail(asset).has_value() ? 1 : 0;
-    return decoded;
+        cached += AssetThumbnailCache::application().thumbnail(asset).has_value() ? 1 : 0;
+    return cached;
 }
 
 void libraryBrowser(benchmark::State& state)
@@ -162,7 +162,7 @@ void libraryBrowser(benchmark::State& state)
             QApplication::processEvents();
         }
         state.counters["images"] = count;
-        state.counters["decoded"] = double(decodedCount(site));
+        state.counters["cachedAtEnd"] = double(cachedCount(site));
         state.counters["firstPaintMs"] = firstPaint;
         state.counters["longestTurnMs"] = turns.longestMilliseconds();
         state.counters["residentRiseMB"] = double(bench::residentKiB() - residentBefore) / 1024;

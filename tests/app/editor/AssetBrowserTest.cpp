@@ -470,7 +470,9 @@ TEST_F(AssetSheetInWindow, ImportClosesTheSheetOnlyWhenAFileWasRefused)
     EXPECT_TRUE(harness->state().message()->endsWith(QStringLiteral(": words.png")));
 }
 
-TEST_F(AssetSheetInWindow, ArrowKeysMoveTheSelection)
+// Arrows move the selection, Return is "Add to Page", Escape is "Close"; also run on
+// a real X server, where the platform's own key handling takes part.
+TEST_F(AssetSheetInWindow, KeysOnX11)
 {
     AssetBrowser* sheet = openBrowser();
     ASSERT_NE(sheet, nullptr);
@@ -480,6 +482,17 @@ TEST_F(AssetSheetInWindow, ArrowKeysMoveTheSelection)
     EXPECT_EQ(sheet->selectedID(), shown[1].id());
     const QModelIndex cell = sheet->grid()->model()->index(1, 0);
     EXPECT_TRUE(cell.data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("Image used on")));
+    QTest::keyClick(sheet->grid(), Qt::Key_Return);
+    EXPECT_EQ(browser(), nullptr);
+    ASSERT_NE(harness->view->selectedImage(), nullptr);
+    EXPECT_EQ(harness->view->selectedImage()->assetID, shown[1].id());
+    sheet = openBrowser();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->selectedID());
+    const qsizetype steps = harness->undoSteps();
+    QTest::keyClick(sheet->grid(), Qt::Key_Escape);
+    EXPECT_EQ(browser(), nullptr);
+    EXPECT_EQ(harness->undoSteps(), steps);
 }
 
 // The picture: the selected cell's 2-pixel accent outline, the others' 1-pixel
@@ -509,7 +522,8 @@ TEST_F(AssetSheetInWindow, GrabShowsOutlinesAndThumbnails)
         // The middle of the top edge: the outline's line, 2 pixels or 1 pixel thick.
         const int x = cell.center().x();
         EXPECT_EQ(picture.pixel(x, cell.top()), outline.rgb()) << qPrintable(library.name(id));
-        EXPECT_EQ(picture.pixel(x, cell.top() + 1) == outline.rgb(), selected) << qPrintable(library.name(id));
+        EXPECT_EQ(picture.pixel(x, cell.top() + 1) == outline.rgb(), selected)
+            << qPrintable(library.name(id));
         EXPECT_EQ(picture.pixel(x, cell.top() + 3), palette.color(QPalette::Base).rgb());
         // The thumbnail's top third is the image's own colour (the band across its middle is white).
         const QRect thumbnail = AssetCellDelegate::thumbnailRect(cell);
