@@ -131,7 +131,9 @@ void AssetBrowser::makeButtonRows(QVBoxLayout* into)
         QStringLiteral(
             "Remove an unused image from this site. Undo can restore it; the original file is unchanged."));
     QPalette destructive = m_remove->palette();
-    destructive.setColor(QPalette::ButtonText, QColor(0xc0, 0x1c, 0x28));
+    // Disabled, it looks like every other disabled button.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        destructive.setColor(group, QPalette::ButtonText, QColor(0xc0, 0x1c, 0x28));
     m_remove->setPalette(destructive);
     removeRow->addWidget(m_remove);
     m_removeNote = new QLabel;

@@ -129,6 +129,9 @@ TEST_P(AssetBrowserListing, ShowsTheFilteredImagesWithTheirCaptionsAndStates)
     EXPECT_TRUE(browser.importButton()->isEnabled());
     EXPECT_TRUE(browser.closeButton()->isEnabled());
     EXPECT_EQ(browser.removeButton()->isEnabled(), listing.removeEnabled);
+    // Its warning colour is for the enabled button only.
+    EXPECT_EQ(browser.removeButton()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              browser.closeButton()->palette().color(QPalette::Disabled, QPalette::ButtonText));
     EXPECT_EQ(browser.removeNote()->text(),
               listing.inUseNote
                   ? "This image is in use. Remove its page placements or favicon assignment first."
