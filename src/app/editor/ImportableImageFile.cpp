@@ -74,7 +74,8 @@ std::optional<QByteArray> ImportableImageFile::read(const QString& path)
 {
     const QByteArray localPath = QFile::encodeName(path);
     struct stat info = {};
-    if (::stat(localPath.constData(), &info) != 0 || !isRegularImportFile(info) || info.st_size > maximumBytes)
+    if (::stat(localPath.constData(), &info) != 0 || !isRegularImportFile(info) ||
+        info.st_size > maximumBytes)
         return std::nullopt;
     // Non-blocking, should the path have become a FIFO since it was checked.
     const ImportFileDescriptor file(::open(localPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));

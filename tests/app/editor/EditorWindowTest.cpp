@@ -70,10 +70,11 @@ TEST(EditorSheetHostTest, ASheetIsOpenExactlyWhileItsConditionHolds)
     int made = 0;
     // A condition of the test's own, since the window's flags have sheets of their own.
     bool presented = false;
-    harness.content->sheets()->addSheet([&presented] { return presented; }, [&made](QWidget* window) {
-        ++made;
-        return new QDialog(window);
-    });
+    harness.content->sheets()->addSheet([&presented] { return presented; },
+                                        [&made](QWidget* window) {
+                                            ++made;
+                                            return new QDialog(window);
+                                        });
     EXPECT_TRUE(harness.content->sheets()->openSheets().isEmpty());
     presented = true;
     harness.content->sheets()->update();
