@@ -18,7 +18,7 @@
 
 #include "BenchSites.h"
 #include "BenchWidgets.h"
-#include "ResidentMemory.h"
+#include "ProcessMemory.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 using namespace tovalen;
 
@@ -71,6 +72,13 @@ QStringList writePhotos(const QTemporaryDir& folder, int count)
         paths.append(file.fileName());
     }
     return paths;
+}
+
+// Resident memory once freed heap is handed back.
+qint64 residentAfterTrimKiB()
+{
+    malloc_trim(0);
+    return bench::processMemoryKiB("VmRSS");
 }
 
 struct AssetBenchEditor
@@ -143,7 +151,7 @@ void libraryBrowser(benchmark::State& state)
         site.libraryAssetIDs.insert(asset.id());
     }
     for (auto _ : state) {
-        const qint64 residentBefore = bench::residentKiB();
+        const qint64 residentBefore = residentAfterTrimKiB();
         QElapsedTimer clock;
         clock.start();
         AssetBrowser browser(site, false, false, {});
@@ -165,7 +173,7 @@ void libraryBrowser(benchmark::State& state)
         state.counters["cachedAtEnd"] = double(cachedCount(site));
         state.counters["firstPaintMs"] = firstPaint;
         state.counters["longestTurnMs"] = turns.longestMilliseconds();
-        state.counters["residentRiseMB"] = double(bench::residentKiB() - residentBefore) / 1024;
+        state.counters["residentRiseMB"] = double(residentAfterTrimKiB() - residentBefore) / 1024;
     }
 }
 BENCHMARK(libraryBrowser)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,19 +4,30 @@
 #include "document/WebsiteEdit.h"
 
 #include "BenchSites.h"
-#include "ResidentMemory.h"
+#include "ProcessMemory.h"
 
-#include <QFile>
 #include <QTextStream>
 
+#include <malloc.h>
+
 using namespace tovalen;
+
+namespace {
+
+qint64 residentKiB()
+{
+    malloc_trim(0);
+    return bench::processMemoryKiB("VmRSS");
+}
+
+} // namespace
 
 int main()
 {
     QTextStream out(stdout);
-    const qint64 start = bench::residentKiB();
+    const qint64 start = residentKiB();
     Website site = bench::largeTextSite();
-    const qint64 oneCopy = bench::residentKiB() - start;
+    const qint64 oneCopy = residentKiB() - start;
 
     double now = 0;
     // A budget large enough that the count limit alone decides: all 100 values stay.
@@ -24,7 +35,7 @@ int main()
                            [&now] { return now += 2.0; });
     for (int edit = 0; edit < 100; ++edit)
         applyWebsiteEdit(site, bench::withOneMoreCharacter(site, edit), history, std::nullopt);
-    const qint64 withHistory = bench::residentKiB() - start;
+    const qint64 withHistory = residentKiB() - start;
 
     out << "compact JSON bytes: " << *WebsiteHistory::compactJsonSize(site) << '\n'
         << "values held: " << history.undoStates().size() << '\n'

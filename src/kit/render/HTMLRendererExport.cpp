@@ -2,6 +2,7 @@
 
 #include "common/FileError.h"
 #include "common/FileWriting.h"
+#include "common/UuidText.h"
 #include "render/AssetFiles.h"
 #include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
@@ -23,11 +24,6 @@ namespace tovalen {
 namespace {
 
 const QString exportDomain = QStringLiteral("Tovalen.Export");
-
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 bool pathTaken(const QString& path)
 {
@@ -55,7 +51,7 @@ struct ExportModes
 const ExportModes privateModes{0700, 0600};
 
 // mkdir without parents.
-void makeFolder(const QString& path, mode_t mode)
+void makeExportFolder(const QString& path, mode_t mode)
 {
     if (::mkdir(QFile::encodeName(path).constData(), mode) == 0)
         return;
@@ -129,7 +125,7 @@ ImageExportReport SiteExport::run()
     m_total = countSteps();
     writeIcons();
     writeText(QStringLiteral("styles.css"), HTMLRenderer::stylesheet(m_site));
-    makeFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
+    makeExportFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
     for (const Page& page : m_site.pages)
         writePage(page);
     if (m_progress)
@@ -270,7 +266,7 @@ ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& f
         progress(0, QStringLiteral("Preparing website…"));
     if (pathTaken(folder))
         throw fileExists(folder);
-    makeFolder(folder, ExportModes().folder);
+    makeExportFolder(folder, ExportModes().folder);
     try {
         return SiteExport(site, folder, imageOptions, progress, ExportModes()).run();
     } catch (...) {
