@@ -6,6 +6,7 @@
 #include "editor/EditorView.h"
 #include "editor/ExportProgressSheet.h"
 #include "editor/InspectorColumn.h"
+#include "editor/LibraryAndCheckSheets.h"
 #include "editor/NameEntrySheet.h"
 #include "editor/PagePreviewColumn.h"
 #include "editor/SiteNavigator.h"
@@ -87,6 +88,7 @@ void EditorContent::addOwnSheets()
         m_sheets->addSheet([&view, action] { return view.state().naming() == action; },
                            [&view, action](QWidget* window) { return makeNameSheet(view, action, window); });
     }
+    addLibraryAndCheckSheets(view, *m_sheets);
 }
 
 QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)

@@ -69,20 +69,24 @@ TEST(EditorSheetHostTest, ASheetIsOpenExactlyWhileItsConditionHolds)
     const test::QtWarningGuard warnings;
     EditorWindowHarness harness;
     int made = 0;
-    harness.content->sheets()->addSheet([&harness] { return harness.state().showAssets(); },
+    // A condition of the test's own, since the window's flags have sheets of their own.
+    bool presented = false;
+    harness.content->sheets()->addSheet([&presented] { return presented; },
                                         [&made](QWidget* window) {
                                             ++made;
                                             return new QDialog(window);
                                         });
     EXPECT_TRUE(harness.content->sheets()->openSheets().isEmpty());
-    harness.state().setShowAssets(true);
+    presented = true;
+    harness.content->sheets()->update();
     ASSERT_EQ(harness.content->sheets()->openSheets().size(), 1);
     QPointer<QDialog> sheet = harness.content->sheets()->openSheets().first();
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    harness.state().setShowSiteCheck(true);
+    harness.state().setShowIssueBorders(true);
     EXPECT_EQ(made, 1) << "an open sheet is kept, not made again";
-    harness.state().setShowAssets(false);
+    presented = false;
+    harness.content->sheets()->update();
     EXPECT_TRUE(harness.content->sheets()->openSheets().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&sheet] { return sheet.isNull(); }, 2000));
 }
