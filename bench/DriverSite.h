@@ -47,7 +47,7 @@ inline Website loadSite(const QString& path)
     if (!QFileInfo(path).isDir())
         throw Error(QStringLiteral("Tovalen.Export"), 3, u"Not a folder: " + path);
     if (QFileInfo::exists(QDir(path).filePath(QStringLiteral("website.json"))))
-        return WebsiteArchive::read(*FileNode::read(path));
+        return WebsiteArchive::read(*WebsiteArchive::readTree(path));
     return photoFolderSite(path);
 }
 

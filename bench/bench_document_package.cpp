@@ -43,7 +43,7 @@ void openPackage(benchmark::State& state)
 {
     const SavedPackage package;
     for (auto _ : state) {
-        const FileNodePtr opened = FileNode::read(package.path);
+        const FileNodePtr opened = WebsiteArchive::readTree(package.path);
         const Website site = WebsiteArchive::read(*opened);
         benchmark::DoNotOptimize(site.assets.size());
     }
@@ -53,7 +53,7 @@ void openPackage(benchmark::State& state)
 void unchangedSave(benchmark::State& state)
 {
     const SavedPackage package;
-    const FileNodePtr opened = FileNode::read(package.path);
+    const FileNodePtr opened = WebsiteArchive::readTree(package.path);
     const Website site = WebsiteArchive::read(*opened);
     qsizetype written = 0;
     for (auto _ : state) {

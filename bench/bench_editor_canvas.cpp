@@ -6,14 +6,13 @@
 #include "editor/InspectorGroupFlags.h"
 #include "shell/SiteDocument.h"
 
-#include "BenchEditorDialogs.h"
+#include "BenchWidgets.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
 using namespace tovalen;
@@ -164,12 +163,5 @@ BENCHMARK(deviceSwitch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

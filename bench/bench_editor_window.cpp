@@ -4,14 +4,16 @@
 #include "common/UuidText.h"
 #include "editor/CanvasColumn.h"
 #include "editor/EditorContent.h"
+#include "editor/EditorDialogs.h"
 #include "editor/EditorToolbar.h"
 #include "editor/EditorView.h"
 #include "editor/FormatCommands.h"
 #include "editor/InspectorGroupFlags.h"
 #include "shell/SiteDocument.h"
 
-#include "BenchEditorDialogs.h"
+#include "BenchEditorParts.h"
 #include "BenchSites.h"
+#include "BenchWidgets.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -22,17 +24,7 @@ using namespace tovalen;
 
 namespace {
 
-class QuietCanvas : public CanvasColumn
-{
-public:
-    using CanvasColumn::CanvasColumn;
-    void setIssueComponentIDs(const QSet<QUuid>& ids) override { m_ids = ids; }
-    TextFormattingTarget* textFormattingTarget() const override { return nullptr; }
-    void resignTextEditing() override {}
-
-private:
-    QSet<QUuid> m_ids;
-};
+using bench::QuietCanvas;
 
 // One editor window over `site`, shown offscreen.
 struct BenchWindow
@@ -107,25 +99,9 @@ void renamedPage(benchmark::State& state)
 }
 BENCHMARK(renamedPage)->Unit(benchmark::kMicrosecond);
 
-// The offscreen platform notes each window feature it lacks; nothing to report.
-void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    qt_message_output(type, context, message);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    qInstallMessageHandler(quietPlatformNotes);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

@@ -4,8 +4,8 @@
 #include "document/WebsiteEdit.h"
 
 #include "BenchSites.h"
+#include "ProcessMemory.h"
 
-#include <QFile>
 #include <QTextStream>
 
 #include <malloc.h>
@@ -17,14 +17,7 @@ namespace {
 qint64 residentKiB()
 {
     malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
+    return bench::processMemoryKiB("VmRSS");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Transfers through curl against a real FTP server (plain, explicit and implicit
 // TLS) on 127.0.0.1, started by the tests with a throwaway certificate authority.
 #include "PeerTools.h"
+#include "WaitUntil.h"
 
 #include "common/CancelledError.h"
 #include "publish/FTPConnectionTest.h"
@@ -291,9 +292,9 @@ TEST_F(FTPPeerTest, CancellingATransferReturnsPromptly)
     const QString remote = server->home() + "/site/big.bin";
     QFile::remove(remote);
     std::chrono::steady_clock::time_point cancelledAt;
+    bool uploadBegan = false;
     std::thread canceller([&] {
-        while (QFileInfo(remote).size() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        uploadBegan = test::waitUntil([&] { return QFileInfo(remote).size() > 0; }, std::chrono::seconds(60));
         cancelledAt = std::chrono::steady_clock::now();
         token.cancel();
     });
@@ -303,6 +304,7 @@ TEST_F(FTPPeerTest, CancellingATransferReturnsPromptly)
     });
     const auto returnedAt = std::chrono::steady_clock::now();
     canceller.join();
+    EXPECT_TRUE(uploadBegan) << "no byte of the upload reached the server";
     EXPECT_TRUE(error);
     // Reported, not asserted: how long curl took to stop after the cancellation.
     RecordProperty(

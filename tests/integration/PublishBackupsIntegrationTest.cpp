@@ -3,7 +3,7 @@
 #include "PeerTools.h"
 #include "PublishServerPeer.h"
 
-#include "../kit/publish/TemporaryHome.h"
+#include "TemporaryHome.h"
 
 #include "common/CancelledError.h"
 #include "common/FileError.h"

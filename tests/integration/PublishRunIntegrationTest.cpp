@@ -4,7 +4,7 @@
 #include "../kit/publish/SessionEvents.h"
 #include "PublishServerPeer.h"
 
-#include "../kit/publish/TemporaryHome.h"
+#include "TemporaryHome.h"
 
 #include "common/FileWriting.h"
 #include "publish/PublishBackups.h"

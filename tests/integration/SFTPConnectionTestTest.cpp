@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -28,7 +29,7 @@ using namespace tovalen;
 
 namespace {
 
-const QString password = QStringLiteral("sftp \"pass\\word\" 1");
+const QString sftpPassword = QStringLiteral("sftp \"pass\\word\" 1");
 
 struct SSHServerPeer
 {
@@ -75,16 +76,37 @@ struct SSHServerPeer
             return;
         }
         userMade = true;
-        if (peer::runTool("/usr/sbin/chpasswd", {}, (user + ":" + password + "\n").toUtf8()).exitCode != 0 ||
+        if (peer::runTool("/usr/sbin/chpasswd", {}, (user + ":" + sftpPassword + "\n").toUtf8()).exitCode !=
+                0 ||
             peer::runTool("/bin/chown", {"-R", user + ":", home()}).exitCode != 0) {
             failure = "the user could not be prepared";
             return;
         }
+        // sshd cannot be told to take any free port, so it gets one that was free a
+        // moment ago, and another should a process have taken that one meanwhile.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            port = freePort();
+            failure = launch("hostkey");
+            if (failure != portTaken)
+                return;
+        }
+    }
+
+    // The answer of launch() when sshd could not bind its port.
+    static inline const QString portTaken = QStringLiteral("sshd could not bind its port");
+
+    static int freePort()
+    {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-        probe.close();
-        failure = launch("hostkey");
+        return probe.serverPort();
+    }
+
+    // Quoted for sshd_config, which splits unquoted values at spaces.
+    static QString quoted(QString path)
+    {
+        path.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        return u'"' + path + u'"';
     }
 
     QString launch(const QString& key)
@@ -98,19 +120,29 @@ struct SSHServerPeer
                            "PubkeyAuthentication no\nPermitRootLogin no\nAllowUsers %3\n"
                            "Subsystem sftp internal-sftp\nLogLevel ERROR\n")
                 .arg(port)
-                .arg(file(key), user)
+                .arg(quoted(file(key)), user)
                 .toUtf8());
         config.close();
-        sshd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sshd.setProcessChannelMode(QProcess::SeparateChannels);
         sshd.start("/usr/sbin/sshd", {"-D", "-e", "-f", config.fileName()});
         if (!sshd.waitForStarted())
             return "sshd did not start";
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        // Whatever else may answer on the port, only our sshd greets with its banner.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 30000) {
+            if (sshd.state() == QProcess::NotRunning) {
+                const QByteArray errors = sshd.readAllStandardError();
+                return errors.contains("Cannot bind") || errors.contains("Address already in use")
+                           ? portTaken
+                           : "sshd stopped: " + QString::fromLocal8Bit(errors);
+            }
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-            if (socket.waitForConnected(100))
+            if (socket.waitForConnected(100) && socket.waitForReadyRead(1000) &&
+                socket.readLine().startsWith("SSH-2.0-"))
                 return QString();
-            QThread::msleep(100);
+            QThread::msleep(50);
         }
         return "sshd does not listen";
     }
@@ -134,7 +166,7 @@ struct SSHServerPeer
     }
 };
 
-SSHServerPeer* server = nullptr;
+SSHServerPeer* sshServer = nullptr;
 
 // A snapshot of a folder: names and content digests of everything in it.
 QStringList snapshot(const QString& path)
@@ -158,20 +190,20 @@ class SFTPPeerTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        server = new SSHServerPeer;
-        server->start();
+        sshServer = new SSHServerPeer;
+        sshServer->start();
     }
     static void TearDownTestSuite()
     {
-        delete server;
-        server = nullptr;
+        delete sshServer;
+        sshServer = nullptr;
     }
 
     void SetUp() override
     {
-        if (!server->skipReason.isEmpty())
-            GTEST_SKIP() << server->skipReason.toStdString();
-        ASSERT_TRUE(server->failure.isEmpty()) << server->failure.toStdString();
+        if (!sshServer->skipReason.isEmpty())
+            GTEST_SKIP() << sshServer->skipReason.toStdString();
+        ASSERT_TRUE(sshServer->failure.isEmpty()) << sshServer->failure.toStdString();
         ASSERT_TRUE(QDir(local.path()).mkpath("tmp"));
         // A "%" and a space in the path: ssh must read it as one literal file name.
         program.knownHostsFile = local.filePath("data 100%h/Tovalen/sftp-known-hosts");
@@ -182,7 +214,7 @@ protected:
 
     void TearDown() override
     {
-        if (!server->skipReason.isEmpty())
+        if (!sshServer->skipReason.isEmpty())
             return;
         EXPECT_EQ(peer::folderEntries(local.filePath("tmp")), QStringList())
             << "a scratch folder was left behind";
@@ -193,14 +225,15 @@ protected:
     {
         PublishingConnection c(QStringLiteral("sftp"));
         c.host = "127.0.0.1";
-        c.port = server->port;
-        c.username = server->user;
+        c.port = sshServer->port;
+        c.username = sshServer->user;
         c.remoteFolder = folder;
         return c;
     }
 
     std::optional<Error> failureOf(const SFTPConnectionTest::TrustCallback& trust,
-                                   const PublishingConnection& c = connection(), const QString& pw = password)
+                                   const PublishingConnection& c = connection(),
+                                   const QString& pw = sftpPassword)
     {
         try {
             SFTPConnectionTest::run(c, pw, trust, token, program);
@@ -215,7 +248,7 @@ protected:
     {
         int questions = 0;
         SFTPConnectionTest::run(
-            connection(), password, [&](const QString&) { return ++questions == 1; }, token, program);
+            connection(), sftpPassword, [&](const QString&) { return ++questions == 1; }, token, program);
         ASSERT_EQ(questions, 1);
     }
 
@@ -237,7 +270,7 @@ TEST_F(SFTPPeerTest, AnUnknownKeyIsAskedAboutAndRememberedWhenTrusted)
 {
     QString question;
     SFTPConnectionTest::run(
-        connection(), password,
+        connection(), sftpPassword,
         [&](const QString& q) {
             question = q;
             return true;
@@ -247,10 +280,10 @@ TEST_F(SFTPPeerTest, AnUnknownKeyIsAskedAboutAndRememberedWhenTrusted)
     EXPECT_TRUE(question.contains("SHA256:")) << "the fingerprint is part of the question";
     QFile knownHosts(program.knownHostsFile);
     ASSERT_TRUE(knownHosts.open(QIODevice::ReadOnly)) << "the literal path with its percent sign was used";
-    EXPECT_TRUE(knownHosts.readAll().contains(QString("[127.0.0.1]:%1").arg(server->port).toUtf8()));
+    EXPECT_TRUE(knownHosts.readAll().contains(QString("[127.0.0.1]:%1").arg(sshServer->port).toUtf8()));
 
-    SFTPConnectionTest::run(connection(), password, mustNotAsk, token, program);
-    SFTPConnectionTest::run(connection("."), password, mustNotAsk, token, program);
+    SFTPConnectionTest::run(connection(), sftpPassword, mustNotAsk, token, program);
+    SFTPConnectionTest::run(connection("."), sftpPassword, mustNotAsk, token, program);
 }
 
 TEST_F(SFTPPeerTest, RefusingTheKeyFails)
@@ -274,7 +307,7 @@ TEST_F(SFTPPeerTest, WrongPasswordAndMissingFolderFail)
     };
     const std::vector<Case> cases = {
         {"wrong password", connection(), "wrong \"secret\" password"},
-        {"missing folder", connection("no such folder"), password},
+        {"missing folder", connection("no such folder"), sftpPassword},
     };
     for (const Case& c : cases) {
         const std::optional<Error> error = failureOf(mustNotAsk, c.connection, c.password);
@@ -289,9 +322,9 @@ TEST_F(SFTPPeerTest, WrongPasswordAndMissingFolderFail)
 TEST_F(SFTPPeerTest, ARotatedHostKeyIsRefused)
 {
     trustServer();
-    ASSERT_EQ(server->launch("otherkey"), QString());
+    ASSERT_EQ(sshServer->launch("otherkey"), QString());
     const std::optional<Error> error = failureOf(mustNotAsk);
-    ASSERT_EQ(server->launch("hostkey"), QString());
+    ASSERT_EQ(sshServer->launch("hostkey"), QString());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), "Tovalen.SFTP");
     EXPECT_TRUE(error->text().contains("HOST IDENTIFICATION HAS CHANGED")) << error->text().toStdString();

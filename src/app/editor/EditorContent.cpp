@@ -7,8 +7,10 @@
 #include "editor/EditorView.h"
 #include "editor/ExportProgressSheet.h"
 #include "editor/InspectorColumn.h"
+#include "editor/LibraryAndCheckSheets.h"
 #include "editor/NameEntrySheet.h"
 #include "editor/SiteNavigator.h"
+#include "inspector/InspectorPanel.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -43,7 +45,14 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
     m_navigator->setMaximumWidth(navigatorMaximum);
     m_canvas = makeCanvas ? makeCanvas(view) : new PageCanvasColumn(view);
     m_canvas->setMinimumWidth(canvasMinimum);
-    m_inspector = new InspectorColumn([this] { m_canvas->resignTextEditing(); });
+    m_inspector = new InspectorColumn([this] {
+        // An inspector field that has the focus is left alone.
+        if (!m_canvas->textFormattingTarget())
+            return;
+        m_canvas->resignTextEditing();
+        m_view.endEditing();
+    });
+    m_inspector->setInspector(new InspectorPanel(view));
     m_inspector->setMinimumWidth(inspectorMinimum);
     m_inspector->setMaximumWidth(inspectorMaximum);
     m_splitter->addWidget(m_navigator);
@@ -79,6 +88,7 @@ void EditorContent::addOwnSheets()
         m_sheets->addSheet([&view, action] { return view.state().naming() == action; },
                            [&view, action](QWidget* window) { return makeNameSheet(view, action, window); });
     }
+    addLibraryAndCheckSheets(view, *m_sheets);
 }
 
 QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)

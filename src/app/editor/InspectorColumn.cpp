@@ -1,6 +1,6 @@
 #include "editor/InspectorColumn.h"
 
-#include <QChildEvent>
+#include <QApplication>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -11,8 +11,11 @@ InspectorColumn::InspectorColumn(std::function<void()> endCanvasTextEditing, QWi
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->addStretch(1);
-    installEventFilter(this);
+    // Only fills the column while there is no inspector.
+    m_layout->addStretch(0);
+    // Seen at the application, so presses on controls made later count too; the
+    // control still gets its press.
+    qApp->installEventFilter(this);
 }
 
 void InspectorColumn::setInspector(QWidget* inspector)
@@ -22,20 +25,16 @@ void InspectorColumn::setInspector(QWidget* inspector)
     if (!inspector)
         return;
     m_layout->insertWidget(0, inspector, 1);
-    // Clicks on any control inside end text editing too; the control still gets them.
-    inspector->installEventFilter(this);
-    for (QWidget* child : inspector->findChildren<QWidget*>())
-        child->installEventFilter(this);
 }
 
 bool InspectorColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && m_endCanvasTextEditing)
-        m_endCanvasTextEditing();
-    else if (event->type() == QEvent::ChildAdded)
-        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
-            child->installEventFilter(this);
-    return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress && m_endCanvasTextEditing && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == this || isAncestorOf(widget))
+            m_endCanvasTextEditing();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tovalen

@@ -7,8 +7,9 @@ class QVBoxLayout;
 
 namespace tovalen {
 
-// The editor window's detail column. It hosts the inspector widget, and a click
-// anywhere inside it first ends in-place text editing on the canvas.
+// The editor window's detail column. It hosts the inspector widget, and a press
+// anywhere inside it first calls `endCanvasTextEditing`, which ends in-place text
+// editing on the canvas when a canvas text editor has the focus.
 class InspectorColumn : public QWidget
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "document/DocumentError.h"
+#include "document/WebsiteArchive.h"
 #include "editor/StandardEditorDialogs.h"
 #include "shell/ApplicationInfo.h"
 #include "shell/DocumentFile.h"
@@ -12,11 +13,15 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <new>
+
 namespace tovalen {
 
 DocumentController::DocumentController(std::unique_ptr<DocumentDialogs> dialogs,
-                                       ReconcilerTimer::Factory reconcilerTimer, QObject* parent)
+                                       ReconcilerTimer::Factory reconcilerTimer, TreeReader readTree,
+                                       QObject* parent)
     : QObject(parent), m_dialogs(std::move(dialogs)), m_reconcilerTimer(std::move(reconcilerTimer)),
+      m_readTree(readTree ? std::move(readTree) : TreeReader(WebsiteArchive::readTree)),
       m_editorDialogs(std::make_unique<StandardEditorDialogs>(*m_dialogs))
 {
     qApp->installEventFilter(new UndoShortcutFilter(
@@ -54,25 +59,33 @@ DocumentWindow* DocumentController::openDocument(const QString& path, QWidget* p
             return window;
         }
     }
+    const QString failed =
+        QStringLiteral("The document “%1” could not be opened.").arg(QFileInfo(absolute).fileName());
     try {
-        FileNodePtr tree = FileNode::read(absolute);
-        auto reconciler = std::make_unique<DocumentSaveReconciler>(std::make_shared<SaveDiagnosticHistory>(),
-                                                                   m_reconcilerTimer);
-        std::unique_ptr<SiteDocument> document = SiteDocument::read(*tree, std::move(reconciler));
-        const std::shared_ptr<DocumentFile> file = DocumentFile::create();
-        file->setFileLocation(absolute);
-        file->setFileModificationDate(tree->modificationDate());
-        file->setTree(std::move(tree));
-        return show(new DocumentWindow(*this, std::move(document), file, QString()));
+        return openNew(absolute);
     } catch (const DocumentError& error) {
         m_dialogs->showFailure(parent, applicationDisplayName(), error.text(), error.recoverySuggestion());
     } catch (const Error& error) {
-        m_dialogs->showFailure(
-            parent, applicationDisplayName(),
-            QStringLiteral("The document “%1” could not be opened.").arg(QFileInfo(absolute).fileName()),
-            error.text());
+        m_dialogs->showFailure(parent, applicationDisplayName(), failed, error.text());
+    } catch (const std::bad_alloc&) {
+        // Whatever the document asked for is released by now; the application goes on.
+        m_dialogs->showFailure(parent, applicationDisplayName(), failed,
+                               QStringLiteral("There isn’t enough memory to open it."));
     }
     return nullptr;
+}
+
+DocumentWindow* DocumentController::openNew(const QString& absolute)
+{
+    FileNodePtr tree = m_readTree(absolute);
+    auto reconciler = std::make_unique<DocumentSaveReconciler>(std::make_shared<SaveDiagnosticHistory>(),
+                                                               m_reconcilerTimer);
+    std::unique_ptr<SiteDocument> document = SiteDocument::read(*tree, std::move(reconciler));
+    const std::shared_ptr<DocumentFile> file = DocumentFile::create();
+    file->setFileLocation(absolute);
+    file->setFileModificationDate(tree->modificationDate());
+    file->setTree(std::move(tree));
+    return show(new DocumentWindow(*this, std::move(document), file, QString()));
 }
 
 DocumentWindow* DocumentController::openWithPanel(QWidget* parent)

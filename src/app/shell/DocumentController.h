@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/FileNode.h"
 #include "editor/EditorDialogs.h"
 #include "editor/InspectorGroupFlags.h"
 #include "shell/DocumentDialogs.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace tovalen {
@@ -22,15 +24,19 @@ class DocumentController : public QObject
 {
     Q_OBJECT
 public:
+    // Reads a document's file tree from disk; tests stand in for the disk with it.
+    using TreeReader = std::function<FileNodePtr(const QString& path)>;
+
     explicit DocumentController(std::unique_ptr<DocumentDialogs> dialogs,
                                 ReconcilerTimer::Factory reconcilerTimer = ReconcilerTimer::everySecond,
-                                QObject* parent = nullptr);
+                                TreeReader readTree = {}, QObject* parent = nullptr);
     ~DocumentController() override;
 
     // A new window with a new website; shown.
     DocumentWindow* newDocument();
     // The window of the document at `path`: the one already open, or a new one.
-    // A file that cannot be read is reported and gives none.
+    // A file that cannot be read, or needs more memory than there is, is reported and
+    // gives none.
     DocumentWindow* openDocument(const QString& path, QWidget* parent = nullptr);
     // Asks for a file and opens it.
     DocumentWindow* openWithPanel(QWidget* parent);
@@ -48,10 +54,12 @@ public:
 
 private:
     DocumentWindow* show(DocumentWindow* window);
+    DocumentWindow* openNew(const QString& absolute);
     QString nextUntitledName();
 
     std::unique_ptr<DocumentDialogs> m_dialogs;
     ReconcilerTimer::Factory m_reconcilerTimer;
+    TreeReader m_readTree;
     SaveDiagnosticsSwitch m_diagnosticsSwitch;
     InspectorGroupFlags m_inspectorGroups;
     std::unique_ptr<EditorDialogs> m_editorDialogs;

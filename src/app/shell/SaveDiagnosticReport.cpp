@@ -1,6 +1,6 @@
 #include "shell/SaveDiagnosticReport.h"
 
-#include "document/FileNode.h"
+#include "document/WebsiteArchive.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +22,7 @@ QJsonObject textMap(const SaveDiagnosticHistory::Event& map)
 
 QByteArray SaveDiagnosticReport::build(const Inputs& inputs)
 {
-    const FileNodePtr disk = FileNode::read(inputs.location);
+    const FileNodePtr disk = WebsiteArchive::readTree(inputs.location);
     QJsonArray events;
     for (const SaveDiagnosticHistory::Event& event : inputs.events)
         events.append(textMap(event));

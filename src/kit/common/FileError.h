@@ -21,6 +21,7 @@ public:
         ReadNoSuchFile = 260,
         ReadInapplicableStringEncoding = 261,
         ReadUnsupportedItem = 262,
+        ReadTooLarge = 263,
         WriteUnknown = 512,
         WriteNoPermission = 513,
         WriteFileExists = 516,
@@ -93,6 +94,15 @@ public:
     {
         return FileError(ReadUnsupportedItem,
                          QStringLiteral("The file couldn’t be opened because the item isn’t supported."));
+    }
+
+    // A file larger than what may be loaded of it.
+    static FileError tooLarge(const QString& name, qint64 size, qint64 limit)
+    {
+        return FileError(ReadTooLarge,
+                         QStringLiteral("The file “%1” couldn’t be opened because it is too large: "
+                                        "it has %2 bytes, and at most %3 bytes can be read.")
+                             .arg(name, QString::number(size), QString::number(limit)));
     }
 
     // A read that cannot be trusted, for example because the file changed meanwhile.

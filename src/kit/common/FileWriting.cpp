@@ -1,6 +1,7 @@
 #include "common/FileWriting.h"
 
 #include "common/FileError.h"
+#include "common/UniqueFd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,14 +17,16 @@ namespace tovalen {
 
 namespace {
 
-// One write() may write less than asked, and a full disk or a file size limit may
-// show only as a short count: the loop goes on until all is written or write() fails.
-int writeAll(int fd, QByteArrayView bytes)
+// One write may write less than asked, and a full disk or a file size limit may
+// show only as a short count: the loop goes on until all is written at `offset`
+// onwards or a write fails. Returns 0 or the error number.
+int writeAll(int fd, QByteArrayView bytes, off_t offset = 0)
 {
     const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
+        const ssize_t written =
+            ::pwrite(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)), offset);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -32,22 +35,63 @@ int writeAll(int fd, QByteArrayView bytes)
             return ENOSPC;
         data += written;
         left -= written;
+        offset += written;
     }
     return 0;
 }
 
-// Writes, syncs when asked and closes the descriptor, which is closed on every way
-// out. A network file system may report a failed write only at close. Returns 0 or
-// the error number.
-int fillAndClose(int fd, QByteArrayView bytes, bool sync)
+// Syncs when asked and closes the descriptor, which is closed on every way out, after
+// a writing that ended with `error` (0 when it went well). A network file system may
+// report a failed write only at close. Returns 0 or the first error number.
+int syncAndClose(int fd, int error, bool sync)
 {
-    int error = writeAll(fd, bytes);
     if (error == 0 && sync && ::fsync(fd) != 0)
         error = errno;
     // Linux closes the descriptor even when close() is interrupted.
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     return error;
+}
+
+int fillAndClose(int fd, QByteArrayView bytes, bool sync)
+{
+    return syncAndClose(fd, writeAll(fd, bytes), sync);
+}
+
+// Copies the first `size` bytes of `source` to the same offsets of `target`, past
+// the holes of a sparse file, and gives `target` that size. Returns 0 or the error
+// number of a write; throws the failure of a read of `source`.
+int copyContents(int source, int target, off_t size, const QString& sourceName)
+{
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (off_t offset = 0; offset < size;) {
+        off_t data = ::lseek(source, offset, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break; // only a hole is left
+        if (data < 0 && errno != EINVAL)
+            throw FileError::readFailure(errno, sourceName);
+        if (data < 0)
+            data = offset; // the file system knows no holes
+        off_t hole = ::lseek(source, data, SEEK_HOLE);
+        if (hole < 0 || hole > size)
+            hole = size;
+        for (off_t at = data; at < hole;) {
+            const ssize_t count =
+                ::pread(source, buffer.data(), size_t(std::min<off_t>(buffer.size(), hole - at)), at);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                throw FileError::readFailure(errno, sourceName);
+            if (count == 0)
+                throw FileError(FileError::ReadUnknown,
+                                QStringLiteral("The file “%1” changed while it was copied.").arg(sourceName));
+            if (const int error = writeAll(target, QByteArrayView(buffer.constData(), count), at))
+                return error;
+            at += count;
+        }
+        offset = hole;
+    }
+    return ::ftruncate(target, size) == 0 ? 0 : errno;
 }
 
 QByteArray hiddenSibling(const QByteArray& target)
@@ -73,9 +117,10 @@ int createSibling(const QByteArray& target, mode_t mode, QByteArray& created)
     return -1;
 }
 
-} // namespace
-
-void writeFileAtomically(const QString& path, QByteArrayView bytes, const FileWriteOptions& options)
+// Makes a new file beside `path`, has `fill` write it (returning 0 or an error
+// number, or throwing), syncs and closes it, and renames it into place.
+template <typename Fill>
+void replaceAtomically(const QString& path, const FileWriteOptions& options, Fill fill)
 {
     const QString name = QFileInfo(path).fileName();
     const QByteArray target = QFile::encodeName(path);
@@ -91,7 +136,13 @@ void writeFileAtomically(const QString& path, QByteArrayView bytes, const FileWr
         error = errno;
         ::close(fd);
     } else {
-        error = fillAndClose(fd, bytes, options.syncToDisk);
+        try {
+            error = syncAndClose(fd, fill(fd), options.syncToDisk);
+        } catch (...) {
+            ::close(fd);
+            ::unlink(temporary.constData());
+            throw;
+        }
     }
     if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
         error = errno;
@@ -99,6 +150,29 @@ void writeFileAtomically(const QString& path, QByteArrayView bytes, const FileWr
         ::unlink(temporary.constData());
         throw FileError::writeFailure(error, name);
     }
+}
+
+} // namespace
+
+void writeFileAtomically(const QString& path, QByteArrayView bytes, const FileWriteOptions& options)
+{
+    replaceAtomically(path, options, [bytes](int fd) { return writeAll(fd, bytes); });
+}
+
+void copyFileAtomically(const QString& from, const QString& path, const FileWriteOptions& options)
+{
+    const QString sourceName = QFileInfo(from).fileName();
+    const UniqueFd source(
+        ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat info = {};
+    if (!source.isValid() && errno == ELOOP)
+        throw FileError::unsupportedItem();
+    if (!source.isValid() || ::fstat(source.get(), &info) != 0)
+        throw FileError::readFailure(errno, sourceName);
+    if (!S_ISREG(info.st_mode))
+        throw FileError::unsupportedItem();
+    replaceAtomically(path, options,
+                      [&](int fd) { return copyContents(source.get(), fd, info.st_size, sourceName); });
 }
 
 void writeNewFile(const QString& path, QByteArrayView bytes, const FileWriteOptions& options)

@@ -27,6 +27,12 @@ struct FileWriteOptions
 // attempt is left. A symbolic link at `path` is replaced, never followed.
 void writeFileAtomically(const QString& path, QByteArrayView bytes, const FileWriteOptions& options = {});
 
+// Replaces `path` as writeFileAtomically does, with a copy of the regular file at
+// `from`, read piece by piece so that no file is ever held whole in memory; the holes
+// of a sparse file stay holes. A link at `from` is not followed (FileError: an
+// unsupported item); a read failure names `from`.
+void copyFileAtomically(const QString& from, const QString& path, const FileWriteOptions& options = {});
+
 // Creates the file, which must not exist yet (FileError::WriteFileExists), with the
 // bytes. On failure nothing is left under the name.
 void writeNewFile(const QString& path, QByteArrayView bytes, const FileWriteOptions& options = {});

@@ -1,5 +1,8 @@
 #include "document/DiskAccess.h"
 
+#include "common/Sha256Hasher.h"
+#include "common/SystemText.h"
+#include "common/UniqueFd.h"
 #include "document/DiskItemStatus.h"
 
 #include <QFile>
@@ -16,26 +19,45 @@ namespace tovalen::DiskAccess {
 
 namespace {
 
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString displayName(const QString& path)
 {
     return QFileInfo(path).fileName();
 }
 
-// Closes a descriptor on every way out.
-struct Descriptor
+// The regular file at `path`, opened for reading without following a link or
+// waiting on a pipe, and its status; an invalid descriptor with errno set otherwise.
+UniqueFd openRegularFile(const QString& path, struct stat& info)
 {
-    int value = -1;
-    ~Descriptor()
-    {
-        if (value >= 0)
-            ::close(value);
+    UniqueFd file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!file.isValid())
+        return file;
+    if (::fstat(file.get(), &info) != 0)
+        return UniqueFd();
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return UniqueFd();
     }
-};
+    return file;
+}
+
+// Hands every piece of the file to `take` in order; false with errno set when a read fails.
+template <typename Take> bool readPieces(int file, Take take)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file, buffer, sizeof buffer);
+        if (count == 0)
+            return true;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!take(QByteArrayView(buffer, qsizetype(count))))
+            return false;
+    }
+}
 
 } // namespace
 
@@ -81,30 +103,40 @@ FileError writeError(int error, const QString& path)
     }
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path)
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumBytes)
 {
-    Descriptor file{
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
-    if (file.value < 0)
-        return std::nullopt;
     struct stat info = {};
-    if (::fstat(file.value, &info) != 0 || !S_ISREG(info.st_mode))
+    const UniqueFd file = openRegularFile(path, info);
+    if (!file.isValid() || qint64(info.st_size) > maximumBytes)
         return std::nullopt;
-
     QByteArray contents;
-    contents.reserve(qsizetype(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(file.value, buffer, sizeof buffer);
-        if (count == 0)
-            return contents;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        contents.append(buffer, qsizetype(count));
-    }
+    // The JSON parser reads up to 64 bytes past the end of a text; with that much
+    // spare room it need not copy a large website.json first.
+    contents.reserve(qsizetype(info.st_size) + 64);
+    const bool read = readPieces(file.get(), [&](QByteArrayView piece) {
+        if (contents.size() + piece.size() > maximumBytes)
+            return false;
+        contents.append(piece);
+        return true;
+    });
+    if (!read)
+        return std::nullopt;
+    return contents;
+}
+
+std::optional<QString> sha256OfRegularFile(const QString& path)
+{
+    struct stat info = {};
+    const UniqueFd file = openRegularFile(path, info);
+    if (!file.isValid())
+        return std::nullopt;
+    Sha256Hasher hasher;
+    if (!readPieces(file.get(), [&](QByteArrayView piece) {
+            hasher.add(piece);
+            return true;
+        }))
+        return std::nullopt;
+    return hasher.finishHex();
 }
 
 std::optional<QStringList> listFolder(const QString& path)

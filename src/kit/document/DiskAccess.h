@@ -18,8 +18,13 @@ FileError readError(int error, const QString& path);
 FileError writeError(int error, const QString& path);
 
 // The whole contents of the regular file at `path`; none when it cannot be opened
-// or read, or is not a regular file (a link is not opened).
-std::optional<QByteArray> readRegularFile(const QString& path);
+// or read, is not a regular file (a link is not opened), or holds more than
+// `maximumBytes`.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumBytes);
+
+// The SHA-256 of the regular file at `path`, read piece by piece, as 64 lower-case
+// hexadecimal digits; none when it cannot be opened or read, or is not a regular file.
+std::optional<QString> sha256OfRegularFile(const QString& path);
 
 // The names in a folder, without "." and ".."; none when it cannot be listed.
 std::optional<QStringList> listFolder(const QString& path);

@@ -34,6 +34,8 @@ int examine(const QString& path, DiskItemStatus& status)
     status.size = qint64(info.st_size);
     status.modifiedSeconds = qint64(info.st_mtim.tv_sec);
     status.modifiedNanoseconds = qint64(info.st_mtim.tv_nsec);
+    status.changedSeconds = qint64(info.st_ctim.tv_sec);
+    status.changedNanoseconds = qint64(info.st_ctim.tv_nsec);
     return 0;
 }
 

@@ -24,6 +24,9 @@ struct DiskItemStatus
     qint64 size = 0;
     qint64 modifiedSeconds = 0;
     qint64 modifiedNanoseconds = 0;
+    // The status-change time: every write or rename moves it, and no program can set it back.
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
 
     // Throws FileError when the item cannot be examined.
     static DiskItemStatus of(const QString& path);

@@ -3,6 +3,7 @@
 #include "common/Sha256.h"
 #include "document/DiskAccess.h"
 #include "document/DiskItemStatus.h"
+#include "document/PackageReadLimits.h"
 
 #include <cerrno>
 
@@ -25,9 +26,13 @@ void walkTree(const FileNode& node, const QString& path, DocumentContentFingerpr
         }
         return;
     }
-    if (!node.isRegularFile() || !node.contents())
+    if (node.isRegularFile() && node.contents()) {
+        entries.insert(path, sha256Hex(*node.contents()));
+        return;
+    }
+    if (!node.isRegularFile() || !node.isLeftOnDisk() || !node.diskStatus())
         throw FileError::unsupportedItem();
-    entries.insert(path, sha256Hex(*node.contents()));
+    entries.insert(path, DocumentContentFingerprint::identityEntry(*node.diskStatus()));
 }
 
 bool sameItem(const DiskItemStatus& before, const DiskItemStatus& after)
@@ -54,11 +59,17 @@ void walkDisk(const QString& location, const QString& path,
         break;
     }
     case DiskItemStatus::Type::RegularFile: {
+        // The same files as the package reader loads are hashed; the rest it only lists.
+        const std::optional<qint64> limit = PackageReadLimits::forPath(path);
+        if (!limit || before.size > *limit) {
+            entries.insert(path, DocumentContentFingerprint::identityEntry(before));
+            break;
+        }
         errno = 0;
-        const std::optional<QByteArray> contents = DiskAccess::readRegularFile(location);
-        if (!contents)
+        const std::optional<QString> digest = DiskAccess::sha256OfRegularFile(location);
+        if (!digest)
             throw DiskAccess::readError(errno ? errno : EIO, location);
-        entries.insert(path, sha256Hex(*contents));
+        entries.insert(path, *digest);
         break;
     }
     case DiskItemStatus::Type::SymbolicLink:
@@ -74,6 +85,18 @@ void walkDisk(const QString& location, const QString& path,
 }
 
 } // namespace
+
+QString DocumentContentFingerprint::identityEntry(const DiskItemStatus& status)
+{
+    return QStringLiteral("file device=%1 number=%2 size=%3 modified=%4.%5 changed=%6.%7")
+        .arg(status.device)
+        .arg(status.fileNumber)
+        .arg(status.size)
+        .arg(status.modifiedSeconds)
+        .arg(status.modifiedNanoseconds, 9, 10, QChar(u'0'))
+        .arg(status.changedSeconds)
+        .arg(status.changedNanoseconds, 9, 10, QChar(u'0'));
+}
 
 DocumentContentFingerprint DocumentContentFingerprint::ofTree(const FileNode& root)
 {

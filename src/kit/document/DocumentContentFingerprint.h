@@ -11,7 +11,12 @@ namespace tovalen {
 // What a document package holds, without holding it: one entry per folder and
 // regular file, keyed by its path below the root ("" for the root, "/website.json",
 // "/assets/<name>"), with "directory" for a folder and the lower-case hexadecimal
-// SHA-256 of the contents for a file.
+// SHA-256 of the contents for a file that the package reader loads. Any other file
+// (one the reader only lists, of any size) is described by its identity on disk:
+// device, file number, size, and modification and status-change times. A write to a
+// file always moves its status-change time, which no program can set back, so a
+// change is still seen without reading the file; a rewrite with the same bytes, a
+// change of permissions or a copy counts as a change too.
 class DocumentContentFingerprint
 {
 public:
@@ -26,13 +31,17 @@ public:
     explicit DocumentContentFingerprint(Entries entries) : m_entries(std::move(entries)) {}
 
     // Throws FileError: corrupt file for a child name that is not a plain name,
-    // unsupported item for a link or a file without contents.
+    // unsupported item for a link or a file that neither has contents nor was left
+    // on disk by a read.
     static DocumentContentFingerprint ofTree(const FileNode& root);
 
     // Reads the item at `path` without following links. Throws the read's FileError,
     // unsupported item for anything but folders and regular files, and unknown read
     // when an item's date, file number, size or type changed while it was read.
     static DocumentContentFingerprint ofDisk(const QString& path, const ReadObserver& afterItemRead = {});
+
+    // The entry of a file that is described without its contents.
+    static QString identityEntry(const DiskItemStatus& status);
 
     const Entries& entries() const { return m_entries; }
 

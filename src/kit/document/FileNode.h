@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,29 +44,44 @@ public:
         QStringList removed;
     };
 
+    // At most how many bytes of the regular file at `relativePath` a read loads into
+    // memory; none to list the file without loading it. The path is "" for the item
+    // read itself and "/name/name" below it.
+    using ContentLimit = std::function<std::optional<qint64>(const QString& relativePath)>;
+
     static FileNodePtr regularFile(QByteArray contents, QString preferredName = QString());
     static FileNodePtr folder(Children children = Children(), QString preferredName = QString());
     static FileNodePtr link(QString target, QString preferredName = QString());
 
     // Reads the item at `path` and everything below it, without following symbolic
-    // links. A file that cannot be read has no contents and a folder that cannot be
-    // listed has no children; they still appear in the tree. Throws FileError when
-    // the item at `path` itself cannot be examined.
-    static FileNodePtr read(const QString& path);
+    // links. Only the regular files that `contentLimit` allows, and only when they are
+    // no larger than it allows, are loaded; every other file is left on disk. A file
+    // that cannot be read has no contents and a folder that cannot be listed has no
+    // children; they still appear in the tree. Throws FileError when the item at
+    // `path` itself cannot be examined.
+    static FileNodePtr read(const QString& path, const ContentLimit& contentLimit);
 
     // Makes the item at `path` hold this tree. Regular files are replaced atomically;
     // a node read from this very path whose file is unchanged on disk is not written
     // again; folder entries that the tree lacks are removed, except below a folder
-    // whose children were unavailable. A folder that does not exist yet is built
-    // beside `path` and moved into place whole. Throws FileError.
+    // whose children were unavailable. A file left on disk is copied from where it
+    // was read, and never written over at that place, whatever it holds now. A folder
+    // that does not exist yet is built beside `path` and moved into place whole.
+    // Throws FileError.
     WriteResult write(const QString& path);
 
     Kind kind() const { return m_kind; }
     bool isFolder() const { return m_kind == Kind::Folder; }
     bool isRegularFile() const { return m_kind == Kind::RegularFile; }
 
-    // Regular files only; none when the file could not be read.
+    // Regular files only; none when the file could not be read or was left on disk.
     const std::optional<QByteArray>& contents() const { return m_contents; }
+    // A regular file listed by a read without loading its contents: they are in the
+    // file that `diskStatus` describes.
+    bool isLeftOnDisk() const { return m_leftOnDisk; }
+    // What the item was when it was last read or written; none for a node made in
+    // memory and for one that changed while it was read.
+    const std::optional<DiskItemStatus>& diskStatus() const { return m_originStatus; }
     // Folders only; none when the folder could not be listed.
     const std::optional<Children>& children() const { return m_children; }
     // Null when there is no such child or the children are unavailable.
@@ -89,6 +105,7 @@ private:
 
     Kind m_kind;
     std::optional<QByteArray> m_contents;
+    bool m_leftOnDisk = false;
     std::optional<Children> m_children;
     QString m_linkTarget;
     QString m_preferredName;

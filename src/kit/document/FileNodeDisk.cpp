@@ -18,7 +18,8 @@ namespace tovalen {
 class FileNodeDisk
 {
 public:
-    static FileNodePtr read(const QString& path, const DiskItemStatus& status);
+    static FileNodePtr read(const QString& path, const QString& relative, const DiskItemStatus& status,
+                            const FileNode::ContentLimit& contentLimit);
     static void validateNames(const FileNode& node);
     static void writeItem(FileNode& node, const QString& physical, const QString& logical,
                           const QString& relative, FileNode::WriteResult& result);
@@ -29,6 +30,8 @@ private:
     static void syncFolder(FileNode& node, const QString& physical, const QString& logical,
                            const QString& relative, FileNode::WriteResult& result);
     static void writeRegularFile(FileNode& node, const QString& physical);
+    static void writeLeftOnDisk(FileNode& node, const QString& physical, const QString& logical,
+                                const QString& relative, FileNode::WriteResult& result);
     static void writeLink(FileNode& node, const QString& physical);
     static bool isUnchangedOnDisk(const FileNode& node, const QString& logical,
                                   const std::optional<DiskItemStatus>& existing);
@@ -66,14 +69,26 @@ std::optional<QString> readLinkTarget(const QString& path)
 
 } // namespace
 
-FileNodePtr FileNodeDisk::read(const QString& path, const DiskItemStatus& status)
+FileNodePtr FileNodeDisk::read(const QString& path, const QString& relative, const DiskItemStatus& status,
+                               const FileNode::ContentLimit& contentLimit)
 {
     FileNodePtr node;
     switch (status.type) {
-    case DiskItemStatus::Type::RegularFile:
+    case DiskItemStatus::Type::RegularFile: {
         node = make(FileNode::Kind::RegularFile);
-        node->m_contents = DiskAccess::readRegularFile(path);
+        const std::optional<qint64> limit = contentLimit ? contentLimit(relative) : std::nullopt;
+        if (!limit || status.size > *limit) {
+            // Listed only: what it holds is whatever the file holds when a copy is made.
+            node->m_leftOnDisk = true;
+            node->m_preferredName = QFileInfo(path).fileName();
+            node->m_modificationDate = status.modificationDate();
+            node->m_originPath = path;
+            node->m_originStatus = status;
+            return node;
+        }
+        node->m_contents = DiskAccess::readRegularFile(path, *limit);
         break;
+    }
     case DiskItemStatus::Type::Folder: {
         node = make(FileNode::Kind::Folder);
         const std::optional<QStringList> names = DiskAccess::listFolder(path);
@@ -85,7 +100,8 @@ FileNodePtr FileNodeDisk::read(const QString& path, const DiskItemStatus& status
             try {
                 // An entry that went away after the listing is simply not part of the tree.
                 if (const std::optional<DiskItemStatus> childStatus = DiskItemStatus::ifExists(child))
-                    node->m_children->insert(name, read(child, *childStatus));
+                    node->m_children->insert(name,
+                                             read(child, relative + u'/' + name, *childStatus, contentLimit));
             } catch (const FileError&) {
                 node->m_children->insert(name, make(FileNode::Kind::Other));
             }
@@ -155,6 +171,10 @@ void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QStr
     }
     if (isUnchangedOnDisk(node, logical, existing))
         return;
+    if (node.m_leftOnDisk) {
+        writeLeftOnDisk(node, physical, logical, relative, result);
+        return;
+    }
     if (existing && (node.isRegularFile() ? existing->type != DiskItemStatus::Type::RegularFile : true))
         DiskAccess::removeItem(physical);
     if (node.isRegularFile())
@@ -224,6 +244,23 @@ void FileNodeDisk::writeRegularFile(FileNode& node, const QString& physical)
     writeFileAtomically(physical, *node.m_contents, options);
 }
 
+void FileNodeDisk::writeLeftOnDisk(FileNode& node, const QString& physical, const QString& logical,
+                                   const QString& relative, FileNode::WriteResult& result)
+{
+    // The file the contents were never taken from is the only place they are in:
+    // whatever it holds now is left as it is.
+    if (node.m_originPath == physical)
+        return;
+    if (const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(physical);
+        existing && existing->type == DiskItemStatus::Type::Folder)
+        DiskAccess::removeItem(physical);
+    FileWriteOptions options;
+    options.syncToDisk = true;
+    copyFileAtomically(node.m_originPath, physical, options);
+    remember(node, logical, physical);
+    result.written.append(relative);
+}
+
 void FileNodeDisk::writeLink(FileNode& node, const QString& physical)
 {
     if (node.m_linkTarget.isEmpty())
@@ -236,10 +273,10 @@ void FileNodeDisk::writeLink(FileNode& node, const QString& physical)
         throw DiskAccess::writeError(errno, physical);
 }
 
-FileNodePtr FileNode::read(const QString& path)
+FileNodePtr FileNode::read(const QString& path, const ContentLimit& contentLimit)
 {
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return FileNodeDisk::read(cleaned, DiskItemStatus::of(cleaned));
+    return FileNodeDisk::read(cleaned, QString(), DiskItemStatus::of(cleaned), contentLimit);
 }
 
 FileNode::WriteResult FileNode::write(const QString& path)

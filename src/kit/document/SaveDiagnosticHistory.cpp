@@ -31,6 +31,11 @@ void summarise(const FileNode& node, const QString& path, SaveDiagnosticHistory:
         summary.insert(path + QStringLiteral(":bytes"), QString::number(node.contents()->size()));
         return;
     }
+    // Never loaded, so never hashed: the size is what the listing said.
+    if (node.isRegularFile() && node.isLeftOnDisk() && node.diskStatus()) {
+        summary.insert(path + QStringLiteral(":bytes"), QString::number(node.diskStatus()->size));
+        return;
+    }
     if (!node.isFolder()) {
         summary.insert(path + QStringLiteral(":type"), QStringLiteral("nonregular"));
         return;

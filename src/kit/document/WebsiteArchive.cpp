@@ -2,6 +2,7 @@
 
 #include "common/FileError.h"
 #include "document/DocumentError.h"
+#include "document/PackageReadLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,30 +28,41 @@ void refusePlainFolder(const FileNode& document)
     throw DocumentError::notAProjectFolder();
 }
 
+// The contents of a file the reader needs; a file left on disk for its size is
+// refused as too large rather than as corrupt, so that the user learns why.
+QByteArray contentsOf(const FileNode& file, const QString& name, qint64 limit)
+{
+    if (file.isRegularFile() && file.isLeftOnDisk() && file.diskStatus() && file.diskStatus()->size > limit)
+        throw FileError::tooLarge(name, file.diskStatus()->size, limit);
+    if (!file.isRegularFile() || !file.contents())
+        throw FileError::corruptFile();
+    return *file.contents();
+}
+
 MediaAsset::SourceFiles assetFiles(const FileNode& assets)
 {
     MediaAsset::SourceFiles files;
     if (!assets.children())
         return files;
     for (auto it = assets.children()->constBegin(); it != assets.children()->constEnd(); ++it) {
-        if (!it.value() || !it.value()->isRegularFile() || !it.value()->contents())
+        if (!it.value())
             throw FileError::corruptFile();
-        files.insert(it.key(), *it.value()->contents());
+        files.insert(it.key(), contentsOf(*it.value(), it.key(), PackageReadLimits::assetBytes));
     }
     return files;
 }
 
 Source sourceOf(const FileNode& document)
 {
-    if (document.isRegularFile() && document.contents())
-        return {*document.contents(), std::nullopt};
+    if (document.isRegularFile())
+        return {contentsOf(document, document.preferredName(), PackageReadLimits::jsonBytes), std::nullopt};
     if (!document.isFolder() || !document.children())
         throw FileError::corruptFile();
     const FileNodePtr json = document.child(jsonName);
     const FileNodePtr assets = document.child(assetsName);
-    if (!json || !json->isRegularFile() || !json->contents() || !assets || !assets->isFolder())
+    if (!json || !assets || !assets->isFolder())
         throw FileError::corruptFile();
-    return {*json->contents(), assetFiles(*assets)};
+    return {contentsOf(*json, jsonName, PackageReadLimits::jsonBytes), assetFiles(*assets)};
 }
 
 void requireEveryNamedAsset(const Website& site)
@@ -117,6 +129,11 @@ void removeStaleAssetFiles(FileNode& assets, const Website& site)
 }
 
 } // namespace
+
+FileNodePtr readTree(const QString& path)
+{
+    return FileNode::read(path, PackageReadLimits::forPath);
+}
 
 Website read(const FileNode& document)
 {

@@ -15,8 +15,14 @@ inline const QString packageName = QStringLiteral("Website.tovalen");
 inline const QString jsonName = QStringLiteral("website.json");
 inline const QString assetsName = QStringLiteral("assets");
 
-// Throws DocumentError for a folder that is not a package, FileError::corruptFile()
-// for a package that breaks the format, and the JSON coding's errors unchanged.
+// The document at `path` as `read` needs it: "website.json" and the files of
+// "assets" are loaded (up to the limits of PackageReadLimits), every other file of
+// the package is only listed. Throws FileError when `path` cannot be examined.
+FileNodePtr readTree(const QString& path);
+
+// Throws DocumentError for a folder that is not a package, FileError::tooLarge()
+// for "website.json" or an asset file beyond its limit, FileError::corruptFile() for
+// a package that breaks the format, and the JSON coding's errors unchanged.
 Website read(const FileNode& document);
 
 // The package of `site`. When `existing` is a folder it is changed in place and

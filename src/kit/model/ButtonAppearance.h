@@ -6,6 +6,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // The look of a button component; its label colour is the component's own colour.
 struct ButtonAppearance
@@ -18,6 +19,7 @@ struct ButtonAppearance
     // The record's JSON object (keys are the field names; absent fields left out).
     static ButtonAppearance fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     double safeHorizontalPadding() const;
     double safeVerticalPadding() const;

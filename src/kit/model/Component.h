@@ -16,6 +16,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // One content element of a section. All kinds share this record; the kind decides
 // which fields mean something. Readers use the effective… getters, which default,
@@ -58,6 +59,7 @@ struct Component
     // The record's JSON object (keys are the field names; absent fields left out).
     static Component fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     // The stored table, or the default table; setting stores it.
     // Builds the default table only when none is stored: readers call this per cell.

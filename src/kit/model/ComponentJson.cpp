@@ -55,7 +55,11 @@ Component Component::fromJson(const JsonReader& reader)
 
 QJsonObject Component::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void Component::writeJson(JsonWriter& writer) const
+{
     writer.write(u"id", id);
     writer.write(u"kind", componentKindText(kind));
     writer.write(u"content", content);
@@ -85,7 +89,6 @@ QJsonObject Component::toJson() const
     writer.writeOptional(u"assetID", assetID);
     writer.writeOptional(u"imageData", imageData);
     writer.writeOptional(u"imageExtension", imageExtension);
-    return writer.object();
 }
 
 } // namespace tovalen

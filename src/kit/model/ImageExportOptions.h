@@ -6,6 +6,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // How images are optimised on export. Stored as given; the optimiser clamps.
 struct ImageExportOptions
@@ -21,6 +22,7 @@ struct ImageExportOptions
     // The record's JSON object (keys are the field names; absent fields left out).
     static ImageExportOptions fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     bool operator==(const ImageExportOptions&) const = default;
 };

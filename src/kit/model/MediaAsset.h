@@ -10,6 +10,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // An image of the website. Copies of a MediaAsset share one file in a private
 // temporary folder, so copying a website never copies image bytes; the folder is
@@ -41,6 +42,7 @@ public:
     // recorded identifier.
     static MediaAsset fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     bool operator==(const MediaAsset& other) const { return id() == other.id(); }
 

@@ -27,10 +27,13 @@ MediaAsset MediaAsset::fromJson(const JsonReader& reader)
 
 QJsonObject MediaAsset::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void MediaAsset::writeJson(JsonWriter& writer) const
+{
     writer.write(u"id", id());
     writer.write(u"fileExtension", fileExtension());
-    return writer.object();
 }
 
 } // namespace tovalen

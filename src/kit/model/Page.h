@@ -11,6 +11,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // One page of the website; links and the editor's selection refer to it by id.
 struct Page
@@ -28,6 +29,7 @@ struct Page
     // The record's JSON object (keys are the field names; absent fields left out).
     static Page fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     bool isInNavigation() const { return showInNavigation.value_or(true); }
 

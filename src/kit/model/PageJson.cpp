@@ -20,7 +20,11 @@ Page Page::fromJson(const JsonReader& reader)
 
 QJsonObject Page::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void Page::writeJson(JsonWriter& writer) const
+{
     writer.writeOptional(u"showInNavigation", showInNavigation);
     writer.writeOptional(u"browserTitle", browserTitle);
     writer.writeOptional(u"pageDescription", pageDescription);
@@ -28,7 +32,6 @@ QJsonObject Page::toJson() const
     writer.write(u"id", id);
     writer.write(u"title", title);
     writer.write(u"sections", sections);
-    return writer.object();
 }
 
 } // namespace tovalen

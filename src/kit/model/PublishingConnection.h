@@ -8,6 +8,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // Where the site is published. Stored with the document as given, never validated
 // here, and never holding a password: passwords live only in the system keyring.
@@ -28,6 +29,7 @@ struct PublishingConnection
     // The record's JSON object (keys are the field names; absent fields left out).
     static PublishingConnection fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     bool operator==(const PublishingConnection&) const = default;
 };

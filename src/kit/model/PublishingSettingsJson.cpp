@@ -20,14 +20,17 @@ PublishingConnection PublishingConnection::fromJson(const JsonReader& reader)
 
 QJsonObject PublishingConnection::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void PublishingConnection::writeJson(JsonWriter& writer) const
+{
     writer.writeOptional(u"publicWebsiteURL", publicWebsiteURL);
     writer.writeOptional(u"protocolName", protocolName);
     writer.write(u"host", host);
     writer.write(u"port", port);
     writer.write(u"username", username);
     writer.write(u"remoteFolder", remoteFolder);
-    return writer.object();
 }
 
 ImageExportOptions ImageExportOptions::fromJson(const JsonReader& reader)
@@ -40,11 +43,14 @@ ImageExportOptions ImageExportOptions::fromJson(const JsonReader& reader)
 
 QJsonObject ImageExportOptions::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void ImageExportOptions::writeJson(JsonWriter& writer) const
+{
     writer.write(u"enabled", enabled);
     writer.write(u"maximumDimension", maximumDimension);
     writer.write(u"jpegQuality", jpegQuality);
-    return writer.object();
 }
 
 } // namespace tovalen

@@ -11,6 +11,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // A horizontal band of a page: components laid out row by row in one to three
 // columns (component i sits in column i mod n of row i div n).
@@ -38,6 +39,7 @@ struct Section
     // The record's JSON object (keys are the field names; absent fields left out).
     static Section fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     QString effectiveVerticalAlignment() const;
     double effectiveFirstColumnPercent() const;

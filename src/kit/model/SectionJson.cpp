@@ -31,7 +31,11 @@ Section Section::fromJson(const JsonReader& reader)
 
 QJsonObject Section::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void Section::writeJson(JsonWriter& writer) const
+{
     writer.write(u"id", id);
     writer.writeOptional(u"verticalAlignment", verticalAlignment);
     writer.writeOptional(u"firstColumnPercent", firstColumnPercent);
@@ -50,7 +54,6 @@ QJsonObject Section::toJson() const
     writer.write(u"padding", padding);
     writer.write(u"background", background);
     writer.write(u"components", components);
-    return writer.object();
 }
 
 } // namespace tovalen

@@ -9,6 +9,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // The header and footer shown on every page, their looks and the navigation's look.
 struct SharedSiteContent
@@ -26,6 +27,7 @@ struct SharedSiteContent
     // The record's JSON object (keys are the field names; absent fields left out).
     static SharedSiteContent fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     // Each reads the stored style or SharedTextStyle(); writing stores the whole style.
     SharedTextStyle navigationAppearance() const { return navigationStyle.value_or(SharedTextStyle()); }

@@ -6,6 +6,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // The look of the shared header, the footer or the navigation.
 struct SharedTextStyle
@@ -17,6 +18,7 @@ struct SharedTextStyle
     // The record's JSON object (keys are the field names; absent fields left out).
     static SharedTextStyle fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     // "left", "center" or "right"; any other text reads as "left".
     QString effectiveAlignment() const;

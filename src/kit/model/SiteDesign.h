@@ -7,6 +7,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // The site's typography, default section padding and background colour. The sizes
 // have no readers of their own: Website resolves them together with a component or
@@ -23,6 +24,7 @@ struct SiteDesign
     // The record's JSON object (keys are the field names; absent fields left out).
     static SiteDesign fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     QString background() const { return backgroundColor.value_or(QStringLiteral("#FFFFFF")); }
     void setBackground(const QString& color) { backgroundColor = color; }

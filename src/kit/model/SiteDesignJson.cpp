@@ -22,14 +22,17 @@ SiteDesign SiteDesign::fromJson(const JsonReader& reader)
 
 QJsonObject SiteDesign::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void SiteDesign::writeJson(JsonWriter& writer) const
+{
     writer.writeOptional(u"newSectionsUseSiteBackground", newSectionsUseSiteBackground);
     writer.writeOptional(u"backgroundColor", backgroundColor);
     writer.write(u"fontFamily", fontFamily);
     writer.write(u"bodySize", bodySize);
     writer.write(u"headingSize", headingSize);
     writer.write(u"sectionPadding", sectionPadding);
-    return writer.object();
 }
 
 SharedSiteContent SharedSiteContent::fromJson(const JsonReader& reader)
@@ -48,7 +51,11 @@ SharedSiteContent SharedSiteContent::fromJson(const JsonReader& reader)
 
 QJsonObject SharedSiteContent::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void SharedSiteContent::writeJson(JsonWriter& writer) const
+{
     writer.writeOptional(u"collapsiblePhoneMenu", collapsiblePhoneMenu);
     writer.writeOptional(u"navigationStyle", navigationStyle);
     writer.writeOptional(u"headerStyle", headerStyle);
@@ -57,7 +64,6 @@ QJsonObject SharedSiteContent::toJson() const
     writer.write(u"footerEnabled", footerEnabled);
     writer.write(u"headerText", headerText);
     writer.write(u"footerText", footerText);
-    return writer.object();
 }
 
 SharedTextStyle SharedTextStyle::fromJson(const JsonReader& reader)
@@ -71,11 +77,14 @@ SharedTextStyle SharedTextStyle::fromJson(const JsonReader& reader)
 
 QJsonObject SharedTextStyle::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void SharedTextStyle::writeJson(JsonWriter& writer) const
+{
     writer.write(u"color", color);
     writer.write(u"background", background);
     writer.write(u"alignment", alignment);
-    return writer.object();
 }
 
 ButtonAppearance ButtonAppearance::fromJson(const JsonReader& reader)
@@ -90,12 +99,15 @@ ButtonAppearance ButtonAppearance::fromJson(const JsonReader& reader)
 
 QJsonObject ButtonAppearance::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void ButtonAppearance::writeJson(JsonWriter& writer) const
+{
     writer.write(u"background", background);
     writer.write(u"horizontalPadding", horizontalPadding);
     writer.write(u"verticalPadding", verticalPadding);
     writer.write(u"cornerRadius", cornerRadius);
-    return writer.object();
 }
 
 } // namespace tovalen

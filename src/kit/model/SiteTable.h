@@ -16,6 +16,7 @@ namespace tovalen {
 
 struct Component;
 class JsonReader;
+class JsonWriter;
 
 // The data of a table component. Per-cell maps are keyed by "row:column" in decimal
 // (row 2, column 1 is "2:1"); the size maps by a single decimal index. Stored data is
@@ -109,6 +110,7 @@ struct SiteTable
     // The record's JSON object (keys are the field names; absent fields left out).
     static SiteTable fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     bool operator==(const SiteTable&) const = default;
 

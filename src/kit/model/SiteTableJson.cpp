@@ -32,7 +32,11 @@ SiteTable SiteTable::fromJson(const JsonReader& reader)
 
 QJsonObject SiteTable::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void SiteTable::writeJson(JsonWriter& writer) const
+{
     writer.writeOptional(u"caption", caption);
     writer.writeOptional(u"rowHeaders", rowHeaders);
     writer.writeOptional(u"cellTextRuns", cellTextRuns);
@@ -50,7 +54,6 @@ QJsonObject SiteTable::toJson() const
     writer.write(u"background", background);
     writer.write(u"headerBackground", headerBackground);
     writer.write(u"borderColor", borderColor);
-    return writer.object();
 }
 
 TableMerge TableMerge::fromJson(const JsonReader& reader)
@@ -65,12 +68,15 @@ TableMerge TableMerge::fromJson(const JsonReader& reader)
 
 QJsonObject TableMerge::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void TableMerge::writeJson(JsonWriter& writer) const
+{
     writer.write(u"row", row);
     writer.write(u"column", column);
     writer.write(u"rowSpan", rowSpan);
     writer.write(u"columnSpan", columnSpan);
-    return writer.object();
 }
 
 TableCellStyle TableCellStyle::fromJson(const JsonReader& reader)
@@ -85,12 +91,15 @@ TableCellStyle TableCellStyle::fromJson(const JsonReader& reader)
 
 QJsonObject TableCellStyle::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void TableCellStyle::writeJson(JsonWriter& writer) const
+{
     writer.writeOptional(u"background", background);
     writer.writeOptional(u"borderColor", borderColor);
     writer.writeOptional(u"borderWidth", borderWidth);
     writer.writeOptional(u"alignment", alignment);
-    return writer.object();
 }
 
 } // namespace tovalen

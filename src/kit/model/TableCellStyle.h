@@ -7,6 +7,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // The overrides of one table cell; an absent field takes the table's own value.
 struct TableCellStyle
@@ -19,6 +20,7 @@ struct TableCellStyle
     // The record's JSON object (keys are the field names; absent fields left out).
     static TableCellStyle fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     bool operator==(const TableCellStyle&) const = default;
 };

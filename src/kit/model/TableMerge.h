@@ -6,6 +6,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // A rectangle of table cells whose top-left cell is (row, column). Also describes
 // the single visible cells of a table, with both spans 1.
@@ -20,6 +21,7 @@ struct TableMerge
     // The record's JSON object (keys are the field names; absent fields left out).
     static TableMerge fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     bool operator==(const TableMerge&) const = default;
 };

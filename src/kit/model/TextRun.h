@@ -9,6 +9,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // A style applied to a range of a text. Positions count UTF-16 code units, as
 // QString does; a stored run is not checked against its text.
@@ -21,6 +22,7 @@ struct TextRun
     // The record's JSON object (keys are the field names; absent fields left out).
     static TextRun fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     bool operator==(const TextRun&) const = default;
 };

@@ -8,6 +8,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // The style of one run of text. An absent attribute inherits the component's own
 // formatting; a present false is a deliberate "off".
@@ -25,6 +26,7 @@ struct TextStyle
     // The record's JSON object (keys are the field names; absent fields left out).
     static TextStyle fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     // Unstyled means equal to the empty style, with every attribute absent.
     bool isEmpty() const { return *this == TextStyle(); }

@@ -22,7 +22,11 @@ TextStyle TextStyle::fromJson(const JsonReader& reader)
 
 QJsonObject TextStyle::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void TextStyle::writeJson(JsonWriter& writer) const
+{
     writer.writeOptional(u"opensInNewTab", opensInNewTab);
     writer.writeOptional(u"link", link);
     writer.writeOptional(u"targetPageID", targetPageID);
@@ -31,7 +35,6 @@ QJsonObject TextStyle::toJson() const
     writer.writeOptional(u"underline", underline);
     writer.writeOptional(u"fontSize", fontSize);
     writer.writeOptional(u"color", color);
-    return writer.object();
 }
 
 TextRun TextRun::fromJson(const JsonReader& reader)
@@ -45,11 +48,14 @@ TextRun TextRun::fromJson(const JsonReader& reader)
 
 QJsonObject TextRun::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void TextRun::writeJson(JsonWriter& writer) const
+{
     writer.write(u"location", location);
     writer.write(u"length", length);
     writer.write(u"style", style);
-    return writer.object();
 }
 
 } // namespace tovalen

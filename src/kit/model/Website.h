@@ -20,6 +20,7 @@
 namespace tovalen {
 
 class JsonReader;
+class JsonWriter;
 
 // The one value a document holds. Copying a website copies every page, section and
 // component; only the media assets are shared between copies. The site-level
@@ -49,6 +50,7 @@ struct Website
     static Website decode(const QByteArray& json, const std::optional<MediaAsset::SourceFiles>& sourceFiles);
     static Website fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter& writer) const;
 
     // Asset bookkeeping. Every identifier that a component, a section background or
     // the favicon names, whether or not `assets` holds it.

@@ -3,8 +3,7 @@
 #include "common/FileError.h"
 #include "model/json/JsonReader.h"
 #include "model/json/JsonWriter.h"
-
-#include <QJsonDocument>
+#include "model/json/ParsedJson.h"
 
 namespace tovalen {
 
@@ -32,13 +31,14 @@ void checkAssetKeys(const QMap<QString, MediaAsset>& assets)
 
 QByteArray Website::encode() const
 {
-    // The whole tree is built (and every number checked) before any byte is written.
-    return QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
+    // A number that cannot be written fails the whole text before it is handed out.
+    return JsonWriter::document(*this);
 }
 
 Website Website::decode(const QByteArray& json, const std::optional<MediaAsset::SourceFiles>& sourceFiles)
 {
-    const JsonReader reader(JsonReader::parseDocument(json), sourceFiles ? &*sourceFiles : nullptr);
+    const ParsedJson document = ParsedJson::parse(json);
+    const JsonReader reader(document.root(), sourceFiles ? &*sourceFiles : nullptr);
     return fromJson(reader);
 }
 
@@ -65,7 +65,11 @@ Website Website::fromJson(const JsonReader& reader)
 
 QJsonObject Website::toJson() const
 {
-    JsonWriter writer;
+    return JsonWriter::objectOf(*this);
+}
+
+void Website::writeJson(JsonWriter& writer) const
+{
     writer.writeOptional(u"publishingConnection", publishingConnection);
     writer.writeOptional(u"imageExportOptions", imageExportOptions);
     writer.writeOptional(u"faviconAssetID", faviconAssetID);
@@ -78,7 +82,6 @@ QJsonObject Website::toJson() const
     writer.write(u"title", title);
     writer.write(u"contentWidth", contentWidth);
     writer.write(u"pages", pages);
-    return writer.object();
 }
 
 } // namespace tovalen

@@ -25,7 +25,7 @@ BrowserPreviewServer::BrowserPreviewServer(QObject* parent)
 
 BrowserPreviewServer::BrowserPreviewServer(SnapshotWriter writeSnapshot,
                                            std::chrono::milliseconds connectionLimit, QObject* parent)
-    : QObject(parent), m_service(new PreviewService(std::move(writeSnapshot), connectionLimit))
+    : QObject(parent), m_service(new PreviewService(std::move(writeSnapshot), connectionLimit, m_heldBytes))
 {
     m_thread.setObjectName(QStringLiteral("Tovalen.browserPreview"));
     m_service->moveToThread(&m_thread);

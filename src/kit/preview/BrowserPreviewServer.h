@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QThread>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace tovalen {
 
@@ -46,12 +48,17 @@ public:
 
     bool isRunning() const { return m_running; }
 
+    // The bytes that the server's connections hold for their peers and have not yet
+    // handed to the system: answers wait in memory only a piece at a time. Any thread.
+    qint64 heldBytes() const { return *m_heldBytes; }
+
 Q_SIGNALS:
     void runningChanged(bool running);
 
 private:
     void setRunning(bool running);
 
+    std::shared_ptr<std::atomic<qint64>> m_heldBytes = std::make_shared<std::atomic<qint64>>(0);
     QThread m_thread;
     PreviewService* m_service;
     bool m_running = false;

@@ -21,23 +21,21 @@ QByteArray statusText(PreviewReply::Status status)
 
 } // namespace
 
-QByteArray PreviewReply::message() const
+QByteArray PreviewReply::header() const
 {
     QByteArray text;
-    text.reserve(200 + (head ? 0 : body.size()));
+    text.reserve(200);
     text += "HTTP/1.1 ";
     text += statusText(status);
     text += "\r\nContent-Type: ";
     text += contentType;
     text += "\r\nContent-Length: ";
-    text += QByteArray::number(body.size());
+    text += QByteArray::number(contentLength);
     text += "\r\n";
     text += "Cache-Control: no-store\r\n";
     text += "Connection: close\r\n";
     text += "X-Content-Type-Options: nosniff\r\n";
     text += "\r\n";
-    if (!head)
-        text += body;
     return text;
 }
 

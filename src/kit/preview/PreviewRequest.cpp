@@ -29,7 +29,7 @@ int hexValue(QChar c)
     return -1;
 }
 
-bool hasControlCharacter(const QString& text)
+bool hasControlCode(const QString& text)
 {
     for (const QChar c : text) {
         if (c.category() == QChar::Other_Control)
@@ -46,7 +46,7 @@ std::optional<QString> relativePath(const QString& target, const QString& token)
     if (!path.startsWith(prefix))
         return std::nullopt;
     const QString relative = path.mid(prefix.size());
-    if (relative.isEmpty() || relative.contains(u'\\') || hasControlCharacter(relative))
+    if (relative.isEmpty() || relative.contains(u'\\') || hasControlCode(relative))
         return std::nullopt;
     const QStringList pieces = relative.split(u'/', Qt::SkipEmptyParts);
     if (pieces.contains(QStringLiteral("..")))
@@ -59,14 +59,14 @@ PreviewReply fileReply(const QString& relative, const QString& canonicalRoot, bo
     const QString resolved = QFileInfo(canonicalRoot + u'/' + relative).canonicalFilePath();
     if (resolved.isEmpty() || !resolved.startsWith(canonicalRoot + u'/'))
         return PreviewReply::error(PreviewReply::NotFound);
-    QFile file(resolved);
-    if (!QFileInfo(resolved).isFile() || !file.open(QIODevice::ReadOnly))
+    // Unbuffered: the connection reads in pieces of its own size, and no second
+    // buffer per connection sits beside them.
+    auto file = std::make_shared<QFile>(resolved);
+    if (!QFileInfo(resolved).isFile() || !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return PreviewReply::error(PreviewReply::NotFound);
-    PreviewReply reply{PreviewReply::Ok, PreviewRequest::contentType(QFileInfo(resolved).suffix()),
-                       file.readAll(), head};
-    if (file.error() != QFileDevice::NoError)
-        return PreviewReply::error(PreviewReply::NotFound);
-    return reply;
+    const qint64 size = file->size();
+    return PreviewReply{PreviewReply::Ok, PreviewRequest::contentType(QFileInfo(resolved).suffix()),
+                        std::move(file), size, head};
 }
 
 } // namespace

@@ -21,8 +21,10 @@ Error listenerError(const QTcpServer& listener)
 
 } // namespace
 
-PreviewService::PreviewService(SnapshotWriter writeSnapshot, std::chrono::milliseconds connectionLimit)
-    : m_writeSnapshot(std::move(writeSnapshot)), m_connectionLimit(connectionLimit)
+PreviewService::PreviewService(SnapshotWriter writeSnapshot, std::chrono::milliseconds connectionLimit,
+                               std::shared_ptr<std::atomic<qint64>> heldBytes)
+    : m_writeSnapshot(std::move(writeSnapshot)), m_connectionLimit(connectionLimit),
+      m_heldBytes(std::move(heldBytes))
 {}
 
 void PreviewService::open(const Website& site, const Page& page, const Completion& completion)
@@ -65,7 +67,8 @@ void PreviewService::accept()
     while (m_listener && m_listener->hasPendingConnections()) {
         QTcpSocket* socket = m_listener->nextPendingConnection();
         const QUuid id = QUuid::createUuid();
-        auto* connection = new PreviewConnection(socket, m_canonicalRoot, m_token, m_connectionLimit, this);
+        auto* connection =
+            new PreviewConnection(socket, m_canonicalRoot, m_token, m_connectionLimit, m_heldBytes, this);
         m_connections.insert(id, connection);
         connect(connection, &PreviewConnection::closed, this, [this, id, connection] {
             m_connections.remove(id);

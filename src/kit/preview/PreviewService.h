@@ -7,9 +7,11 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QTcpServer;
 
@@ -28,7 +30,9 @@ public:
     // Writes the website into `folder` (which it creates) and returns the page's file name.
     using SnapshotWriter = std::function<QString(const Website&, const Page&, const QString& folder)>;
 
-    PreviewService(SnapshotWriter writeSnapshot, std::chrono::milliseconds connectionLimit);
+    // `heldBytes` follows what all connections hold unsent.
+    PreviewService(SnapshotWriter writeSnapshot, std::chrono::milliseconds connectionLimit,
+                   std::shared_ptr<std::atomic<qint64>> heldBytes);
 
     void open(const Website& site, const Page& page, const Completion& completion);
     void shutdown();
@@ -43,6 +47,7 @@ private:
 
     SnapshotWriter m_writeSnapshot;
     std::chrono::milliseconds m_connectionLimit;
+    std::shared_ptr<std::atomic<qint64>> m_heldBytes;
     QTcpServer* m_listener = nullptr;
     QString m_folder;        // the private folder of the run, removed at shutdown
     QString m_canonicalRoot; // the exported site inside it, links resolved

@@ -1,6 +1,7 @@
 #include "publish/ChildProcess.h"
 
 #include "common/FileError.h"
+#include "common/SystemText.h"
 
 #include <QFile>
 
@@ -31,11 +32,6 @@ void ignoreBrokenPipes()
         if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             std::signal(SIGPIPE, SIG_IGN);
     });
-}
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Owns the spawn attributes and file actions for the duration of one launch.

@@ -3,6 +3,7 @@
 #include "common/FileError.h"
 #include "common/FileWriting.h"
 #include "common/PrivateFolder.h"
+#include "common/UuidText.h"
 #include "publish/ConnectionRules.h"
 #include "publish/FTPConnectionTest.h"
 #include "publish/PublishFiles.h"
@@ -36,11 +37,6 @@ bool isUuidText(const QString& text)
             return false;
     }
     return true;
-}
-
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 // curl's statuses for a file the server does not have (RETR refused) and for a

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/FileError.h"
 #include "common/FileWriting.h"
+#include "common/SystemText.h"
 #include "common/UniqueFd.h"
 #include "publish/ChildProcess.h"
 #include "publish/ConnectionRules.h"
@@ -34,11 +35,6 @@ const QString hostKeyQuestion = QStringLiteral("Are you sure you want to continu
 QString applicationDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tovalen");
-}
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool allowsPrograms(const QString& folder)

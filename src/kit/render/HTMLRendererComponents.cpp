@@ -1,5 +1,6 @@
 #include "render/HTMLRenderer.h"
 
+#include "common/UuidText.h"
 #include "model/Alignment.h"
 #include "render/AssetFiles.h"
 
@@ -19,11 +20,6 @@ struct MarkupInput
     QString alignment;
     QString textDeclarations;
 };
-
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 QString textDeclarations(const Component& component, const Website& site, const QString& alignment)
 {

@@ -2,7 +2,9 @@
 
 #include "common/FileError.h"
 #include "common/FileWriting.h"
+#include "common/OrderedWork.h"
 #include "render/AssetFiles.h"
+#include "render/ExportPlan.h"
 #include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
 #include "render/HTMLRendererImages.h"
@@ -11,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -23,11 +24,6 @@ namespace tovalen {
 namespace {
 
 const QString exportDomain = QStringLiteral("Tovalen.Export");
-
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 bool pathTaken(const QString& path)
 {
@@ -55,7 +51,7 @@ struct ExportModes
 const ExportModes privateModes{0700, 0600};
 
 // mkdir without parents.
-void makeFolder(const QString& path, mode_t mode)
+void makeExportFolder(const QString& path, mode_t mode)
 {
     if (::mkdir(QFile::encodeName(path).constData(), mode) == 0)
         return;
@@ -67,29 +63,73 @@ void makeFolder(const QString& path, mode_t mode)
                         .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(error))));
 }
 
-// One export run: the step counter, the report and the names written so far.
+// Two sections, components or pages sharing an identifier would write one file
+// twice, and the site would silently show one image in place of another.
+Error sharedName(const QString& relative)
+{
+    return Error(exportDomain, 2,
+                 QStringLiteral("The website couldn’t be exported because two of its items share the "
+                                "identifier of “%1”.")
+                     .arg(relative));
+}
+
+FileError unreadableImage(const MediaAsset& asset)
+{
+    return FileError(FileError::ReadNoSuchFile,
+                     QStringLiteral("The image “%1” couldn’t be opened.").arg(asset.filename()));
+}
+
+template <typename Work> std::exception_ptr failureOf(Work&& work)
+{
+    try {
+        work();
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+void rethrowIfAny(const std::exception_ptr& failure)
+{
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// What a worker did for one step, handed back to the exporting thread, which reports
+// and fails in step order.
+struct StepOutcome
+{
+    // The image asset's file could not be read.
+    bool sourceMissing = false;
+    std::exception_ptr preparing;
+    std::exception_ptr writing;
+    qint64 sourceBytes = 0;
+    qint64 writtenBytes = 0;
+};
+
+// One export run: the step counter and the report. The steps' files are made by a
+// pool of workers; everything the caller sees (progress, the report, the first
+// failure) happens on the exporting thread in step order, as in a plain loop.
 class SiteExport
 {
 public:
     SiteExport(const Website& site, const QString& folder, const ImageExportOptions& options,
-               const HTMLRenderer::ExportProgress& progress, ExportModes modes)
+               const HTMLRenderer::ExportProgress& progress, ExportModes modes, int workers)
         : m_site(site), m_folder(QDir(folder)), m_options(options), m_progress(progress), m_modes(modes),
-          m_fileNames(site)
+          m_workers(workers), m_fileNames(site)
     {}
 
     ImageExportReport run();
 
 private:
-    qint64 countSteps() const;
     void report(const QString& text) const;
-    void writeIcons();
-    void writePage(const Page& page);
-    void writeBackgrounds(const Section& section);
-    void writeImage(const Component& component, const Page& page);
-    void writeOptimised(const QString& relative, const QByteArray& source, const QByteArray& result);
-    void claim(const QString& relative);
-    void writeText(const QString& relative, const QString& text);
-    void writeBytes(const QString& relative, const QByteArray& bytes);
+    void writeIcons() const;
+    StepOutcome perform(const ExportStep& step) const;
+    std::optional<QByteArray> sourceOf(const ExportStep& step) const;
+    void finish(const ExportStep& step, const StepOutcome& outcome);
+    void finishImage(const StepOutcome& outcome, const QString& writingText);
+    void writeText(const QString& relative, const QString& text) const;
+    void writeBytes(const QString& relative, const QByteArray& bytes) const;
     FileWriteOptions fileOptions() const;
 
     const Website& m_site;
@@ -97,26 +137,12 @@ private:
     ImageExportOptions m_options;
     const HTMLRenderer::ExportProgress& m_progress;
     ExportModes m_modes;
+    int m_workers;
     PageFileNames m_fileNames;
     qint64 m_step = 1;
     qint64 m_total = 1;
     ImageExportReport m_report;
-    QSet<QString> m_written;
 };
-
-qint64 SiteExport::countSteps() const
-{
-    qint64 backgrounds = 0;
-    qint64 images = 0;
-    for (const Page& page : m_site.pages) {
-        for (const Section& section : page.sections) {
-            backgrounds += section.backgroundAssetID.has_value() ? 1 : 0;
-            for (const Component& component : section.components)
-                images += component.kind == ComponentKind::Image ? 1 : 0;
-        }
-    }
-    return std::max<qint64>(1, images + backgrounds + m_site.pages.size() + 1);
-}
 
 void SiteExport::report(const QString& text) const
 {
@@ -126,18 +152,32 @@ void SiteExport::report(const QString& text) const
 
 ImageExportReport SiteExport::run()
 {
-    m_total = countSteps();
+    const QString stylesheetName = QStringLiteral("styles.css");
+    const ExportPlan plan(m_site, m_fileNames, {stylesheetName});
+    const QList<QList<ExportStep>>& pages = plan.pages();
+    m_total = std::max<qint64>(1, plan.stepCount() + 1);
     writeIcons();
-    writeText(QStringLiteral("styles.css"), HTMLRenderer::stylesheet(m_site));
-    makeFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
-    for (const Page& page : m_site.pages)
-        writePage(page);
+    writeText(stylesheetName, HTMLRenderer::stylesheet(m_site));
+    makeExportFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
+    // A page with its images is one task: single images are too small to hand over.
+    OrderedWork<QList<StepOutcome>> work(m_workers, pages.size(), [&](qsizetype index) {
+        QList<StepOutcome> outcomes;
+        outcomes.reserve(pages[index].size());
+        for (const ExportStep& step : pages[index])
+            outcomes.append(perform(step));
+        return outcomes;
+    });
+    for (const QList<ExportStep>& steps : pages) {
+        const QList<StepOutcome> outcomes = work.next();
+        for (qsizetype index = 0; index < steps.size(); ++index)
+            finish(steps[index], outcomes[index]);
+    }
     if (m_progress)
         m_progress(1.0, QStringLiteral("Finishing export…"));
     return m_report;
 }
 
-void SiteExport::writeIcons()
+void SiteExport::writeIcons() const
 {
     const std::optional<MediaAsset> icon = siteAsset(m_site, m_site.faviconAssetID);
     if (!icon)
@@ -149,85 +189,88 @@ void SiteExport::writeIcons()
     writeBytes(QStringLiteral("favicon.ico"), HTMLRenderer::faviconICO(*icon, icons));
 }
 
-void SiteExport::writePage(const Page& page)
+// Runs on a worker: makes the step's file unless the name is taken. Failures are
+// kept for the exporting thread, which raises them when it reaches the step.
+StepOutcome SiteExport::perform(const ExportStep& step) const
 {
-    report(u"Exporting " + page.title + u'…');
-    writeText(m_fileNames.filename(page.id), HTMLRenderer::html(m_site, page, false, m_fileNames));
-    ++m_step;
-    for (const Section& section : page.sections)
-        writeBackgrounds(section);
-    for (const Section& section : page.sections) {
-        for (const Component& component : section.components) {
-            if (component.kind == ComponentKind::Image)
-                writeImage(component, page);
+    StepOutcome outcome;
+    if (step.relative.isEmpty())
+        return outcome;
+    if (step.kind == ExportStep::PageFile) {
+        if (!step.sharesAName)
+            outcome.writing = failureOf([&] {
+                writeText(step.relative, HTMLRenderer::html(m_site, *step.page, false, m_fileNames));
+            });
+        return outcome;
+    }
+    // An image's file is read before its name is checked, a background's after.
+    if (step.sharesAName && step.kind == ExportStep::Background)
+        return outcome;
+    const std::optional<QByteArray> source = sourceOf(step);
+    outcome.sourceMissing = !source;
+    if (outcome.sourceMissing || step.sharesAName)
+        return outcome;
+    QByteArray result;
+    outcome.preparing = failureOf([&] { result = HTMLRenderer::optimizedImage(*source, m_options); });
+    if (!outcome.preparing)
+        outcome.writing = failureOf([&] { writeBytes(step.relative, result); });
+    outcome.sourceBytes = source->size();
+    outcome.writtenBytes = result.size();
+    return outcome;
+}
+
+// None when the asset's file cannot be read. A step with a name has an asset or
+// inline bytes.
+std::optional<QByteArray> SiteExport::sourceOf(const ExportStep& step) const
+{
+    if (step.asset)
+        return readAssetFile(*step.asset);
+    return step.component->imageData;
+}
+
+void SiteExport::finish(const ExportStep& step, const StepOutcome& outcome)
+{
+    switch (step.kind) {
+    case ExportStep::PageFile:
+        report(u"Exporting " + step.page->title + u'…');
+        if (step.sharesAName)
+            throw sharedName(step.relative);
+        rethrowIfAny(outcome.writing);
+        break;
+    case ExportStep::Background:
+        report(QStringLiteral("Processing section background…"));
+        if (!step.relative.isEmpty()) {
+            if (step.sharesAName)
+                throw sharedName(step.relative);
+            if (outcome.sourceMissing)
+                throw unreadableImage(*step.asset);
+            finishImage(outcome, QStringLiteral("Writing section background…"));
         }
-    }
-}
-
-void SiteExport::writeBackgrounds(const Section& section)
-{
-    if (!section.backgroundAssetID)
-        return;
-    report(QStringLiteral("Processing section background…"));
-    if (const std::optional<MediaAsset> asset = siteAsset(m_site, section.backgroundAssetID)) {
-        const QString relative = u"assets/background-" + uuidText(section.id) + u'.' + asset->fileExtension();
-        claim(relative);
-        const std::optional<QByteArray> source = readAssetFile(*asset);
-        if (!source)
-            throw FileError(FileError::ReadNoSuchFile,
-                            QStringLiteral("The image “%1” couldn’t be opened.").arg(asset->filename()));
-        const QByteArray result = HTMLRenderer::optimizedImage(*source, m_options);
-        report(QStringLiteral("Writing section background…"));
-        writeOptimised(relative, *source, result);
+        break;
+    case ExportStep::Image:
+        report(u"Processing image on " + step.page->title + u'…');
+        if (outcome.sourceMissing)
+            throw unreadableImage(*step.asset);
+        if (!step.relative.isEmpty()) {
+            if (step.sharesAName)
+                throw sharedName(step.relative);
+            finishImage(outcome, QStringLiteral("Writing image…"));
+        }
+        break;
     }
     ++m_step;
 }
 
-void SiteExport::writeImage(const Component& component, const Page& page)
+void SiteExport::finishImage(const StepOutcome& outcome, const QString& writingText)
 {
-    report(u"Processing image on " + page.title + u'…');
-    std::optional<QByteArray> source;
-    QString extension;
-    if (const std::optional<MediaAsset> asset = m_site.asset(component)) {
-        source = readAssetFile(*asset);
-        if (!source)
-            throw FileError(FileError::ReadNoSuchFile,
-                            QStringLiteral("The image “%1” couldn’t be opened.").arg(asset->filename()));
-        extension = asset->fileExtension();
-    } else if (component.imageData) {
-        source = component.imageData;
-        extension = component.imageExtension == u"jpg" ? QStringLiteral("jpg") : QStringLiteral("png");
-    }
-    if (source) {
-        const QString relative = u"assets/" + uuidText(component.id) + u'.' + extension;
-        claim(relative);
-        const QByteArray result = HTMLRenderer::optimizedImage(*source, m_options);
-        report(QStringLiteral("Writing image…"));
-        writeOptimised(relative, *source, result);
-    }
-    ++m_step;
-}
-
-void SiteExport::writeOptimised(const QString& relative, const QByteArray& source, const QByteArray& result)
-{
-    writeBytes(relative, result);
+    rethrowIfAny(outcome.preparing);
+    report(writingText);
+    rethrowIfAny(outcome.writing);
     m_report.imageCount += 1;
-    m_report.originalBytes += source.size();
-    m_report.exportedBytes += result.size();
-    if (result.size() < source.size())
+    m_report.originalBytes += outcome.sourceBytes;
+    m_report.exportedBytes += outcome.writtenBytes;
+    if (outcome.writtenBytes < outcome.sourceBytes)
         m_report.optimizedCount += 1;
-}
-
-// Two sections, components or pages sharing an identifier would write one file
-// twice, and the site would silently show one image in place of another.
-void SiteExport::claim(const QString& relative)
-{
-    if (m_written.contains(relative))
-        throw Error(exportDomain, 2,
-                    QStringLiteral("The website couldn’t be exported because two of its items share the "
-                                   "identifier of “%1”.")
-                        .arg(relative));
-    m_written.insert(relative);
 }
 
 FileWriteOptions SiteExport::fileOptions() const
@@ -237,13 +280,13 @@ FileWriteOptions SiteExport::fileOptions() const
     return options;
 }
 
-void SiteExport::writeText(const QString& relative, const QString& text)
+// Runs on the workers: the name was claimed by the plan.
+void SiteExport::writeText(const QString& relative, const QString& text) const
 {
-    claim(relative);
     writeFileAtomically(m_folder.filePath(relative), text.toUtf8(), fileOptions());
 }
 
-void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes)
+void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes) const
 {
     writeNewFile(m_folder.filePath(relative), bytes, fileOptions());
 }
@@ -264,15 +307,15 @@ void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes)
 
 ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& folder,
                                            const ImageExportOptions& imageOptions,
-                                           const ExportProgress& progress)
+                                           const ExportProgress& progress, int workers)
 {
     if (progress)
         progress(0, QStringLiteral("Preparing website…"));
     if (pathTaken(folder))
         throw fileExists(folder);
-    makeFolder(folder, ExportModes().folder);
+    makeExportFolder(folder, ExportModes().folder);
     try {
-        return SiteExport(site, folder, imageOptions, progress, ExportModes()).run();
+        return SiteExport(site, folder, imageOptions, progress, ExportModes(), workers).run();
     } catch (...) {
         abandon(folder, std::current_exception());
     }
@@ -280,12 +323,12 @@ ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& f
 
 ImageExportReport HTMLRenderer::exportSiteIntoPrivateFolder(const Website& site, const QString& folder,
                                                             const ImageExportOptions& imageOptions,
-                                                            const ExportProgress& progress)
+                                                            const ExportProgress& progress, int workers)
 {
     if (progress)
         progress(0, QStringLiteral("Preparing website…"));
     try {
-        return SiteExport(site, folder, imageOptions, progress, privateModes).run();
+        return SiteExport(site, folder, imageOptions, progress, privateModes, workers).run();
     } catch (...) {
         abandon(folder, std::current_exception());
     }

@@ -1,5 +1,6 @@
 #include "render/SiteCheck.h"
 
+#include "common/UuidText.h"
 #include "render/AssetFiles.h"
 #include "render/HTMLRenderer.h"
 #include "render/PageFileNames.h"
@@ -12,11 +13,6 @@ namespace tovalen {
 namespace {
 
 const QString deletedPage = QStringLiteral(": link points to a deleted page.");
-
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 // The first 60 user-perceived characters.
 QString label(const QString& content)

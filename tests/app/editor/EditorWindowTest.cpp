@@ -9,6 +9,7 @@
 #include "editor/PageListModel.h"
 #include "editor/PageListView.h"
 #include "editor/SiteNavigator.h"
+#include "editor/TextFormattingTarget.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
 #include "shell/DocumentController.h"
@@ -68,20 +69,24 @@ TEST(EditorSheetHostTest, ASheetIsOpenExactlyWhileItsConditionHolds)
     const test::QtWarningGuard warnings;
     EditorWindowHarness harness;
     int made = 0;
-    harness.content->sheets()->addSheet([&harness] { return harness.state().showAssets(); },
+    // A condition of the test's own, since the window's flags have sheets of their own.
+    bool presented = false;
+    harness.content->sheets()->addSheet([&presented] { return presented; },
                                         [&made](QWidget* window) {
                                             ++made;
                                             return new QDialog(window);
                                         });
     EXPECT_TRUE(harness.content->sheets()->openSheets().isEmpty());
-    harness.state().setShowAssets(true);
+    presented = true;
+    harness.content->sheets()->update();
     ASSERT_EQ(harness.content->sheets()->openSheets().size(), 1);
     QPointer<QDialog> sheet = harness.content->sheets()->openSheets().first();
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    harness.state().setShowSiteCheck(true);
+    harness.state().setShowIssueBorders(true);
     EXPECT_EQ(made, 1) << "an open sheet is kept, not made again";
-    harness.state().setShowAssets(false);
+    presented = false;
+    harness.content->sheets()->update();
     EXPECT_TRUE(harness.content->sheets()->openSheets().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&sheet] { return sheet.isNull(); }, 2000));
 }
@@ -109,8 +114,18 @@ TEST(EditorContentTest, AClickInTheInspectorColumnEndsCanvasTextEditing)
     auto* button = new QPushButton(QStringLiteral("Control"), inspector);
     harness.content->inspector()->setInspector(inspector);
     QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(harness.canvas().resignations, 0) << "no canvas text editor has the focus";
+
+    struct FocusedText : TextFormattingTarget
+    {
+        void formatSelectionNow(Flag) override {}
+    } focused;
+    harness.canvas().target = &focused;
+    harness.takeCalls();
+    QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(harness.content->inspector(), Qt::LeftButton);
     EXPECT_EQ(harness.canvas().resignations, 2);
+    EXPECT_EQ(harness.takeCalls(), QStringList({"endEditing", "endEditing"}));
 }
 
 // A window of the application, as a user sees it.

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -36,8 +37,26 @@ QString pageText(WebPreview& preview)
         text = result;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
-    return done ? text : QStringLiteral("<no answer from the page>");
+    const bool answered = QTest::qWaitFor([&] { return done; }, 10000);
+    return answered ? text : QStringLiteral("<no answer from the page>");
+}
+
+// The tag of the element that the page's layout puts under the point, asked in a
+// world of its own, since the page's scripts are off.
+QString tagAt(WebPreview& preview, QPoint point)
+{
+    QString tag;
+    bool done = false;
+    preview.page()->runJavaScript(
+        QStringLiteral("(function(){const e=document.elementFromPoint(%1,%2);return e?e.tagName:'';})()")
+            .arg(point.x())
+            .arg(point.y()),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
+            tag = result.toString();
+            done = true;
+        });
+    const bool answered = QTest::qWaitFor([&] { return done; }, 10000);
+    return answered ? tag : QString();
 }
 
 } // namespace
@@ -112,12 +131,17 @@ TEST_F(WebPreviewTest, ARealClickOnAPageLinkReportsItsFileName)
 {
     ASSERT_TRUE(loadAndWait(preview,
                             "<html><body style=\"margin:0\"><a href=\"about.html\" "
-                            "style=\"display:block;width:100vw;height:100vh\">About</a></body></html>"));
+                            "style=\"display:block;width:50vw;height:100vh\">About</a></body></html>"));
     QWidget* surface = preview.view()->focusProxy();
     ASSERT_NE(surface, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible(), 5000);
-    QTest::qWait(200);
-    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 200));
+    const QPoint onTheLink(100, 200);
+    const QPoint besideTheLink(600, 200);
+    // Laid out at the view's size: the link lies under one point and not the other.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tagAt(preview, onTheLink) == "A" && tagAt(preview, besideTheLink) == "BODY"; }, 20000));
+    // The click beside the link comes first and reports nothing.
+    QTest::mouseClick(surface, Qt::LeftButton, {}, besideTheLink);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, onTheLink);
     QTRY_COMPARE_WITH_TIMEOUT(navigated, QStringList({"about.html"}), 10000);
     EXPECT_EQ(pageText(preview), "About") << "the preview stayed on its page";
 }

@@ -1,31 +1,87 @@
-#include "shell/ApplicationInfo.h"
+#include "shell/WindowFrameMemory.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tovalen;
 
-// Starts the real executable with no display, as a fresh machine's scripts/run would
-// (but offscreen), and checks that it keeps running with its window until closed.
+namespace {
+
+// The real executable started with no display, as a fresh machine's scripts/run would
+// (but offscreen), with a home folder of its own.
+class StartedApplication
+{
+public:
+    explicit StartedApplication(const QString& platform)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", platform);
+        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        environment.insert("HOME", m_home.path());
+        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(TOVALEN_EXECUTABLE), {});
+    }
+    ~StartedApplication()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    QProcess& process() { return m_process; }
+
+    // The window stores its frame once the event loop has shown and placed it.
+    bool storedItsWindowFrame() const
+    {
+        const QString file = m_home.path() + "/.config/Tovalen/Tovalen.conf";
+        return QFileInfo::exists(file) &&
+               QSettings(file, QSettings::IniFormat).contains(WindowFrameMemory::settingsKey);
+    }
+
+    // Waits until the window's frame is stored or the application has ended.
+    bool reachesItsWindow()
+    {
+        const bool settled = QTest::qWaitFor(
+            [&] { return storedItsWindowFrame() || m_process.state() == QProcess::NotRunning; }, 60000);
+        return settled && storedItsWindowFrame() && m_process.state() == QProcess::Running;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+} // namespace
+
 TEST(Application, StartsOffscreenAndStopsWhenAsked)
 {
-    QProcess application;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    application.setProcessEnvironment(environment);
-    application.setProcessChannelMode(QProcess::MergedChannels);
-    application.start(QStringLiteral(TOVALEN_EXECUTABLE), {});
-    ASSERT_TRUE(application.waitForStarted(10000)) << application.errorString().toStdString();
-
-    // Still running after start-up means it reached the event loop with its window.
-    EXPECT_FALSE(application.waitForFinished(3000)) << application.readAll().toStdString();
-    ASSERT_EQ(application.state(), QProcess::Running);
-
-    application.terminate();
-    ASSERT_TRUE(application.waitForFinished(10000));
-    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << "SIGTERM ends it as Quit does";
-    EXPECT_EQ(application.exitCode(), 0);
+    // Without a usable platform it ends before any window: the wait can tell the two apart.
+    const struct
+    {
+        QString platform;
+        bool reachesItsWindow;
+    } cases[] = {{"offscreen", true}, {"no-such-platform", false}};
+    for (const auto& c : cases) {
+        StartedApplication application(c.platform);
+        QProcess& process = application.process();
+        ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+        ASSERT_EQ(application.reachesItsWindow(), c.reachesItsWindow)
+            << c.platform.toStdString() << ": " << process.readAll().toStdString();
+        if (!c.reachesItsWindow) {
+            EXPECT_EQ(process.state(), QProcess::NotRunning) << c.platform.toStdString();
+            continue;
+        }
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "SIGTERM ends it as Quit does";
+        EXPECT_EQ(process.exitCode(), 0);
+    }
 }

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "document/DiskItemStatus.h"
+#include "document/WebsiteArchive.h"
 #include "shell/DocumentSaveReconciler.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ protected:
         path = folder.filePath("Site.tovalen");
         writePackage(sampleSite(), path);
         ASSERT_TRUE(setModificationDate(path, openedDate));
-        tree = FileNode::read(path);
+        tree = WebsiteArchive::readTree(path);
         document = SiteDocument::read(
             *tree, std::make_unique<DocumentSaveReconciler>(
                        std::make_shared<SaveDiagnosticHistory>([] { return true; }), manualTimers(timer)));

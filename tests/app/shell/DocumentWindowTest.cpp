@@ -35,7 +35,10 @@ protected:
         controller = std::make_unique<DocumentController>(std::move(fake), idleTimers());
     }
 
-    static Website readPackage(const QString& path) { return WebsiteArchive::read(*FileNode::read(path)); }
+    static Website readPackage(const QString& path)
+    {
+        return WebsiteArchive::read(*WebsiteArchive::readTree(path));
+    }
 
     // Closes the window and lets its deferred deletion happen.
     static bool closeAndWait(DocumentWindow* window)

@@ -121,7 +121,7 @@ TEST(SiteDocument, ReadAndSaveRecordDiagnosticsOnlyWhileRecording)
     writePackage(sampleSite(), path);
 
     for (const bool recording : {true, false}) {
-        const FileNodePtr tree = FileNode::read(path);
+        const FileNodePtr tree = WebsiteArchive::readTree(path);
         const std::unique_ptr<SiteDocument> document =
             SiteDocument::read(*tree, recordingReconciler(recording));
         EXPECT_EQ(document->site().title, "Sample");
@@ -153,7 +153,7 @@ TEST(SiteDocument, NeverSavedDocumentPreparesANewPackage)
 TEST(SiteDocument, FailedReadMakesNoDocument)
 {
     QTemporaryDir folder;
-    const FileNodePtr emptyFolder = FileNode::read(folder.path());
+    const FileNodePtr emptyFolder = WebsiteArchive::readTree(folder.path());
     try {
         SiteDocument::read(*emptyFolder, recordingReconciler(true));
         FAIL() << "an empty folder is not a document";

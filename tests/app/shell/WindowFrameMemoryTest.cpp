@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace tovalen;
@@ -88,17 +89,64 @@ TEST(WindowFrameMemory, WindowRestoresAndRemembersItsFrame)
               QRectF(window.geometry()));
 }
 
+namespace {
+
+// Counts the resize events that reach a widget.
+class ResizeCounter : public QObject
+{
+public:
+    explicit ResizeCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+} // namespace
+
 TEST(WindowFrameMemory, FullScreenAndMinimisedWindowsLeaveTheStoredFrame)
 {
-    QSettings settings;
-    QWidget window;
-    WindowFrameMemory::attach(&window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(50);
-    settings.setValue(WindowFrameMemory::settingsKey, "1 2 1300 900");
-    window.showFullScreen();
-    window.resize(1200, 800);
-    QTest::qWait(50);
-    EXPECT_EQ(settings.value(WindowFrameMemory::settingsKey).toString(), "1 2 1300 900");
+    const struct
+    {
+        const char* name;
+        void (QWidget::*enter)();
+        Qt::WindowState state;
+    } cases[] = {
+        {"full screen", &QWidget::showFullScreen, Qt::WindowFullScreen},
+        {"minimised", &QWidget::showMinimized, Qt::WindowMinimized},
+    };
+    for (const auto& c : cases) {
+        QSettings settings;
+        const auto stored = [&] { return settings.value(WindowFrameMemory::settingsKey).toString(); };
+        QWidget window;
+        WindowFrameMemory::attach(&window);
+        const ResizeCounter resizes(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.name;
+
+        // A normal window's new size is stored: the memory is watching.
+        window.resize(window.size() + QSize(10, 10));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return stored() == WindowFrameMemory::frameText(window.geometry());
+        })) << c.name;
+
+        settings.setValue(WindowFrameMemory::settingsKey, "1 2 1300 900");
+        (window.*c.enter)();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return window.windowState().testFlag(c.state) &&
+                   window.windowHandle()->windowStates().testFlag(c.state);
+        })) << c.name;
+        const int resizesBefore = resizes.count();
+        window.resize(1200, 800);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resizes.count() > resizesBefore; })) << c.name;
+        EXPECT_EQ(stored(), "1 2 1300 900") << c.name;
+    }
 }

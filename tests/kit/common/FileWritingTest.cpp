@@ -58,6 +58,20 @@ const std::vector<WriterCase> writers = {
     {"new", [](const QString& p, QByteArrayView b) { writeNewFile(p, b); }, false},
 };
 
+// The code and text of the FileError that `work` throws in a child whose files may
+// not grow past 64 bytes, as on a full disk; "" when it succeeds.
+QString failureOnAFullDisk(const std::function<void()>& work)
+{
+    return runWithFileSizeLimit(64, [&]() -> QString {
+        try {
+            work();
+        } catch (const FileError& error) {
+            return QString::number(error.code()) + u' ' + error.text();
+        }
+        return QString();
+    });
+}
+
 } // namespace
 
 // Small writes are where a write buffer hid the failure until after "success".
@@ -72,14 +86,8 @@ TEST_F(FileWriting, AWriteOnAFullDiskFailsWithTheCauseAndLeavesNoTrace)
             writeNewFile(path("site.json"), previous);
         const QStringList before = entries();
 
-        const QString error = runWithFileSizeLimit(64, [&]() -> QString {
-            try {
-                writer.write(path("site.json"), QByteArray(2000, 'x'));
-            } catch (const FileError& error) {
-                return QString::number(error.code()) + u' ' + error.text();
-            }
-            return QString();
-        });
+        const QString error =
+            failureOnAFullDisk([&] { writer.write(path("site.json"), QByteArray(2000, 'x')); });
 
         EXPECT_EQ(error, QString::number(FileError::WriteOutOfSpace) +
                              QStringLiteral(" The file “site.json” couldn’t be saved: File too large"));
@@ -144,4 +152,57 @@ TEST_F(FileWriting, AMissingFolderIsAFailureNamingTheFile)
             EXPECT_EQ(error.text(), "The file “site.json” couldn’t be saved: No such file or directory");
         }
     }
+}
+
+TEST_F(FileWriting, ACopyOnAFullDiskFailsWithTheCauseAndLeavesNoTrace)
+{
+    writeNewFile(path("source"), QByteArray(2000, 's'));
+    writeNewFile(path("site.json"), "previous contents");
+    const QStringList before = entries();
+
+    const QString error = failureOnAFullDisk([&] {
+        copyFileAtomically(path("source"), path("site.json"), {0666, true});
+    });
+
+    EXPECT_EQ(error, QString::number(FileError::WriteOutOfSpace) +
+                         QStringLiteral(" The file “site.json” couldn’t be saved: File too large"));
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(contents(path("site.json")), "previous contents");
+}
+
+TEST_F(FileWriting, ACopyKeepsTheBytesAndHolesOfASparseFileAndNeverFollowsALink)
+{
+    const qint64 size = qint64(64) << 20;
+    {
+        QFile source(path("sparse"));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::ftruncate(source.handle(), off_t(size)), 0);
+        for (const auto& [offset, bytes] : {std::pair<qint64, QByteArray>{0, "start"},
+                                            {qint64(20) << 20, QByteArray(300000, 'm')},
+                                            {size - 3, "end"}}) {
+            ASSERT_TRUE(source.seek(offset));
+            ASSERT_EQ(source.write(bytes), bytes.size());
+        }
+    }
+    copyFileAtomically(path("sparse"), path("copy"));
+    QFile original(path("sparse"));
+    QFile copy(path("copy"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    ASSERT_EQ(copy.size(), size);
+    for (qint64 at = 0; at < size; at += 1 << 20)
+        ASSERT_EQ(copy.read(1 << 20), original.read(1 << 20)) << "at " << at;
+    struct stat sparse = {}, copied = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("sparse")).constData(), &sparse), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(path("copy")).constData(), &copied), 0);
+    EXPECT_LE(copied.st_blocks, sparse.st_blocks + 2048); // within a MiB of the original's room
+
+    ASSERT_EQ(::symlink("sparse", QFile::encodeName(path("link")).constData()), 0);
+    try {
+        copyFileAtomically(path("link"), path("copy"));
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), FileError::ReadUnsupportedItem);
+    }
+    EXPECT_EQ(copy.size(), size);
+    EXPECT_EQ(entries(), QStringList({"copy", "link", "sparse"}));
 }

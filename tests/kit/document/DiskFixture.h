@@ -42,6 +42,15 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // A file of `size` bytes that takes (almost) no room on disk: all of it is a hole.
+    void makeSparseFile(const QString& relative, qint64 size) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::ftruncate(file.handle(), off_t(size)), 0);
+    }
+
     // The inode number: a file replaced by a write gets a new one.
     quint64 fileNumber(const QString& relative) const
     {

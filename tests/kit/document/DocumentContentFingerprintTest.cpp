@@ -2,10 +2,15 @@
 
 #include "common/FileError.h"
 #include "common/Sha256.h"
+#include "document/DiskItemStatus.h"
+#include "document/WebsiteArchive.h"
 
 #include "DiskFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace tovalen;
 
@@ -32,6 +37,26 @@ int errorCode(const std::function<void()>& action)
 class FingerprintOnDisk : public test::DiskFixture
 {
 protected:
+    // Touches a probe file until the file system's clock has moved past `time`.
+    bool waitForTheNextFileTimeTick(const timespec& time) const
+    {
+        const QByteArray probe = QFile::encodeName(path("probe"));
+        for (int attempt = 0; attempt < 100000; ++attempt) {
+            ::unlink(probe.constData());
+            const int file = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (file < 0)
+                return false;
+            ::close(file);
+            struct stat info = {};
+            if (::stat(probe.constData(), &info) != 0)
+                return false;
+            ::unlink(probe.constData());
+            if (info.st_ctim.tv_sec != time.tv_sec || info.st_ctim.tv_nsec != time.tv_nsec)
+                return true;
+        }
+        return false;
+    }
+
     void layOutPackage()
     {
         writeFile("Site.tovalen/website.json", "{\"version\":2}");
@@ -138,4 +163,56 @@ TEST_F(FingerprintOnDisk, AFolderGainingAnEntryDuringTheReadIsAnUnknownRead)
     };
     EXPECT_EQ(errorCode([&] { DocumentContentFingerprint::ofDisk(path("Site.tovalen"), add); }),
               FileError::ReadUnknown);
+}
+
+TEST_F(FingerprintOnDisk, FilesTheReaderOnlyListsAreSeenToChangeWithoutBeingRead)
+{
+    // Each change keeps the size and sets the modification time back, so only the
+    // status-change time, which no program can set, tells.
+    const struct
+    {
+        const char* name;
+        const char* file;
+        qint64 offset;
+        QByteArray bytes;
+    } cases[] = {
+        {"notes rewritten", "Notes.txt", 0, "NOTES"},
+        {"one byte deep inside a sparse file of 100 GB", "huge.bin", qint64(50) << 30, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString package = QStringLiteral("%1.tovalen").arg(c.file);
+        writeFile(package + "/website.json", "{\"version\":2}");
+        makeFolder(package + "/assets");
+        writeFile(package + "/Notes.txt", "notes");
+        makeSparseFile(package + "/huge.bin", qint64(100) << 30);
+
+        const FileNodePtr tree = WebsiteArchive::readTree(path(package));
+        ASSERT_TRUE(tree->child(c.file)->isLeftOnDisk());
+        const DocumentContentFingerprint opened = DocumentContentFingerprint::ofTree(*tree);
+        ASSERT_EQ(opened, DocumentContentFingerprint::ofDisk(path(package)));
+        EXPECT_EQ(opened.entries().value("/website.json"), sha256Hex("{\"version\":2}"));
+        EXPECT_EQ(
+            opened.entries().value(QStringLiteral("/") + c.file),
+            DocumentContentFingerprint::identityEntry(DiskItemStatus::of(path(package + "/" + c.file))));
+
+        const QByteArray location = QFile::encodeName(path(package + "/" + c.file));
+        struct stat before = {};
+        ASSERT_EQ(::stat(location.constData(), &before), 0);
+        // File times advance in clock ticks of a few milliseconds; a change within
+        // the tick of the file's creation would carry the very same times.
+        ASSERT_TRUE(waitForTheNextFileTimeTick(before.st_ctim));
+        const int file = ::open(location.constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        EXPECT_EQ(::pwrite(file, c.bytes.constData(), size_t(c.bytes.size()), off_t(c.offset)),
+                  c.bytes.size());
+        ::close(file);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, location.constData(), times, 0), 0);
+        const DiskItemStatus after = DiskItemStatus::of(path(package + "/" + c.file));
+        ASSERT_EQ(after.size, qint64(before.st_size));
+        ASSERT_EQ(after.modifiedNanoseconds, qint64(before.st_mtim.tv_nsec));
+
+        EXPECT_NE(DocumentContentFingerprint::ofDisk(path(package)), opened);
+    }
 }

@@ -21,6 +21,12 @@ protected:
         writeFile("Site.tovalen/assets/b.jpg", "BBBB");
         writeFile("Site.tovalen/.hidden", "h");
     }
+
+    // Loads every file, as a reader that needs all of them would.
+    static FileNodePtr readLoadingAll(const QString& where)
+    {
+        return FileNode::read(where, [](const QString&) { return std::optional<qint64>(1024); });
+    }
 };
 
 } // namespace
@@ -28,7 +34,7 @@ protected:
 TEST_F(FileNodeDisk, ReadsFilesFoldersAndHiddenFilesWithTheirDates)
 {
     layOutPackage();
-    const FileNodePtr root = FileNode::read(path("Site.tovalen"));
+    const FileNodePtr root = readLoadingAll(path("Site.tovalen"));
     ASSERT_TRUE(root->isFolder());
     EXPECT_EQ(root->preferredName(), "Site.tovalen");
     ASSERT_TRUE(root->children());
@@ -41,12 +47,87 @@ TEST_F(FileNodeDisk, ReadsFilesFoldersAndHiddenFilesWithTheirDates)
               QFileInfo(path("Site.tovalen/website.json")).lastModified().toUTC());
 }
 
+TEST_F(FileNodeDisk, LoadsOnlyTheFilesTheLimitAllowsAndListsTheRest)
+{
+    layOutPackage();
+    writeFile("Site.tovalen/notes/more.txt", "more");
+    QStringList asked;
+    const FileNodePtr root = FileNode::read(path("Site.tovalen"), [&](const QString& relative) {
+        asked.append(relative);
+        if (relative == "/website.json")
+            return std::optional<qint64>(2); // exactly its size
+        if (relative.startsWith("/assets/"))
+            return std::optional<qint64>(3); // a.png fits, b.jpg is one byte over
+        return std::optional<qint64>();
+    });
+    asked.sort();
+    EXPECT_EQ(asked, QStringList(
+                         {"/.hidden", "/assets/a.png", "/assets/b.jpg", "/notes/more.txt", "/website.json"}));
+
+    const struct
+    {
+        const char* path;
+        std::optional<QByteArray> contents;
+        qint64 size;
+    } cases[] = {
+        {"website.json", QByteArray("{}"), 2}, {"assets/a.png", QByteArray("AAA"), 3},
+        {"assets/b.jpg", std::nullopt, 4},     {".hidden", std::nullopt, 1},
+        {"notes/more.txt", std::nullopt, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileNodePtr node = root;
+        for (const QString& name : QString(c.path).split(u'/'))
+            node = node ? node->child(name) : nullptr;
+        ASSERT_TRUE(node);
+        EXPECT_TRUE(node->isRegularFile());
+        EXPECT_EQ(node->contents(), c.contents);
+        EXPECT_EQ(node->isLeftOnDisk(), !c.contents.has_value());
+        ASSERT_TRUE(node->diskStatus());
+        EXPECT_EQ(node->diskStatus()->size, c.size);
+        EXPECT_EQ(node->diskStatus()->fileNumber, fileNumber("Site.tovalen/" + QString(c.path)));
+        EXPECT_TRUE(node->modificationDate());
+    }
+}
+
+TEST_F(FileNodeDisk, AFileLeftOnDiskIsNeverWrittenOverInPlaceAndIsCopiedElsewhere)
+{
+    layOutPackage();
+    const FileNodePtr root = FileNode::read(path("Site.tovalen"), [](const QString& relative) {
+        return relative == "/website.json" ? std::optional<qint64>(100) : std::nullopt;
+    });
+    const quint64 hidden = fileNumber("Site.tovalen/.hidden");
+    ASSERT_TRUE(root->child(".hidden")->isLeftOnDisk());
+
+    // Unchanged, and then changed by someone else: either way it stays as it is.
+    root->removeChild("website.json");
+    root->addChild(FileNode::regularFile("{\"v\":2}", "website.json"));
+    EXPECT_EQ(root->write(path("Site.tovalen")).written, QStringList("website.json"));
+    writeFile("Site.tovalen/.hidden", "changed");
+    writeFile("Site.tovalen/assets/b.jpg", "changed too");
+    EXPECT_TRUE(root->write(path("Site.tovalen")).written.isEmpty());
+    EXPECT_EQ(readFile("Site.tovalen/.hidden"), "changed");
+    EXPECT_EQ(readFile("Site.tovalen/assets/b.jpg"), "changed too");
+    EXPECT_EQ(fileNumber("Site.tovalen/.hidden"), hidden);
+
+    // Elsewhere, the copy holds what the file holds, and the node now stands for the copy.
+    const FileNode::WriteResult copied = root->write(path("Copy.tovalen"));
+    EXPECT_EQ(copied.written.size(), 6);
+    EXPECT_EQ(readFile("Copy.tovalen/.hidden"), "changed");
+    EXPECT_EQ(readFile("Copy.tovalen/assets/a.png"), "AAA");
+    EXPECT_EQ(readFile("Copy.tovalen/website.json"), "{\"v\":2}");
+    EXPECT_EQ(root->child(".hidden")->diskStatus()->fileNumber, fileNumber("Copy.tovalen/.hidden"));
+    EXPECT_TRUE(root->write(path("Copy.tovalen")).written.isEmpty());
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"Copy.tovalen", "Site.tovalen"}));
+}
+
 TEST_F(FileNodeDisk, ReadsALinkAsALinkWithoutFollowingIt)
 {
     writeFile("target/secret.txt", "secret");
     makeFolder("Site.tovalen");
     makeLink(path("target"), "Site.tovalen/assets");
-    const FileNodePtr link = FileNode::read(path("Site.tovalen"))->child("assets");
+    const FileNodePtr link = readLoadingAll(path("Site.tovalen"))->child("assets");
     ASSERT_TRUE(link);
     EXPECT_EQ(link->kind(), FileNode::Kind::Other);
     EXPECT_EQ(link->linkTarget(), path("target"));
@@ -57,7 +138,7 @@ TEST_F(FileNodeDisk, ReadsALinkAsALinkWithoutFollowingIt)
 TEST_F(FileNodeDisk, ReadingAMissingItemFails)
 {
     try {
-        FileNode::read(path("missing"));
+        readLoadingAll(path("missing"));
         FAIL() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.code(), FileError::ReadNoSuchFile);
@@ -86,7 +167,7 @@ TEST_F(FileNodeDisk, WritesANewFolderWholeAndLeavesNoBuildingFolder)
 TEST_F(FileNodeDisk, RewritingAnUnchangedTreeWritesNothing)
 {
     layOutPackage();
-    const FileNodePtr root = FileNode::read(path("Site.tovalen"));
+    const FileNodePtr root = readLoadingAll(path("Site.tovalen"));
     const quint64 before = fileNumber("Site.tovalen/website.json");
     const FileNode::WriteResult result = root->write(path("Site.tovalen"));
     EXPECT_TRUE(result.written.isEmpty());
@@ -97,7 +178,7 @@ TEST_F(FileNodeDisk, RewritingAnUnchangedTreeWritesNothing)
 TEST_F(FileNodeDisk, WritesOnlyNewNodesAndRemovesWhatTheTreeLacks)
 {
     layOutPackage();
-    const FileNodePtr root = FileNode::read(path("Site.tovalen"));
+    const FileNodePtr root = readLoadingAll(path("Site.tovalen"));
     const quint64 keptAsset = fileNumber("Site.tovalen/assets/b.jpg");
     root->removeChild("website.json");
     root->addChild(FileNode::regularFile("{\"v\":2}", "website.json"));
@@ -120,7 +201,7 @@ TEST_F(FileNodeDisk, WritesOnlyNewNodesAndRemovesWhatTheTreeLacks)
 TEST_F(FileNodeDisk, AFileChangedOnDiskIsWrittenAgain)
 {
     layOutPackage();
-    const FileNodePtr root = FileNode::read(path("Site.tovalen"));
+    const FileNodePtr root = readLoadingAll(path("Site.tovalen"));
     writeFile("Site.tovalen/website.json", "changed by someone else");
     EXPECT_EQ(root->write(path("Site.tovalen")).written, QStringList("website.json"));
     EXPECT_EQ(readFile("Site.tovalen/website.json"), "{}");
@@ -129,7 +210,7 @@ TEST_F(FileNodeDisk, AFileChangedOnDiskIsWrittenAgain)
 TEST_F(FileNodeDisk, ATreeReadFromOnePlaceIsWrittenWholeToAnother)
 {
     layOutPackage();
-    const FileNodePtr root = FileNode::read(path("Site.tovalen"));
+    const FileNodePtr root = readLoadingAll(path("Site.tovalen"));
     const FileNode::WriteResult result = root->write(path("Copy.tovalen"));
     EXPECT_EQ(result.written.size(), 6); // root, assets, two assets, .hidden, website.json
     EXPECT_EQ(readFile("Copy.tovalen/assets/a.png"), "AAA");

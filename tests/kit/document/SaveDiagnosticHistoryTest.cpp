@@ -1,4 +1,5 @@
 #include "document/SaveDiagnosticHistory.h"
+#include "document/WebsiteArchive.h"
 
 #include "common/Sha256.h"
 
@@ -19,7 +20,7 @@ SaveDiagnosticHistory recordingHistory(bool* recording)
     return SaveDiagnosticHistory([recording] { return *recording; }, [] { return fixedTime; });
 }
 
-FileNodePtr packageTree()
+FileNodePtr historyPackageTree()
 {
     FileNodePtr root = FileNode::folder();
     root->addChild(FileNode::regularFile("{}", "website.json"));
@@ -50,11 +51,11 @@ TEST(SaveDiagnosticHistory, NothingIsRecordedWhileRecordingIsOff)
     bool recording = false;
     SaveDiagnosticHistory history = recordingHistory(&recording);
     history.note(SaveDiagnosticHistory::verifiedSavedContents);
-    history.record(*packageTree(), SaveDiagnosticHistory::openedDocument);
+    history.record(*historyPackageTree(), SaveDiagnosticHistory::openedDocument);
     EXPECT_TRUE(history.entries().isEmpty());
 
     recording = true;
-    history.record(*packageTree(), SaveDiagnosticHistory::openedDocument);
+    history.record(*historyPackageTree(), SaveDiagnosticHistory::openedDocument);
     ASSERT_EQ(history.entries().size(), 1);
     const SaveDiagnosticHistory::Event event = history.entries().first();
     EXPECT_EQ(event.value("event"), "Opened document");
@@ -76,14 +77,14 @@ TEST(SaveDiagnosticHistory, SummaryOfATreeMadeInMemory)
         {"project/" + sha256Hex("shortcut") + ":modified", "not supplied"},
         {"project/" + sha256Hex("shortcut") + ":type", "nonregular"},
     };
-    EXPECT_EQ(SaveDiagnosticHistory::summary(*packageTree()), expected);
+    EXPECT_EQ(SaveDiagnosticHistory::summary(*historyPackageTree()), expected);
 }
 
 TEST(SaveDiagnosticHistory, NoFileNameButTheTwoFixedOnesAppearInAnEvent)
 {
     bool recording = true;
     SaveDiagnosticHistory history = recordingHistory(&recording);
-    history.record(*packageTree(), SaveDiagnosticHistory::preparedSave);
+    history.record(*historyPackageTree(), SaveDiagnosticHistory::preparedSave);
     const SaveDiagnosticHistory::Event event = history.entries().first();
     for (auto it = event.constBegin(); it != event.constEnd(); ++it) {
         EXPECT_FALSE(it.key().contains(assetName)) << it.key().toStdString();
@@ -99,7 +100,7 @@ TEST_F(SaveDiagnosticSummaryOnDisk, NodesReadFromDiskKeepTheirDatesAndNewNodesHa
 {
     writeFile("Site.tovalen/website.json", "{}");
     makeFolder("Site.tovalen/assets");
-    const FileNodePtr root = FileNode::read(path("Site.tovalen"));
+    const FileNodePtr root = WebsiteArchive::readTree(path("Site.tovalen"));
     root->removeChild("website.json");
     root->addChild(FileNode::regularFile("{\"changed\":true}", "website.json"));
 
@@ -108,6 +109,20 @@ TEST_F(SaveDiagnosticSummaryOnDisk, NodesReadFromDiskKeepTheirDatesAndNewNodesHa
         SaveDiagnosticHistory::dateText(QFileInfo(path("Site.tovalen/assets")).lastModified());
     EXPECT_EQ(summary.value("project/assets:modified"), folderDate);
     EXPECT_EQ(summary.value("project/website.json:modified"), "not supplied");
+}
+
+TEST_F(SaveDiagnosticSummaryOnDisk, AFileOnlyListedGivesItsSizeWithoutBeingRead)
+{
+    writeFile("Site.tovalen/website.json", "{}");
+    makeFolder("Site.tovalen/assets");
+    makeSparseFile("Site.tovalen/huge.bin", qint64(100) << 30);
+    const SaveDiagnosticHistory::Event summary =
+        SaveDiagnosticHistory::summary(*WebsiteArchive::readTree(path("Site.tovalen")));
+    const QString huge = "project/" + sha256Hex("huge.bin");
+    EXPECT_EQ(summary.value(huge + ":bytes"), "107374182400");
+    EXPECT_FALSE(summary.contains(huge + ":sha256"));
+    EXPECT_FALSE(summary.contains(huge + ":type"));
+    EXPECT_EQ(summary.value("project/website.json:sha256"), sha256Hex("{}"));
 }
 
 TEST(SaveDiagnosticHistory, FailureNotesNameTheDomainAndCode)

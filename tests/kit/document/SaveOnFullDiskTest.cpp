@@ -53,7 +53,7 @@ TEST_F(SaveOnFullDisk, ASaveOverAPackageFailsAndLeavesItByteForByte)
     ASSERT_GT(json.size(), qsizetype(fileSizeLimit));
     const QStringList before = entries("Site.tovalen");
 
-    const FileNodePtr opened = FileNode::read(path("Site.tovalen"));
+    const FileNodePtr opened = WebsiteArchive::readTree(path("Site.tovalen"));
     Website edited = WebsiteArchive::read(*opened);
     edited.title = QStringLiteral("Edited");
     const QString error = saveInChild(edited, opened, path("Site.tovalen"));
@@ -63,7 +63,7 @@ TEST_F(SaveOnFullDisk, ASaveOverAPackageFailsAndLeavesItByteForByte)
     EXPECT_EQ(readFile("Site.tovalen/website.json"), json);
     EXPECT_EQ(entries("Site.tovalen"), before);
     EXPECT_EQ(entries(), QStringList("Site.tovalen"));
-    EXPECT_EQ(WebsiteArchive::read(*FileNode::read(path("Site.tovalen"))), original);
+    EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(path("Site.tovalen"))), original);
 }
 
 TEST_F(SaveOnFullDisk, ASaveAsANewPackageFailsAndLeavesNothing)

@@ -1,8 +1,10 @@
 #include "document/WebsiteArchive.h"
 
 #include "common/FileError.h"
+#include "document/DiskItemStatus.h"
 #include "document/DocumentContentFingerprint.h"
 #include "document/DocumentError.h"
+#include "document/PackageReadLimits.h"
 
 #include "DiskFixture.h"
 #include "SampleSites.h"
@@ -272,7 +274,7 @@ protected:
     {
         const FileNodePtr package = packageOf(site);
         package->write(path(package->preferredName()));
-        return FileNode::read(path(package->preferredName()));
+        return WebsiteArchive::readTree(path(package->preferredName()));
     }
 };
 
@@ -299,7 +301,7 @@ TEST_F(WebsiteArchiveOnDisk, SavingAfterOneEditRewritesOnlyTheJson)
     const FileNode::WriteResult result = WebsiteArchive::write(site, opened)->write(path("Website.tovalen"));
     EXPECT_EQ(result.written, QStringList("website.json"));
     EXPECT_TRUE(result.removed.isEmpty());
-    EXPECT_EQ(WebsiteArchive::read(*FileNode::read(path("Website.tovalen"))).title, "Edited");
+    EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(path("Website.tovalen"))).title, "Edited");
 }
 
 TEST_F(WebsiteArchiveOnDisk, AnOlderSingleFileOnDiskBecomesAPackageBesideIt)
@@ -309,11 +311,11 @@ TEST_F(WebsiteArchiveOnDisk, AnOlderSingleFileOnDiskBecomesAPackageBesideIt)
     legacy.title = QStringLiteral("From the old days");
     writeFile("Old Site.json", legacy.encode());
 
-    const FileNodePtr opened = FileNode::read(path("Old Site.json"));
+    const FileNodePtr opened = WebsiteArchive::readTree(path("Old Site.json"));
     const FileNodePtr package = WebsiteArchive::write(WebsiteArchive::read(*opened), opened);
     ASSERT_EQ(package->preferredName(), "Website.tovalen");
     package->write(path(package->preferredName()));
-    const Website reopened = WebsiteArchive::read(*FileNode::read(path("Website.tovalen")));
+    const Website reopened = WebsiteArchive::read(*WebsiteArchive::readTree(path("Website.tovalen")));
     EXPECT_EQ(reopened.title, "From the old days");
     EXPECT_EQ(reopened.version, 2);
     EXPECT_EQ(readFile("Old Site.json"), legacy.encode());
@@ -327,7 +329,104 @@ TEST_F(WebsiteArchiveOnDisk, ReadingABadPackageChangesNothingOnDisk)
     const DocumentContentFingerprint before = DocumentContentFingerprint::ofDisk(path("Bad.tovalen"));
     const quint64 json = fileNumber("Bad.tovalen/website.json");
 
-    EXPECT_THROW(WebsiteArchive::read(*FileNode::read(path("Bad.tovalen"))), FileError);
+    EXPECT_THROW(WebsiteArchive::read(*WebsiteArchive::readTree(path("Bad.tovalen"))), FileError);
     EXPECT_EQ(DocumentContentFingerprint::ofDisk(path("Bad.tovalen")), before);
     EXPECT_EQ(fileNumber("Bad.tovalen/website.json"), json);
+}
+
+TEST(PackageReadLimits, OnlyTheJsonAndTheFilesOfAssetsAreLoaded)
+{
+    const std::optional<qint64> json = PackageReadLimits::jsonBytes;
+    const std::optional<qint64> asset = PackageReadLimits::assetBytes;
+    const std::optional<qint64> listed;
+    const struct
+    {
+        const char* path;
+        std::optional<qint64> limit;
+    } cases[] = {
+        {"", json},
+        {"/website.json", json},
+        {"/assets/a.png", asset},
+        {"/assets/.DS_Store", asset},
+        {"/assets", listed},
+        {"/assets/", listed},
+        {"/assets/sub/a.png", listed},
+        {"/Notes.txt", listed},
+        {"/more/website.json", listed},
+        {"/website.json/x", listed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PackageReadLimits::forPath(c.path), c.limit) << c.path;
+    // Whatever the import accepts, and whatever an older inline image can decode to, opens again.
+    EXPECT_GT(PackageReadLimits::assetBytes, 20000000);
+    EXPECT_GE(PackageReadLimits::assetBytes, PackageReadLimits::jsonBytes / 4 * 3);
+}
+
+TEST_F(WebsiteArchiveOnDisk, HugeFilesBesideTheJsonAreListedOnlyAndSavesLeaveThemAlone)
+{
+    Website site = siteWithImage();
+    packageOf(site)->write(path("Website.tovalen"));
+    const qint64 hundredGigabytes = qint64(100) << 30;
+    const QStringList huge = {"Website.tovalen/huge.bin", "Website.tovalen/more/huge.bin"};
+    QList<DiskItemStatus> before;
+    for (const QString& file : huge) {
+        makeSparseFile(file, hundredGigabytes);
+        before.append(DiskItemStatus::of(path(file)));
+    }
+
+    const FileNodePtr opened = WebsiteArchive::readTree(path("Website.tovalen"));
+    const FileNodePtr listed = opened->child("huge.bin");
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->isLeftOnDisk());
+    EXPECT_FALSE(listed->contents());
+    EXPECT_EQ(listed->diskStatus()->size, hundredGigabytes);
+    EXPECT_EQ(WebsiteArchive::read(*opened), site);
+
+    site.title = QStringLiteral("Edited");
+    const FileNode::WriteResult result = WebsiteArchive::write(site, opened)->write(path("Website.tovalen"));
+    EXPECT_EQ(result.written, QStringList("website.json"));
+    EXPECT_TRUE(result.removed.isEmpty());
+    for (qsizetype i = 0; i < huge.size(); ++i)
+        EXPECT_EQ(DiskItemStatus::of(path(huge[i])), before[i]) << huge[i].toStdString();
+    // What the save prepared is what the disk now holds, so the save can be confirmed.
+    EXPECT_EQ(DocumentContentFingerprint::ofTree(*opened),
+              DocumentContentFingerprint::ofDisk(path("Website.tovalen")));
+    EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(path("Website.tovalen"))).title, "Edited");
+}
+
+TEST_F(WebsiteArchiveOnDisk, AJsonOrAnAssetFileBeyondItsLimitIsRefusedAsTooLarge)
+{
+    const Website site = siteWithImage();
+    const QString assetFile = site.assets.first().filename();
+    packageOf(site)->write(path("Json.tovalen"));
+    makeSparseFile("Json.tovalen/website.json", PackageReadLimits::jsonBytes + 1);
+    packageOf(site)->write(path("Asset.tovalen"));
+    makeSparseFile("Asset.tovalen/assets/" + assetFile, PackageReadLimits::assetBytes + 1);
+    makeSparseFile("Old Site.json", PackageReadLimits::jsonBytes + 1);
+
+    const struct
+    {
+        const char* document;
+        QString name;
+        qint64 limit;
+    } cases[] = {
+        {"Json.tovalen", "website.json", PackageReadLimits::jsonBytes},
+        {"Asset.tovalen", assetFile, PackageReadLimits::assetBytes},
+        {"Old Site.json", "Old Site.json", PackageReadLimits::jsonBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        try {
+            WebsiteArchive::read(*WebsiteArchive::readTree(path(c.document)));
+            ADD_FAILURE() << "opened";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), FileError::ReadTooLarge);
+            EXPECT_EQ(error.text(),
+                      QStringLiteral("The file “%1” couldn’t be opened because it is too large: it has "
+                                     "%2 bytes, and at most %3 bytes can be read.")
+                          .arg(c.name)
+                          .arg(c.limit + 1)
+                          .arg(c.limit));
+        }
+    }
 }

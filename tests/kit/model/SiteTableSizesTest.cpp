@@ -1,5 +1,7 @@
 #include "model/SiteTable.h"
 
+#include "TestNumbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +10,8 @@
 namespace tovalen {
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-const double notANumber = std::nan("");
+using test::infinity;
+using test::notANumber;
 
 void expectWidths(const QList<double>& actual, const QList<double>& expected)
 {

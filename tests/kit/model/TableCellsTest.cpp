@@ -6,7 +6,7 @@
 namespace tovalen {
 namespace {
 
-TextStyle boldStyle()
+TextStyle boldText()
 {
     TextStyle style;
     style.bold = true;
@@ -21,7 +21,7 @@ Component tableComponent()
     component.color = QStringLiteral("#112233");
     SiteTable table;
     table.cells = {{"Name", "Price"}, {"Tea", "3"}, {"Coffee", "4"}};
-    table.cellTextRuns = QMap<QString, TextRuns>{{"1:0", {TextRun{0, 3, boldStyle()}}}};
+    table.cellTextRuns = QMap<QString, TextRuns>{{"1:0", {TextRun{0, 3, boldText()}}}};
     table.cellStyles =
         QMap<QString, TableCellStyle>{{"2:1", TableCellStyle{{}, {}, {}, QStringLiteral("center")}},
                                       {"1:1", TableCellStyle{{}, {}, {}, QStringLiteral("top")}}};
@@ -46,8 +46,8 @@ TEST(TableCellsTest, CellViewCarriesTheCellsTextRunsAndLook)
     const Component tea = table.tableCell(1, 0);
     EXPECT_EQ(tea.kind, ComponentKind::Text);
     EXPECT_EQ(tea.content, QStringLiteral("Tea"));
-    EXPECT_EQ(tea.textRuns, (TextRuns{{0, 3, boldStyle()}}));
-    EXPECT_EQ(tea.styledRuns(), (TextRuns{{0, 3, boldStyle()}}));
+    EXPECT_EQ(tea.textRuns, (TextRuns{{0, 3, boldText()}}));
+    EXPECT_EQ(tea.styledRuns(), (TextRuns{{0, 3, boldText()}}));
 
     EXPECT_EQ(table.tableCell(2, 1).alignment, QStringLiteral("center"));
     EXPECT_EQ(table.tableCell(1, 1).alignment, QStringLiteral("left")) << "unknown alignment";
@@ -92,7 +92,7 @@ TEST(TableCellsTest, SetRichCellStoresPresentRunsOnly)
     table.setRichCell(1, 1, cell);
     EXPECT_EQ(table.cellTextRuns, (QMap<QString, TextRuns>{{"1:1", {}}}));
 
-    table.cellTextRuns->insert("0:0", TextRuns{{0, 1, boldStyle()}});
+    table.cellTextRuns->insert("0:0", TextRuns{{0, 1, boldText()}});
     cell.textRuns.reset();
     table.setRichCell(0, 0, cell);
     table.setRichCell(1, 1, cell);
@@ -103,7 +103,7 @@ TEST(TableCellsTest, SetRichCellStoresPresentRunsOnly)
     EXPECT_EQ(fresh.cellTextRuns, (QMap<QString, TextRuns>())) << "present afterwards";
 
     const SiteTable before = fresh;
-    cell.textRuns = TextRuns{{0, 1, boldStyle()}};
+    cell.textRuns = TextRuns{{0, 1, boldText()}};
     for (auto [r, c] : std::vector<std::pair<qint64, qint64>>{{3, 0}, {0, 3}, {-1, 0}, {0, -1}}) {
         fresh.setRichCell(r, c, cell);
         EXPECT_EQ(fresh, before) << r << ":" << c;

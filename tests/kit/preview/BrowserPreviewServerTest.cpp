@@ -1,4 +1,5 @@
 #include "preview/BrowserPreviewServer.h"
+#include "preview/PreviewConnection.h"
 
 #include "PreviewTestSupport.h"
 #include "common/Error.h"
@@ -119,6 +120,14 @@ protected:
     QByteArray get(const QByteArray& target, const char* method = "GET")
     {
         return exchange(m_port, QByteArray(method) + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+    // Whether the port serves this run's page. A closed listener's port may be taken
+    // by a process running beside the test at once, so a refused connection is not
+    // what shows that the listener is gone.
+    bool servesThisRun(quint16 port) const
+    {
+        return exchange(port, "GET " + m_address.path().toLatin1() + " HTTP/1.1\r\n\r\n")
+            .startsWith("HTTP/1.1 200 OK\r\n");
     }
     QByteArray underToken(const char* rest) const { return '/' + m_token.toLatin1() + '/' + rest; }
     QByteArray fileBytes(const QString& relative) const
@@ -285,6 +294,7 @@ TEST_F(BrowserPreviewServerTest, PeersThatCloseEarlyOrStayIdleAreDroppedWithoutA
 
 TEST_F(BrowserPreviewServerTest, OpeningAgainEndsTheFirstRun)
 {
+    ASSERT_TRUE(servesThisRun(m_port));
     OpenResult second;
     m_server->open(m_site, m_site.pages[1], second.completion());
     const auto opened = second.get();
@@ -296,9 +306,7 @@ TEST_F(BrowserPreviewServerTest, OpeningAgainEndsTheFirstRun)
 
     // The first listener is closed, or answers nothing should the port come back.
     const quint16 port = quint16(opened.address.port());
-    if (port != m_port) {
-        EXPECT_FALSE(RawClient(m_port).connected());
-    }
+    EXPECT_FALSE(servesThisRun(m_port));
     EXPECT_EQ(exchange(port, "GET " + underToken("index.html") + " HTTP/1.1\r\n\r\n"),
               header("404 Not Found", "text/plain", 0));
     const QByteArray body = "GET " + opened.address.path().toLatin1() + " HTTP/1.1\r\n\r\n";
@@ -308,11 +316,94 @@ TEST_F(BrowserPreviewServerTest, OpeningAgainEndsTheFirstRun)
 TEST_F(BrowserPreviewServerTest, StopRemovesTheSnapshotAndClearsTheRunningFlag)
 {
     ASSERT_TRUE(waitUntil([&] { return m_server->isRunning(); }));
+    ASSERT_TRUE(servesThisRun(m_port));
     m_server->stop();
     EXPECT_TRUE(waitUntil([&] { return !m_server->isRunning(); }));
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(QFileInfo(m_folder).path()); }));
-    EXPECT_FALSE(RawClient(m_port).connected());
+    EXPECT_FALSE(servesThisRun(m_port));
     m_server->stop(); // nothing runs: harmless
+}
+
+namespace {
+
+// A server whose snapshot also holds a photograph-sized file, with bytes that differ
+// from piece to piece, and a connection limit no test reaches.
+class BrowserPreviewServerLargeFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (qsizetype i = 0; i < large.size(); ++i)
+            large[i] = char((i * 2654435761u) >> 13);
+        OpenResult result;
+        server.open(site, site.pages.first(), result.completion());
+        const auto opened = result.get();
+        ASSERT_FALSE(opened.error);
+        port = quint16(opened.address.port());
+        target = '/' + opened.address.path().section(u'/', 1, 1).toLatin1() + "/large.jpg";
+    }
+
+    QByteArray request(const char* method = "GET") const
+    {
+        return method + (' ' + target) + " HTTP/1.1\r\n\r\n";
+    }
+
+    QByteArray large = QByteArray(7400000, Qt::Uninitialized);
+    QString folder;
+    BrowserPreviewServer server{[this](const Website& site, const Page& page, const QString& into) {
+                                    const QString name =
+                                        BrowserPreviewServer::exportSnapshot(site, page, into);
+                                    writeFile(QDir(into).filePath(QStringLiteral("large.jpg")), large);
+                                    folder = into;
+                                    return name;
+                                },
+                                std::chrono::minutes(5)};
+    Website site = previewSite();
+    quint16 port = 0;
+    QByteArray target;
+};
+
+} // namespace
+
+TEST_F(BrowserPreviewServerLargeFile, PeersThatNeverReadHoldOnePieceEachWhileOthersGetAllOfIt)
+{
+    constexpr int idlePeers = 300;
+    constexpr int batch = 25; // within the listener's backlog, so no connection waits for a retry
+    const auto answered = [](const auto& peer) { return peer->hasBytesWaiting(); };
+    std::vector<std::unique_ptr<RawClient>> idle;
+    while (idle.size() < idlePeers) {
+        for (int i = 0; i < batch; ++i) {
+            idle.push_back(std::make_unique<RawClient>(port));
+            ASSERT_TRUE(idle.back()->connected());
+            ASSERT_TRUE(idle.back()->send(request()));
+        }
+        ASSERT_TRUE(waitUntil([&] { return std::all_of(idle.end() - batch, idle.end(), answered); }));
+    }
+    // Each answer holds its header and at most one piece of the file, never the file.
+    const qint64 bound = idlePeers * (PreviewConnection::sendPieceBytes + 1024);
+    EXPECT_LE(server.heldBytes(), bound);
+
+    EXPECT_EQ(exchange(port, request()), header("200 OK", "image/jpeg", large.size()) + large);
+    EXPECT_EQ(exchange(port, request("HEAD")), header("200 OK", "image/jpeg", large.size()));
+    EXPECT_LE(server.heldBytes(), bound);
+
+    idle.clear();
+    EXPECT_TRUE(waitUntil([&] { return server.heldBytes() == 0; })) << server.heldBytes();
+}
+
+TEST_F(BrowserPreviewServerLargeFile, AFileCutShortWhileItIsSentEndsTheConnection)
+{
+    RawClient peer(port);
+    ASSERT_TRUE(peer.send(request()));
+    ASSERT_TRUE(waitUntil([&] { return peer.hasBytesWaiting(); }));
+    // The peer has not read yet, so most of the file is still to be read by the server.
+    ASSERT_TRUE(QFile::resize(QDir(folder).filePath(QStringLiteral("large.jpg")), 1000));
+    bool closed = false;
+    const QByteArray received = peer.receiveAll(&closed);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(received.startsWith(header("200 OK", "image/jpeg", large.size())));
+    EXPECT_LT(received.size(), header("200 OK", "image/jpeg", large.size()).size() + large.size());
+    EXPECT_TRUE(waitUntil([&] { return server.heldBytes() == 0; })) << server.heldBytes();
 }
 
 TEST(BrowserPreviewServerFailure, AFailedSnapshotReachesTheCompletionAndLeavesNothing)

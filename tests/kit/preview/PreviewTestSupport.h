@@ -2,11 +2,10 @@
 
 // A raw TCP client and waiting helpers for the preview server tests: the server is
 // checked byte for byte, so no HTTP library stands in between.
+#include "WaitUntil.h"
+
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
-#include <QThread>
 #include <QUrl>
 
 #include <arpa/inet.h>
@@ -18,18 +17,6 @@
 #include <unistd.h>
 
 namespace tovalen::test {
-
-// Spins the event loop until `done` holds or a generous deadline passes.
-template <typename Predicate> bool waitUntil(Predicate done, int milliseconds = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 // The result of one open(): the address or the error.
 struct Opened
@@ -93,6 +80,13 @@ public:
         return true;
     }
     void finishSending() { ::shutdown(m_socket, SHUT_WR); }
+
+    // True once bytes have arrived; they stay unread.
+    bool hasBytesWaiting() const
+    {
+        char byte = 0;
+        return ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+    }
 
     // Everything until the server closes; `closed` is false when the wait timed out.
     QByteArray receiveAll(bool* closed = nullptr)

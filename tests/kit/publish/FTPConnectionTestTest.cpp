@@ -1,5 +1,6 @@
 #include "publish/FTPConnectionTest.h"
 
+#include "WaitUntil.h"
 #include "common/CancelledError.h"
 #include "common/FileError.h"
 
@@ -220,15 +221,16 @@ TEST_F(FakeCurlTest, CancellingAChildThatIgnoresTerminationKillsAndReapsIt)
     // background sleeper.
     const CurlProgram program =
         fakeCurl("trap '' TERM\nsleep 1000 &\ntouch '" + record("ready") + "'\nwhile :; do sleep 0.05; done");
+    bool childReady = false;
     std::thread canceller([&] {
-        while (!QFile::exists(record("ready")))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        childReady = test::waitUntil([&] { return QFile::exists(record("ready")); });
         token.cancel();
     });
     const bool cancelled = failure<CancelledError>([&] {
                                FTPConnectionTest::execute("silent\n", ftp(), "pw", token, program);
                            }).has_value();
     canceller.join();
+    EXPECT_TRUE(childReady) << "the fake curl never got ready";
     EXPECT_TRUE(cancelled);
     const pid_t pid = recorded("pid").trimmed().toInt();
     ASSERT_GT(pid, 0);
@@ -248,9 +250,9 @@ TEST_F(FakeCurlTest, ACancellationAfterASuccessfulExitStillWins)
     // may see the exit before it sees the cancellation: the cancellation must win.
     const CurlProgram program =
         fakeCurl("while [ ! -e '" + record("cancelled") + "' ]; do sleep 0.01; done\nexit 0");
+    bool childStarted = false;
     std::thread canceller([&] {
-        while (!QFile::exists(record("pid")))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        childStarted = test::waitUntil([&] { return QFile::exists(record("pid")); });
         token.cancel();
         QFile marker(record("cancelled"));
         marker.open(QIODevice::WriteOnly);
@@ -259,6 +261,7 @@ TEST_F(FakeCurlTest, ACancellationAfterASuccessfulExitStillWins)
                                FTPConnectionTest::execute("silent\n", ftp(), "pw", token, program);
                            }).has_value();
     canceller.join();
+    EXPECT_TRUE(childStarted) << "the fake curl never started";
     EXPECT_TRUE(cancelled);
 }
 

@@ -1,3 +1,4 @@
+#include "ExampleConnection.h"
 #include "TemporaryHome.h"
 
 #include "common/FileError.h"
@@ -16,17 +17,9 @@
 #include <sys/stat.h>
 
 using namespace tovalen;
+using tovalen::test::ftps;
 
 namespace {
-
-PublishingConnection ftps(const QString& host = QStringLiteral("files.example.com"))
-{
-    PublishingConnection connection(QStringLiteral("ftps"));
-    connection.host = host;
-    connection.port = 21;
-    connection.username = QStringLiteral("web");
-    return connection;
-}
 
 class PublishBackupsTest : public ::testing::Test
 {

@@ -1,3 +1,4 @@
+#include "ExampleConnection.h"
 #include "TemporaryHome.h"
 
 #include "common/FileError.h"
@@ -24,19 +25,9 @@
 #include <unistd.h>
 
 using namespace tovalen;
+using tovalen::test::ftps;
 
 namespace {
-
-PublishingConnection ftps(const QString& host = QStringLiteral("files.example.com"), qint64 port = 21,
-                          const QString& folder = QStringLiteral("."))
-{
-    PublishingConnection connection(QStringLiteral("ftps"));
-    connection.host = host;
-    connection.port = port;
-    connection.username = QStringLiteral("web");
-    connection.remoteFolder = folder;
-    return connection;
-}
 
 const QString lockHeldText =
     QStringLiteral("Another publish is in progress. Wait for it to finish before publishing again.");

@@ -1,6 +1,7 @@
 // Staging, the history and a whole publish on a full disk: each fails with the
 // cause, leaves the previous files byte for byte, and nothing is uploaded. The disk
 // is made "full" for a forked child by a file size limit.
+#include "ExampleConnection.h"
 #include "SessionEvents.h"
 #include "TemporaryHome.h"
 
@@ -25,26 +26,18 @@
 using namespace tovalen;
 using tovalen::test::runUntil;
 using tovalen::test::runWithFileSizeLimit;
+using tovalen::test::unreachableFtps;
 
 namespace {
 
 // Below the size of every staged file and history written here.
 constexpr rlim_t fileSizeLimit = 64;
 
-PublishingConnection ftps()
-{
-    PublishingConnection connection(QStringLiteral("ftps"));
-    connection.host = QStringLiteral("127.0.0.1");
-    connection.port = 1; // never reached: the uploader is a stand-in
-    connection.username = QStringLiteral("web");
-    return connection;
-}
-
 // A site whose page and stylesheet are a few KiB: small enough for any write buffer.
 Website publishableSite()
 {
     Website site;
-    site.publishingConnection = ftps();
+    site.publishingConnection = unreachableFtps();
     Component text(ComponentKind::Text);
     text.content = QStringLiteral("Opening hours: Monday to Friday.");
     Section section;
@@ -113,17 +106,17 @@ TEST_F(PublishOnFullDisk, AHistoryThatCannotBeWrittenStopsTheRunBeforeAnyUpload)
     PublishHistoryMap history;
     history.insert(QStringLiteral("index.html"), QString(64, u'a'));
     history.insert(QStringLiteral("styles.css"), QString(64, u'b'));
-    PublishHistory::save(history, ftps());
+    PublishHistory::save(history, unreachableFtps());
     // The run takes the lock first; its file stays, as after every run.
-    PublishHistory::lock(ftps()).release();
-    const QString location = PublishHistory::url(ftps());
+    PublishHistory::lock(unreachableFtps()).release();
+    const QString location = PublishHistory::url(unreachableFtps());
     const QByteArray before = contentsOf(location);
     const QStringList historyFolder = entriesOf(QFileInfo(location).path());
 
     QTemporaryDir staged;
     writeNewFile(staged.filePath(QStringLiteral("index.html")), "<h1>Changed</h1>");
     PublishUpload::Inputs inputs;
-    inputs.connection = ftps();
+    inputs.connection = unreachableFtps();
     inputs.password = QStringLiteral("secret");
     inputs.backupBeforeUpload = false;
     inputs.folder = staged.path();

@@ -1,5 +1,7 @@
+#include "ExampleConnection.h"
 #include "SessionEvents.h"
 #include "TemporaryHome.h"
+#include "WaitUntil.h"
 
 #include "common/CancelledError.h"
 #include "common/FileError.h"
@@ -23,11 +25,11 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
-#include <thread>
 #include <unistd.h>
 
 using namespace tovalen;
 using tovalen::test::runUntil;
+using tovalen::test::unreachableFtps;
 
 namespace {
 
@@ -47,15 +49,6 @@ Website siteWith(const std::optional<PublishingConnection>& connection)
     Website site;
     site.publishingConnection = connection;
     return site;
-}
-
-PublishingConnection ftps()
-{
-    PublishingConnection connection(QStringLiteral("ftps"));
-    connection.host = QStringLiteral("127.0.0.1");
-    connection.port = 1; // never reached by these tests
-    connection.username = QStringLiteral("web");
-    return connection;
 }
 
 // Two files whose names are not UTF-8: decoded, both would read "bad\uFFFD.png".
@@ -112,7 +105,7 @@ protected:
 
 TEST_F(PublishSessionTest, StartsWithTheSheetsInitialState)
 {
-    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
     const PublishState& state = session.state();
     EXPECT_TRUE(state.preparing);
     EXPECT_FALSE(state.uploading);
@@ -125,9 +118,9 @@ TEST_F(PublishSessionTest, StartsWithTheSheetsInitialState)
 
 TEST_F(PublishSessionTest, RefusesDestinationsThatCannotBePublishedTo)
 {
-    PublishingConnection sftp = ftps();
+    PublishingConnection sftp = unreachableFtps();
     sftp.protocolName = QStringLiteral("sftp");
-    PublishingConnection invalid = ftps();
+    PublishingConnection invalid = unreachableFtps();
     invalid.port = 0;
     for (const std::optional<PublishingConnection>& connection :
          {std::optional<PublishingConnection>(), std::optional(sftp), std::optional(invalid)}) {
@@ -146,7 +139,7 @@ TEST_F(PublishSessionTest, RefusesDestinationsThatCannotBePublishedTo)
 
 TEST_F(PublishSessionTest, StagesListsAndComparesWithTheHistory)
 {
-    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
     prepared(session);
     const PublishState& state = session.state();
     ASSERT_TRUE(state.folder);
@@ -161,7 +154,7 @@ TEST_F(PublishSessionTest, StagesListsAndComparesWithTheHistory)
     PublishHistoryMap history;
     for (const PublishFile& file : state.files)
         history.insert(file.path, file.digest);
-    PublishHistory::save(history, ftps());
+    PublishHistory::save(history, unreachableFtps());
     const QString first = *state.folder;
     prepared(session);
     EXPECT_FALSE(QFileInfo::exists(first));
@@ -177,9 +170,9 @@ TEST_F(PublishSessionTest, StagesListsAndComparesWithTheHistory)
 
 TEST_F(PublishSessionTest, AnUnreadableHistoryListsEveryFileAndSaysWhy)
 {
-    writeFileAtomically(PublishHistory::url(ftps()), "{broken");
-    writeFileAtomically(PublishHistory::summaryURL(ftps()), "{}");
-    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    writeFileAtomically(PublishHistory::url(unreachableFtps()), "{broken");
+    writeFileAtomically(PublishHistory::summaryURL(unreachableFtps()), "{}");
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
     prepared(session);
     EXPECT_TRUE(session.state().folder);
     EXPECT_EQ(session.state().selectedFiles().size(), 3);
@@ -197,7 +190,7 @@ TEST_F(PublishSessionTest, AFailedStagingLeavesNoFolder)
         writing(siteFiles)(site, folder, options, c);
         throw FileError(FileError::WriteOutOfSpace, "The disk is full.");
     };
-    PublishSession session(siteWith(ftps()), failing);
+    PublishSession session(siteWith(unreachableFtps()), failing);
     prepared(session);
     EXPECT_EQ(session.state().status, "Could not prepare publishing: The disk is full.");
     EXPECT_FALSE(session.state().folder);
@@ -216,10 +209,9 @@ TEST_F(PublishSessionTest, ClosingWhileStagingCancelsWaitsAndRemovesTheFolder)
             c.sleepFor(std::chrono::milliseconds(10));
     };
     {
-        PublishSession session(siteWith(ftps()), slow);
+        PublishSession session(siteWith(unreachableFtps()), slow);
         session.prepare();
-        while (!exporting)
-            std::this_thread::yield();
+        ASSERT_TRUE(test::waitUntil([&] { return exporting.load(); })) << "the export never began";
         session.setPassword("secret");
         session.close();
         EXPECT_EQ(session.state().password, "");
@@ -231,10 +223,9 @@ TEST_F(PublishSessionTest, ClosingWhileStagingCancelsWaitsAndRemovesTheFolder)
     // Destroying a session that was never closed does the same.
     exporting = false;
     {
-        PublishSession session(siteWith(ftps()), slow);
+        PublishSession session(siteWith(unreachableFtps()), slow);
         session.prepare();
-        while (!exporting)
-            std::this_thread::yield();
+        ASSERT_TRUE(test::waitUntil([&] { return exporting.load(); })) << "the export never began";
     }
     EXPECT_EQ(temporaryEntries(), QStringList());
 }
@@ -248,7 +239,7 @@ TEST_F(PublishSessionTest, StagedNamesThatAreNotUTF8StopThePreparationBeforeAnyU
         writing(siteFiles)(site, folder, options, c);
         writeNamesThatAreNotUTF8(folder);
     };
-    PublishSession session(siteWith(ftps()), handMade);
+    PublishSession session(siteWith(unreachableFtps()), handMade);
     prepared(session);
     const QString status = session.state().status;
     EXPECT_TRUE(namesAFileThatIsNotUTF8(status, "Could not prepare publishing: ")) << status.toStdString();
@@ -263,20 +254,20 @@ TEST_F(PublishSessionTest, StagedNamesThatAreNotUTF8StopThePreparationBeforeAnyU
 
 TEST_F(PublishSessionTest, PublishChecksTheConfigurationBeforeAnythingChanges)
 {
-    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
     prepared(session);
     session.setPassword(QStringLiteral("line\nbreak"));
     session.publish();
     EXPECT_EQ(session.state().status, "Check the connection settings and password.");
     EXPECT_FALSE(session.state().uploading);
-    EXPECT_FALSE(QFileInfo::exists(PublishHistory::url(ftps())));
+    EXPECT_FALSE(QFileInfo::exists(PublishHistory::url(unreachableFtps())));
 }
 
 TEST_F(PublishSessionTest, ARunStopsBeforeUploadingWhenTheLockIsHeld)
 {
-    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
     prepared(session);
-    const PublishLock held = PublishHistory::lock(ftps());
+    const PublishLock held = PublishHistory::lock(unreachableFtps());
     runUntil(session, &PublishSession::runEnded, [&] {
         session.publish();
         EXPECT_TRUE(session.state().uploading);
@@ -286,7 +277,7 @@ TEST_F(PublishSessionTest, ARunStopsBeforeUploadingWhenTheLockIsHeld)
               "finish before publishing again.. No remote files were changed.");
     EXPECT_FALSE(session.state().uploading);
     EXPECT_FALSE(session.state().startedUploading);
-    EXPECT_FALSE(QFileInfo::exists(PublishHistory::url(ftps())));
+    EXPECT_FALSE(QFileInfo::exists(PublishHistory::url(unreachableFtps())));
 }
 
 class RestoreReviewTest : public PublishSessionTest
@@ -307,7 +298,7 @@ protected:
 
     void review(PublishSession& session, const PublishBackup& backup)
     {
-        session.setBackups(PublishBackups::list(ftps()));
+        session.setBackups(PublishBackups::list(unreachableFtps()));
         session.setSelectedBackupID(backup.id);
         runUntil(session, &PublishSession::restoreReviewEnded, [&] {
             session.reviewRestore();
@@ -319,8 +310,9 @@ protected:
 
 TEST_F(RestoreReviewTest, CopiesAVerifiedBackupAndEntersRestoreMode)
 {
-    const PublishBackup first = storedBackup(ftps(), {{"index.html", "old home"}, {"a/b.png", "png"}});
-    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    const PublishBackup first =
+        storedBackup(unreachableFtps(), {{"index.html", "old home"}, {"a/b.png", "png"}});
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
     prepared(session);
     const QString staged = *session.state().folder;
 
@@ -338,7 +330,7 @@ TEST_F(RestoreReviewTest, CopiesAVerifiedBackupAndEntersRestoreMode)
 
     // A second review replaces the copy.
     const QString firstCopy = *state.folder;
-    const PublishBackup second = storedBackup(ftps(), {{"index.html", "older home"}});
+    const PublishBackup second = storedBackup(unreachableFtps(), {{"index.html", "older home"}});
     review(session, second);
     EXPECT_FALSE(QFileInfo::exists(firstCopy));
     EXPECT_EQ(state.files, second.files);
@@ -354,8 +346,8 @@ TEST_F(RestoreReviewTest, CopiesAVerifiedBackupAndEntersRestoreMode)
 
 TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
 {
-    const PublishBackup good = storedBackup(ftps(), {{"index.html", "home"}});
-    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    const PublishBackup good = storedBackup(unreachableFtps(), {{"index.html", "home"}});
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
     prepared(session);
     review(session, good);
     const QString goodCopy = *session.state().folder;
@@ -375,8 +367,9 @@ TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
         "different backup.";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PublishBackup backup = storedBackup(ftps(), {{"index.html", "home"}, {"a.css", "aaaa"}});
-        c.change(PublishBackups::files(backup, ftps()));
+        const PublishBackup backup =
+            storedBackup(unreachableFtps(), {{"index.html", "home"}, {"a.css", "aaaa"}});
+        c.change(PublishBackups::files(backup, unreachableFtps()));
         review(session, backup);
         EXPECT_EQ(session.state().status, changedText);
         EXPECT_EQ(session.state().folder, goodCopy);
@@ -384,7 +377,7 @@ TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
         EXPECT_EQ(session.state().files, good.files);
     }
 
-    PublishingConnection elsewhere = ftps();
+    PublishingConnection elsewhere = unreachableFtps();
     elsewhere.host = QStringLiteral("elsewhere.example.com");
     PublishBackup foreign = storedBackup(elsewhere, {{"index.html", "home"}});
     session.setBackups({foreign});
@@ -397,10 +390,10 @@ TEST_F(RestoreReviewTest, RefusesChangedBackupsAndKeepsTheEarlierMode)
 
 TEST_F(RestoreReviewTest, NamesThatAreNotUTF8StopTheReviewBeforeAnythingIsUploaded)
 {
-    const PublishBackup backup = storedBackup(ftps(), {{"index.html", "home"}});
-    const QString stored = PublishBackups::files(backup, ftps());
+    const PublishBackup backup = storedBackup(unreachableFtps(), {{"index.html", "home"}});
+    const QString stored = PublishBackups::files(backup, unreachableFtps());
     writeNamesThatAreNotUTF8(stored);
-    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
     prepared(session);
     const QString staged = *session.state().folder;
 
@@ -417,8 +410,8 @@ TEST_F(RestoreReviewTest, NamesThatAreNotUTF8StopTheReviewBeforeAnythingIsUpload
 
 TEST_F(RestoreReviewTest, DoesNothingWithoutAChosenListedBackup)
 {
-    const PublishBackup backup = storedBackup(ftps(), {{"index.html", "home"}});
-    PublishSession session(siteWith(ftps()), writing(siteFiles));
+    const PublishBackup backup = storedBackup(unreachableFtps(), {{"index.html", "home"}});
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
     prepared(session);
     session.setBackups({});
     const PublishState before = session.state();

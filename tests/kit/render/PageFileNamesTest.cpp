@@ -38,7 +38,7 @@ TEST(PageFileNames, FollowPageOrderAndStayUnique)
 {
     const QString hundredLetters(100, u'a');
     const QString seventyLetters(70, u'a');
-    const std::string cut = std::string(69, 'b') + " c";
+    const std::string cut = std::string(69, 'b').append(" c");
     const struct
     {
         const char* label;

@@ -91,7 +91,8 @@ struct StopHere : std::runtime_error
     StopHere() : std::runtime_error("stopped by the test") {}
 };
 
-class SiteExportTest : public ::testing::Test
+// Every test runs with one worker and with several: the outcome must not depend on it.
+class SiteExportTest : public ::testing::TestWithParam<int>
 {
 protected:
     QString target() const { return m_parent.filePath(QStringLiteral("Site")); }
@@ -100,7 +101,8 @@ protected:
     {
         return HTMLRenderer::exportSite(
             m_fixture.site, target(), options,
-            [this](double fraction, const QString& text) { m_reports.emplace_back(fraction, text); });
+            [this](double fraction, const QString& text) { m_reports.emplace_back(fraction, text); },
+            GetParam());
     }
 
     QTemporaryDir m_parent;
@@ -108,7 +110,7 @@ protected:
     Reports m_reports;
 };
 
-TEST_F(SiteExportTest, WritesTheSiteFolderAndReportsEveryStep)
+TEST_P(SiteExportTest, WritesTheSiteFolderAndReportsEveryStep)
 {
     const ImageExportReport report = exportWith(ImageExportOptions(false));
     const QString heroImage1 = uuidText(m_fixture.hero().components[0].id);
@@ -158,7 +160,7 @@ TEST_F(SiteExportTest, WritesTheSiteFolderAndReportsEveryStep)
     EXPECT_EQ(report.savedBytes(), 0);
 }
 
-TEST_F(SiteExportTest, OptimisedImagesAreCountedByTheBytesActuallyWritten)
+TEST_P(SiteExportTest, OptimisedImagesAreCountedByTheBytesActuallyWritten)
 {
     const ImageExportReport report = exportWith(ImageExportOptions(true, 800, 0.7));
     qint64 written = 0;
@@ -183,7 +185,7 @@ TEST_F(SiteExportTest, OptimisedImagesAreCountedByTheBytesActuallyWritten)
     EXPECT_GT(report.savedBytes(), 0);
 }
 
-TEST_F(SiteExportTest, AnimationsAndPictureSetsAreWrittenUnchangedAndNotCountedAsSmaller)
+TEST_P(SiteExportTest, AnimationsAndPictureSetsAreWrittenUnchangedAndNotCountedAsSmaller)
 {
     const QByteArray animation = test::animatedPNG(test::twoColourImage(600, 400),
                                                    test::twoColourImage(600, 400, Qt::green, Qt::yellow));
@@ -200,7 +202,7 @@ TEST_F(SiteExportTest, AnimationsAndPictureSetsAreWrittenUnchangedAndNotCountedA
     site.pages.first().sections = {section};
 
     const ImageExportReport report =
-        HTMLRenderer::exportSite(site, target(), ImageExportOptions(true, 800, 0.7));
+        HTMLRenderer::exportSite(site, target(), ImageExportOptions(true, 800, 0.7), {}, GetParam());
     const QString assets = target() + u"/assets/";
     EXPECT_EQ(contents(assets + u"background-" + uuidText(section.id) + u".png"), animation);
     EXPECT_EQ(contents(assets + uuidText(section.components[0].id) + u".png"), animation);
@@ -217,7 +219,7 @@ TEST(ImageExportReport, SavedBytesIsNeverNegative)
     EXPECT_EQ(ImageExportReport().savedBytes(), 0);
 }
 
-TEST_F(SiteExportTest, AWebsiteWithoutPagesWritesTheSharedFilesOnly)
+TEST_P(SiteExportTest, AWebsiteWithoutPagesWritesTheSharedFilesOnly)
 {
     m_fixture.site.pages.clear();
     const ImageExportReport report = exportWith(ImageExportOptions(true));
@@ -228,7 +230,7 @@ TEST_F(SiteExportTest, AWebsiteWithoutPagesWritesTheSharedFilesOnly)
     EXPECT_EQ(report, ImageExportReport());
 }
 
-TEST_F(SiteExportTest, AnExistingTargetIsRefusedAndLeftUntouched)
+TEST_P(SiteExportTest, AnExistingTargetIsRefusedAndLeftUntouched)
 {
     for (const bool asFile : {false, true}) {
         SCOPED_TRACE(asFile ? "file" : "folder");
@@ -254,14 +256,15 @@ TEST_F(SiteExportTest, AnExistingTargetIsRefusedAndLeftUntouched)
     }
 }
 
-TEST_F(SiteExportTest, AMissingParentFolderFailsWithoutCreatingAnything)
+TEST_P(SiteExportTest, AMissingParentFolderFailsWithoutCreatingAnything)
 {
     const QString deeper = m_parent.filePath(QStringLiteral("missing/Site"));
-    EXPECT_THROW(HTMLRenderer::exportSite(m_fixture.site, deeper), FileError);
+    EXPECT_THROW(HTMLRenderer::exportSite(m_fixture.site, deeper, ImageExportOptions(false), {}, GetParam()),
+                 FileError);
     EXPECT_FALSE(QFileInfo::exists(m_parent.filePath(QStringLiteral("missing"))));
 }
 
-TEST_F(SiteExportTest, AStopOrFailureAnywhereLeavesNoFolder)
+TEST_P(SiteExportTest, AStopOrFailureAnywhereLeavesNoFolder)
 {
     const QString stops[] = {
         QStringLiteral("Preparing website…"),
@@ -273,17 +276,19 @@ TEST_F(SiteExportTest, AStopOrFailureAnywhereLeavesNoFolder)
     };
     for (const QString& stop : stops) {
         SCOPED_TRACE(stop.toStdString());
-        EXPECT_THROW(HTMLRenderer::exportSite(m_fixture.site, target(), ImageExportOptions(true),
-                                              [&](double, const QString& text) {
-                                                  if (text == stop)
-                                                      throw StopHere();
-                                              }),
+        EXPECT_THROW(HTMLRenderer::exportSite(
+                         m_fixture.site, target(), ImageExportOptions(true),
+                         [&](double, const QString& text) {
+                             if (text == stop)
+                                 throw StopHere();
+                         },
+                         GetParam()),
                      StopHere);
         EXPECT_FALSE(QFileInfo::exists(target()));
     }
 }
 
-TEST_F(SiteExportTest, AnImageThatCannotBeReadStopsTheExportAndRemovesTheFolder)
+TEST_P(SiteExportTest, AnImageThatCannotBeReadStopsTheExportAndRemovesTheFolder)
 {
     QFile::remove(m_fixture.photo.filePath());
     EXPECT_THROW(exportWith(ImageExportOptions(true)), FileError);
@@ -291,7 +296,7 @@ TEST_F(SiteExportTest, AnImageThatCannotBeReadStopsTheExportAndRemovesTheFolder)
     EXPECT_EQ(m_reports.back().second, QStringLiteral("Processing section background…"));
 }
 
-TEST_F(SiteExportTest, SharedIdentifiersFailInsteadOfOverwritingAnImage)
+TEST_P(SiteExportTest, SharedIdentifiersFailInsteadOfOverwritingAnImage)
 {
     Website& site = m_fixture.site;
     const struct
@@ -331,6 +336,78 @@ TEST_F(SiteExportTest, SharedIdentifiersFailInsteadOfOverwritingAnImage)
         EXPECT_FALSE(QFileInfo::exists(target()));
     }
 }
+
+// Pages of every kind of component, backgrounds, shared and inline images: enough
+// steps that several workers run ahead of the exporting thread.
+Website manyPagesSite(const MediaAsset& photo, const QByteArray& inlinePNG)
+{
+    Website site;
+    site.assets.insert(photo.id(), photo);
+    site.pages.clear();
+    for (int index = 0; index < 40; ++index)
+        site.pages.append(Page(QStringLiteral("Page %1").arg(index)));
+    for (int index = 0; index < 40; ++index) {
+        Page& page = site.pages[index];
+        for (int s = 0; s < 3; ++s) {
+            Section section;
+            section.setColumnCount(1 + s);
+            if ((index + s) % 5 == 0)
+                section.backgroundAssetID = photo.id();
+            for (ComponentKind kind : allComponentKinds()) {
+                Component component(kind);
+                component.content = QStringLiteral("Item %1.%2 & <more>").arg(index).arg(s);
+                component.targetPageID = site.pages[(index + 7) % 40].id;
+                if (kind == ComponentKind::Image && s == 1)
+                    component.imageData = inlinePNG;
+                else if (kind == ComponentKind::Image)
+                    component.assetID = photo.id();
+                section.components.append(component);
+            }
+            page.sections.append(section);
+        }
+    }
+    return site;
+}
+
+TEST(SiteExportWorkers, ManyWorkersWriteTheSameFilesReportsAndStepsAsOne)
+{
+    const MediaAsset photo(test::photoJPEG(600, 400, 90), QStringLiteral("jpg"));
+    const Website site = manyPagesSite(photo, test::encodeImage(test::twoColourImage(200, 100), "png"));
+    QTemporaryDir parent;
+    struct Run
+    {
+        ImageExportReport report;
+        Reports reports;
+        QString folder;
+    };
+    const auto exportWith = [&](int workers, bool optimise) {
+        Run run;
+        run.folder = parent.filePath(QStringLiteral("%1-%2").arg(workers).arg(optimise));
+        run.report = HTMLRenderer::exportSite(
+            site, run.folder, ImageExportOptions(optimise, 300, 0.8),
+            [&run](double fraction, const QString& text) { run.reports.emplace_back(fraction, text); },
+            workers);
+        return run;
+    };
+    for (const bool optimise : {false, true}) {
+        SCOPED_TRACE(optimise ? "optimised" : "copied");
+        const Run one = exportWith(1, optimise);
+        const QStringList files = filesBelow(one.folder);
+        ASSERT_EQ(files.size(), 40 + 1 + 1 + 24 + 40 * 3);
+        for (const int workers : {2, 8}) {
+            SCOPED_TRACE(workers);
+            const Run many = exportWith(workers, optimise);
+            EXPECT_EQ(filesBelow(many.folder), files);
+            for (const QString& file : files)
+                EXPECT_EQ(contents(many.folder + u'/' + file), contents(one.folder + u'/' + file))
+                    << file.toStdString();
+            EXPECT_EQ(many.reports, one.reports);
+            EXPECT_EQ(many.report, one.report);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, SiteExportTest, ::testing::Values(1, 4));
 
 } // namespace
 } // namespace tovalen

@@ -45,47 +45,85 @@ QJsonObject JsonReader::parseDocument(const QByteArray& json)
     return document.object();
 }
 
-QJsonArray JsonReader::arrayOf(const QJsonValue& value)
+JsonReader::JsonReader(const JsonNode& object, const SourceFiles* sourceFiles) : m_sourceFiles(sourceFiles)
 {
-    if (!value.isArray())
-        throw typeMismatch(QStringLiteral("an array"));
-    return value.toArray();
+    m_onTape = object.isTape();
+    if (!m_onTape) {
+        m_object = object.qtValue().toObject();
+        return;
+    }
+    object.collectTapeMembers(m_members);
+    if (const std::optional<QString> key = JsonNode::repeatedKey(m_members))
+        throw repeatedKey(*key);
 }
 
-bool JsonReader::readBool(const QJsonValue& value)
+JsonNode JsonReader::find(QStringView key) const
 {
-    if (!value.isBool())
+    if (m_onTape)
+        return JsonNode::findTapeMember(m_members, key);
+    return JsonNode(m_object.value(key));
+}
+
+JsonDecodingError JsonReader::repeatedKey(const QString& key)
+{
+    return JsonDecodingError(
+        JsonDecodingError::DataCorrupted,
+        QStringLiteral("an object with unique keys (“%1” appears more than once)").arg(key));
+}
+
+const JsonNode& JsonReader::objectOf(const JsonNode& value)
+{
+    if (value.type() != JsonNode::Type::Object)
+        throw typeMismatch(QStringLiteral("an object"));
+    return value;
+}
+
+QList<std::pair<QString, JsonNode>> JsonReader::membersOf(const JsonNode& value)
+{
+    if (const std::optional<QString> key = objectOf(value).repeatedKey())
+        throw repeatedKey(*key);
+    return value.members();
+}
+
+QList<JsonNode> JsonReader::arrayOf(const JsonNode& value)
+{
+    if (value.type() != JsonNode::Type::Array)
+        throw typeMismatch(QStringLiteral("an array"));
+    return value.elements();
+}
+
+bool JsonReader::readBool(const JsonNode& value)
+{
+    if (value.type() != JsonNode::Type::Bool)
         throw typeMismatch(QStringLiteral("a Boolean"));
     return value.toBool();
 }
 
-QString JsonReader::readString(const QJsonValue& value)
+QString JsonReader::readString(const JsonNode& value)
 {
-    if (!value.isString())
+    if (value.type() != JsonNode::Type::String)
         throw typeMismatch(QStringLiteral("a string"));
     return value.toString();
 }
 
-double JsonReader::readDouble(const QJsonValue& value)
+double JsonReader::readDouble(const JsonNode& value)
 {
-    if (!value.isDouble())
+    if (value.type() != JsonNode::Type::Number)
         throw typeMismatch(QStringLiteral("a number"));
     return value.toDouble();
 }
 
-qint64 JsonReader::readInteger(const QJsonValue& value)
+qint64 JsonReader::readInteger(const JsonNode& value)
 {
-    if (!value.isDouble())
+    if (value.type() != JsonNode::Type::Number)
         throw typeMismatch(QStringLiteral("an integer"));
-    // toInteger answers its fallback for a fraction or a number beyond 64 bits; two
-    // different fallbacks tell that apart from a stored value equal to one of them.
-    const qint64 first = value.toInteger(0);
-    if (first != value.toInteger(1))
+    const std::optional<qint64> integer = value.toInteger();
+    if (!integer)
         throw typeMismatch(QStringLiteral("an integer"));
-    return first;
+    return *integer;
 }
 
-QUuid JsonReader::readUuid(const QJsonValue& value)
+QUuid JsonReader::readUuid(const JsonNode& value)
 {
     const QString string = readString(value);
     QStringView text = string;
@@ -98,7 +136,7 @@ QUuid JsonReader::readUuid(const QJsonValue& value)
     return *uuid;
 }
 
-QByteArray JsonReader::readBytes(const QJsonValue& value)
+QByteArray JsonReader::readBytes(const JsonNode& value)
 {
     const QString text = readString(value);
     if (!isPaddedBase64(text))

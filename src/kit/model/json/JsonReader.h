@@ -1,12 +1,11 @@
 #pragma once
 
 #include "model/json/JsonDecodingError.h"
+#include "model/json/JsonNode.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -21,7 +20,8 @@ namespace tovalen {
 // of exactly the asked type or throws JsonDecodingError naming the place: a missing
 // or null required key, a value of another type (also for optional keys), a number
 // with a fraction where an integer belongs, a malformed UUID or Base64 text. Nothing
-// is defaulted here; records decide what an absent optional key means.
+// is defaulted here; records decide what an absent optional key means. An object
+// that holds a key twice fails as a whole.
 //
 // Records take part by providing `static T fromJson(const JsonReader&)`.
 class JsonReader
@@ -33,26 +33,32 @@ public:
     explicit JsonReader(QJsonObject object, const SourceFiles* sourceFiles = nullptr)
         : m_object(std::move(object)), m_sourceFiles(sourceFiles)
     {}
+    // An object of a parsed document; throws for a key held twice.
+    JsonReader(const JsonNode& object, const SourceFiles* sourceFiles);
 
-    // The top-level object of a document; malformed JSON and a top level that is not
-    // an object fail.
+    // The top-level object of a document as QJsonDocument reads it; malformed JSON and
+    // a top level that is not an object fail. (ParsedJson is the faster way.)
     static QJsonObject parseDocument(const QByteArray& json);
 
     template <typename T> T required(QStringView key) const
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined())
+        const JsonNode value = find(key);
+        switch (value.type()) {
+        case JsonNode::Type::Undefined:
             throw JsonDecodingError(JsonDecodingError::KeyNotFound).underKey(key);
-        if (value.isNull())
+        case JsonNode::Type::Null:
             throw JsonDecodingError(JsonDecodingError::ValueNotFound).underKey(key);
-        return readUnderKey<T>(key, value);
+        default:
+            return readUnderKey<T>(key, value);
+        }
     }
 
     // Absent when the key is missing or null.
     template <typename T> std::optional<T> optional(QStringView key) const
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
+        const JsonNode value = find(key);
+        const JsonNode::Type type = value.type();
+        if (type == JsonNode::Type::Undefined || type == JsonNode::Type::Null)
             return std::nullopt;
         return readUnderKey<T>(key, value);
     }
@@ -62,10 +68,12 @@ public:
 
     // One value of type T: bool, QString, double, qint64, QUuid, QByteArray (Base64),
     // QList<T>, QSet<QString>, QMap<QString, T> or a record.
-    template <typename T> T read(const QJsonValue& value) const;
+    template <typename T> T read(const JsonNode& value) const;
 
 private:
-    template <typename T> T readUnderKey(QStringView key, const QJsonValue& value) const
+    JsonNode find(QStringView key) const;
+
+    template <typename T> T readUnderKey(QStringView key, const JsonNode& value) const
     {
         try {
             return read<T>(value);
@@ -74,16 +82,14 @@ private:
         }
     }
 
-    template <typename T> T readRecord(const QJsonValue& value) const
+    template <typename T> T readRecord(const JsonNode& value) const
     {
-        if (!value.isObject())
-            throw typeMismatch(QStringLiteral("an object"));
-        return T::fromJson(JsonReader(value.toObject(), m_sourceFiles));
+        return T::fromJson(JsonReader(objectOf(value), m_sourceFiles));
     }
 
-    template <typename T> QList<T> readList(const QJsonValue& value) const
+    template <typename T> QList<T> readList(const JsonNode& value) const
     {
-        const QJsonArray array = arrayOf(value);
+        const QList<JsonNode> array = arrayOf(value);
         QList<T> list;
         list.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {
@@ -96,31 +102,29 @@ private:
         return list;
     }
 
-    template <typename T> QMap<QString, T> readMap(const QJsonValue& value) const
+    template <typename T> QMap<QString, T> readMap(const JsonNode& value) const
     {
-        if (!value.isObject())
-            throw typeMismatch(QStringLiteral("an object"));
-        const QJsonObject object = value.toObject();
         QMap<QString, T> map;
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            const QString key = it.key();
-            map.insert(key, readUnderKey<T>(key, it.value()));
-        }
+        for (const auto& [key, member] : membersOf(value))
+            map.insert(key, readUnderKey<T>(key, member));
         return map;
     }
 
+    static JsonDecodingError repeatedKey(const QString& key);
     static JsonDecodingError typeMismatch(const QString& expected)
     {
         return JsonDecodingError(JsonDecodingError::TypeMismatch, expected);
     }
 
-    static QJsonArray arrayOf(const QJsonValue& value);
-    static bool readBool(const QJsonValue& value);
-    static QString readString(const QJsonValue& value);
-    static double readDouble(const QJsonValue& value);
-    static qint64 readInteger(const QJsonValue& value);
-    static QUuid readUuid(const QJsonValue& value);
-    static QByteArray readBytes(const QJsonValue& value);
+    static const JsonNode& objectOf(const JsonNode& value);
+    static QList<std::pair<QString, JsonNode>> membersOf(const JsonNode& value);
+    static QList<JsonNode> arrayOf(const JsonNode& value);
+    static bool readBool(const JsonNode& value);
+    static QString readString(const JsonNode& value);
+    static double readDouble(const JsonNode& value);
+    static qint64 readInteger(const JsonNode& value);
+    static QUuid readUuid(const JsonNode& value);
+    static QByteArray readBytes(const JsonNode& value);
 
     template <typename T> struct IsList : std::false_type
     {};
@@ -131,11 +135,14 @@ private:
     template <typename T> struct IsMap<QMap<QString, T>> : std::true_type
     {};
 
+    // A tape object is read through its members; a QJsonObject directly.
+    bool m_onTape = false;
+    JsonNode::TapeMembers m_members;
     QJsonObject m_object;
     const SourceFiles* m_sourceFiles;
 };
 
-template <typename T> T JsonReader::read(const QJsonValue& value) const
+template <typename T> T JsonReader::read(const JsonNode& value) const
 {
     if constexpr (std::is_same_v<T, bool>)
         return readBool(value);

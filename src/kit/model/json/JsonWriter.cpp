@@ -45,4 +45,18 @@ QJsonValue JsonWriter::encodeSet(const QSet<QString>& value)
     return QJsonArray::fromStringList(sorted);
 }
 
+void JsonWriter::writeDouble(JsonText& text, double value)
+{
+    if (!std::isfinite(value))
+        throw JsonEncodingError();
+    text.appendDouble(value);
+}
+
+void JsonWriter::writeSet(JsonText& text, int level, const QSet<QString>& value)
+{
+    QStringList sorted(value.begin(), value.end());
+    sorted.sort();
+    writeList(text, level, QList<QString>(sorted));
+}
+
 } // namespace tovalen

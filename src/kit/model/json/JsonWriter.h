@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/UuidText.h"
 #include "model/json/JsonEncodingError.h"
+#include "model/json/JsonText.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -22,14 +24,28 @@ namespace tovalen {
 // sets are written sorted and identifiers upper-case, so an unchanged website always
 // gives the same bytes. Throws JsonEncodingError naming the place of a bad number.
 //
-// Records take part by providing `QJsonObject toJson() const`.
+// A writer either builds a QJsonObject or writes text straight into the document's
+// bytes, in the very form QJsonDocument::toJson(Indented) gives that object.
+//
+// Records take part by providing `void writeJson(JsonWriter&) const`.
 class JsonWriter
 {
 public:
+    // A writer that builds a QJsonObject.
+    JsonWriter() = default;
+
     template <typename T> void write(QStringView key, const T& value)
     {
         try {
-            m_entries.append({key, encode(value)});
+            if (m_text) {
+                const qsizetype begin = m_text->size();
+                m_text->appendKey(m_level, key);
+                writeText(*m_text, m_level, value);
+                m_text->endItem();
+                m_members.append({key, begin, m_text->size()});
+            } else {
+                m_entries.append({key, encode(value)});
+            }
         } catch (const JsonEncodingError& error) {
             throw error.underKey(key);
         }
@@ -50,7 +66,60 @@ public:
     // QList<T>, QSet<QString>, QMap<QString, T> or a record.
     template <typename T> static QJsonValue encode(const T& value);
 
+    template <typename Record> static QJsonObject objectOf(const Record& record)
+    {
+        JsonWriter writer;
+        record.writeJson(writer);
+        return writer.object();
+    }
+
+    // The bytes of QJsonDocument(objectOf(record)).toJson(QJsonDocument::Indented),
+    // without building the tree.
+    template <typename Record> static QByteArray document(const Record& record)
+    {
+        JsonText text;
+        writeText(text, 0, record);
+        text.append('\n');
+        return text.take();
+    }
+
 private:
+    JsonWriter(JsonText& text, int level) : m_text(&text), m_level(level) {}
+
+    // Writes a value whose line is already begun at `level`.
+    template <typename T> static void writeText(JsonText& text, int level, const T& value);
+    static void writeDouble(JsonText& text, double value);
+    static void writeSet(JsonText& text, int level, const QSet<QString>& value);
+
+    template <typename T> static void writeList(JsonText& text, int level, const QList<T>& list)
+    {
+        text.append("[\n");
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            try {
+                text.appendIndent(level + 1);
+                writeText(text, level + 1, list.at(i));
+                text.endItem();
+            } catch (const JsonEncodingError& error) {
+                throw error.atIndex(i);
+            }
+        }
+        if (!list.isEmpty())
+            text.endLastItem();
+        text.appendIndent(level);
+        text.append(']');
+    }
+
+    // A record or a map: its members one level deeper, in key order.
+    template <typename Fill> static void writeObject(JsonText& text, int level, const Fill& fill)
+    {
+        text.append("{\n");
+        JsonWriter members(text, level + 1);
+        fill(members);
+        text.sortMembers(members.m_members);
+        text.appendIndent(level);
+        text.append('}');
+    }
+
     static QJsonValue encodeDouble(double value);
     static QJsonValue encodeUuid(const QUuid& value);
     static QJsonValue encodeBytes(const QByteArray& value);
@@ -93,6 +162,10 @@ private:
     };
     // Keys are literals of the records or keys of a map that outlives the writer.
     QVarLengthArray<Entry, 32> m_entries;
+    // Writing text: the document, this object's depth and its members so far.
+    JsonText* m_text = nullptr;
+    int m_level = 0;
+    JsonText::Members m_members;
 };
 
 template <typename T> QJsonValue JsonWriter::encode(const T& value)
@@ -113,6 +186,33 @@ template <typename T> QJsonValue JsonWriter::encode(const T& value)
         return encodeMap(value);
     else
         return value.toJson();
+}
+
+template <typename T> void JsonWriter::writeText(JsonText& text, int level, const T& value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        text.append(value ? "true" : "false");
+    else if constexpr (std::is_same_v<T, QString>)
+        text.appendString(value);
+    else if constexpr (std::is_same_v<T, qint64>)
+        text.appendInteger(value);
+    else if constexpr (std::is_same_v<T, double>)
+        writeDouble(text, value);
+    else if constexpr (std::is_same_v<T, QUuid>)
+        text.appendString(uuidText(value));
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        text.appendAsciiString(value.toBase64());
+    else if constexpr (std::is_same_v<T, QSet<QString>>)
+        writeSet(text, level, value);
+    else if constexpr (IsList<T>::value)
+        writeList(text, level, value);
+    else if constexpr (IsMap<T>::value)
+        writeObject(text, level, [&value](JsonWriter& members) {
+            for (auto it = value.constBegin(); it != value.constEnd(); ++it)
+                members.write(it.key(), it.value());
+        });
+    else
+        writeObject(text, level, [&value](JsonWriter& members) { value.writeJson(members); });
 }
 
 } // namespace tovalen

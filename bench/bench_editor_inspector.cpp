@@ -1,0 +1,138 @@
+// The inspector's share of an edit: bringing its retained widgets in line with the
+// website, from a page-title keystroke, and with a very long list of saved colours.
+#include "editor/CanvasColumn.h"
+#include "editor/EditorContent.h"
+#include "editor/EditorDialogs.h"
+#include "editor/EditorView.h"
+#include "editor/InspectorColumn.h"
+#include "editor/InspectorGroupFlags.h"
+#include "inspector/ColorChoices.h"
+#include "inspector/InspectorPanel.h"
+#include "inspector/KeyedLineEdit.h"
+#include "inspector/PageGroup.h"
+#include "shell/SiteDocument.h"
+
+#include "BenchEditorParts.h"
+#include "BenchWidgets.h"
+#include "BenchSites.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+
+using namespace tovalen;
+
+namespace {
+
+// One editor window over `site` with the first page, section and text selected.
+struct InspectorBenchWindow
+{
+    SiteDocument document;
+    InspectorGroupFlags groups;
+    bench::NoEditorDialogs dialogs;
+    std::unique_ptr<EditorView> view;
+    std::unique_ptr<EditorContent> content;
+
+    explicit InspectorBenchWindow(Website site) : document(std::move(site), WebsiteHistory())
+    {
+        view = EditorView::forDocument(document, groups, dialogs);
+        content = std::make_unique<EditorContent>(
+            *view, [](EditorView& editor) -> CanvasColumn* { return new bench::QuietCanvas(editor); });
+        content->resize(1280, 800);
+        content->show();
+        const Page& page = view->site().pages.first();
+        view->state().setPageID(page.id);
+        view->state().setSectionID(page.sections.first().id);
+        view->state().setComponentID(page.sections.first().components.first().id);
+        view->state().setColorTarget(EditorColorTarget::Component);
+        QApplication::processEvents();
+    }
+    ~InspectorBenchWindow() { content.reset(); }
+
+    InspectorPanel& panel() const { return *static_cast<InspectorPanel*>(content->inspector()->inspector()); }
+};
+
+// Refreshing after one edit of a text on the large site.
+void inspectorRefreshAfterEdit(benchmark::State& state)
+{
+    InspectorBenchWindow window(bench::largeTextSite());
+    int edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.view->write(bench::withOneMoreCharacter(window.view->site(), ++edit));
+        state.ResumeTiming();
+        window.panel().refresh();
+    }
+}
+BENCHMARK(inspectorRefreshAfterEdit)->Unit(benchmark::kMillisecond);
+
+// A key pressed in "Page title" until the write has reached the document and the
+// inspector shows it.
+void pageTitleKeystroke(benchmark::State& state)
+{
+    InspectorBenchWindow window(bench::largeTextSite());
+    KeyedLineEdit* title = window.panel().pageGroup()->titleField();
+    title->setFocus();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(title, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(title, &release);
+        QApplication::processEvents();
+    }
+    if (!window.view->site().pages.first().title.endsWith(u'x'))
+        state.SkipWithError("the keystroke did not reach the page title");
+}
+BENCHMARK(pageTitleKeystroke)->Unit(benchmark::kMillisecond);
+
+// Refreshing with 10,000 saved colours; argument 1 first saves one more colour
+// through the document (timed too: its write is what refreshes the inspector),
+// so the swatches are worked out again.
+void inspectorRefreshWithSavedColors(benchmark::State& state)
+{
+    Website site = bench::largeTextSite(2);
+    for (int i = 0; i < 10000; ++i)
+        site.savedColors.append(
+            QStringLiteral("#%1").arg(i * 1601 % 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper());
+    InspectorBenchWindow window(site);
+    int saved = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            window.panel().refresh();
+            continue;
+        }
+        state.PauseTiming();
+        Website more = window.view->site();
+        more.savedColors.append(QStringLiteral("#%1").arg(++saved, 6, 16, QLatin1Char('0')).toUpper());
+        state.ResumeTiming();
+        window.view->write(std::move(more));
+    }
+}
+BENCHMARK(inspectorRefreshWithSavedColors)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The swatch list alone, worked out from 10,000 saved colours.
+void swatchColorsOfManySaved(benchmark::State& state)
+{
+    QStringList saved;
+    for (int i = 0; i < 10000; ++i)
+        saved.append(QStringLiteral("#%1").arg(i * 1601 % 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ColorChoices::availableColors(saved, ColorChoices::builtInPalette()));
+}
+BENCHMARK(swatchColorsOfManySaved)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tovalen"));
+    QCoreApplication::setApplicationName(QStringLiteral("TovalenBench"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

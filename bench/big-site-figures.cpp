@@ -1,0 +1,250 @@
+// big-site-figures [PAGES] [REPEATS]: open, save and export figures of the generated
+// big site (bench/BigSite.h, 1,000 pages by default: about 55 MB of website.json),
+// each the median of REPEATS runs (default 3), with wall time, throughput and memory.
+// When Debian's hugo is on the PATH, the same content as Markdown is built with it at
+// the same page count and at a tenth of it, and the ratios are printed; without hugo
+// that part is skipped. The machine's load is printed before and after, since other
+// work on the machine changes every figure.
+#include "BigSite.h"
+#include "HugoSite.h"
+#include "ProcessMemory.h"
+#include "document/DiskAccess.h"
+#include "model/json/JsonReader.h"
+#include "render/HTMLRendererExport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <malloc.h>
+#include <thread>
+#include <vector>
+
+using namespace tovalen;
+
+namespace {
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double medianSeconds(int repeats, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < repeats; ++run)
+        times.push_back(secondsOf(work));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+qint64 residentKiB()
+{
+    malloc_trim(0);
+    return bench::processMemoryKiB("VmRSS");
+}
+
+// Starts a new peak: Linux resets VmHWM to the current resident size on "5".
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void printLoad(const char* when)
+{
+    QProcess uptime;
+    uptime.start(QStringLiteral("uptime"), {});
+    uptime.waitForFinished();
+    std::printf("load %s: %s", when, uptime.readAllStandardOutput().constData());
+}
+
+MediaAsset::SourceFiles sourceFilesOf(const Website& site)
+{
+    MediaAsset::SourceFiles files;
+    for (const MediaAsset& asset : site.assets) {
+        QFile file(asset.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(asset.filename(), file.readAll());
+    }
+    return files;
+}
+
+using Open = std::function<Website(const QByteArray&, const MediaAsset::SourceFiles&)>;
+
+// Opening as a document does: the file read from disk, then the model made of it.
+// The peak counts the file's bytes too.
+void reportOpen(const char* label, const QString& path, const MediaAsset::SourceFiles& files, int repeats,
+                const Open& decode)
+{
+    const auto open = [&] {
+        return decode(
+            DiskAccess::readRegularFile(path, std::numeric_limits<qint64>::max()).value_or(QByteArray()),
+            files);
+    };
+    const double seconds = medianSeconds(repeats, [&] { open(); });
+    const qint64 before = residentKiB();
+    resetPeak();
+    qint64 model = 0;
+    qint64 peak = 0;
+    {
+        const Website site = open();
+        peak = bench::processMemoryKiB("VmHWM") - before;
+        model = residentKiB() - before;
+    }
+    std::printf("open %-8s %7.3f s  %6.0f MB/s  model %4lld MB  peak %4lld MB (%.2f × model)\n", label,
+                seconds, double(QFileInfo(path).size()) / 1e6 / seconds, model / 1024, peak / 1024,
+                double(peak) / double(model));
+}
+
+void reportSave(const char* label, const Website& site, int repeats,
+                const std::function<QByteArray(const Website&)>& save)
+{
+    qsizetype size = 0;
+    const double seconds = medianSeconds(repeats, [&] { size = save(site).size(); });
+    std::printf("save %-8s %7.3f s  %6.0f MB/s\n", label, seconds, double(size) / 1e6 / seconds);
+}
+
+using Export = std::function<void(const Website&, const QString&)>;
+
+double exportSeconds(const Website& site, int repeats, const Export& exportSite)
+{
+    int run = 0;
+    return medianSeconds(repeats, [&] {
+        QTemporaryDir parent;
+        exportSite(site, parent.filePath(QString::number(run++)));
+    });
+}
+
+Export exportWith(int workers)
+{
+    return [workers](const Website& site, const QString& folder) {
+        HTMLRenderer::exportSite(site, folder, ImageExportOptions(false), {}, workers);
+    };
+}
+
+Website withoutImages(Website site)
+{
+    for (Page& page : site.pages) {
+        for (Section& section : page.sections)
+            section.components.removeIf([](const Component& c) { return c.kind == ComponentKind::Image; });
+    }
+    return site;
+}
+
+// One thread is how the export ran before pages were made in parallel.
+void reportExport(const Website& site, int repeats)
+{
+    const double one = exportSeconds(site, repeats, exportWith(1));
+    const double two = exportSeconds(site, repeats, exportWith(2));
+    const double all = exportSeconds(site, repeats, exportWith(0));
+    std::printf("export   1 worker %7.3f s\n", one);
+    std::printf("export  2 workers %7.3f s  (%.2f× faster than 1)\n", two, one / two);
+    std::printf("export %2d workers %7.3f s  (%.2f× faster than 1)\n", QThread::idealThreadCount(), all,
+                one / all);
+    const qint64 before = residentKiB();
+    resetPeak();
+    exportSeconds(site, 1, exportWith(0));
+    std::printf("export peak memory above the model: %lld MB\n",
+                (bench::processMemoryKiB("VmHWM") - before) / 1024);
+}
+
+std::optional<double> hugoSeconds(const QString& hugo, int pageCount, int repeats)
+{
+    QTemporaryDir source;
+    if (!bench::writeHugoSite(source.path(), pageCount))
+        return std::nullopt;
+    bool failed = false;
+    int run = 0;
+    const double seconds = medianSeconds(repeats, [&] {
+        QProcess process;
+        process.start(hugo,
+                      {QStringLiteral("--quiet"), QStringLiteral("--source"), source.path(),
+                       QStringLiteral("--destination"), source.filePath(u"public" + QString::number(run++))});
+        process.waitForFinished(600000);
+        failed = failed || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0;
+    });
+    if (failed)
+        return std::nullopt;
+    return seconds;
+}
+
+void compareWithHugo(int pageCount, int repeats)
+{
+    const QString hugo = QStandardPaths::findExecutable(QStringLiteral("hugo"));
+    if (hugo.isEmpty()) {
+        std::printf("hugo is not installed: no comparison.\n");
+        return;
+    }
+    for (const int pages : {pageCount, std::max(1, pageCount / 10)}) {
+        const Website site = bench::bigSite(pages);
+        const double ours = exportSeconds(site, repeats, exportWith(0));
+        const std::optional<double> theirs = hugoSeconds(hugo, pages, repeats);
+        if (!theirs) {
+            std::printf("hugo failed on %d pages\n", pages);
+            continue;
+        }
+        std::printf("%4d pages: export %.3f s, hugo %.3f s: export / hugo = %.2f\n", pages, ours, *theirs,
+                    ours / *theirs);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const int pageCount = arguments.size() > 1 ? arguments[1].toInt() : bench::bigSitePages;
+    const int repeats = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 3;
+    printLoad("before");
+    std::printf("cores: %u\n", std::thread::hardware_concurrency());
+
+    const Website site = bench::bigSite(pageCount);
+    const MediaAsset::SourceFiles files = sourceFilesOf(site);
+    QTemporaryDir scratch;
+    const QString jsonPath = scratch.filePath(QStringLiteral("website.json"));
+    {
+        const QByteArray json = site.encode();
+        if (!bench::writeWholeFile(jsonPath, json))
+            return 1;
+        std::printf("website.json of %d pages: %.1f MB\n", pageCount, double(json.size()) / 1e6);
+    }
+
+    // Before: QJsonDocument's tree under the strict reader, as every document was read.
+    reportOpen("before", jsonPath, files, repeats,
+               [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
+                   return Website::fromJson(JsonReader(JsonReader::parseDocument(bytes), &sources));
+               });
+    reportOpen("now", jsonPath, files, repeats,
+               [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
+                   return Website::decode(bytes, sources);
+               });
+    // Before: the whole QJsonObject tree, then QJsonDocument's text of it.
+    reportSave("before", site, repeats, [](const Website& website) {
+        return QJsonDocument(website.toJson()).toJson(QJsonDocument::Indented);
+    });
+    reportSave("now", site, repeats, [](const Website& website) { return website.encode(); });
+    reportExport(site, repeats);
+    // Each image component is a file of its own: 6,857 small files whose creation in
+    // one folder the file system serialises. Without them the export is rendering.
+    std::printf("without image components:\n");
+    reportExport(withoutImages(site), repeats);
+    compareWithHugo(pageCount, repeats);
+    printLoad("after");
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "inspector/InspectorLook.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+namespace tovalen::InspectorLook {
+
+namespace {
+
+QColor withOpacity(Qt::GlobalColor color, double opacity)
+{
+    QColor result(color);
+    result.setAlphaF(float(opacity));
+    return result;
+}
+
+} // namespace
+
+bool isDark(const QWidget& widget)
+{
+    return widget.palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QColor cardFill(const QWidget& widget)
+{
+    return isDark(widget) ? withOpacity(Qt::black, 0.22) : withOpacity(Qt::white, 0.7);
+}
+
+QColor cardBorder(const QWidget& widget)
+{
+    return isDark(widget) ? withOpacity(Qt::white, 0.22) : withOpacity(Qt::black, 0.16);
+}
+
+QColor secondaryText(const QWidget& widget)
+{
+    return widget.palette().color(QPalette::PlaceholderText);
+}
+
+QFont captionFont(const QWidget& widget)
+{
+    QFont font = widget.font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+QFont labelFont(const QWidget& widget)
+{
+    QFont font = captionFont(widget);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QLabel* makeNote(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(captionFont(*label));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QColor displayColor(const QString& hex)
+{
+    bool ok = false;
+    const qulonglong value = hex.size() > 1 ? QStringView(hex).mid(1).toULongLong(&ok, 16) : 0;
+    if (!ok)
+        return QColor(Qt::white);
+    return QColor::fromRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
+}
+
+void paintSwatch(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& outline)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, 4, 4);
+    painter.fillPath(shape, fill);
+    QPainterPath border;
+    border.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
+    painter.strokePath(border, QPen(outline, 1));
+    painter.restore();
+}
+
+QColor swatchOutline()
+{
+    return withOpacity(Qt::gray, 0.5);
+}
+
+} // namespace tovalen::InspectorLook

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "inspector/EditingFieldFocus.h"
+
+#include <QPlainTextEdit>
+#include <functional>
+
+namespace tovalen {
+
+// The inspector's multi-line plain-text field: Tab and Shift+Tab move the focus,
+// pastes are plain text, and it has no undo of its own (the document's history
+// undoes). Its text is read raw, so no-break spaces and line separators survive.
+class InspectorMultilineEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    using Write = std::function<void(const QString&)>;
+
+    InspectorMultilineEditor(EditorState& state, const QString& label, Write write,
+                             QWidget* parent = nullptr);
+
+    void setKey(const QString& key) { m_focus.setKey(key); }
+    const QString& key() const { return m_focus.key(); }
+    // The text as typed, with "\n" between paragraphs.
+    QString text() const;
+    // Shows `text` unless the field already does, so caret and selection stay put.
+    void showText(const QString& text);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyEnabledState();
+
+    EditingFieldFocus m_focus;
+    Write m_write;
+    bool m_showing = false;
+};
+
+} // namespace tovalen

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editor/InspectorGroupFlags.h"
+#include "inspector/ColorTargets.h"
+#include "inspector/InspectorEdits.h"
+
+#include <QList>
+#include <QScrollArea>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tovalen {
+
+class EditorView;
+class InspectorCard;
+class PageGroup;
+class InlineColorEditor;
+
+// The inspector column's content: the Site Colors card, the caption naming what it
+// edits, the group switches and the collapsible groups. Made once per window; every
+// change of the website, the selection or the flags updates it in place.
+class InspectorPanel : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit InspectorPanel(EditorView& view, QWidget* parent = nullptr);
+
+    // Brings every widget in line with the website, the selection and the flags.
+    void refresh();
+
+    // The group cards in their order, shown or not.
+    QList<InspectorCard*> groupCards() const;
+    QLabel* caption() const { return m_caption; }
+    QLabel* componentHint() const { return m_componentHint; }
+    InlineColorEditor* colorsCard() const { return m_colorsCard; }
+    PageGroup* pageGroup() const { return m_pageGroup; }
+
+private:
+    using Flag = InspectorGroupFlags::Flag;
+    struct Group
+    {
+        InspectorCard* card;
+        Flag flag;
+    };
+
+    InlineColorEditor* makeColorsCard();
+    QWidget* makeSwitchRows();
+    InspectorCard* addGroup(QVBoxLayout* layout, const QString& title, Flag flag);
+    void refreshGroups();
+    void refreshCaption();
+
+    EditorView& m_view;
+    InspectorEdits m_edits;
+    ColorTargets m_targets;
+    InlineColorEditor* m_colorsCard = nullptr;
+    // The target the card was last started for; a new one starts it over.
+    std::optional<EditorColorTarget> m_cardTarget;
+    QLabel* m_caption = nullptr;
+    QCheckBox* m_keepOpen = nullptr;
+    QList<Group> m_groups;
+    InspectorCard* m_sectionCard = nullptr;
+    InspectorCard* m_componentCard = nullptr;
+    QLabel* m_componentHint = nullptr;
+    PageGroup* m_pageGroup = nullptr;
+};
+
+} // namespace tovalen

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "../editor/EditorTestSupport.h"
+
+namespace tovalen::test {
+
+// Starts and ends with no inspector flags stored. Make it a fixture's first member,
+// so the flags are cleared before the fixture's windows read them.
+struct ClearedInspectorSettings
+{
+    ClearedInspectorSettings() { clearInspectorSettings(); }
+    ~ClearedInspectorSettings() { clearInspectorSettings(); }
+};
+
+// One page whose one section holds one component of each kind the colour targets
+// tell apart; the table has the default three columns and two rows.
+struct ColorTargetSite
+{
+    Website site;
+    QUuid page, section;
+    QUuid heading, captionedImage, plainImage, button, divider, table;
+
+    ColorTargetSite()
+    {
+        Page onlyPage(QStringLiteral("Home"));
+        Section band;
+        band.background = QStringLiteral("#111111");
+        Component headingComponent(ComponentKind::Heading);
+        Component captioned(ComponentKind::Image);
+        captioned.caption = QStringLiteral("A caption");
+        Component plain(ComponentKind::Image);
+        plain.caption = QStringLiteral("   ");
+        Component buttonComponent(ComponentKind::Button);
+        Component dividerComponent(ComponentKind::Divider);
+        Component tableComponent(ComponentKind::Table);
+        SiteTable cells;
+        cells.cells = {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                       {QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")}};
+        tableComponent.setTable(cells);
+        band.components = {headingComponent, captioned,        plain,
+                           buttonComponent,  dividerComponent, tableComponent};
+        onlyPage.sections = {band};
+        site.pages = {onlyPage};
+        site.design.reset();
+        site.sharedContent.reset();
+        page = onlyPage.id;
+        section = band.id;
+        heading = headingComponent.id;
+        captionedImage = captioned.id;
+        plainImage = plain.id;
+        button = buttonComponent.id;
+        divider = dividerComponent.id;
+        table = tableComponent.id;
+    }
+};
+
+inline const Section& onlySection(const Website& site)
+{
+    return site.pages.at(0).sections.at(0);
+}
+
+inline const Component& componentWithID(const Website& site, const QUuid& id)
+{
+    for (const Component& component : onlySection(site).components) {
+        if (component.id == id)
+            return component;
+    }
+    throw std::runtime_error("no such component");
+}
+
+} // namespace tovalen::test

@@ -1,0 +1,183 @@
+#include "inspector/PageGroup.h"
+#include "../editor/WidgetTestSupport.h"
+#include "InspectorTestSupport.h"
+#include "editor/InspectorColumn.h"
+#include "inspector/InspectorMultilineEditor.h"
+#include "inspector/InspectorPanel.h"
+#include "inspector/KeyedLineEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace tovalen::test {
+namespace {
+
+class PageGroupTest : public testing::Test
+{
+protected:
+    void SetUp() override { QApplication::setActiveWindow(harness.content.get()); }
+
+    PageGroup& group() const
+    {
+        return *static_cast<InspectorPanel*>(harness.content->inspector()->inspector())->pageGroup();
+    }
+    void select(const QUuid& page) { harness.state().setPageID(page); }
+    bool shown(QWidget* widget) const { return widget->isVisibleTo(&group()); }
+
+    ClearedInspectorSettings settings;
+    QtWarningGuard warnings;
+    SampleEditorSite sample;
+    EditorWindowHarness harness{sample.site};
+};
+
+TEST_F(PageGroupTest, WithoutAPageOnlyTheHintShows)
+{
+    harness.state().setPageID(std::nullopt);
+    EXPECT_TRUE(shown(group().hint()));
+    EXPECT_EQ(group().hint()->text(), "Select a page to begin.");
+    EXPECT_FALSE(shown(group().titleField()));
+}
+
+TEST_F(PageGroupTest, TheHomePageHasNoAddressAndExportsAsIndex)
+{
+    select(sample.home);
+    EXPECT_TRUE(shown(group().homeNote()));
+    EXPECT_EQ(group().homeNote()->text(), "The home page always uses index.html.");
+    EXPECT_FALSE(shown(group().addressField()));
+    EXPECT_EQ(group().exportPreview()->text(), "Export: index.html");
+
+    select(sample.about);
+    EXPECT_FALSE(shown(group().homeNote()));
+    EXPECT_TRUE(shown(group().addressField()));
+    QTest::keyClicks(group().addressField(), QStringLiteral(" About Us "));
+    EXPECT_EQ(harness.site().pages[1].exportName, " About Us ");
+    EXPECT_EQ(group().exportPreview()->text(), "Export: about-us.html");
+}
+
+TEST_F(PageGroupTest, TypingInTitleThenBrowserTitleMakesTwoStepsAndKeepsTheField)
+{
+    select(sample.about);
+    KeyedLineEdit* title = group().titleField();
+    title->setFocus();
+    ASSERT_TRUE(title->hasFocus());
+    EXPECT_EQ(harness.state().editingField(),
+              "page-" + sample.about.toString(QUuid::WithoutBraces).toUpper());
+    title->end(false);
+    const qsizetype steps = harness.undoSteps();
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(title, Qt::Key_X);
+        harness.now += 0.1;
+    }
+    EXPECT_EQ(group().titleField(), title);
+    EXPECT_TRUE(title->hasFocus());
+    EXPECT_EQ(title->cursorPosition(), title->text().size());
+    EXPECT_EQ(harness.site().pages[1].title, "About" + QString(20, 'x'));
+    EXPECT_EQ(harness.undoSteps(), steps + 1);
+
+    group().browserTitleField()->setFocus();
+    QTest::keyClicks(group().browserTitleField(), QStringLiteral("Tab"));
+    EXPECT_EQ(harness.undoSteps(), steps + 2);
+    EXPECT_EQ(harness.site().pages[1].browserTitle, "Tab");
+    group().browserTitleField()->selectAll();
+    QTest::keyClick(group().browserTitleField(), Qt::Key_Backspace);
+    EXPECT_EQ(harness.site().pages[1].browserTitle, std::nullopt) << "a cleared title is stored as none";
+}
+
+TEST_F(PageGroupTest, ATitleChangedElsewhereShowsWithoutDisturbingOtherFields)
+{
+    select(sample.about);
+    InspectorMultilineEditor* description = group().descriptionField();
+    description->setFocus();
+    QTest::keyClicks(description, QStringLiteral("abc"));
+    QTextCursor cursor = description->textCursor();
+    cursor.setPosition(1);
+    description->setTextCursor(cursor);
+    Website site = harness.site();
+    site.pages[1].title = QStringLiteral("Renamed");
+    harness.view->write(site);
+    EXPECT_EQ(group().titleField()->text(), "Renamed");
+    EXPECT_EQ(description->textCursor().position(), 1);
+}
+
+TEST_F(PageGroupTest, TheNavigationSwitchStoresAPresentValue)
+{
+    select(sample.about);
+    ASSERT_TRUE(group().showInNavigation()->isChecked());
+    group().showInNavigation()->click();
+    EXPECT_EQ(harness.site().pages[1].showInNavigation, false);
+    group().showInNavigation()->click();
+    EXPECT_EQ(harness.site().pages[1].showInNavigation, true);
+}
+
+class MultilineEditorTest : public testing::Test
+{
+protected:
+    QtWarningGuard warnings;
+    EditorState state;
+    QStringList written;
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    InspectorMultilineEditor* editor = new InspectorMultilineEditor(
+        state, QStringLiteral("Notes"), [this](const QString& text) { written.append(text); }, &window);
+    QLineEdit* after = new QLineEdit(&window);
+
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(editor);
+        layout->addWidget(after);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+};
+
+TEST_F(MultilineEditorTest, TabAndShiftTabMoveTheFocusAndInsertNothing)
+{
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_TRUE(written.isEmpty());
+}
+
+TEST_F(MultilineEditorTest, NoBreakSpacesLineSeparatorsAndParagraphsSurviveAnEdit)
+{
+    const QString stored = QStringLiteral("a\u00A0b\u2028c\nd");
+    editor->showText(stored);
+    EXPECT_TRUE(written.isEmpty()) << "showing the model's text writes nothing";
+    EXPECT_EQ(editor->text(), stored);
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_E);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.last(), stored + "e");
+}
+
+TEST_F(MultilineEditorTest, DisabledItIsNeitherEditableNorSelectable)
+{
+    editor->setEnabled(false);
+    EXPECT_EQ(editor->textInteractionFlags(), Qt::NoTextInteraction);
+    editor->setEnabled(true);
+    EXPECT_TRUE(editor->textInteractionFlags() & Qt::TextEditable);
+    EXPECT_TRUE(editor->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST_F(MultilineEditorTest, FocusMakesItsKeyTheEditingField)
+{
+    editor->setKey(QStringLiteral("description-X"));
+    editor->setFocus();
+    EXPECT_EQ(state.editingField(), "description-X");
+    after->setFocus();
+    EXPECT_EQ(state.editingField(), std::nullopt);
+}
+
+} // namespace
+} // namespace tovalen::test

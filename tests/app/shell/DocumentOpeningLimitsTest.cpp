@@ -1,0 +1,104 @@
+#include "ShellTestSupport.h"
+
+#include "document/DiskItemStatus.h"
+#include "document/PackageReadLimits.h"
+#include "document/WebsiteArchive.h"
+#include "shell/DocumentController.h"
+#include "shell/DocumentWindow.h"
+
+#include <gtest/gtest.h>
+#include <new>
+#include <unistd.h>
+
+using namespace tovalen;
+using namespace tovalen::test;
+
+namespace {
+
+// What the application does with a document that is large, or too large, to open.
+class DocumentOpeningLimitsTest : public ::testing::Test
+{
+protected:
+    void useReader(DocumentController::TreeReader reader)
+    {
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        controller = std::make_unique<DocumentController>(std::move(fake), idleTimers(), std::move(reader));
+    }
+
+    // A file of `size` bytes that takes no room on disk.
+    static void makeSparseFile(const QString& path, qint64 size)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::ftruncate(file.handle(), off_t(size)), 0);
+    }
+
+    QTemporaryDir folder;
+    QString package = folder.filePath("Site.tovalen");
+    FakeDialogs* dialogs = nullptr;
+    std::unique_ptr<DocumentController> controller;
+};
+
+} // namespace
+
+TEST_F(DocumentOpeningLimitsTest, APackageWithAHugeFileOpensAndSavesWithoutTouchingIt)
+{
+    useReader({});
+    writePackage(sampleSite(), package);
+    const QString huge = package + "/huge.bin";
+    makeSparseFile(huge, qint64(100) << 30);
+    const DiskItemStatus before = DiskItemStatus::of(huge);
+
+    DocumentWindow* window = controller->openDocument(package);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(dialogs->failures.isEmpty());
+    EXPECT_EQ(window->siteDocument().site().title, "Sample");
+
+    window->siteDocument().edit(withTitle(window->siteDocument().site(), "Changed"));
+    std::optional<bool> saved;
+    window->save([&](bool ok) { saved = ok; });
+    ASSERT_EQ(saved, true);
+    EXPECT_TRUE(dialogs->failures.isEmpty());
+    EXPECT_EQ(DiskItemStatus::of(huge), before);
+    EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(package)).title, "Changed");
+}
+
+TEST_F(DocumentOpeningLimitsTest, AnOversizedJsonIsReportedAsTooLarge)
+{
+    useReader({});
+    writePackage(sampleSite(), package);
+    makeSparseFile(package + "/website.json", PackageReadLimits::jsonBytes + 1);
+
+    EXPECT_EQ(controller->openDocument(package), nullptr);
+    ASSERT_EQ(dialogs->failures.size(), 1);
+    EXPECT_EQ(dialogs->failures.first().text, "The document “Site.tovalen” could not be opened.");
+    EXPECT_TRUE(dialogs->failures.first().informativeText.startsWith(
+        "The file “website.json” couldn’t be opened because it is too large"))
+        << dialogs->failures.first().informativeText.toStdString();
+    EXPECT_TRUE(controller->windows().isEmpty());
+}
+
+TEST_F(DocumentOpeningLimitsTest, AnAllocationFailureWhileOpeningIsReportedAndTheApplicationGoesOn)
+{
+    bool failNextRead = true;
+    useReader([&](const QString& path) {
+        FileNodePtr tree = WebsiteArchive::readTree(path);
+        if (std::exchange(failNextRead, false))
+            throw std::bad_alloc();
+        return tree;
+    });
+    writePackage(sampleSite(), package);
+
+    EXPECT_EQ(controller->openDocument(package), nullptr);
+    ASSERT_EQ(dialogs->failures.size(), 1);
+    EXPECT_EQ(dialogs->failures.first().text, "The document “Site.tovalen” could not be opened.");
+    EXPECT_EQ(dialogs->failures.first().informativeText, "There isn’t enough memory to open it.");
+    EXPECT_TRUE(controller->windows().isEmpty());
+
+    // Nothing of the failed attempt stands in the way of the next one.
+    DocumentWindow* window = controller->openDocument(package);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->siteDocument().site().title, "Sample");
+    EXPECT_EQ(dialogs->failures.size(), 1);
+}

@@ -1,0 +1,102 @@
+#include "JsonTestDocuments.h"
+
+#include "model/Website.h"
+
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tovalen {
+namespace {
+
+// What every document was written as before the writer wrote text itself.
+QByteArray throughQJsonDocument(const Website& website)
+{
+    return QJsonDocument(website.toJson()).toJson(QJsonDocument::Indented);
+}
+
+// Texts and keys that need escapes or several UTF-8 bytes, and keys whose order
+// differs between UTF-16 units and code points.
+Website siteWithAwkwardTexts()
+{
+    Website website = testing::fullWebsite({"image"});
+    Component& text = website.pages[0].sections[0].components[0];
+    text.content = QStringLiteral("quote \" backslash \\ slash / tab \t line \n return \r feed \f back \b");
+    text.content += QChar(0x01);
+    text.content += QChar(0x1f);
+    text.content += QChar(0x7f);
+    text.content += QStringLiteral(" café € 😀 ");
+    text.content += QChar(0xd800); // a high surrogate alone
+    text.content += QStringLiteral("x");
+    text.content += QChar(0xdc00); // a low surrogate alone
+    text.content += QChar(0xdbff); // a high surrogate at the end
+    website.title = QString();
+    SiteTable table = text.table();
+    table.columnSizes = QMap<QString, double>{{QStringLiteral("a"), 1},
+                                              {QString(QChar(0xe000)), 2},
+                                              {QStringLiteral("😀"), 3},
+                                              {QStringLiteral("Z"), 4},
+                                              {QStringLiteral("é\"\n"), 5}};
+    text.setTable(table);
+    website.savedColors = {QStringLiteral("#000000"), QString()};
+    website.libraryAssetIDs = {QStringLiteral("b"), QStringLiteral("😀"), QStringLiteral("a")};
+    return website;
+}
+
+TEST(JsonText, WrittenBytesAreQJsonDocumentsBytes)
+{
+    const QList<std::pair<const char*, Website>> websites = {
+        {"new website", Website()},
+        {"every record", testing::fullWebsite({"first image", "second image", "third"})},
+        {"awkward texts", siteWithAwkwardTexts()},
+        {"no pages",
+         [] {
+             Website website;
+             website.pages.clear();
+             website.sharedContent.reset();
+             return website;
+         }()},
+    };
+    for (const auto& [name, website] : websites) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(website.encode(), throughQJsonDocument(website));
+    }
+}
+
+TEST(JsonText, NumbersAreWrittenAsQJsonValueHoldsThem)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             1100,
+                             -2.5,
+                             0.1,
+                             0.1 + 0.2,
+                             1.0 / 3.0,
+                             1e15,
+                             9007199254740992.0,
+                             9007199254740994.0,
+                             std::ldexp(1.0, 60),
+                             -std::ldexp(1.0, 63),
+                             std::ldexp(1.0, 63),
+                             1e20,
+                             -1e20,
+                             1e300,
+                             5e-324,
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::max(),
+                             123456789.123456789};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        Website website;
+        website.contentWidth = value;
+        website.pages[0].sections = {Section()};
+        website.pages[0].sections[0].padding = -value;
+        website.pages[0].sections[0].columns = qint64(value > 0 && value < 1e18 ? value : -7);
+        EXPECT_EQ(website.encode(), throughQJsonDocument(website));
+    }
+}
+
+} // namespace
+} // namespace tovalen
