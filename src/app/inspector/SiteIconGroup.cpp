@@ -1,5 +1,6 @@
 #include "inspector/SiteIconGroup.h"
 
+#include "editor/AssetThumbnail.h"
 #include "editor/EditorView.h"
 #include "inspector/InspectorLook.h"
 #include "inspector/SiteWideEdits.h"
@@ -14,6 +15,7 @@ namespace tovalen {
 namespace {
 
 constexpr int siteIconRowSpacing = 10;
+constexpr int faviconThumbnailSide = 32;
 
 } // namespace
 
@@ -24,6 +26,9 @@ SiteIconGroup::SiteIconGroup(EditorView& view, SiteWideEdits& edits, QWidget* pa
     m_faviconRow = new QWidget;
     auto* row = new QHBoxLayout(m_faviconRow);
     row->setContentsMargins(0, 0, 0, 0);
+    m_thumbnail = new AssetThumbnail;
+    m_thumbnail->setFixedSize(faviconThumbnailSide, faviconThumbnailSide);
+    row->addWidget(m_thumbnail, 0, Qt::AlignVCenter);
     row->addWidget(new QLabel(QStringLiteral("Favicon set")), 0, Qt::AlignVCenter);
     row->addStretch(1);
     m_remove = new QPushButton(QStringLiteral("Remove"));
@@ -51,7 +56,10 @@ QString SiteIconGroup::builtInIconResource()
 void SiteIconGroup::refresh()
 {
     const Website& site = m_view.site();
-    const bool stored = site.faviconAssetID && site.assets.contains(*site.faviconAssetID);
+    const auto found = site.faviconAssetID ? site.assets.constFind(*site.faviconAssetID) : site.assets.cend();
+    const bool stored = found != site.assets.cend();
+    // Only hands the asset over: the application's thumbnail cache decodes later.
+    m_thumbnail->setAsset(stored ? std::optional(*found) : std::nullopt);
     m_faviconRow->setVisible(stored);
 }
 

@@ -7,6 +7,7 @@ class QPushButton;
 
 namespace tovalen {
 
+class AssetThumbnail;
 class EditorView;
 class SiteWideEdits;
 
@@ -26,6 +27,7 @@ public:
 
     // Shown only while the favicon names a stored asset.
     QWidget* faviconRow() const { return m_faviconRow; }
+    AssetThumbnail* faviconThumbnail() const { return m_thumbnail; }
     QPushButton* removeButton() const { return m_remove; }
     QPushButton* builtInButton() const { return m_builtIn; }
     QPushButton* chooseButton() const { return m_choose; }
@@ -34,6 +36,7 @@ private:
     EditorView& m_view;
     QString m_iconResource = builtInIconResource();
     QWidget* m_faviconRow = nullptr;
+    AssetThumbnail* m_thumbnail = nullptr;
     QPushButton* m_remove = nullptr;
     QPushButton* m_builtIn = nullptr;
     QPushButton* m_choose = nullptr;

@@ -5,6 +5,7 @@
 #include "inspector/SiteLayoutGroup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QScrollBar>
 
 namespace tovalen::test {
@@ -28,7 +29,10 @@ protected:
         shared.setNavigationAppearance(navigation);
         shared.headerText = QStringLiteral("A shared header long enough to wrap inside the narrow column");
         site.setShared(shared);
-        const MediaAsset favicon(QByteArray("favicon bytes"), QStringLiteral("png"));
+        QFile icon(QStringLiteral(":/TovalenIcon.png"));
+        if (!icon.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the built-in icon is not compiled in");
+        const MediaAsset favicon(icon.readAll(), QStringLiteral("png"));
         site.assets.insert(favicon.id(), favicon);
         site.libraryAssetIDs.insert(favicon.id());
         site.faviconAssetID = favicon.id();

@@ -1,5 +1,8 @@
 #include "inspector/SiteIconGroup.h"
 #include "SiteGroupTestSupport.h"
+#include "editor/AssetBrowser.h"
+#include "editor/AssetThumbnail.h"
+#include "editor/EditorSheetHost.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -46,11 +49,15 @@ TEST_F(SiteIconGroupTest, TheRowShowsOnlyForAStoredFavicon)
         open(stored);
         const bool expected = std::string(name) == "stored";
         EXPECT_EQ(shown(group().faviconRow()), expected);
+        const std::optional<MediaAsset>& thumbnail = group().faviconThumbnail()->asset();
+        EXPECT_EQ(thumbnail ? std::optional(thumbnail->id()) : std::nullopt,
+                  expected ? stored.faviconAssetID : std::nullopt);
         EXPECT_EQ(shown(group().removeButton()), expected);
         EXPECT_TRUE(shown(group().builtInButton()));
         EXPECT_TRUE(shown(group().chooseButton()));
     }
     EXPECT_EQ(group().chooseButton()->text(), QStringLiteral("Choose Favicon from Assets\u2026"));
+    EXPECT_EQ(group().faviconThumbnail()->size(), QSize(32, 32));
     bool noteFound = false;
     for (const QLabel* label : group().findChildren<QLabel*>())
         noteFound |= label->text() ==
@@ -122,6 +129,10 @@ TEST_F(SiteIconGroupTest, ChoosingFromAssetsOpensTheImageLibrary)
     ASSERT_FALSE(harness->state().showAssets());
     group().chooseButton()->click();
     EXPECT_TRUE(harness->state().showAssets());
+    const QList<QDialog*> sheets = harness->content->sheets()->openSheets();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_TRUE(qobject_cast<AssetBrowser*>(sheets.first()));
+    harness->view->closeAssets();
 }
 
 } // namespace
