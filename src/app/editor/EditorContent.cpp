@@ -10,6 +10,7 @@
 #include "editor/PagePreviewColumn.h"
 #include "editor/SiteNavigator.h"
 #include "inspector/InspectorPanel.h"
+#include "publishing/PublishingSetupSheet.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -87,6 +88,16 @@ void EditorContent::addOwnSheets()
         m_sheets->addSheet([&view, action] { return view.state().naming() == action; },
                            [&view, action](QWidget* window) { return makeNameSheet(view, action, window); });
     }
+    m_sheets->addSheet([&view] { return view.state().showPublishing(); },
+                       [&view](QWidget* window) {
+                           return new PublishingSetupSheet(
+                               view.connectionForSetup(),
+                               [&view](const PublishingConnection& connection) {
+                                   view.savePublishingConnection(connection);
+                               },
+                               [&view] { view.closePublishing(); }, view.publishingTools(), window);
+                       });
+    view.setFeatureAvailable(EditorFeature::PublishingSetup, true);
 }
 
 QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)
