@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest/QTest>
@@ -72,6 +73,28 @@ void fillForm(PublishingSetupSheet& sheet, const PublishingConnection& connectio
     typeInto(sheet.passwordField(), password);
 }
 
+// Every Qt message printed while it lives, passed on to the handler before it.
+class QtMessageCapture
+{
+public:
+    QtMessageCapture() { s_previous = qInstallMessageHandler(&QtMessageCapture::handle); }
+    ~QtMessageCapture() { qInstallMessageHandler(s_previous); }
+    static QStringList& messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        messages().append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 bool keyringAvailable()
 {
     return qEnvironmentVariable("TOVALEN_SECRET_SERVICE") == QLatin1String("running");
@@ -111,6 +134,8 @@ TEST_F(SetupSheetAgainstServer, WithKeyringTestConnectionSavesOneStepAndOneKeyri
     if (!keyringAvailable())
         GTEST_SKIP() << "needs the throwaway keyring of with-secret-service";
     const QtWarningGuard warnings;
+    const QtMessageCapture captured;
+    QtMessageCapture::messages().clear();
     SetupWindow window(tools());
     PublishingSetupSheet* sheet = window.openSheet();
     ASSERT_NE(sheet, nullptr);
@@ -151,6 +176,16 @@ TEST_F(SetupSheetAgainstServer, WithKeyringTestConnectionSavesOneStepAndOneKeyri
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(window.sheetGone());
     EXPECT_EQ(leaving ? leaving->passwordField()->text() : QString(), "");
+
+    // The password reached no message, setting or accessible name.
+    for (const QString& message : QtMessageCapture::messages())
+        EXPECT_FALSE(message.contains(PublishServerPeer::password())) << message.toStdString();
+    QSettings settings;
+    for (const QString& key : settings.allKeys())
+        EXPECT_FALSE(settings.value(key).toString().contains(PublishServerPeer::password()))
+            << key.toStdString();
+    for (const QWidget* widget : window.harness.content->findChildren<QWidget*>())
+        EXPECT_FALSE(widget->accessibleName().contains(PublishServerPeer::password()));
 }
 
 TEST_F(SetupSheetAgainstServer, WithoutSecretServiceRememberingShowsTheKeyringTextAndKeepsTheSite)
