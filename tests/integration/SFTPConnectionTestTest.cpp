@@ -30,8 +30,6 @@ using namespace tovalen;
 
 namespace {
 
-SSHServerPeer* sshServer = nullptr;
-
 // A snapshot of a folder: names and content digests of everything in it.
 QStringList snapshot(const QString& path)
 {
@@ -49,25 +47,14 @@ QStringList snapshot(const QString& path)
     return entries;
 }
 
-class SFTPPeerTest : public ::testing::Test
+class SFTPPeerTest : public SSHServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        sshServer = new SSHServerPeer;
-        sshServer->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete sshServer;
-        sshServer = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!sshServer->skipReason.isEmpty())
-            GTEST_SKIP() << sshServer->skipReason.toStdString();
-        ASSERT_TRUE(sshServer->failure.isEmpty()) << sshServer->failure.toStdString();
+        SSHServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(QDir(local.path()).mkpath("tmp"));
         // A "%" and a space in the path: ssh must read it as one literal file name.
         program.knownHostsFile = local.filePath("data 100%h/Tovalen/sftp-known-hosts");

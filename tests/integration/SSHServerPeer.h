@@ -41,3 +41,29 @@ private:
     static int freePort();
     static QString quoted(QString path);
 };
+
+#include <gtest/gtest.h>
+
+// A test suite against one shared SSHServerPeer, skipped where it cannot run.
+class SSHServerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sshServer = new SSHServerPeer;
+        sshServer->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sshServer;
+        sshServer = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!sshServer->skipReason.isEmpty())
+            GTEST_SKIP() << sshServer->skipReason.toStdString();
+        ASSERT_TRUE(sshServer->failure.isEmpty()) << sshServer->failure.toStdString();
+    }
+
+    static inline SSHServerPeer* sshServer = nullptr;
+};

@@ -87,8 +87,7 @@ void PublishingSetupModel::chooseProtocol(const QString& tag)
 
 void PublishingSetupModel::setHost(const QString& host)
 {
-    m_connection.host = host;
-    notify();
+    assign(m_connection.host, host);
 }
 
 void PublishingSetupModel::setPortText(const QString& text)
@@ -103,38 +102,32 @@ void PublishingSetupModel::setPortText(const QString& text)
 
 void PublishingSetupModel::setUsername(const QString& username)
 {
-    m_connection.username = username;
-    notify();
+    assign(m_connection.username, username);
 }
 
 void PublishingSetupModel::setRemoteFolder(const QString& folder)
 {
-    m_connection.remoteFolder = folder;
-    notify();
+    assign(m_connection.remoteFolder, folder);
 }
 
 void PublishingSetupModel::setPublicAddress(const QString& address)
 {
-    m_connection.publicWebsiteURL = address;
-    notify();
+    assign(m_connection.publicWebsiteURL, std::optional<QString>(address));
 }
 
 void PublishingSetupModel::setPassword(const QString& password)
 {
-    m_password = password;
-    notify();
+    assign(m_password, password);
 }
 
 void PublishingSetupModel::setRememberPassword(bool remember)
 {
-    m_rememberPassword = remember;
-    notify();
+    assign(m_rememberPassword, remember);
 }
 
 void PublishingSetupModel::setStatus(const QString& status)
 {
-    m_status = status;
-    notify();
+    assign(m_status, status);
 }
 
 void PublishingSetupModel::persist()

@@ -82,6 +82,11 @@ private:
     void testFinished(const ConnectionTestOutcome& outcome);
     void setStatus(const QString& status);
     void notify() { Q_EMIT changed(); }
+    template <typename Value> void assign(Value& field, const Value& value)
+    {
+        field = value;
+        notify();
+    }
 
     PublishingConnection m_connection;
     Save m_save;

@@ -100,22 +100,16 @@ bool keyringAvailable()
     return qEnvironmentVariable("TOVALEN_SECRET_SERVICE") == QLatin1String("running");
 }
 
-// One FTPS server for the suite, with a remote folder "site".
-class SetupSheetAgainstServer : public ::testing::Test
+// The suite's FTPS server, a remote folder named after the test, and curl trusting its CA.
+class SetupSheetAgainstServer : public PublishServerTest
 {
 protected:
-    static void SetUpTestSuite() { server = new PublishServerPeer(true); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        if (!server->skipReason.isEmpty())
-            GTEST_SKIP() << server->skipReason.toStdString();
-        ASSERT_TRUE(server->failure.isEmpty()) << server->failure.toStdString();
-        QDir(server->home()).mkpath(QStringLiteral("site"));
+        PublishServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QDir(server->home()).mkpath(remoteFolder);
     }
     static PublishingTools tools()
     {
@@ -123,8 +117,6 @@ protected:
         tools.curl = server->trusting();
         return tools;
     }
-
-    static inline PublishServerPeer* server = nullptr;
 };
 
 } // namespace
@@ -139,7 +131,7 @@ TEST_F(SetupSheetAgainstServer, WithKeyringTestConnectionSavesOneStepAndOneKeyri
     SetupWindow window(tools());
     PublishingSetupSheet* sheet = window.openSheet();
     ASSERT_NE(sheet, nullptr);
-    const PublishingConnection connection = server->connection(QStringLiteral("site"));
+    const PublishingConnection connection = server->connection(remoteFolder);
     fillForm(*sheet, connection, PublishServerPeer::password());
     QTest::mouseClick(sheet->rememberSwitch(), Qt::LeftButton);
     ASSERT_TRUE(sheet->model().rememberPassword());
@@ -198,7 +190,7 @@ TEST_F(SetupSheetAgainstServer, WithoutSecretServiceRememberingShowsTheKeyringTe
     SetupWindow window(tools());
     PublishingSetupSheet* sheet = window.openSheet();
     ASSERT_NE(sheet, nullptr);
-    const PublishingConnection connection = server->connection(QStringLiteral("site"));
+    const PublishingConnection connection = server->connection(remoteFolder);
     QString keyringText;
     try {
         PublishingKeychain::savePassword(credentialAccount(connection), QStringLiteral("other"));
@@ -220,7 +212,7 @@ TEST_F(SetupSheetAgainstServer, WrongPasswordShowsTheRunnersErrorWithoutThePassw
     PublishingSetupSheet* sheet = window.openSheet();
     ASSERT_NE(sheet, nullptr);
     const QString wrong = QStringLiteral("wrong-secret-4711");
-    fillForm(*sheet, server->connection(QStringLiteral("site")), wrong);
+    fillForm(*sheet, server->connection(remoteFolder), wrong);
     QTest::mouseClick(sheet->testButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !sheet->model().isRunning(); }));
     const QString status = sheet->statusLabel()->text();

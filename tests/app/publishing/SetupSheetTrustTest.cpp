@@ -26,24 +26,14 @@ namespace {
 const QString trustedText = QStringLiteral("Connection successful. Login and remote-folder access verified. "
                                            "No files uploaded. Settings saved with the site.");
 
-class SetupSheetTrustTest : public ::testing::Test
+class SetupSheetTrustTest : public SSHServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        sshServer = new SSHServerPeer;
-        sshServer->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete sshServer;
-        sshServer = nullptr;
-    }
     void SetUp() override
     {
-        if (!sshServer->skipReason.isEmpty())
-            GTEST_SKIP() << sshServer->skipReason.toStdString();
-        ASSERT_TRUE(sshServer->failure.isEmpty()) << sshServer->failure.toStdString();
+        SSHServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         tools.sftp.knownHostsFile = local.filePath("known-hosts");
         tools.sftp.scratchBases = {local.path()};
         harness.view->setPublishingTools(tools);
@@ -82,7 +72,6 @@ protected:
         return file.open(QIODevice::ReadOnly) && !file.readAll().trimmed().isEmpty();
     }
 
-    static inline SSHServerPeer* sshServer = nullptr;
     QTemporaryDir local;
     PublishingTools tools;
     EditorWindowHarness harness{Website()};
