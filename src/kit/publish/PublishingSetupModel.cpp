@@ -130,6 +130,19 @@ void PublishingSetupModel::setStatus(const QString& status)
     assign(m_status, status);
 }
 
+bool PublishingSetupModel::callKeyring(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Error& failure) {
+        if (!m_left)
+            setStatus(failure.text());
+        return false;
+    }
+    // The keyring's wait runs queued calls: the sheet may have closed meanwhile.
+    return !m_left;
+}
+
 void PublishingSetupModel::persist()
 {
     if (m_left)
@@ -139,15 +152,7 @@ void PublishingSetupModel::persist()
     if (const std::optional<QString> message = validationMessage(m_connection))
         return setStatus(*message);
     if (m_rememberPassword && !m_password.isEmpty()) {
-        try {
-            m_keyring.save(credentialAccount(m_connection), m_password);
-        } catch (const Error& failure) {
-            if (!m_left)
-                setStatus(failure.text());
-            return;
-        }
-        // The keyring's wait runs queued calls: the sheet may have closed meanwhile.
-        if (m_left)
+        if (!callKeyring([this] { m_keyring.save(credentialAccount(m_connection), m_password); }))
             return;
     }
     m_save(m_connection);
@@ -213,14 +218,7 @@ void PublishingSetupModel::loadSavedPassword()
     if (m_left)
         return;
     QString saved;
-    try {
-        saved = m_keyring.password(credentialAccount(m_connection));
-    } catch (const Error& failure) {
-        if (!m_left)
-            setStatus(failure.text());
-        return;
-    }
-    if (m_left)
+    if (!callKeyring([this, &saved] { saved = m_keyring.password(credentialAccount(m_connection)); }))
         return;
     m_password = saved;
     m_rememberPassword = !saved.isEmpty();
@@ -232,14 +230,7 @@ void PublishingSetupModel::forgetSavedPassword()
 {
     if (m_left)
         return;
-    try {
-        m_keyring.remove(credentialAccount(m_connection));
-    } catch (const Error& failure) {
-        if (!m_left)
-            setStatus(failure.text());
-        return;
-    }
-    if (m_left)
+    if (!callKeyring([this] { m_keyring.remove(credentialAccount(m_connection)); }))
         return;
     m_password.clear();
     m_rememberPassword = false;

@@ -81,6 +81,9 @@ Q_SIGNALS:
 private:
     void testFinished(const ConnectionTestOutcome& outcome);
     void setStatus(const QString& status);
+    // Runs one keyring call; false when it failed (its text is then the status) or
+    // when the sheet left during it.
+    bool callKeyring(const std::function<void()>& call);
     void notify() { Q_EMIT changed(); }
     template <typename Value> void assign(Value& field, const Value& value)
     {
