@@ -453,3 +453,26 @@ TEST(PublishingSetupSheetTest, PictureOfTheSheet)
     if (const QByteArray path = qgetenv("TOVALEN_SETUP_SHEET_PICTURE"); !path.isEmpty())
         picture.save(QString::fromLocal8Bit(path));
 }
+
+// Return in a field presses no button: nothing is saved or tested, and Esc closes.
+TEST(PublishingSetupSheetTest, ReturnInAFieldTriggersNoButton)
+{
+    const QtWarningGuard warnings;
+    SetupWindow window;
+    PublishingSetupSheet* sheet = window.openSheet();
+    ASSERT_NE(sheet, nullptr);
+    typeInto(sheet->hostField(), "files.example.com");
+    typeInto(sheet->usernameField(), "web");
+    for (QLineEdit* field : {sheet->hostField(), sheet->passwordField(), sheet->portField()}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(sheet->statusLabel()->text(), "");
+        EXPECT_FALSE(sheet->model().isRunning());
+        EXPECT_FALSE(window.sheetGone());
+    }
+    for (QPushButton* button : sheet->findChildren<QPushButton*>())
+        EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->text().toStdString();
+    EXPECT_FALSE(window.harness.site().publishingConnection.has_value());
+    QTest::keyClick(sheet->hostField(), Qt::Key_Escape);
+    EXPECT_TRUE(window.sheetGone());
+}
