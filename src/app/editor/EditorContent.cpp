@@ -10,6 +10,7 @@
 #include "editor/PagePreviewColumn.h"
 #include "editor/SiteNavigator.h"
 #include "inspector/InspectorPanel.h"
+#include "publishing/PublishSheet.h"
 #include "publishing/PublishingSetupSheet.h"
 
 #include <QHBoxLayout>
@@ -98,6 +99,13 @@ void EditorContent::addOwnSheets()
                                [&view] { view.closePublishing(); }, view.publishingTools(), window);
                        });
     view.setFeatureAvailable(EditorFeature::PublishingSetup, true);
+    m_sheets->addSheet([&view] { return view.state().showPublishReview(); },
+                       [&view](QWidget* window) {
+                           return new PublishSheet(
+                               view.site(), [&view] { view.state().setShowPublishReview(false); },
+                               view.publishingTools(), window);
+                       });
+    view.setFeatureAvailable(EditorFeature::PublishReview, true);
 }
 
 QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)

@@ -3,6 +3,7 @@
 #include "editor/EditorTextStyles.h"
 #include "publish/ConnectionTestRun.h"
 #include "publish/PublishingSetupModel.h"
+#include "publishing/PublishingSheetWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,33 +26,6 @@ constexpr int setupSheetWidth = 540;
 constexpr int setupSheetPadding = 24;
 constexpr int setupSheetSpacing = 14;
 constexpr int setupStatusLines = 12;
-
-QPushButton* makeSetupButton(const QString& title)
-{
-    auto* button = new QPushButton(title);
-    // Return in a field triggers no button.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-// Sets the text only when it differs, so that the caret of a field being typed in stays.
-void showSetupText(QLineEdit& field, const QString& text)
-{
-    if (field.text() == text)
-        return;
-    const QSignalBlocker blocker(field);
-    field.setText(text);
-}
-
-QLabel* makeSetupSecondaryLabel(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    EditorTextStyles::makeSecondary(*label);
-    return label;
-}
 
 } // namespace
 
@@ -80,20 +54,15 @@ PublishingSetupSheet::PublishingSetupSheet(const PublishingConnection& connectio
     // The layout fixes the sheet's size to its content: this sets the width.
     title->setMinimumWidth(setupSheetWidth - 2 * setupSheetPadding);
     layout->addWidget(title);
-    layout->addWidget(makeSetupSecondaryLabel(
+    layout->addWidget(PublishingSheetWidgets::secondaryLabel(
         QStringLiteral("Test login and access to your website folder. No files will be uploaded.")));
     layout->addWidget(makeForm());
     layout->addWidget(makeKeychainRow());
-    m_caption = makeSetupSecondaryLabel(QString());
+    m_caption = PublishingSheetWidgets::secondaryLabel(QString());
     m_caption->setFont(EditorTextStyles::caption(*m_caption));
     layout->addWidget(m_caption);
     layout->addWidget(makeProgressRow());
-    m_status = new QLabel;
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_status->setMaximumHeight(m_status->fontMetrics().lineSpacing() * setupStatusLines);
-    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status = PublishingSheetWidgets::statusLabel(setupStatusLines);
     layout->addWidget(m_status);
     layout->addWidget(makeButtonRow());
 
@@ -145,8 +114,8 @@ QWidget* PublishingSetupSheet::makeKeychainRow()
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_load = makeSetupButton(QStringLiteral("Load Saved Password"));
-    m_forget = makeSetupButton(QStringLiteral("Forget Saved Password"));
+    m_load = PublishingSheetWidgets::button(QStringLiteral("Load Saved Password"));
+    m_forget = PublishingSheetWidgets::button(QStringLiteral("Forget Saved Password"));
     layout->addWidget(m_load);
     layout->addWidget(m_forget);
     layout->addStretch(1);
@@ -175,10 +144,10 @@ QWidget* PublishingSetupSheet::makeButtonRow()
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_cancelTest = makeSetupButton(QStringLiteral("Cancel Test"));
-    m_close = makeSetupButton(QStringLiteral("Close"));
-    m_save = makeSetupButton(QStringLiteral("Save Settings"));
-    m_test = makeSetupButton(QStringLiteral("Test Connection"));
+    m_cancelTest = PublishingSheetWidgets::button(QStringLiteral("Cancel Test"));
+    m_close = PublishingSheetWidgets::button(QStringLiteral("Close"));
+    m_save = PublishingSheetWidgets::button(QStringLiteral("Save Settings"));
+    m_test = PublishingSheetWidgets::button(QStringLiteral("Test Connection"));
     layout->addWidget(m_cancelTest);
     layout->addStretch(1);
     layout->addWidget(m_close);
@@ -201,8 +170,9 @@ void PublishingSetupSheet::connectFields()
     connect(m_host, &QLineEdit::textEdited, m_model, &PublishingSetupModel::setHost);
     connect(m_port, &QLineEdit::textEdited, m_model, &PublishingSetupModel::setPortText);
     // Text that is no number is dropped when the field is left.
-    connect(m_port, &QLineEdit::editingFinished, this,
-            [this] { showSetupText(*m_port, QString::number(m_model->connection().port)); });
+    connect(m_port, &QLineEdit::editingFinished, this, [this] {
+        PublishingSheetWidgets::showText(*m_port, QString::number(m_model->connection().port));
+    });
     connect(m_username, &QLineEdit::textEdited, m_model, &PublishingSetupModel::setUsername);
     connect(m_remoteFolder, &QLineEdit::textEdited, m_model, &PublishingSetupModel::setRemoteFolder);
     connect(m_publicAddress, &QLineEdit::textEdited, m_model, &PublishingSetupModel::setPublicAddress);
@@ -218,14 +188,14 @@ void PublishingSetupSheet::updateFromModel()
         const QSignalBlocker blocker(m_protocol);
         m_protocol->setCurrentIndex(m_protocol->findData(model.protocolTag()));
     }
-    showSetupText(*m_host, connection.host);
+    PublishingSheetWidgets::showText(*m_host, connection.host);
     bool portParses = false;
     if (m_port->text().toLongLong(&portParses, 10) != connection.port || !portParses)
-        showSetupText(*m_port, QString::number(connection.port));
-    showSetupText(*m_username, connection.username);
-    showSetupText(*m_remoteFolder, connection.remoteFolder);
-    showSetupText(*m_publicAddress, connection.publicWebsiteURL.value_or(QString()));
-    showSetupText(*m_password, model.password());
+        PublishingSheetWidgets::showText(*m_port, QString::number(connection.port));
+    PublishingSheetWidgets::showText(*m_username, connection.username);
+    PublishingSheetWidgets::showText(*m_remoteFolder, connection.remoteFolder);
+    PublishingSheetWidgets::showText(*m_publicAddress, connection.publicWebsiteURL.value_or(QString()));
+    PublishingSheetWidgets::showText(*m_password, model.password());
     {
         const QSignalBlocker blocker(m_remember);
         m_remember->setChecked(model.rememberPassword());

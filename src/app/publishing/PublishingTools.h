@@ -3,8 +3,10 @@
 #include "publish/ConnectionTestRun.h"
 #include "publish/CurlProgram.h"
 #include "publish/PasswordKeyring.h"
+#include "publish/PublishStaging.h"
 #include "publish/SFTPProgram.h"
 
+#include <QUrl>
 #include <functional>
 
 namespace tovalen {
@@ -16,6 +18,10 @@ struct PublishingTools
     CurlProgram curl;
     SFTPProgram sftp;
     PasswordKeyring keyring = PasswordKeyring::system();
+    // Writes the staged copy of the website that a publish uploads.
+    PublishStaging::Exporter exporter = PublishStaging::rendererExport();
+    // Opens an http or https address in the browser; empty: the desktop's default.
+    std::function<void(const QUrl& address)> openAddress;
     // Empty: the FTP or SFTP test of the connection with the two programs above.
     std::function<ConnectionTestRun::Work(const PublishingConnection& connection, const QString& password)>
         connectionTest;

@@ -1,6 +1,6 @@
 #include "publishing/PublishingSetupSheet.h"
 #include "../editor/WidgetTestSupport.h"
-#include "PublishServerPeer.h"
+#include "PublishingSheetServerTest.h"
 #include "WaitUntil.h"
 #include "editor/EditorSheetHost.h"
 #include "editor/EditorToolbar.h"
@@ -100,24 +100,8 @@ bool keyringAvailable()
     return qEnvironmentVariable("TOVALEN_SECRET_SERVICE") == QLatin1String("running");
 }
 
-// The suite's FTPS server, a remote folder named after the test, and curl trusting its CA.
-class SetupSheetAgainstServer : public PublishServerTest
-{
-protected:
-    void SetUp() override
-    {
-        PublishServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QDir(server->home()).mkpath(remoteFolder);
-    }
-    static PublishingTools tools()
-    {
-        PublishingTools tools;
-        tools.curl = server->trusting();
-        return tools;
-    }
-};
+class SetupSheetAgainstServer : public test::PublishingSheetServerTest
+{};
 
 } // namespace
 
@@ -128,7 +112,7 @@ TEST_F(SetupSheetAgainstServer, WithKeyringTestConnectionSavesOneStepAndOneKeyri
     const QtWarningGuard warnings;
     const QtMessageCapture captured;
     QtMessageCapture::messages().clear();
-    SetupWindow window(tools());
+    SetupWindow window(trustingTools());
     PublishingSetupSheet* sheet = window.openSheet();
     ASSERT_NE(sheet, nullptr);
     const PublishingConnection connection = server->connection(remoteFolder);
@@ -187,7 +171,7 @@ TEST_F(SetupSheetAgainstServer, WithoutSecretServiceRememberingShowsTheKeyringTe
     QTemporaryDir noBus;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(noBus.filePath("no-bus")));
     const QtWarningGuard warnings;
-    SetupWindow window(tools());
+    SetupWindow window(trustingTools());
     PublishingSetupSheet* sheet = window.openSheet();
     ASSERT_NE(sheet, nullptr);
     const PublishingConnection connection = server->connection(remoteFolder);
@@ -208,7 +192,7 @@ TEST_F(SetupSheetAgainstServer, WithoutSecretServiceRememberingShowsTheKeyringTe
 TEST_F(SetupSheetAgainstServer, WrongPasswordShowsTheRunnersErrorWithoutThePassword)
 {
     const QtWarningGuard warnings;
-    SetupWindow window(tools());
+    SetupWindow window(trustingTools());
     PublishingSetupSheet* sheet = window.openSheet();
     ASSERT_NE(sheet, nullptr);
     const QString wrong = QStringLiteral("wrong-secret-4711");

@@ -1,0 +1,265 @@
+// The publish sheet on real widgets against the FTP test server.
+#include "publishing/PublishSheet.h"
+#include "../editor/WidgetTestSupport.h"
+#include "PublishingSheetServerTest.h"
+#include "WaitUntil.h"
+#include "common/FileWriting.h"
+#include "editor/EditorSheetHost.h"
+#include "editor/EditorToolbar.h"
+#include "publish/PublishFiles.h"
+#include "publish/PublishHistory.h"
+#include "publish/PublishLock.h"
+#include "publish/PublishSession.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QtTest/QTest>
+
+using namespace tovalen;
+using test::EditorWindowHarness;
+using test::QtWarningGuard;
+using test::waitUntil;
+
+namespace {
+
+using StagedFiles = QMap<QString, QByteArray>;
+
+// The renderer's stand-in: writes the test's files.
+PublishStaging::Exporter writingStaged(std::shared_ptr<StagedFiles> files)
+{
+    return
+        [files](const Website&, const QString& folder, const ImageExportOptions&, const CancellationToken&) {
+            for (auto file = files->constBegin(); file != files->constEnd(); ++file) {
+                PublishFiles::makeFolder(QFileInfo(folder + u'/' + file.key()).path());
+                writeFileAtomically(folder + u'/' + file.key(), file.value());
+            }
+        };
+}
+
+class PublishSheetTest : public test::PublishingSheetServerTest
+{
+protected:
+    // A window over a website published to the test's remote folder; the sheet opened
+    // through the toolbar and prepared.
+    struct Window
+    {
+        EditorWindowHarness harness;
+        EditorToolbar toolbar{*harness.view};
+
+        Window(const PublishingConnection& connection, std::shared_ptr<StagedFiles> files,
+               QString keyringPassword)
+            : harness(siteWith(connection))
+        {
+            PublishingTools tools = trustingTools();
+            tools.exporter = writingStaged(std::move(files));
+            tools.keyring.password = [keyringPassword](const QString&) { return keyringPassword; };
+            harness.view->setPublishingTools(tools);
+            harness.view->contentShown();
+        }
+
+        static Website siteWith(const PublishingConnection& connection)
+        {
+            Website site;
+            site.publishingConnection = connection;
+            return site;
+        }
+
+        PublishSheet* open()
+        {
+            if (!toolbar.publishWebsiteAction()->isEnabled())
+                return nullptr;
+            toolbar.publishWebsiteAction()->trigger();
+            return qobject_cast<PublishSheet*>(harness.content->sheets()->openSheets().value(0));
+        }
+    };
+
+    static bool prepared(PublishSheet& sheet)
+    {
+        return waitUntil([&] { return !sheet.session().state().preparing; });
+    }
+
+    static void enterPasswordAndPublish(PublishSheet& sheet)
+    {
+        QTest::keyClicks(sheet.passwordField(), PublishServerPeer::password());
+        QTest::mouseClick(sheet.publishButton(), Qt::LeftButton);
+        if (QMessageBox* alert = sheet.confirmationAlert()) {
+            EXPECT_EQ(alert->text(), "Publish with items to review?");
+            for (QAbstractButton* button : alert->buttons())
+                if (button->text() == "Publish Anyway")
+                    QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+
+    QString remote() const { return server->home() + u'/' + remoteFolder; }
+
+    std::shared_ptr<StagedFiles> files = std::make_shared<StagedFiles>(StagedFiles{
+        {"index.html", "<h1>Home</h1>"},
+        {"about.html", "<h1>About</h1>"},
+        {"styles.css", "body { margin: 0 }"},
+        {"assets/photo.jpg", QByteArray(300000, 'j')},
+    });
+};
+
+// Which controls act in each phase.
+struct Controls
+{
+    bool options;
+    bool cancelUpload;
+    bool close;
+    bool publish;
+
+    bool operator==(const Controls&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Controls& c)
+{
+    return out << "options " << c.options << ", cancel " << c.cancelUpload << ", close " << c.close
+               << ", publish " << c.publish;
+}
+
+Controls controlsOf(const PublishSheet& sheet)
+{
+    const bool options = sheet.uploadAllSwitch()->isEnabled() && sheet.passwordField()->isEnabled() &&
+                         sheet.loadPasswordButton()->isEnabled() && sheet.backupSwitch()->isEnabled();
+    const bool optionsOff = !sheet.uploadAllSwitch()->isEnabled() && !sheet.passwordField()->isEnabled() &&
+                            !sheet.loadPasswordButton()->isEnabled() && !sheet.backupSwitch()->isEnabled();
+    EXPECT_TRUE(options || optionsOff) << "the option controls disagree";
+    EXPECT_TRUE(sheet.openPublishedButton()->isEnabled());
+    return {options, sheet.cancelUploadButton()->isEnabled(), sheet.closeButton()->isEnabled(),
+            sheet.publishButton()->isEnabled()};
+}
+
+} // namespace
+
+TEST_F(PublishSheetTest, PublishesEverythingStagedAndCleansUpOnClose)
+{
+    const QtWarningGuard warnings;
+    PublishingConnection connection = server->connection(remoteFolder);
+    connection.publicWebsiteURL = QStringLiteral("https://example.com/");
+    Window window(connection, files, PublishServerPeer::password());
+    QPointer<PublishSheet> sheet = window.open();
+    ASSERT_TRUE(sheet);
+    // The first frame.
+    EXPECT_EQ(sheet->statusLabel()->text(), "Preparing optimized website\u2026");
+    EXPECT_TRUE(sheet->preparingIndicator()->isVisibleTo(sheet));
+    EXPECT_EQ(controlsOf(*sheet), (Controls{false, false, false, false}));
+    EXPECT_EQ(sheet->selectionLabel()->text(), "0 files \u00B7 0 bytes");
+
+    ASSERT_TRUE(prepared(*sheet));
+    EXPECT_EQ(controlsOf(*sheet), (Controls{true, false, true, true}));
+    EXPECT_EQ(sheet->fileList()->model()->rowCount(), files->size());
+    EXPECT_EQ(sheet->destinationLabel()->text(),
+              "FTPS \u00B7 127.0.0.1:" + QString::number(connection.port) + " / " + remoteFolder);
+    const std::optional<QString> staged = sheet->session().state().folder;
+    ASSERT_TRUE(staged.has_value());
+
+    QTest::mouseClick(sheet->loadPasswordButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->statusLabel()->text(), "Saved password loaded.");
+    EXPECT_EQ(sheet->passwordField()->text(), PublishServerPeer::password());
+    sheet->passwordField()->clear();
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+    for (auto file = files->constBegin(); file != files->constEnd(); ++file) {
+        QFile uploaded(remote() + u'/' + file.key());
+        ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly)) << file.key().toStdString();
+        EXPECT_EQ(uploaded.readAll(), file.value());
+    }
+    EXPECT_EQ(sheet->fileList()->model()->rowCount(), 0);
+    EXPECT_FALSE(sheet->publishButton()->isEnabled());
+    EXPECT_FALSE(sheet->statusLabel()->text().contains(PublishServerPeer::password()));
+
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->sessionCloses(), 1);
+    EXPECT_EQ(sheet->passwordField()->text(), "");
+    EXPECT_EQ(sheet->session().state().password, "");
+    EXPECT_FALSE(QFileInfo::exists(*staged));
+    EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock)
+{
+    const QtWarningGuard warnings;
+    (*files)["big.bin"] = QByteArray(400000, 'b');
+    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    Window window(connection, files, QString());
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] { return sheet->session().state().uploading; }));
+    EXPECT_EQ(controlsOf(*sheet), (Controls{false, true, false, false}));
+    // Esc and the title-bar close do nothing while busy.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    sheet->close();
+    EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
+
+    QTest::mouseClick(sheet->cancelUploadButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->cancelUploadButton()->text(), "Canceling\u2026");
+    EXPECT_EQ(controlsOf(*sheet), (Controls{false, false, false, false}));
+    ASSERT_TRUE(waitUntil([&] {
+        EXPECT_FALSE(sheet->cancelUploadButton()->isEnabled());
+        return !sheet->session().state().uploading;
+    }));
+    EXPECT_EQ(sheet->cancelUploadButton()->text(), "Cancel Upload");
+    EXPECT_FALSE(sheet->cancelUploadButton()->isEnabled());
+    EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+TEST_F(PublishSheetTest, ClosingTheWindowMidUploadClosesTheSessionOnce)
+{
+    const QtWarningGuard warnings;
+    (*files)["big.bin"] = QByteArray(400000, 'b');
+    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    auto window = std::make_unique<Window>(connection, files, QString());
+    QPointer<PublishSheet> sheet = window->open();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(prepared(*sheet));
+    const QString staged = sheet->session().state().folder.value_or(QString());
+    ASSERT_FALSE(staged.isEmpty());
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] { return sheet->session().state().uploading; }));
+    int closes = 0;
+    QObject::connect(sheet.data(), &QObject::destroyed, [&] { closes = 1; });
+    window->harness.content.reset();
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+TEST_F(PublishSheetTest, OutsideTextIsPlainAndThePictureHasTheSheetsShape)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = server->connection(QStringLiteral("<b>x</b>"));
+    QDir(server->home()).mkpath(QStringLiteral("<b>x</b>"));
+    Window window(connection, files, QString());
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    EXPECT_TRUE(sheet->destinationLabel()->text().endsWith(" / <b>x</b>"));
+    EXPECT_EQ(sheet->destinationLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sheet->statusLabel()->textFormat(), Qt::PlainText);
+
+    const QImage picture = sheet->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    EXPECT_EQ(qRound(picture.width() / ratio), 620);
+    EXPECT_EQ(sheet->fileList()->height(), 190);
+    const QRect panel = sheet->lastPublishPanel()->geometry();
+    const QColor inside = picture.pixelColor(QPoint(panel.right() - 4, panel.center().y()) * ratio);
+    const QColor outside = picture.pixelColor(QPoint(panel.right() + 10, panel.center().y()) * ratio);
+    EXPECT_NE(inside, outside) << "the last-publish panel has no fill of its own";
+    if (const QByteArray path = qgetenv("TOVALEN_PUBLISH_SHEET_PICTURE"); !path.isEmpty())
+        picture.save(QString::fromLocal8Bit(path));
+}
