@@ -128,6 +128,12 @@ std::ostream& operator<<(std::ostream& out, const Controls& c)
                << ", publish " << c.publish;
 }
 
+// Clicks a switch on its box: the empty space right of its text is no part of it.
+void clickSwitch(QCheckBox* toggle)
+{
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+}
+
 Controls controlsOf(const PublishSheet& sheet)
 {
     const bool options = sheet.uploadAllSwitch()->isEnabled() && sheet.passwordField()->isEnabled() &&
@@ -262,4 +268,56 @@ TEST_F(PublishSheetTest, OutsideTextIsPlainAndThePictureHasTheSheetsShape)
     EXPECT_NE(inside, outside) << "the last-publish panel has no fill of its own";
     if (const QByteArray path = qgetenv("TOVALEN_PUBLISH_SHEET_PICTURE"); !path.isEmpty())
         picture.save(QString::fromLocal8Bit(path));
+}
+
+// A second publish backs up what it replaces; restoring the newest backup puts the
+// first bytes back, without asking about the current website's findings.
+TEST_F(PublishSheetTest, RestoringTheNewestBackupPutsTheReplacedFilesBack)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = server->connection(remoteFolder);
+    Window window(connection, files, QString());
+    auto publishOnce = [&] {
+        QPointer<PublishSheet> sheet = window.open();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(prepared(*sheet));
+        enterPasswordAndPublish(*sheet);
+        ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    };
+    publishOnce();
+    const QByteArray first = files->value("index.html");
+    (*files)["index.html"] = "<h1>Changed</h1>";
+    publishOnce();
+
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    // Unchanged files: nothing to publish; the list keeps its rows' selection across
+    // a change that keeps the list.
+    EXPECT_EQ(sheet->fileList()->model()->rowCount(), 0);
+    clickSwitch(sheet->uploadAllSwitch());
+    ASSERT_EQ(sheet->fileList()->model()->rowCount(), files->size());
+    sheet->fileList()->setCurrentIndex(sheet->fileList()->model()->index(2, 0));
+    clickSwitch(sheet->backupSwitch());
+    EXPECT_EQ(sheet->fileList()->currentIndex().row(), 2);
+    clickSwitch(sheet->uploadAllSwitch());
+
+    ASSERT_TRUE(sheet->backupPicker()->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->backupPicker()->itemText(0), "Choose a version");
+    EXPECT_FALSE(sheet->reviewRestoreButton()->isEnabled());
+    QTest::keyClick(sheet->backupPicker(), Qt::Key_Down);
+    ASSERT_TRUE(sheet->reviewRestoreButton()->isEnabled());
+    QTest::mouseClick(sheet->reviewRestoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(prepared(*sheet));
+    ASSERT_TRUE(sheet->session().state().restoring) << sheet->statusLabel()->text().toStdString();
+    EXPECT_EQ(sheet->publishButton()->text(), "Restore Files Now");
+    EXPECT_TRUE(sheet->returnButton()->isVisibleTo(sheet));
+    QTest::keyClicks(sheet->passwordField(), PublishServerPeer::password());
+    QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->confirmationAlert(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+    QFile restored(remote() + "/index.html");
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), first);
 }
