@@ -466,6 +466,11 @@ void PublishSheet::hideEvent(QHideEvent* event)
         leave();
 }
 
+QMessageBox* PublishSheet::confirmationAlert() const
+{
+    return m_confirmation;
+}
+
 void PublishSheet::reject()
 {
     if (m_session->state().isBusy() && !m_left)

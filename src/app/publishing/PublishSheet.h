@@ -59,7 +59,7 @@ public:
     QPushButton* cancelUploadButton() const { return m_cancelUpload; }
     QPushButton* closeButton() const { return m_close; }
     QPushButton* publishButton() const { return m_publish; }
-    QMessageBox* confirmationAlert() const { return m_confirmation; }
+    QMessageBox* confirmationAlert() const;
     // How often the session has been closed by this sheet: once, after it has left.
     int sessionCloses() const { return m_sessionCloses; }
 

@@ -244,6 +244,11 @@ void PublishingSetupSheet::askTrust(const QString& question)
     alert->open();
 }
 
+QMessageBox* PublishingSetupSheet::trustAlert() const
+{
+    return m_trustAlert;
+}
+
 void PublishingSetupSheet::reject()
 {
     // Esc and the title-bar close act like "Close", except while a test runs.

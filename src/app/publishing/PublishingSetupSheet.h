@@ -53,7 +53,7 @@ public:
     QLabel* statusLabel() const { return m_status; }
     QWidget* progressRow() const { return m_progress; }
     // The open "Trust this SFTP server?" alert, if any.
-    QMessageBox* trustAlert() const { return m_trustAlert; }
+    QMessageBox* trustAlert() const;
 
     void reject() override;
 
