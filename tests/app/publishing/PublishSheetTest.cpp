@@ -56,6 +56,7 @@ protected:
     {
         EditorWindowHarness harness;
         EditorToolbar toolbar{*harness.view};
+        QList<QUrl> opened;
 
         Window(const PublishingConnection& connection, std::shared_ptr<StagedFiles> files,
                QString keyringPassword)
@@ -64,6 +65,7 @@ protected:
             PublishingTools tools = trustingTools();
             tools.exporter = writingStaged(std::move(files));
             tools.keyring.password = [keyringPassword](const QString&) { return keyringPassword; };
+            tools.openAddress = [this](const QUrl& address) { opened.append(address); };
             harness.view->setPublishingTools(tools);
             harness.view->contentShown();
         }
@@ -161,6 +163,8 @@ TEST_F(PublishSheetTest, PublishesEverythingStagedAndCleansUpOnClose)
     EXPECT_TRUE(sheet->preparingIndicator()->isVisibleTo(sheet));
     EXPECT_EQ(controlsOf(*sheet), (Controls{false, false, false, false}));
     EXPECT_EQ(sheet->selectionLabel()->text(), "0 files \u00B7 0 bytes");
+    QTest::mouseClick(sheet->openPublishedButton(), Qt::LeftButton);
+    EXPECT_EQ(window.opened, QList<QUrl>{QUrl("https://example.com/")});
 
     ASSERT_TRUE(prepared(*sheet));
     EXPECT_EQ(controlsOf(*sheet), (Controls{true, false, true, true}));
