@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/CanvasColumn.h"
-#include "editor/EditorDialogs.h"
 
 #include <QSet>
 #include <QUuid>
@@ -19,19 +18,6 @@ public:
 
 private:
     QSet<QUuid> m_ids;
-};
-
-// Panels that are never answered.
-class NoDialogs : public EditorDialogs
-{
-public:
-    std::optional<ImageExportOptions> askExportOptions(QWidget*, const ImageExportOptions&) override
-    {
-        return {};
-    }
-    std::optional<QString> chooseExportFolder(QWidget*) override { return {}; }
-    bool openInBrowser(const QUrl&) override { return false; }
-    void revealFile(const QString&) override {}
 };
 
 } // namespace tovalen::bench

@@ -13,6 +13,7 @@
 #include "shell/SiteDocument.h"
 
 #include "BenchEditorParts.h"
+#include "BenchWidgets.h"
 #include "BenchSites.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ struct InspectorBenchWindow
 {
     SiteDocument document;
     InspectorGroupFlags groups;
-    bench::NoDialogs dialogs;
+    bench::NoEditorDialogs dialogs;
     std::unique_ptr<EditorView> view;
     std::unique_ptr<EditorContent> content;
 

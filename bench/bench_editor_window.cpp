@@ -13,6 +13,7 @@
 
 #include "BenchEditorParts.h"
 #include "BenchSites.h"
+#include "BenchWidgets.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -23,7 +24,6 @@ using namespace tovalen;
 
 namespace {
 
-using bench::NoDialogs;
 using bench::QuietCanvas;
 
 // One editor window over `site`, shown offscreen.
@@ -31,7 +31,7 @@ struct BenchWindow
 {
     SiteDocument document;
     InspectorGroupFlags groups;
-    NoDialogs dialogs;
+    bench::NoEditorDialogs dialogs;
     std::unique_ptr<EditorView> view;
     std::unique_ptr<EditorContent> content;
     std::unique_ptr<EditorToolbar> toolbar;
@@ -99,25 +99,9 @@ void renamedPage(benchmark::State& state)
 }
 BENCHMARK(renamedPage)->Unit(benchmark::kMicrosecond);
 
-// The offscreen platform notes each window feature it lacks; nothing to report.
-void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    qt_message_output(type, context, message);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    qInstallMessageHandler(quietPlatformNotes);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

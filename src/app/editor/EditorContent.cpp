@@ -1,13 +1,14 @@
 #include "editor/EditorContent.h"
 
+#include "canvas/PageCanvasColumn.h"
 #include "editor/CanvasColumn.h"
 #include "editor/EditorAlert.h"
 #include "editor/EditorSheetHost.h"
 #include "editor/EditorView.h"
 #include "editor/ExportProgressSheet.h"
 #include "editor/InspectorColumn.h"
+#include "editor/LibraryAndCheckSheets.h"
 #include "editor/NameEntrySheet.h"
-#include "editor/PagePreviewColumn.h"
 #include "editor/SiteNavigator.h"
 #include "inspector/InspectorPanel.h"
 #include "publishing/PublishSheet.h"
@@ -44,7 +45,7 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
     m_navigator = new SiteNavigator(view);
     m_navigator->setMinimumWidth(navigatorMinimum);
     m_navigator->setMaximumWidth(navigatorMaximum);
-    m_canvas = makeCanvas ? makeCanvas(view) : new PagePreviewColumn(view);
+    m_canvas = makeCanvas ? makeCanvas(view) : new PageCanvasColumn(view);
     m_canvas->setMinimumWidth(canvasMinimum);
     m_inspector = new InspectorColumn([this] {
         // An inspector field that has the focus is left alone.
@@ -106,6 +107,7 @@ void EditorContent::addOwnSheets()
                                view.publishingTools(), window);
                        });
     view.setFeatureAvailable(EditorFeature::PublishReview, true);
+    addLibraryAndCheckSheets(view, *m_sheets);
 }
 
 QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)

@@ -26,7 +26,7 @@ class EditorContent : public QWidget
 public:
     using MakeCanvas = std::function<CanvasColumn*(EditorView& view)>;
 
-    // Without `makeCanvas` the canvas column shows the selected page's preview.
+    // Without `makeCanvas` the column is the page canvas.
     explicit EditorContent(EditorView& view, MakeCanvas makeCanvas = {}, QWidget* parent = nullptr);
 
     EditorView& view() const { return m_view; }

@@ -3,6 +3,7 @@
 #include "model/ImageExportOptions.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -22,6 +23,8 @@ public:
                                                                const ImageExportOptions& current) = 0;
     // The folder to export into; none when cancelled.
     virtual std::optional<QString> chooseExportFolder(QWidget* parent) = 0;
+    // PNG or JPEG files to import into the image library; empty when cancelled.
+    virtual QStringList chooseImageFiles(QWidget* parent) = 0;
     // Opens an address in the default browser; false when that failed.
     virtual bool openInBrowser(const QUrl& address) = 0;
     // Shows a written folder or file in the file manager.

@@ -139,6 +139,25 @@ public:
     std::optional<QUrl> publishedAddress() const;
     void openPublishedWebsite();
 
+    // ---- Image library ----
+    // The selected component when it is an image; else none.
+    const Component* selectedImage() const;
+    // Puts `asset` on the selected page, as a new image component or, when `replacing`,
+    // as the picture of the selected image; selects it and leaves preview. False when
+    // nothing was written.
+    bool placeAsset(const MediaAsset& asset, bool replacing);
+    // Asks for image files and imports them, with a busy cursor.
+    void importLibraryImages();
+    // Adds the files that are regular PNG or JPEG files of at most 20 MB to the
+    // library; the others are named in the window's message.
+    void importLibraryFiles(const QStringList& paths);
+    // The asset sheet's actions.
+    void useAsset(const MediaAsset& asset, bool replacing);
+    void setFaviconAsset(const MediaAsset& asset);
+    void setSectionBackgroundAsset(const MediaAsset& asset);
+    void removeLibraryAsset(const QString& id);
+    void closeAssets();
+
     // ---- Publishing setup sheet ----
     PublishingConnection connectionForSetup() const;
     void savePublishingConnection(const PublishingConnection& connection);

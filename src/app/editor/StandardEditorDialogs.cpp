@@ -28,6 +28,17 @@ std::optional<QString> StandardEditorDialogs::chooseExportFolder(QWidget* parent
     return panel.selectedFiles().first();
 }
 
+QStringList StandardEditorDialogs::chooseImageFiles(QWidget* parent)
+{
+    QFileDialog panel(parent);
+    panel.setFileMode(QFileDialog::ExistingFiles);
+    panel.setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg")});
+    panel.setLabelText(QFileDialog::Accept, QStringLiteral("Import Images"));
+    if (panel.exec() != QDialog::Accepted)
+        return {};
+    return panel.selectedFiles();
+}
+
 bool StandardEditorDialogs::openInBrowser(const QUrl& address)
 {
     return QDesktopServices::openUrl(address);

@@ -6,7 +6,7 @@ namespace tovalen {
 
 class DocumentDialogs;
 
-// The real panels: the export options question, the folder panel, the default
+// The real panels: the export options question, the folder panel, the image file panel, the default
 // browser and the shell's file-manager reveal.
 class StandardEditorDialogs : public EditorDialogs
 {
@@ -16,6 +16,7 @@ public:
     std::optional<ImageExportOptions> askExportOptions(QWidget* parent,
                                                        const ImageExportOptions& current) override;
     std::optional<QString> chooseExportFolder(QWidget* parent) override;
+    QStringList chooseImageFiles(QWidget* parent) override;
     bool openInBrowser(const QUrl& address) override;
     void revealFile(const QString& path) override;
 

@@ -3,6 +3,7 @@
 #include "editor/InspectorGroupFlags.h"
 #include "inspector/ColorTargets.h"
 #include "inspector/InspectorEdits.h"
+#include "inspector/SiteWideEdits.h"
 
 #include <QList>
 #include <QScrollArea>
@@ -16,7 +17,12 @@ namespace tovalen {
 
 class EditorView;
 class InspectorCard;
+class NavigationGroup;
 class PageGroup;
+class SharedTextGroup;
+class SiteIconGroup;
+class SiteLayoutGroup;
+class TypographyGroup;
 class InlineColorEditor;
 
 // The inspector column's content: the Site Colors card, the caption naming what it
@@ -37,6 +43,11 @@ public:
     QLabel* componentHint() const { return m_componentHint; }
     InlineColorEditor* colorsCard() const { return m_colorsCard; }
     PageGroup* pageGroup() const { return m_pageGroup; }
+    SiteIconGroup* siteIconGroup() const { return m_siteIconGroup; }
+    NavigationGroup* navigationGroup() const { return m_navigationGroup; }
+    SharedTextGroup* sharedTextGroup() const { return m_sharedTextGroup; }
+    TypographyGroup* typographyGroup() const { return m_typographyGroup; }
+    SiteLayoutGroup* siteLayoutGroup() const { return m_siteLayoutGroup; }
 
 private:
     using Flag = InspectorGroupFlags::Flag;
@@ -54,6 +65,7 @@ private:
 
     EditorView& m_view;
     InspectorEdits m_edits;
+    SiteWideEdits m_siteEdits;
     ColorTargets m_targets;
     InlineColorEditor* m_colorsCard = nullptr;
     // The target the card was last started for; a new one starts it over.
@@ -65,6 +77,11 @@ private:
     InspectorCard* m_componentCard = nullptr;
     QLabel* m_componentHint = nullptr;
     PageGroup* m_pageGroup = nullptr;
+    SiteIconGroup* m_siteIconGroup = nullptr;
+    NavigationGroup* m_navigationGroup = nullptr;
+    SharedTextGroup* m_sharedTextGroup = nullptr;
+    TypographyGroup* m_typographyGroup = nullptr;
+    SiteLayoutGroup* m_siteLayoutGroup = nullptr;
 };
 
 } // namespace tovalen

@@ -21,6 +21,8 @@ public:
     std::optional<ImageExportOptions> exportOptionsAnswer;
     std::optional<QString> exportFolderAnswer;
     bool browserOpens = true;
+    QStringList imageFilesAnswer;
+    int imageFilesAsked = 0;
 
     QList<ImageExportOptions> exportOptionsAsked;
     int exportFolderAsked = 0;
@@ -36,6 +38,11 @@ public:
     {
         ++exportFolderAsked;
         return exportFolderAnswer;
+    }
+    QStringList chooseImageFiles(QWidget*) override
+    {
+        ++imageFilesAsked;
+        return imageFilesAnswer;
     }
     bool openInBrowser(const QUrl& address) override
     {

@@ -1,13 +1,13 @@
 #include "WidgetTestSupport.h"
 
 #include "../shell/ShellTestSupport.h"
+#include "canvas/PageCanvasColumn.h"
 #include "editor/EditorAlert.h"
 #include "editor/EditorSheetHost.h"
 #include "editor/EditorToolbar.h"
 #include "editor/InspectorColumn.h"
 #include "editor/PageListModel.h"
 #include "editor/PageListView.h"
-#include "editor/PagePreviewColumn.h"
 #include "editor/SiteNavigator.h"
 #include "editor/TextFormattingTarget.h"
 #include "preview/SourcePane.h"
@@ -69,20 +69,24 @@ TEST(EditorSheetHostTest, ASheetIsOpenExactlyWhileItsConditionHolds)
     const test::QtWarningGuard warnings;
     EditorWindowHarness harness;
     int made = 0;
-    harness.content->sheets()->addSheet([&harness] { return harness.state().showAssets(); },
+    // A condition of the test's own, since the window's flags have sheets of their own.
+    bool presented = false;
+    harness.content->sheets()->addSheet([&presented] { return presented; },
                                         [&made](QWidget* window) {
                                             ++made;
                                             return new QDialog(window);
                                         });
     EXPECT_TRUE(harness.content->sheets()->openSheets().isEmpty());
-    harness.state().setShowAssets(true);
+    presented = true;
+    harness.content->sheets()->update();
     ASSERT_EQ(harness.content->sheets()->openSheets().size(), 1);
     QPointer<QDialog> sheet = harness.content->sheets()->openSheets().first();
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    harness.state().setShowSiteCheck(true);
+    harness.state().setShowIssueBorders(true);
     EXPECT_EQ(made, 1) << "an open sheet is kept, not made again";
-    harness.state().setShowAssets(false);
+    presented = false;
+    harness.content->sheets()->update();
     EXPECT_TRUE(harness.content->sheets()->openSheets().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&sheet] { return sheet.isNull(); }, 2000));
 }
@@ -168,7 +172,7 @@ TEST_F(EditorWindowLayout, ColumnsStayInBoundsAndTheSelectedPageIsHighlighted)
     EditorContent& content = *window->editorContent();
     EditorView& view = window->editorView();
     view.state().setPageID(view.site().pages[1].id);
-    auto* canvas = qobject_cast<PagePreviewColumn*>(content.canvas());
+    auto* canvas = qobject_cast<PageCanvasColumn*>(content.canvas());
     ASSERT_NE(canvas, nullptr);
     QSignalSpy loaded(canvas->preview(), &WebPreview::pageLoaded);
 
@@ -226,7 +230,7 @@ TEST_F(EditorWindowLayout, WithoutAPageTheCanvasAsksForOne)
 {
     DocumentWindow* window = controller->newDocument();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    auto* canvas = qobject_cast<PagePreviewColumn*>(window->editorContent()->canvas());
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(window->editorView().state().pageID(), window->siteDocument().site().pages.first().id);
     window->editorView().state().setPageID(QUuid::createUuid());
@@ -252,7 +256,7 @@ TEST_F(EditorWindowLayout, ALinkToAPageOfTheSiteSelectsThatPage)
     site.pages.append(hidden);
     window->siteDocument().edit(site);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    auto* canvas = qobject_cast<PagePreviewColumn*>(window->editorContent()->canvas());
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
     ASSERT_NE(canvas, nullptr);
     const EditorState& state = window->editorView().state();
     canvas->showPageWithFileName(QStringLiteral("about-us.html"));
@@ -273,14 +277,25 @@ TEST_F(EditorWindowLayout, ThePreviewRendersOnlyWhenTheWebsiteOrThePageChanges)
     site.pages.append(Page(QStringLiteral("About")));
     window->siteDocument().edit(site);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    auto* canvas = qobject_cast<PagePreviewColumn*>(window->editorContent()->canvas());
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
     const int before = canvas->renderCount();
     EditorState& state = window->editorView().state();
+    // The preview and the code pane each render once when they are turned on.
     state.setShowCode(true);
+    state.setPreview(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->renderCount() == before + 2; }, 2000));
     state.setDevice(EditorDevice::Phone);
-    EXPECT_EQ(canvas->renderCount(), before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->renderCount(), before + 2);
+    // Two changes in one turn of the event loop render once more.
     state.setPageID(window->siteDocument().site().pages[1].id);
-    EXPECT_EQ(canvas->renderCount(), before + 1);
+    Website changed = window->siteDocument().site();
+    changed.pages[1].browserTitle = QStringLiteral("About us");
+    window->siteDocument().edit(changed);
+    EXPECT_EQ(canvas->renderCount(), before + 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->renderCount() == before + 4; }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->renderCount(), before + 4);
     EXPECT_EQ(canvas->sourcePane()->fileLabel(), "Read-only · about.html");
     window->close();
 }

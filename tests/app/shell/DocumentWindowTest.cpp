@@ -1,8 +1,9 @@
 #include "ShellTestSupport.h"
 
+#include "canvas/CanvasView.h"
+#include "canvas/PageCanvasColumn.h"
 #include "document/WebsiteArchive.h"
 #include "editor/EditorContent.h"
-#include "editor/PagePreviewColumn.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
 #include "shell/DocumentController.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -63,10 +65,12 @@ TEST_F(DocumentWindowTest, NewShowsAnUntitledWebsiteWithOnePageHome)
     EXPECT_EQ(window->windowTitle(), "Untitled[*]");
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(window->minimumSize(), QSize(1080, 680));
-    const auto* canvas = qobject_cast<PagePreviewColumn*>(window->editorContent()->canvas());
+    const auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->sourcePane()->fileLabel(), "Read-only · index.html");
-    EXPECT_EQ(canvas->preview()->loadCount(), 1);
+    EXPECT_EQ(canvas->titleLabel()->text(), "Home");
+    // The page is drawn on the canvas; the browser view loads only in preview mode.
+    EXPECT_EQ(canvas->preview()->loadCount(), 0);
 
     EXPECT_EQ(controller->newDocument()->windowTitle(), "Untitled 2[*]");
     EXPECT_EQ(controller->windows().size(), 2);
@@ -294,26 +298,18 @@ TEST_F(DocumentWindowTest, UndoKeysReachTheDocumentWhileATextFieldHasFocus)
 TEST_F(DocumentWindowTest, ScreenshotOfADocumentWindow)
 {
     DocumentWindow* window = controller->newDocument();
-    const auto* canvas = qobject_cast<PagePreviewColumn*>(window->editorContent()->canvas());
+    const auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
     ASSERT_NE(canvas, nullptr);
-    QSignalSpy loaded(canvas->preview(), &WebPreview::pageLoaded);
     window->siteDocument().edit(sampleSite());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return std::any_of(loaded.cbegin(), loaded.cend(),
-                               [](const auto& args) { return args.at(0).toBool(); });
-        },
-        20000));
     const QPixmap shot = window->grab();
     EXPECT_EQ(shot.size(), window->size());
     EXPECT_GE(shot.width(), 1080);
-    EXPECT_GT(canvas->preview()->width(), window->width() / 3) << "the page between the two side columns";
+    EXPECT_GT(canvas->canvas()->width(), window->width() / 3) << "the page between the two side columns";
     EXPECT_FALSE(canvas->sourcePane()->isVisible()) << "the code pane waits until asked for";
     // Saved for review only when asked; nothing goes into the repository.
     const QString target = qEnvironmentVariable("TOVALEN_SCREENSHOT");
     if (!target.isEmpty()) {
-        QTest::qWait(500); // let the web view paint its first frame
         EXPECT_TRUE(window->grab().save(target));
     }
 }

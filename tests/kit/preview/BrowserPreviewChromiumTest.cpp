@@ -1,5 +1,6 @@
 #include "preview/BrowserPreviewServer.h"
 
+#include "HeadlessChromium.h"
 #include "PreviewTestSupport.h"
 
 #include <QBuffer>
@@ -71,15 +72,8 @@ TEST(BrowserPreviewChromium, TheServedHomePageShowsItsStylesheetAndImage)
     QTemporaryDir scratch;
     const QString shot = scratch.filePath(QStringLiteral("shot.png"));
     QProcess browser;
-    browser.setProcessChannelMode(QProcess::MergedChannels);
-    browser.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                             QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
-                             QStringLiteral("--disable-background-networking"),
-                             QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                             QStringLiteral("--hide-scrollbars"),
-                             u"--user-data-dir=" + scratch.filePath(QStringLiteral("profile")),
-                             QStringLiteral("--window-size=900,900"), u"--screenshot=" + shot,
-                             opened.address.toString()});
+    test::startChromiumScreenshot(browser, chromium, opened.address.toString(), {900, 900}, shot,
+                                  scratch.path());
     ASSERT_TRUE(browser.waitForFinished(180000)) << browser.readAll().toStdString();
     ASSERT_EQ(browser.exitCode(), 0) << browser.readAll().toStdString();
     server.stop();

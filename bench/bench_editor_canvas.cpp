@@ -1,0 +1,167 @@
+// The canvas's share of the editor's work: switching pages, zoom and device on a
+// real canvas over a real document, pictures included. Offscreen; each step ends
+// with the visible part of the canvas painted.
+#include "canvas/CanvasView.h"
+#include "editor/EditorView.h"
+#include "editor/InspectorGroupFlags.h"
+#include "shell/SiteDocument.h"
+
+#include "BenchWidgets.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+using namespace tovalen;
+
+namespace {
+
+// A 1600 × 1200 photograph-like JPEG: bands of colour with grain, a few hundred kilobytes.
+QByteArray grainyJpeg(int seed)
+{
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(seed + 1));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(random.bounded(40));
+            line[x] = qRgb((x / 7 + seed * 40 + grain) % 256, (y / 5 + grain) % 256, (x + y) / 13 % 256);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 70);
+    return bytes;
+}
+
+// Two pages of 50 sections, each with a button, a divider and one of seven pictures (about 3 MB in all).
+Website canvasBenchSite()
+{
+    Website site;
+    site.pages.clear();
+    QList<MediaAsset> pictures;
+    for (int index = 0; index < 7; ++index)
+        pictures.append(MediaAsset(grainyJpeg(index), QStringLiteral("jpg")));
+    for (const MediaAsset& picture : std::as_const(pictures))
+        site.assets.insert(picture.id(), picture);
+    for (int pageIndex = 0; pageIndex < 2; ++pageIndex) {
+        Page page(QStringLiteral("Page %1").arg(pageIndex + 1));
+        for (int sectionIndex = 0; sectionIndex < 50; ++sectionIndex) {
+            Section section;
+            section.setColumnCount(2);
+            Component button(ComponentKind::Button);
+            Component divider(ComponentKind::Divider);
+            Component image(ComponentKind::Image);
+            image.assetID = pictures[(sectionIndex + pageIndex * 5) % pictures.size()].id();
+            image.imageFrame = QStringLiteral("landscape");
+            section.components = {button, image, divider};
+            page.sections.append(section);
+        }
+        site.pages.append(page);
+    }
+    return site;
+}
+
+struct CanvasBench
+{
+    SiteDocument document;
+    InspectorGroupFlags groups;
+    bench::NoEditorDialogs dialogs;
+    std::unique_ptr<EditorView> view;
+    std::unique_ptr<CanvasView> canvas;
+
+    explicit CanvasBench(Website site) : document(std::move(site), WebsiteHistory())
+    {
+        view = EditorView::forDocument(document, groups, dialogs);
+        view->state().setPageID(document.site().pages[0].id);
+        makeCanvas();
+    }
+    void makeCanvas()
+    {
+        canvas = std::make_unique<CanvasView>(*view);
+        canvas->resize(1280, 900);
+        canvas->show();
+        paint();
+    }
+    void paint()
+    {
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(canvas->viewport()->grab());
+    }
+    void showPage(int index) { view->state().setPageID(document.site().pages[index].id); }
+};
+
+const Website& sharedCanvasSite()
+{
+    static const Website site = canvasBenchSite();
+    return site;
+}
+
+// Every picture on both pages has been drawn once before the timing starts.
+void warmPageSwitch(benchmark::State& state)
+{
+    CanvasBench bench(sharedCanvasSite());
+    bench.showPage(1);
+    bench.paint();
+    qint64 pictureBytes = 0;
+    for (const MediaAsset& asset : std::as_const(bench.document.site().assets))
+        pictureBytes += QFileInfo(asset.filePath()).size();
+    state.counters["pictureMB"] = double(pictureBytes) / 1e6;
+    int page = 0;
+    for (auto _ : state) {
+        bench.showPage(page);
+        bench.paint();
+        page = 1 - page;
+    }
+}
+BENCHMARK(warmPageSwitch)->Unit(benchmark::kMillisecond);
+
+// A new canvas (empty picture cache) showing the other page for the first time.
+void coldPageSwitch(benchmark::State& state)
+{
+    CanvasBench bench(sharedCanvasSite());
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.showPage(0);
+        bench.makeCanvas();
+        state.ResumeTiming();
+        bench.showPage(1);
+        bench.paint();
+    }
+}
+BENCHMARK(coldPageSwitch)->Unit(benchmark::kMillisecond);
+
+void zoomSwitch(benchmark::State& state)
+{
+    CanvasBench bench(sharedCanvasSite());
+    bool fit = true;
+    for (auto _ : state) {
+        fit = !fit;
+        bench.view->state().setFitCanvas(fit);
+        bench.paint();
+    }
+}
+BENCHMARK(zoomSwitch)->Unit(benchmark::kMillisecond);
+
+void deviceSwitch(benchmark::State& state)
+{
+    CanvasBench bench(sharedCanvasSite());
+    bool phone = false;
+    for (auto _ : state) {
+        phone = !phone;
+        bench.view->state().setDevice(phone ? EditorDevice::Phone : EditorDevice::Desktop);
+        bench.paint();
+    }
+}
+BENCHMARK(deviceSwitch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runWidgetBenchmarks(argc, argv);
+}

@@ -1,0 +1,198 @@
+#include "canvas/CanvasAccessibility.h"
+
+#include "canvas/CanvasView.h"
+#include "canvas/ComponentCellItem.h"
+#include "canvas/EmptyPageCardItem.h"
+#include "canvas/NavigationBandItem.h"
+#include "canvas/PageItem.h"
+#include "canvas/SectionBandItem.h"
+#include "canvas/SharedTextBandItem.h"
+#include "model/ComponentKind.h"
+
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QPointer>
+#include <QPushButton>
+#include <algorithm>
+#include <mutex>
+
+namespace tovalen {
+
+namespace {
+
+bool isAccessibleCanvasItem(QGraphicsObject* item)
+{
+    return qobject_cast<ComponentCellItem*>(item) || qobject_cast<SectionBandItem*>(item) ||
+           qobject_cast<SharedTextBandItem*>(item) || qobject_cast<NavigationBandItem*>(item) ||
+           qobject_cast<EmptyPageCardItem*>(item);
+}
+
+// The accessible children of a scene item in reading order: our own items and the
+// embedded buttons.
+QList<QObject*> accessibleChildrenOf(const QGraphicsItem& item)
+{
+    QList<QGraphicsItem*> children;
+    for (QGraphicsItem* child : item.childItems()) {
+        if (child->isVisible())
+            children.append(child);
+    }
+    std::stable_sort(children.begin(), children.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QList<QObject*> result;
+    for (QGraphicsItem* child : std::as_const(children)) {
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(child)) {
+            if (proxy->widget())
+                result.append(proxy->widget());
+        } else if (QGraphicsObject* object = child->toGraphicsObject();
+                   object && isAccessibleCanvasItem(object)) {
+            result.append(object);
+        }
+    }
+    return result;
+}
+
+QString componentName(const Component& component)
+{
+    QString kind = componentKindText(component.kind);
+    kind[0] = kind[0].toUpper();
+    const QString content = component.content.simplified();
+    return content.isEmpty() ? kind : kind + QStringLiteral(": ") + content;
+}
+
+class AccessibleCanvasItem : public QAccessibleObject
+{
+public:
+    AccessibleCanvasItem(QGraphicsObject* item, CanvasView* view) : QAccessibleObject(item), m_view(view) {}
+
+    QGraphicsObject* item() const { return static_cast<QGraphicsObject*>(object()); }
+
+    QAccessibleInterface* parent() const override
+    {
+        QGraphicsItem* parentItem = item()->parentItem();
+        if (!parentItem || qobject_cast<PageItem*>(parentItem->toGraphicsObject()))
+            return QAccessible::queryAccessibleInterface(m_view);
+        return QAccessible::queryAccessibleInterface(parentItem->toGraphicsObject());
+    }
+    int childCount() const override { return int(accessibleChildrenOf(*item()).size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QObject*> children = accessibleChildrenOf(*item());
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index])
+                                                     : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(accessibleChildrenOf(*item()).indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override
+    {
+        if (qobject_cast<ComponentCellItem*>(item()))
+            return QAccessible::StaticText;
+        return QAccessible::Grouping;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (auto* cell = qobject_cast<ComponentCellItem*>(item()))
+            state.selected = cell->isSelectedComponent();
+        state.selectable = qobject_cast<ComponentCellItem*>(item()) || qobject_cast<SectionBandItem*>(item());
+        return state;
+    }
+    QRect rect() const override
+    {
+        if (!m_view)
+            return {};
+        const QPolygon onView = m_view->mapFromScene(item()->sceneBoundingRect());
+        const QRect box = onView.boundingRect();
+        return QRect(m_view->viewport()->mapToGlobal(box.topLeft()), box.size());
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description)
+            return item()->toolTip();
+        if (kind != QAccessible::Name)
+            return {};
+        if (auto* cell = qobject_cast<ComponentCellItem*>(item()))
+            return componentName(cell->component());
+        if (auto* band = qobject_cast<SectionBandItem*>(item())) {
+            const qsizetype index = m_view->page()->bands().indexOf(band);
+            return QStringLiteral("Section %1").arg(index + 1);
+        }
+        if (item() == m_view->page()->header())
+            return QStringLiteral("Shared header");
+        if (item() == m_view->page()->footer())
+            return QStringLiteral("Shared footer");
+        if (qobject_cast<NavigationBandItem*>(item()))
+            return QStringLiteral("Site navigation");
+        if (qobject_cast<EmptyPageCardItem*>(item()))
+            return QStringLiteral("Build your first page");
+        return {};
+    }
+
+private:
+    QPointer<CanvasView> m_view;
+};
+
+// The view: a scroll area whose children are the page's bands.
+class AccessibleCanvasView : public QAccessibleWidget
+{
+public:
+    explicit AccessibleCanvasView(CanvasView* view) : QAccessibleWidget(view, QAccessible::Pane) {}
+
+    CanvasView* view() const { return static_cast<CanvasView*>(widget()); }
+    QList<QObject*> bands() const { return accessibleChildrenOf(*view()->page()); }
+
+    int childCount() const override { return int(bands().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QObject*> children = bands();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index])
+                                                     : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(bands().indexOf(child->object())) : -1;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return QStringLiteral("Page canvas");
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+CanvasView* viewOf(QGraphicsObject* item)
+{
+    if (!item->scene())
+        return nullptr;
+    for (QGraphicsView* view : item->scene()->views()) {
+        if (auto* canvas = qobject_cast<CanvasView*>(view))
+            return canvas;
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* canvasInterface(const QString&, QObject* object)
+{
+    if (auto* view = qobject_cast<CanvasView*>(object))
+        return new AccessibleCanvasView(view);
+    auto* item = qobject_cast<QGraphicsObject*>(object);
+    if (!item)
+        return nullptr;
+    CanvasView* view = isAccessibleCanvasItem(item) ? viewOf(item) : nullptr;
+    return view ? new AccessibleCanvasItem(item, view) : nullptr;
+}
+
+} // namespace
+
+void CanvasAccessibility::install()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(canvasInterface); });
+}
+
+} // namespace tovalen

@@ -1,0 +1,115 @@
+#include "canvas/CanvasText.h"
+
+#include "canvas/CanvasColor.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace tovalen {
+
+namespace {
+
+// The rendered site's line-height, a multiple of the font size.
+constexpr qreal browserLineHeight = 1.6;
+constexpr double pointsPerPixelOfText = 72.0 / 96.0;
+
+QTextCharFormat runFormat(const TextStyle& style, const QFont& font, const QColor& color, bool heading)
+{
+    QTextCharFormat format;
+    QFont runFont = font;
+    runFont.setBold(style.bold.value_or(heading));
+    runFont.setItalic(style.italic.value_or(false));
+    const bool linked = style.targetPageID.has_value() || !style.link.value_or(QString()).isEmpty();
+    runFont.setUnderline(style.underline.value_or(linked));
+    if (style.fontSize && std::isfinite(*style.fontSize))
+        runFont.setPointSizeF(std::clamp(*style.fontSize, 12.0, 96.0) * pointsPerPixelOfText);
+    format.setFont(runFont);
+    format.setForeground(style.color ? CanvasColor::fromHex(*style.color) : color);
+    return format;
+}
+
+} // namespace
+
+CanvasText::CanvasText()
+{
+    m_document.setDocumentMargin(0);
+    m_document.setUndoRedoEnabled(false);
+}
+
+Qt::Alignment CanvasText::alignmentOf(const QString& alignment)
+{
+    if (alignment == u"center")
+        return Qt::AlignHCenter;
+    if (alignment == u"right")
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+void CanvasText::setPlainText(const QString& text, const QFont& font, const QColor& color,
+                              const QString& alignment)
+{
+    m_document.clear();
+    m_document.setDefaultFont(font);
+    QTextCursor cursor(&m_document);
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(color);
+    cursor.insertText(text, format);
+    applyBlockFormat(alignment, font);
+}
+
+void CanvasText::setComponentText(const Component& component, const QFont& font, const QColor& color,
+                                  bool heading)
+{
+    m_document.clear();
+    m_document.setDefaultFont(font);
+    QTextCursor cursor(&m_document);
+    const TextRuns runs = component.styledRuns();
+    if (runs.isEmpty())
+        cursor.insertText(QString(), runFormat(TextStyle(), font, color, heading));
+    for (const TextRun& run : runs)
+        cursor.insertText(component.content.mid(run.location, run.length),
+                          runFormat(run.style, font, color, heading));
+    applyBlockFormat(component.alignment, font);
+}
+
+void CanvasText::applyBlockFormat(const QString& alignment, const QFont& font)
+{
+    QTextBlockFormat block;
+    block.setAlignment(alignmentOf(alignment));
+    // Qt's proportional height multiplies the face's own line height; the browser's the font size.
+    const double pixels = font.pointSizeF() / pointsPerPixelOfText;
+    block.setLineHeight(pixels * browserLineHeight, QTextBlockFormat::FixedHeight);
+    QTextCursor all(&m_document);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(block);
+}
+
+void CanvasText::setWidth(double width)
+{
+    m_document.setTextWidth(std::max(width, 1.0));
+}
+
+double CanvasText::height() const
+{
+    return m_document.size().height();
+}
+
+double CanvasText::idealWidth() const
+{
+    return m_document.idealWidth();
+}
+
+void CanvasText::paint(QPainter& painter, const QPointF& topLeft) const
+{
+    painter.save();
+    painter.translate(topLeft);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+} // namespace tovalen

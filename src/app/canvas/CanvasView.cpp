@@ -1,0 +1,158 @@
+#include "canvas/CanvasView.h"
+
+#include "canvas/CanvasAccessibility.h"
+#include "canvas/CanvasZoom.h"
+#include "canvas/ComponentCellItem.h"
+#include "canvas/PageItem.h"
+#include "canvas/SectionBandItem.h"
+#include "editor/EditorView.h"
+
+#include <QGraphicsScene>
+#include <QScrollBar>
+#include <cmath>
+
+namespace tovalen {
+
+namespace {
+
+// Secondary text on the page: the page's default text colour, faded.
+QColor canvasSecondaryText()
+{
+    QColor color(0x24, 0x30, 0x42);
+    color.setAlphaF(0.6);
+    return color;
+}
+
+} // namespace
+
+CanvasView::CanvasView(EditorView& view, QWidget* parent, CanvasImageCache::Decode decode)
+    : QGraphicsView(parent), m_view(view), m_images(std::move(decode))
+{
+    CanvasAccessibility::install();
+    m_scene = new QGraphicsScene(this);
+    m_page = new PageItem(view);
+    m_scene->addItem(m_page);
+    m_page->setPos(pageLeft, pageMargin);
+    setScene(m_scene);
+    setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    setFrameShape(QFrame::NoFrame);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setBackgroundBrush(palette().color(QPalette::Mid));
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+
+    connect(&view, &EditorView::websiteChanged, this, &CanvasView::refresh);
+    connect(&view.state(), &EditorState::changed, this, [this](EditorState::Field field) {
+        switch (field) {
+        case EditorState::Field::PageID:
+        case EditorState::Field::SectionID:
+        case EditorState::Field::ComponentID:
+        case EditorState::Field::Device:
+        case EditorState::Field::PhoneMenuOpen:
+        case EditorState::Field::FitCanvas:
+            refresh();
+            break;
+        case EditorState::Field::IssueScrollToken:
+            scrollToSelectedComponent();
+            break;
+        default:
+            break;
+        }
+    });
+    refresh();
+}
+
+void CanvasView::setIssueComponentIDs(const QSet<QUuid>& ids)
+{
+    if (ids == m_issueComponentIDs)
+        return;
+    m_issueComponentIDs = ids;
+    refresh();
+}
+
+CanvasSyncContext CanvasView::syncContext()
+{
+    const Website& site = m_view.site();
+    CanvasSyncContext context;
+    context.drawing.site = &site;
+    context.drawing.viewportWidth = m_view.viewportWidth();
+    context.drawing.desktopWidth = std::max(site.effectiveContentWidth() + 80, 1100.0);
+    context.drawing.phone = m_view.state().device() == EditorDevice::Phone;
+    context.drawing.images = &m_images;
+    context.drawing.secondaryText = canvasSecondaryText();
+    context.sectionID = m_view.state().sectionID();
+    context.componentID = m_view.state().componentID();
+    context.issueComponentIDs = m_issueComponentIDs;
+    context.accent = palette().color(QPalette::Highlight);
+    context.drawingKey = {site.styles(), context.drawing.viewportWidth, context.drawing.desktopWidth,
+                          site.assets.keys()};
+    return context;
+}
+
+void CanvasView::refresh()
+{
+    m_page->sync(m_view.selectedPage(), syncContext());
+    layoutScene();
+}
+
+void CanvasView::layoutScene()
+{
+    const CanvasZoom zoom{m_view.viewportWidth(), false, m_view.state().fitCanvas()};
+    const QSize offered = viewport()->size();
+    m_scale = zoom.scale(offered.width());
+    // At Fit the page always fits; a rounding pixel must not bring up a scroll bar.
+    setHorizontalScrollBarPolicy(zoom.fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setTransform(QTransform::fromScale(m_scale, m_scale));
+    const double minimumPageHeight = std::max(0.0, offered.height() / m_scale - 2 * pageMargin);
+    m_page->layoutPage(zoom.viewportWidth, minimumPageHeight);
+    m_scene->setSceneRect(0, 0, zoom.canvasWidth(), m_page->height() + 2 * pageMargin);
+    reportPictureSizes();
+}
+
+void CanvasView::reportPictureSizes()
+{
+    EditorState::ImageSizes sizes;
+    for (const SectionBandItem* band : m_page->bands()) {
+        for (const ComponentCellItem* cell : band->cells()) {
+            const std::optional<QSizeF> size = cell->pictureSize();
+            if (size && !sizes.contains(cell->component().id))
+                sizes.insert(cell->component().id, *size);
+        }
+    }
+    m_view.state().setImageDisplaySizes(std::move(sizes));
+}
+
+QPoint CanvasView::viewportPoint(const QPointF& pagePoint) const
+{
+    // The pixel that covers the point, not the nearest pixel corner.
+    const QPointF point = viewportTransform().map(m_page->mapToScene(pagePoint));
+    return {int(std::floor(point.x())), int(std::floor(point.y()))};
+}
+
+void CanvasView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    layoutScene();
+}
+
+ComponentCellItem* CanvasView::cellOf(const QUuid& componentID) const
+{
+    for (const SectionBandItem* band : m_page->bands()) {
+        for (ComponentCellItem* cell : band->cells()) {
+            if (cell->component().id == componentID)
+                return cell;
+        }
+    }
+    return nullptr;
+}
+
+void CanvasView::scrollToSelectedComponent()
+{
+    const std::optional<QUuid> componentID = m_view.state().componentID();
+    if (!componentID)
+        return;
+    if (const ComponentCellItem* cell = cellOf(*componentID))
+        centerOn(cell);
+}
+
+} // namespace tovalen

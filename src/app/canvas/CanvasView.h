@@ -1,0 +1,62 @@
+#pragma once
+
+#include "canvas/CanvasImageCache.h"
+#include "canvas/CanvasSyncContext.h"
+
+#include <QGraphicsView>
+#include <QSet>
+#include <QUuid>
+
+namespace tovalen {
+
+class EditorView;
+class ComponentCellItem;
+class PageItem;
+
+// The edit-mode canvas: the selected page drawn at the device's width on the
+// under-page background, scaled to the column at Fit and full size at 100 %,
+// horizontally centred and starting at the top. The scene is kept and brought up
+// to date in place after every change of the website or the window's state.
+class CanvasView : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    // Around the page: the handle band on the left, 24 on the other sides.
+    static constexpr double pageLeft = 80;
+    static constexpr double pageMargin = 24;
+
+    explicit CanvasView(EditorView& view, QWidget* parent = nullptr,
+                        CanvasImageCache::Decode decode = CanvasImageCache::decodeFile);
+
+    void setIssueComponentIDs(const QSet<QUuid>& ids);
+    // Syncs the scene with the website and state and lays it out.
+    void refresh();
+
+    PageItem* page() const { return m_page; }
+    CanvasImageCache& images() { return m_images; }
+    double zoomScale() const { return m_scale; }
+    // The cell that shows the component, the first one when the identifier repeats.
+    ComponentCellItem* cellOf(const QUuid& componentID) const;
+    // Where a point of the page item shows in the viewport.
+    QPoint viewportPoint(const QPointF& pagePoint) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CanvasSyncContext syncContext();
+    void layoutScene();
+    // Centres the selected component, after a site-check issue was opened.
+    void scrollToSelectedComponent();
+    // Tells the editor how large each picture is drawn.
+    void reportPictureSizes();
+
+    EditorView& m_view;
+    CanvasImageCache m_images;
+    QGraphicsScene* m_scene = nullptr;
+    PageItem* m_page = nullptr;
+    QSet<QUuid> m_issueComponentIDs;
+    double m_scale = 1;
+};
+
+} // namespace tovalen

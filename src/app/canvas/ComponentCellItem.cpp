@@ -1,0 +1,131 @@
+#include "canvas/ComponentCellItem.h"
+
+#include "canvas/CanvasDropTexts.h"
+#include "canvas/ComponentDragHandleItem.h"
+#include "canvas/ImageDrawing.h"
+#include "editor/EditorView.h"
+
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QMimeData>
+#include <QPainter>
+
+namespace tovalen {
+
+namespace {
+
+constexpr double cellOutlineWidth = 2;
+constexpr double cellOutlineRadius = 4;
+
+} // namespace
+
+ComponentCellItem::ComponentCellItem(EditorView& view, const QUuid& sectionID, QGraphicsItem* parent)
+    : QGraphicsObject(parent), m_view(view), m_sectionID(sectionID)
+{
+    setAcceptDrops(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    m_handle = new ComponentDragHandleItem(view, this);
+    m_handle->hide();
+}
+
+bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext& context)
+{
+    const bool selected = context.componentID == component.id;
+    const bool hasIssue = context.issueComponentIDs.contains(component.id);
+    if (selected != m_selected || hasIssue != m_hasIssue || context.accent != m_accent) {
+        m_selected = selected;
+        m_hasIssue = hasIssue;
+        m_accent = context.accent;
+        m_handle->setVisible(selected);
+        update();
+    }
+    m_handle->setComponentID(component.id);
+    if (m_hasComponent && component == m_component && context.drawingKey == m_drawingKey)
+        return false;
+    m_component = component;
+    m_hasComponent = true;
+    m_drawingKey = context.drawingKey;
+    m_drawing = ComponentDrawing::make(component, context.drawing);
+    update();
+    return true;
+}
+
+std::optional<QSizeF> ComponentCellItem::pictureSize() const
+{
+    const auto* image = dynamic_cast<const ImageDrawing*>(m_drawing.get());
+    if (!image || image->showsPlaceholder())
+        return std::nullopt;
+    const QRectF inner = QRectF(QPointF(0, 0), m_size).adjusted(padding, padding, -padding, -padding);
+    return image->pictureRect(inner).size();
+}
+
+double ComponentCellItem::heightFor(double width)
+{
+    const double inner = std::max(width - 2 * padding, 1.0);
+    return (m_drawing ? m_drawing->height(inner) : 0) + 2 * padding;
+}
+
+void ComponentCellItem::setWidth(double width)
+{
+    const QSizeF size(width, heightFor(width));
+    if (size == m_size)
+        return;
+    prepareGeometryChange();
+    m_size = size;
+}
+
+QRectF ComponentCellItem::boundingRect() const
+{
+    const double outside = cellOutlineWidth / 2;
+    return QRectF(QPointF(0, 0), m_size).adjusted(-outside, -outside, outside, outside);
+}
+
+void ComponentCellItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QRectF cell(QPointF(0, 0), m_size);
+    if (m_drawing)
+        m_drawing->paint(*painter, cell.adjusted(padding, padding, -padding, -padding));
+    if (!m_hasIssue && !m_selected)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    // A site-check finding outranks the selection.
+    painter->setPen(QPen(m_hasIssue ? QColor(Qt::red) : m_accent, cellOutlineWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(cell, cellOutlineRadius, cellOutlineRadius);
+    painter->restore();
+}
+
+void ComponentCellItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    EditorState& state = m_view.state();
+    state.setSectionID(m_sectionID);
+    state.setComponentID(m_component.id);
+    event->accept();
+}
+
+bool ComponentCellItem::claimsDrop(const QGraphicsSceneDragDropEvent* event) const
+{
+    return m_view.draggedID(canvasDropTexts(event->mimeData()), QStringLiteral("component")).has_value();
+}
+
+void ComponentCellItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    // Tokens of other windows and kinds go on to the section band.
+    event->setAccepted(claimsDrop(event));
+}
+
+void ComponentCellItem::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->setAccepted(claimsDrop(event));
+}
+
+void ComponentCellItem::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    const bool moved = m_view.reorderDrop(canvasDropTexts(event->mimeData()), QStringLiteral("component"),
+                                          m_component.id, m_sectionID);
+    event->setDropAction(moved ? Qt::MoveAction : Qt::IgnoreAction);
+    event->setAccepted(moved);
+}
+
+} // namespace tovalen

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "canvas/CanvasText.h"
+#include "canvas/ComponentDrawing.h"
+
+#include <QSize>
+#include <optional>
+
+namespace tovalen {
+
+class CanvasImageCache;
+
+// A still picture in its frame, cropped at the stored position, with its caption;
+// the placeholder when the component has no readable picture. The picture is
+// decoded on first paint, through the shared cache.
+class ImageDrawing : public ComponentDrawing
+{
+public:
+    static constexpr double placeholderHeight = 100;
+    static constexpr double captionSpacing = 8;
+
+    ImageDrawing(const Component& component, const CanvasDrawingContext& context);
+
+    double height(double width) override;
+    void paint(QPainter& painter, const QRectF& rect) override;
+    // The picture's (or placeholder's) rectangle in a column `rect`.
+    QRectF pictureRect(const QRectF& rect) const;
+    bool showsPlaceholder() const { return !m_ratio; }
+
+private:
+    void paintPicture(QPainter& painter, const QRectF& box);
+    void paintPlaceholder(QPainter& painter, const QRectF& box) const;
+
+    CanvasImageCache* m_images = nullptr;
+    QString m_assetID;
+    QString m_path;
+    std::optional<QSize> m_pictureSize;
+    // Width over height of the drawn box; none while there is no picture.
+    std::optional<double> m_ratio;
+    double m_fraction = 1;
+    QString m_alignment;
+    double m_cropX = 0.5;
+    double m_cropY = 0.5;
+    bool m_hasCaption = false;
+    CanvasText m_caption;
+    QColor m_placeholderText;
+    bool m_undecodable = false;
+};
+
+} // namespace tovalen

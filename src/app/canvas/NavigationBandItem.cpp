@@ -1,0 +1,144 @@
+#include "canvas/NavigationBandItem.h"
+
+#include "canvas/CanvasColor.h"
+#include "canvas/CanvasFont.h"
+#include "canvas/CanvasSymbols.h"
+#include "canvas/LayoutAlignment.h"
+#include "canvas/NavigationWrapLayout.h"
+#include "editor/EditorView.h"
+
+#include <QGraphicsProxyWidget>
+#include <QPainter>
+#include <QPushButton>
+
+namespace tovalen {
+
+NavigationBandItem::NavigationBandItem(EditorView& view, QGraphicsItem* parent)
+    : QGraphicsObject(parent), m_view(view)
+{
+    m_menuButton = addButton(m_menuProxy);
+    m_menuButton->setText(QStringLiteral("Menu"));
+    m_menuButton->setToolTip(QStringLiteral("Open or close page navigation"));
+    connect(m_menuButton, &QPushButton::clicked, this,
+            [this] { m_view.state().setPhoneMenuOpen(!m_view.state().phoneMenuOpen()); });
+}
+
+QPushButton* NavigationBandItem::addButton(QGraphicsProxyWidget*& proxy)
+{
+    auto* button = new QPushButton;
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    // A link wider than the bar is narrowed to it.
+    button->setMinimumSize(1, 1);
+    // Enter acts like Space, as on the site's own links.
+    button->setAutoDefault(true);
+    proxy = new QGraphicsProxyWidget(this);
+    proxy->setWidget(button);
+    return button;
+}
+
+void NavigationBandItem::styleButton(QPushButton& button, bool bold) const
+{
+    QFont font = CanvasFont::make(QStringLiteral("system"), linkTextSize);
+    font.setBold(bold);
+    button.setFont(font);
+    button.setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;padding:0;color:%1}")
+                             .arg(m_color.name()));
+}
+
+void NavigationBandItem::sync(const Website& site, const std::optional<QUuid>& pageID, bool phone,
+                              bool menuOpen)
+{
+    const SharedSiteContent shared = site.shared();
+    const SharedTextStyle style = shared.navigationAppearance();
+    m_alignment = style.effectiveAlignment();
+    m_color = CanvasColor::fromHex(style.color);
+    m_background = CanvasColor::fromHex(style.background);
+    m_contentWidth = site.effectiveContentWidth();
+    m_showsMenu = phone && shared.collapsiblePhoneMenu == true;
+    m_showsLinks = !m_showsMenu || menuOpen;
+
+    m_menuProxy->setVisible(m_showsMenu);
+    styleButton(*m_menuButton, false);
+    m_menuButton->setIcon(menuOpen ? CanvasSymbols::chevronUp(m_color) : CanvasSymbols::threeLines(m_color));
+    m_menuButton->setAccessibleDescription(menuOpen ? QStringLiteral("Expanded")
+                                                    : QStringLiteral("Collapsed"));
+
+    QList<const Page*> pages;
+    for (const Page& page : site.pages) {
+        if (page.isInNavigation())
+            pages.append(&page);
+    }
+    while (m_links.size() < pages.size()) {
+        QGraphicsProxyWidget* proxy = nullptr;
+        QPushButton* link = addButton(proxy);
+        const qsizetype index = m_links.size();
+        connect(link, &QPushButton::clicked, this, [this, index] {
+            if (index >= m_linkPages.size())
+                return;
+            m_view.state().setPageID(m_linkPages[index]);
+            m_view.state().setPhoneMenuOpen(false);
+        });
+        m_links.append(link);
+        m_linkProxies.append(proxy);
+    }
+    m_linkPages.clear();
+    for (qsizetype index = 0; index < m_links.size(); ++index) {
+        const bool used = index < pages.size();
+        m_linkProxies[index]->setVisible(used && m_showsLinks);
+        if (!used)
+            continue;
+        m_linkPages.append(pages[index]->id);
+        m_links[index]->setText(pages[index]->title);
+        styleButton(*m_links[index], pageID == pages[index]->id);
+    }
+    m_size = QSizeF();
+    update();
+}
+
+void NavigationBandItem::setWidth(double width)
+{
+    const double innerWidth = std::max(std::min(width, m_contentWidth) - 2 * bandPadding, 0.0);
+    const double left = (width - innerWidth) / 2;
+    const double share = LayoutAlignment::leadingShare(m_alignment);
+    double y = bandPadding;
+    if (m_showsMenu) {
+        const QSizeF menu = m_menuButton->sizeHint();
+        m_menuProxy->setGeometry(QRectF(QPointF(left + (innerWidth - menu.width()) * share, y), menu));
+        y += menu.height();
+    }
+    const qsizetype linkCount = m_linkPages.size();
+    if (m_showsLinks && linkCount > 0) {
+        if (m_showsMenu)
+            y += menuSpacing;
+        const NavigationWrapLayout layout{m_alignment, linkGap};
+        const NavigationWrapLayout::Measure measure{
+            [this](qsizetype index) { return double(m_links[index]->sizeHint().width()); },
+            [this](qsizetype index, double) { return double(m_links[index]->sizeHint().height()); }};
+        const double layoutWidth = NavigationWrapLayout::layoutWidth(innerWidth);
+        double bottom = 0;
+        const QList<QRectF> frames = layout.frames(layoutWidth, linkCount, measure);
+        for (qsizetype index = 0; index < frames.size(); ++index) {
+            m_linkProxies[index]->setGeometry(frames[index].translated(left, y));
+            bottom = std::max(bottom, frames[index].bottom());
+        }
+        y += bottom;
+    }
+    const QSizeF size(width, y + bandPadding);
+    if (size != m_size) {
+        prepareGeometryChange();
+        m_size = size;
+    }
+}
+
+QRectF NavigationBandItem::boundingRect() const
+{
+    return QRectF(QPointF(0, 0), m_size);
+}
+
+void NavigationBandItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->fillRect(boundingRect(), m_background);
+}
+
+} // namespace tovalen

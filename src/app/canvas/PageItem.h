@@ -1,0 +1,66 @@
+#pragma once
+
+#include "canvas/CanvasItemKeys.h"
+#include "canvas/CanvasSyncContext.h"
+#include "model/Page.h"
+
+#include <QGraphicsObject>
+#include <QHash>
+#include <QUuid>
+#include <optional>
+
+namespace tovalen {
+
+class EditorView;
+class EmptyPageCardItem;
+class NavigationBandItem;
+class SectionBandItem;
+class SharedTextBandItem;
+
+// The selected page as the canvas draws it, top to bottom: shared header,
+// navigation, the sections (or the empty-page card), a filler whose click clears
+// the selection, and the shared footer, on the site's background. Section bands
+// are kept by section identifier and rebuilt only when another page is shown.
+class PageItem : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    PageItem(EditorView& view, QGraphicsItem* parent = nullptr);
+
+    // Brings every item up to the current website and state; none for no page.
+    void sync(const Page* page, const CanvasSyncContext& context);
+    // Lays the page out `width` wide and at least `minimumHeight` high.
+    void layoutPage(double width, double minimumHeight);
+    double height() const { return m_size.height(); }
+
+    NavigationBandItem* navigation() const { return m_navigation; }
+    EmptyPageCardItem* emptyCard() const { return m_emptyCard; }
+    SharedTextBandItem* header() const { return m_header; }
+    SharedTextBandItem* footer() const { return m_footer; }
+    QList<SectionBandItem*> bands() const { return m_bands; }
+    QRectF fillerRect() const { return m_filler; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    void syncBands(const Page& page, const CanvasSyncContext& context);
+    void removeBand(SectionBandItem* band);
+
+    EditorView& m_view;
+    SharedTextBandItem* m_header = nullptr;
+    NavigationBandItem* m_navigation = nullptr;
+    EmptyPageCardItem* m_emptyCard = nullptr;
+    SharedTextBandItem* m_footer = nullptr;
+    QList<SectionBandItem*> m_bands;
+    QHash<CanvasItemKey, SectionBandItem*> m_bandsByKey;
+    std::optional<QUuid> m_shownPage;
+    QColor m_background;
+    QSizeF m_size;
+    QRectF m_filler;
+};
+
+} // namespace tovalen

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "canvas/CanvasItemKeys.h"
+#include "canvas/CanvasSyncContext.h"
+#include "canvas/CanvasText.h"
+#include "model/Section.h"
+
+#include <QGraphicsObject>
+#include <QHash>
+
+namespace tovalen {
+
+class ComponentCellItem;
+class EditorView;
+
+// One section of the page: its background across the full width, its components
+// in columns within the content width and its padding, the selection outline, and
+// a click on the background that selects the section. Its cells are kept by
+// component identifier; only components that came or went add or remove cells.
+class SectionBandItem : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    static constexpr double emptyNotePadding = 20;
+
+    SectionBandItem(EditorView& view, const QUuid& sectionID, QGraphicsItem* parent);
+
+    void sync(const Section& section, const CanvasSyncContext& context);
+    // Lays the band out `width` wide; its height follows.
+    void setWidth(double width);
+    double height() const { return m_size.height(); }
+
+    const QUuid& sectionID() const { return m_sectionID; }
+    QList<ComponentCellItem*> cells() const { return m_cells; }
+    // The rectangle the components are laid out in.
+    QRectF contentRect() const;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+
+private:
+    void syncCells(const CanvasSyncContext& context);
+    bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
+
+    EditorView& m_view;
+    QUuid m_sectionID;
+    Section m_section;
+    QList<ComponentCellItem*> m_cells;
+    QHash<CanvasItemKey, ComponentCellItem*> m_cellsByKey;
+    QColor m_background;
+    QColor m_accent;
+    bool m_selected = false;
+    bool m_phone = false;
+    double m_padding = 0;
+    double m_contentWidth = 1100;
+    CanvasText m_emptyNote;
+    QSizeF m_size;
+    bool m_needsLayout = true;
+};
+
+} // namespace tovalen

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "../editor/WidgetTestSupport.h"
+#include "canvas/CanvasView.h"
+#include "canvas/PageItem.h"
+#include "canvas/SectionBandItem.h"
+#include "common/UuidText.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+namespace tovalen::test {
+
+// A 200 × 100 PNG: red on the left half, blue on the right.
+inline QByteArray redBluePng()
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 100, 100, Qt::red);
+    painter.fillRect(100, 0, 100, 100, Qt::blue);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A site whose parts are told apart by colour: a red header, a navigation band in
+// teal, a yellow footer, a light blue section with a heading and a text, and a
+// pink one with a button.
+struct ColouredCanvasSite
+{
+    SampleEditorSite sample;
+    Website site = sample.site;
+
+    ColouredCanvasSite()
+    {
+        SharedSiteContent shared = site.shared();
+        shared.headerEnabled = true;
+        shared.headerText = QStringLiteral("Header words");
+        shared.footerEnabled = true;
+        shared.footerText = QStringLiteral("Footer words");
+        SharedTextStyle header;
+        header.background = QStringLiteral("#CC2222");
+        header.color = QStringLiteral("#FFFFFF");
+        shared.headerStyle = header;
+        SharedTextStyle navigation;
+        navigation.background = QStringLiteral("#118877");
+        navigation.color = QStringLiteral("#FFFFFF");
+        shared.navigationStyle = navigation;
+        SharedTextStyle footer;
+        footer.background = QStringLiteral("#DDCC11");
+        shared.footerStyle = footer;
+        site.setShared(shared);
+        Page& home = site.pages[0];
+        home.sections[0].usesSiteBackground = false;
+        home.sections[0].background = QStringLiteral("#DDEEFF");
+        home.sections[1].usesSiteBackground = false;
+        home.sections[1].background = QStringLiteral("#FFDDEE");
+    }
+};
+
+// A real canvas over an editor harness, shown offscreen at a given size.
+struct CanvasHarness : EditorHarness
+{
+    std::unique_ptr<CanvasView> canvas;
+
+    explicit CanvasHarness(Website site, QSize size = {1400, 900},
+                           CanvasImageCache::Decode decode = CanvasImageCache::decodeFile)
+        : EditorHarness(std::move(site))
+    {
+        state().setPageID(document.site().pages.first().id);
+        canvas = std::make_unique<CanvasView>(*view, nullptr, std::move(decode));
+        canvas->resize(size);
+        canvas->show();
+    }
+
+    QImage shot() const { return canvas->grab().toImage(); }
+    PageItem& page() const { return *canvas->page(); }
+    // The colour drawn at a point of the page item.
+    QColor pixelAtPage(const QImage& image, QPointF pagePoint) const
+    {
+        const QPoint point = canvas->viewportPoint(pagePoint) * image.devicePixelRatio();
+        return image.pixelColor(point);
+    }
+};
+
+} // namespace tovalen::test
