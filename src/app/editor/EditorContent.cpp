@@ -103,8 +103,12 @@ void EditorContent::addOwnSheets()
     m_sheets->addSheet([&view] { return view.state().showPublishReview(); },
                        [&view](QWidget* window) {
                            return new PublishSheet(
-                               view.site(), [&view] { view.state().setShowPublishReview(false); },
-                               view.publishingTools(), window);
+                               view.site(),
+                               [&view](const SiteIssue& issue) {
+                                   view.openIssue(issue, EditorView::IssueSource::PublishSheet);
+                               },
+                               [&view] { view.state().setShowPublishReview(false); }, view.publishingTools(),
+                               window);
                        });
     view.setFeatureAvailable(EditorFeature::PublishReview, true);
     addLibraryAndCheckSheets(view, *m_sheets);

@@ -3,6 +3,7 @@
 #include "common/ByteCount.h"
 #include "common/Error.h"
 #include "editor/EditorTextStyles.h"
+#include "editor/SiteCheckView.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishSession.h"
 #include "publishing/PublishingSheetWidgets.h"
@@ -70,9 +71,10 @@ QHBoxLayout* publishRow(QWidget* owner)
 
 } // namespace
 
-PublishSheet::PublishSheet(Website site, std::function<void()> close, const PublishingTools& tools,
-                           QWidget* parent)
-    : QDialog(parent), m_site(std::move(site)), m_closeCallback(std::move(close)), m_tools(tools)
+PublishSheet::PublishSheet(Website site, std::function<void(const SiteIssue&)> openIssue,
+                           std::function<void()> close, const PublishingTools& tools, QWidget* parent)
+    : QDialog(parent), m_site(std::move(site)), m_openIssue(std::move(openIssue)),
+      m_closeCallback(std::move(close)), m_tools(tools)
 {
     m_session = new PublishSession(m_site, m_tools.exporter, m_tools.curl, this);
     setWindowTitle(QStringLiteral("Publish Website"));
@@ -92,10 +94,16 @@ PublishSheet::PublishSheet(Website site, std::function<void()> close, const Publ
     m_destination->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_destination);
     layout->addWidget(makeLastPublishPanel());
+    m_checkRow = new QWidget;
+    QHBoxLayout* checkRow = publishRow(m_checkRow);
     m_checkLabel = new QLabel;
     m_checkLabel->setTextFormat(Qt::PlainText);
     m_checkLabel->setFont(EditorTextStyles::caption(*m_checkLabel));
-    layout->addWidget(m_checkLabel);
+    checkRow->addWidget(m_checkLabel, 1);
+    m_reviewIssues = PublishingSheetWidgets::button(QStringLiteral("Review Issues\u2026"));
+    m_reviewIssues->setFont(EditorTextStyles::caption(*m_reviewIssues));
+    checkRow->addWidget(m_reviewIssues);
+    layout->addWidget(m_checkRow);
     m_checkRestoreNote = PublishingSheetWidgets::secondaryLabel(
         QStringLiteral("Website checks apply to your current project, not these backed-up files."));
     m_checkRestoreNote->setFont(EditorTextStyles::caption(*m_checkRestoreNote));
@@ -265,6 +273,7 @@ void PublishSheet::connectControls()
         m_session->setSelectedBackupID(id.isValid() ? std::optional<QUuid>(id.toUuid()) : std::nullopt);
     });
     connect(m_reviewRestore, &QPushButton::clicked, m_session, &PublishSession::reviewRestore);
+    connect(m_reviewIssues, &QPushButton::clicked, this, &PublishSheet::showSiteCheck);
     connect(m_returnToSite, &QPushButton::clicked, m_session, &PublishSession::prepare);
     connect(m_password, &QLineEdit::textEdited, m_session, &PublishSession::setPassword);
     connect(m_loadPassword, &QPushButton::clicked, this, &PublishSheet::loadSavedPassword);
@@ -298,7 +307,8 @@ void PublishSheet::updateFromSession()
         m_destination->setText(destinationText(*connection));
     updateLastPublish();
     const qsizetype findings = reviewIssues(m_site).size();
-    m_checkLabel->setVisible(!state.restoring);
+    m_checkRow->setVisible(!state.restoring);
+    m_reviewIssues->setEnabled(!busy);
     m_checkLabel->setText(findings == 0 ? QStringLiteral("Website check: no issues found")
                                         : QStringLiteral("Website check: ") + QString::number(findings) +
                                               QStringLiteral(" items to review"));
@@ -418,16 +428,67 @@ void PublishSheet::confirmFindings(qsizetype findings)
         QStringLiteral("The website check found ") + QString::number(findings) +
         QStringLiteral(" items. You can review them before publishing or continue if you "
                        "accept them. External websites have not been checked."));
+    QPushButton* review = alert->addButton(QStringLiteral("Review Issues"), QMessageBox::ActionRole);
     QPushButton* publish = alert->addButton(QStringLiteral("Publish Anyway"), QMessageBox::AcceptRole);
     QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
-    connect(alert, &QMessageBox::finished, this, [this, alert, publish] {
-        if (alert->clickedButton() == publish && !m_left)
+    connect(alert, &QMessageBox::finished, this, [this, alert, publish, review] {
+        if (m_left)
+            return;
+        if (alert->clickedButton() == publish)
             m_session->publish();
+        else if (alert->clickedButton() == review)
+            showSiteCheck();
     });
     m_confirmation = alert;
     alert->open();
+}
+
+void PublishSheet::showSiteCheck()
+{
+    if (m_siteCheck || m_left)
+        return;
+    auto* sheet = new QDialog(this);
+    sheet->setWindowTitle(QStringLiteral("Check Website"));
+    sheet->setFixedSize(600, 480);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(20, 20, 20, 20);
+    QPointer<QDialog> guarded = sheet;
+    auto closeCheck = [guarded] {
+        if (guarded)
+            guarded->close();
+    };
+    layout->addWidget(new SiteCheckView(
+        m_site,
+        [this, closeCheck](const SiteIssue& issue) {
+            m_issueToOpen = issue;
+            closeCheck();
+        },
+        closeCheck));
+    // Callbacks may run from inside the sheet's own handlers: it goes later.
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        m_siteCheck = nullptr;
+        sheet->deleteLater();
+        siteCheckClosed();
+    });
+    m_siteCheck = sheet;
+    sheet->open();
+}
+
+void PublishSheet::siteCheckClosed()
+{
+    if (m_left || !m_issueToOpen)
+        return;
+    const SiteIssue issue = *std::exchange(m_issueToOpen, std::nullopt);
+    if (m_openIssue)
+        m_openIssue(issue);
+}
+
+QDialog* PublishSheet::siteCheckSheet() const
+{
+    return m_siteCheck;
 }
 
 void PublishSheet::loadSavedPassword()
@@ -486,6 +547,8 @@ void PublishSheet::leave()
     m_left = true;
     if (m_confirmation)
         m_confirmation->close();
+    if (m_siteCheck)
+        m_siteCheck->close();
     disconnect(m_session, nullptr, this, nullptr);
     m_session->close();
     ++m_sessionCloses;

@@ -2,6 +2,7 @@
 
 #include "model/Website.h"
 #include "publishing/PublishingTools.h"
+#include "render/SiteIssue.h"
 
 #include <QDialog>
 #include <QList>
@@ -35,8 +36,8 @@ class PublishSheet : public QDialog
 {
     Q_OBJECT
 public:
-    PublishSheet(Website site, std::function<void()> close, const PublishingTools& tools,
-                 QWidget* parent = nullptr);
+    PublishSheet(Website site, std::function<void(const SiteIssue& issue)> openIssue,
+                 std::function<void()> close, const PublishingTools& tools, QWidget* parent = nullptr);
     ~PublishSheet() override;
 
     PublishSession& session() const { return *m_session; }
@@ -60,6 +61,9 @@ public:
     QPushButton* closeButton() const { return m_close; }
     QPushButton* publishButton() const { return m_publish; }
     QMessageBox* confirmationAlert() const;
+    QPushButton* reviewIssuesButton() const { return m_reviewIssues; }
+    // The site-check sheet opened over this one, if any.
+    QDialog* siteCheckSheet() const;
     // How often the session has been closed by this sheet: once, after it has left.
     int sessionCloses() const { return m_sessionCloses; }
 
@@ -83,11 +87,16 @@ private:
     void updateFileList();
     void publishNow();
     void confirmFindings(qsizetype findings);
+    void showSiteCheck();
+    void siteCheckClosed();
     void loadSavedPassword();
     void leave();
 
     Website m_site;
+    std::function<void(const SiteIssue&)> m_openIssue;
     std::function<void()> m_closeCallback;
+    // A finding chosen in the site-check sheet, handed to the editor once that sheet has closed.
+    std::optional<SiteIssue> m_issueToOpen;
     PublishingTools m_tools;
     PublishSession* m_session = nullptr;
     bool m_prepared = false;
@@ -99,6 +108,9 @@ private:
     QFrame* m_lastPublishPanel = nullptr;
     QLabel* m_lastPublishLines = nullptr;
     QLabel* m_checkLabel = nullptr;
+    QWidget* m_checkRow = nullptr;
+    QPushButton* m_reviewIssues = nullptr;
+    QPointer<QDialog> m_siteCheck;
     QWidget* m_backupRow = nullptr;
     QCheckBox* m_backupBeforeUpload = nullptr;
     QWidget* m_pickerRow = nullptr;

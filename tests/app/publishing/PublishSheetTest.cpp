@@ -6,10 +6,12 @@
 #include "common/FileWriting.h"
 #include "editor/EditorSheetHost.h"
 #include "editor/EditorToolbar.h"
+#include "editor/SiteCheckView.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishHistory.h"
 #include "publish/PublishLock.h"
 #include "publish/PublishSession.h"
+#include "render/SiteCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -324,4 +326,54 @@ TEST_F(PublishSheetTest, RestoringTheNewestBackupPutsTheReplacedFilesBack)
     QFile restored(remote() + "/index.html");
     ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
     EXPECT_EQ(restored.readAll(), first);
+}
+
+// A finding chosen in the site check opened from the publish sheet closes that sheet,
+// then the publish sheet; the editor shows the finding once and the staged folder goes.
+TEST_F(PublishSheetTest, AFindingChosenInTheSiteCheckIsShownInTheEditor)
+{
+    const QtWarningGuard warnings;
+    Window window(server->connection(remoteFolder), files, QString());
+    const QList<SiteIssue> findings = reviewIssues(window.harness.site());
+    ASSERT_FALSE(findings.isEmpty());
+    QPointer<PublishSheet> sheet = window.open();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->reviewIssuesButton()->isEnabled());
+    ASSERT_TRUE(prepared(*sheet));
+    const QString staged = sheet->session().state().folder.value_or(QString());
+    ASSERT_FALSE(staged.isEmpty());
+
+    // Closing the site check without a choice calls nothing.
+    QTest::mouseClick(sheet->reviewIssuesButton(), Qt::LeftButton);
+    ASSERT_NE(sheet->siteCheckSheet(), nullptr);
+    SiteCheckView* check = sheet->siteCheckSheet()->findChild<SiteCheckView*>();
+    ASSERT_NE(check, nullptr);
+    QTest::mouseClick(check->doneButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->siteCheckSheet(), nullptr);
+    EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
+
+    // From the confirmation's "Review Issues".
+    QTest::keyClicks(sheet->passwordField(), PublishServerPeer::password());
+    QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
+    ASSERT_NE(sheet->confirmationAlert(), nullptr);
+    for (QAbstractButton* button : sheet->confirmationAlert()->buttons())
+        if (button->text() == "Review Issues")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_NE(sheet->siteCheckSheet(), nullptr);
+    check = sheet->siteCheckSheet()->findChild<SiteCheckView*>();
+    ASSERT_NE(check, nullptr);
+    ASSERT_FALSE(check->rows().isEmpty());
+    QPushButton* show = check->rows().first()->findChild<QPushButton*>();
+    ASSERT_NE(show, nullptr);
+    QTest::mouseClick(show, Qt::LeftButton);
+
+    EXPECT_TRUE(window.harness.content->sheets()->openSheets().isEmpty());
+    EXPECT_FALSE(window.harness.state().showPublishReview());
+    EXPECT_EQ(window.harness.state().pageID(), findings.first().pageID);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->sessionCloses(), 1);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_EQ(sheet->session().state().password, "");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(sheet);
 }
