@@ -60,7 +60,7 @@ struct PreparedPublishSheet
             }
         };
         sheet = std::make_unique<PublishSheet>(
-            site, [] {}, tools);
+            site, [](const SiteIssue&) {}, [] {}, tools);
         sheet->show();
         while (sheet->session().state().preparing)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
