@@ -61,6 +61,7 @@ TEST(ParsedJson, EveryTextReadsExactlyAsQJsonDocumentReadsIt)
 {
     const QByteArray title = "\"title\":\"Site\"";
     const QByteArray fontSize = "\"fontSize\":18";
+    const QByteArray componentID = "\"id\":\"5A4C2B1E-0000-4000-8000-000000000001\"";
     const QList<ReadingCase> cases = {
         {"the minimal document", minimalWith(title, title), true},
         {"pretty-printed", QJsonDocument(minimalDocument()).toJson(), true},
@@ -109,6 +110,20 @@ TEST(ParsedJson, EveryTextReadsExactlyAsQJsonDocumentReadsIt)
         {"title not a string", minimalWith(title, "\"title\":[\"Site\"]"), true},
         {"title null", minimalWith(title, "\"title\":null"), true},
         {"unsorted keys", minimalWith("{\"pages\"", "{\"zone\":2,\"pages\""), true},
+        {"identifier in lower case",
+         minimalWith(componentID, "\"id\":\"5a4c2b1e-09af-4bcd-8e0f-a1b2c3d4e5f6\""), true},
+        {"identifier in braces",
+         minimalWith(componentID, "\"id\":\"{5A4C2B1E-09AF-4BCD-8E0F-A1B2C3D4E5F6}\""), true},
+        {"identifier with a letter beyond F",
+         minimalWith(componentID, "\"id\":\"5A4C2B1E-0000-4000-8000-00000000000G\""), true},
+        {"identifier with a hyphen moved",
+         minimalWith(componentID, "\"id\":\"5A4C2B1E0-000-4000-8000-000000000001\""), true},
+        {"identifier of 36 bytes with an accent",
+         minimalWith(componentID, "\"id\":\"5A4C2B1E-0000-4000-8000-0000000000\xc3\xa9\""), true},
+        {"identifier of 36 characters with an accent",
+         minimalWith(componentID, "\"id\":\"5A4C2B1E-0000-4000-8000-00000000000\xc3\xa9\""), true},
+        {"identifier in braces with one missing",
+         minimalWith(componentID, "\"id\":\"{5A4C2B1E-0000-4000-8000-000000000001\""), true},
     };
     for (const ReadingCase& c : cases) {
         SCOPED_TRACE(c.name);
