@@ -6,6 +6,7 @@
 #include "model/json/JsonReader.h"
 #include "model/json/ParsedJson.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -195,6 +196,60 @@ TEST(ParsedJson, AKeyHeldTwiceIsRefusedWithItsPlace)
             EXPECT_TRUE(
                 error.text().contains(u"“" + QString::fromLatin1(c.key) + u"” appears more than once"))
                 << error.text().toStdString();
+        }
+    }
+}
+
+// The minimal document with `count` pages, each with its own identifier, as text.
+QJsonObject withPages(int count)
+{
+    const QJsonObject page = minimalDocument()["pages"].toArray().at(0).toObject();
+    QJsonArray pages;
+    for (int i = 0; i < count; ++i)
+        pages.append(testing::withValue(
+            page, {"id"}, QStringLiteral("5A4C2B1E-0000-4000-8000-1%1").arg(i, 11, 10, QLatin1Char('0'))));
+    return testing::withValue(minimalDocument(), {"pages"}, pages);
+}
+
+// Enough pages that they are read on several threads: what is read, and which fault
+// is reported when several pages have one, is still what reading them in turn gives.
+TEST(ParsedJson, ManyPagesReadAsOneByOne)
+{
+    const QStringList title = {"pages", "35", "title"};
+    const QStringList fontSize = {"pages", "33", "sections", "0", "components", "0", "fontSize"};
+    const QStringList kind = {"pages", "60", "sections", "0", "components", "0", "kind"};
+    const struct
+    {
+        const char* name;
+        QJsonObject document;
+        const char* path;
+    } cases[] = {
+        {"all valid", withPages(80), ""},
+        {"a missing title", testing::withValue(withPages(80), title, QJsonValue::Undefined),
+         "pages[35].title"},
+        {"faults in three pages",
+         testing::withValue(
+             testing::withValue(testing::withValue(withPages(80), title, QJsonValue::Undefined), fontSize,
+                                "big"),
+             kind, "Heading"),
+         "pages[33].sections[0].components[0].fontSize"},
+        {"a fault in the last page", testing::withValue(withPages(80), {"pages", "79", "id"}, "home"),
+         "pages[79].id"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray json = QJsonDocument(c.document).toJson();
+        ASSERT_TRUE(ParsedJson::parse(json).isTape());
+        const auto fast = [&] { return Website::decode(json, MediaAsset::SourceFiles()); };
+        const auto reference = [&] {
+            return Website::fromJson(JsonReader(JsonReader::parseDocument(json), nullptr));
+        };
+        EXPECT_EQ(outcome(fast), outcome(reference));
+        try {
+            EXPECT_EQ(fast().pages.size(), 80);
+            EXPECT_STREQ(c.path, "");
+        } catch (const JsonDecodingError& error) {
+            EXPECT_EQ(error.path().toStdString(), c.path);
         }
     }
 }
