@@ -96,7 +96,8 @@ void reportOpen(const char* label, const QString& path, const MediaAsset::Source
             DiskAccess::readRegularFile(path, std::numeric_limits<qint64>::max()).value_or(QByteArray()),
             files);
     };
-    const double seconds = medianSeconds(repeats, [&] { open(); });
+    // Memory first: after timed runs, freed memory that the allocator keeps in the
+    // arenas of the reading threads would be counted as already there.
     const qint64 before = residentKiB();
     resetPeak();
     qint64 model = 0;
@@ -106,6 +107,7 @@ void reportOpen(const char* label, const QString& path, const MediaAsset::Source
         peak = bench::processMemoryKiB("VmHWM") - before;
         model = residentKiB() - before;
     }
+    const double seconds = medianSeconds(repeats, [&] { open(); });
     std::printf("open %-8s %7.3f s  %6.0f MB/s  model %4lld MB  peak %4lld MB (%.2f × model)\n", label,
                 seconds, double(QFileInfo(path).size()) / 1e6 / seconds, model / 1024, peak / 1024,
                 double(peak) / double(model));

@@ -13,7 +13,9 @@ constexpr std::array<double, 6> headingLevelSizes = {40, 32, 28, 24, 20, 18};
 
 } // namespace
 
-Component::Component(ComponentKind kind) : kind(kind)
+Component::Component(ComponentKind kind) : Component(kind, QUuid::createUuid()) {}
+
+Component::Component(ComponentKind kind, const QUuid& id) : id(id), kind(kind)
 {
     switch (kind) {
     case ComponentKind::Heading:

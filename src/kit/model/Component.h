@@ -55,6 +55,9 @@ struct Component
     std::optional<QString> imageExtension;
 
     explicit Component(ComponentKind kind);
+    // A component that has its identifier already, as a read one has: making a random
+    // one only to replace it is a noticeable part of opening a big site.
+    Component(ComponentKind kind, const QUuid& id);
 
     // The record's JSON object (keys are the field names; absent fields left out).
     static Component fromJson(const JsonReader& reader);

@@ -21,8 +21,8 @@ ComponentKind readKind(const JsonReader& reader)
 
 Component Component::fromJson(const JsonReader& reader)
 {
-    Component component(readKind(reader));
-    component.id = reader.required<QUuid>(u"id");
+    const ComponentKind kind = readKind(reader);
+    Component component(kind, reader.required<QUuid>(u"id"));
     component.content = reader.required<QString>(u"content");
     component.spacingHeight = reader.optional<double>(u"spacingHeight");
     component.lineThickness = reader.optional<double>(u"lineThickness");

@@ -36,6 +36,11 @@ struct Section
     QString background = QStringLiteral("#FFFFFF");
     QList<Component> components;
 
+    Section() = default;
+    // A section that has its identifier already, as a read one has: making a random
+    // one only to replace it is a noticeable part of opening a big site.
+    explicit Section(const QUuid& id) : id(id) {}
+
     // The record's JSON object (keys are the field names; absent fields left out).
     static Section fromJson(const JsonReader& reader);
     QJsonObject toJson() const;

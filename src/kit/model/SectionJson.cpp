@@ -7,8 +7,7 @@ namespace tovalen {
 
 Section Section::fromJson(const JsonReader& reader)
 {
-    Section section;
-    section.id = reader.required<QUuid>(u"id");
+    Section section(reader.required<QUuid>(u"id"));
     section.verticalAlignment = reader.optional<QString>(u"verticalAlignment");
     section.firstColumnPercent = reader.optional<double>(u"firstColumnPercent");
     section.columnGap = reader.optional<double>(u"columnGap");

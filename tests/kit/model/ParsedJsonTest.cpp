@@ -6,6 +6,7 @@
 #include "model/json/JsonReader.h"
 #include "model/json/ParsedJson.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,7 @@ TEST(ParsedJson, EveryTextReadsExactlyAsQJsonDocumentReadsIt)
 {
     const QByteArray title = "\"title\":\"Site\"";
     const QByteArray fontSize = "\"fontSize\":18";
+    const QByteArray componentID = "\"id\":\"5A4C2B1E-0000-4000-8000-000000000001\"";
     const QList<ReadingCase> cases = {
         {"the minimal document", minimalWith(title, title), true},
         {"pretty-printed", QJsonDocument(minimalDocument()).toJson(), true},
@@ -109,6 +111,20 @@ TEST(ParsedJson, EveryTextReadsExactlyAsQJsonDocumentReadsIt)
         {"title not a string", minimalWith(title, "\"title\":[\"Site\"]"), true},
         {"title null", minimalWith(title, "\"title\":null"), true},
         {"unsorted keys", minimalWith("{\"pages\"", "{\"zone\":2,\"pages\""), true},
+        {"identifier in lower case",
+         minimalWith(componentID, "\"id\":\"5a4c2b1e-09af-4bcd-8e0f-a1b2c3d4e5f6\""), true},
+        {"identifier in braces",
+         minimalWith(componentID, "\"id\":\"{5A4C2B1E-09AF-4BCD-8E0F-A1B2C3D4E5F6}\""), true},
+        {"identifier with a letter beyond F",
+         minimalWith(componentID, "\"id\":\"5A4C2B1E-0000-4000-8000-00000000000G\""), true},
+        {"identifier with a hyphen moved",
+         minimalWith(componentID, "\"id\":\"5A4C2B1E0-000-4000-8000-000000000001\""), true},
+        {"identifier of 36 bytes with an accent",
+         minimalWith(componentID, "\"id\":\"5A4C2B1E-0000-4000-8000-0000000000\xc3\xa9\""), true},
+        {"identifier of 36 characters with an accent",
+         minimalWith(componentID, "\"id\":\"5A4C2B1E-0000-4000-8000-00000000000\xc3\xa9\""), true},
+        {"identifier in braces with one missing",
+         minimalWith(componentID, "\"id\":\"{5A4C2B1E-0000-4000-8000-000000000001\""), true},
     };
     for (const ReadingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +196,60 @@ TEST(ParsedJson, AKeyHeldTwiceIsRefusedWithItsPlace)
             EXPECT_TRUE(
                 error.text().contains(u"“" + QString::fromLatin1(c.key) + u"” appears more than once"))
                 << error.text().toStdString();
+        }
+    }
+}
+
+// The minimal document with `count` pages, each with its own identifier, as text.
+QJsonObject withPages(int count)
+{
+    const QJsonObject page = minimalDocument()["pages"].toArray().at(0).toObject();
+    QJsonArray pages;
+    for (int i = 0; i < count; ++i)
+        pages.append(testing::withValue(
+            page, {"id"}, QStringLiteral("5A4C2B1E-0000-4000-8000-1%1").arg(i, 11, 10, QLatin1Char('0'))));
+    return testing::withValue(minimalDocument(), {"pages"}, pages);
+}
+
+// Enough pages that they are read on several threads: what is read, and which fault
+// is reported when several pages have one, is still what reading them in turn gives.
+TEST(ParsedJson, ManyPagesReadAsOneByOne)
+{
+    const QStringList title = {"pages", "35", "title"};
+    const QStringList fontSize = {"pages", "33", "sections", "0", "components", "0", "fontSize"};
+    const QStringList kind = {"pages", "60", "sections", "0", "components", "0", "kind"};
+    const struct
+    {
+        const char* name;
+        QJsonObject document;
+        const char* path;
+    } cases[] = {
+        {"all valid", withPages(80), ""},
+        {"a missing title", testing::withValue(withPages(80), title, QJsonValue::Undefined),
+         "pages[35].title"},
+        {"faults in three pages",
+         testing::withValue(
+             testing::withValue(testing::withValue(withPages(80), title, QJsonValue::Undefined), fontSize,
+                                "big"),
+             kind, "Heading"),
+         "pages[33].sections[0].components[0].fontSize"},
+        {"a fault in the last page", testing::withValue(withPages(80), {"pages", "79", "id"}, "home"),
+         "pages[79].id"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray json = QJsonDocument(c.document).toJson();
+        ASSERT_TRUE(ParsedJson::parse(json).isTape());
+        const auto fast = [&] { return Website::decode(json, MediaAsset::SourceFiles()); };
+        const auto reference = [&] {
+            return Website::fromJson(JsonReader(JsonReader::parseDocument(json), nullptr));
+        };
+        EXPECT_EQ(outcome(fast), outcome(reference));
+        try {
+            EXPECT_EQ(fast().pages.size(), 80);
+            EXPECT_STREQ(c.path, "");
+        } catch (const JsonDecodingError& error) {
+            EXPECT_EQ(error.path().toStdString(), c.path);
         }
     }
 }

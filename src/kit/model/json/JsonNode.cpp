@@ -109,6 +109,14 @@ QString JsonNode::toString() const
     return fromUtf8(text);
 }
 
+std::optional<std::string_view> JsonNode::tapeText() const
+{
+    std::string_view text;
+    if (!isTape() || JsonTape::element(m_tape).get(text) != simdjson::SUCCESS)
+        return std::nullopt;
+    return text;
+}
+
 double JsonNode::toDouble() const
 {
     if (!isTape())

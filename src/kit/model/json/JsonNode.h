@@ -61,6 +61,8 @@ public:
     Type type() const;
     bool toBool() const;
     QString toString() const;
+    // The UTF-8 text of a string on the tape, inside the tape; none for other nodes.
+    std::optional<std::string_view> tapeText() const;
     // As QJsonValue::toDouble; a negative zero reads as zero, as QJsonDocument has it.
     double toDouble() const;
     // As QJsonValue::toInteger: none for a fraction or a number beyond 64 bits.

@@ -6,6 +6,8 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace tovalen {
 
@@ -28,6 +30,56 @@ bool isPaddedBase64(QStringView text)
         ++padding;
     const QStringView body = text.first(text.size() - padding);
     return std::all_of(body.begin(), body.end(), isBase64Character);
+}
+
+// Identifiers written by hand or by other tools sometimes come in braces.
+QStringView withoutBraces(QStringView text)
+{
+    if (text.size() == 38 && text.front() == u'{' && text.back() == u'}')
+        return text.sliced(1, 36);
+    return text;
+}
+
+std::string_view withoutBraces(std::string_view text)
+{
+    if (text.size() == 38 && text.front() == '{' && text.back() == '}')
+        return text.substr(1, 36);
+    return text;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// uuidFromText's rule on bytes: exactly 36 characters, hyphenated, hex digits in
+// either case. Reads the digits itself: this runs for every record of a document.
+std::optional<QUuid> uuidFromAscii(std::string_view text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    std::array<uchar, 16> bytes{};
+    size_t digit = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-')
+                return std::nullopt;
+            continue;
+        }
+        const int value = hexValue(text[i]);
+        if (value < 0)
+            return std::nullopt;
+        bytes[digit / 2] = uchar((bytes[digit / 2] << 4) | value);
+        ++digit;
+    }
+    return QUuid::fromRfc4122(
+        QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 } // namespace
@@ -125,12 +177,17 @@ qint64 JsonReader::readInteger(const JsonNode& value)
 
 QUuid JsonReader::readUuid(const JsonNode& value)
 {
-    const QString string = readString(value);
-    QStringView text = string;
-    // Identifiers written by hand or by other tools sometimes come in braces.
-    if (text.size() == 38 && text.front() == u'{' && text.back() == u'}')
-        text = text.sliced(1, 36);
-    const std::optional<QUuid> uuid = uuidFromText(text);
+    if (value.type() != JsonNode::Type::String)
+        throw typeMismatch(QStringLiteral("a string"));
+    // A valid identifier is ASCII, so its UTF-8 bytes on the tape are its characters
+    // and no QString need be made of it; a text with other characters fails either way.
+    std::optional<QUuid> uuid;
+    if (const std::optional<std::string_view> utf8 = value.tapeText()) {
+        uuid = uuidFromAscii(withoutBraces(*utf8));
+    } else {
+        const QString text = value.toString();
+        uuid = uuidFromText(withoutBraces(text));
+    }
     if (!uuid)
         throw JsonDecodingError(JsonDecodingError::DataCorrupted, QStringLiteral("a valid UUID"));
     return *uuid;

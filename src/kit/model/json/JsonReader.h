@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/OrderedWork.h"
 #include "model/json/JsonDecodingError.h"
 #include "model/json/JsonNode.h"
 
@@ -82,14 +83,54 @@ private:
         }
     }
 
-    template <typename T> T readRecord(const JsonNode& value) const
+    // A reader of a record inside this one, which may read its lists in parallel only
+    // when this one may.
+    JsonReader(const JsonNode& object, const SourceFiles* sourceFiles, bool readsInParallel)
+        : JsonReader(object, sourceFiles)
     {
-        return T::fromJson(JsonReader(objectOf(value), m_sourceFiles));
+        m_readsInParallel = readsInParallel;
+    }
+
+    template <typename T> T readRecord(const JsonNode& value, bool readsInParallel) const
+    {
+        return T::fromJson(JsonReader(objectOf(value), m_sourceFiles, readsInParallel));
+    }
+
+    template <typename T> static constexpr bool isRecord()
+    {
+        return !std::is_same_v<T, bool> && !std::is_same_v<T, QString> && !std::is_same_v<T, double> &&
+               !std::is_same_v<T, qint64> && !std::is_same_v<T, QUuid> && !std::is_same_v<T, QByteArray> &&
+               !std::is_same_v<T, QSet<QString>> && !IsList<T>::value && !IsMap<T>::value;
+    }
+
+    // A long list of records on the tape (the pages of a site) is read on all cores:
+    // its records are independent and the tape is only read. The results and the first
+    // failure come back in list order, so what is read and what fails is what a loop
+    // would give. Records inside it read their own lists on their worker's thread.
+    template <typename T> QList<T> readRecordsInParallel(const QList<JsonNode>& array) const
+    {
+        OrderedWork<std::optional<T>> work(0, array.size(), [&](qsizetype index) {
+            return std::optional<T>(readRecord<T>(array.at(index), false));
+        });
+        QList<T> list;
+        list.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            try {
+                list.append(std::move(*work.next()));
+            } catch (const JsonDecodingError& error) {
+                throw error.atIndex(i);
+            }
+        }
+        return list;
     }
 
     template <typename T> QList<T> readList(const JsonNode& value) const
     {
         const QList<JsonNode> array = arrayOf(value);
+        if constexpr (isRecord<T>()) {
+            if (m_readsInParallel && value.isTape() && array.size() >= parallelListLength)
+                return readRecordsInParallel<T>(array);
+        }
         QList<T> list;
         list.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {
@@ -135,8 +176,13 @@ private:
     template <typename T> struct IsMap<QMap<QString, T>> : std::true_type
     {};
 
+    // Shorter lists of records are read on the calling thread: starting workers would
+    // cost more than it saves.
+    static constexpr qsizetype parallelListLength = 32;
+
     // A tape object is read through its members; a QJsonObject directly.
     bool m_onTape = false;
+    bool m_readsInParallel = true;
     JsonNode::TapeMembers m_members;
     QJsonObject m_object;
     const SourceFiles* m_sourceFiles;
@@ -164,7 +210,7 @@ template <typename T> T JsonReader::read(const JsonNode& value) const
     else if constexpr (IsMap<T>::value)
         return readMap<typename T::mapped_type>(value);
     else
-        return readRecord<T>(value);
+        return readRecord<T>(value, m_readsInParallel);
 }
 
 } // namespace tovalen

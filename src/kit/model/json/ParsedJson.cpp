@@ -4,6 +4,9 @@
 #include "model/json/JsonReader.h"
 #include "model/json/JsonTape.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tovalen {
 
 // The parsed document alone: the parser's own buffers are gone before the model is
@@ -18,27 +21,33 @@ namespace {
 
 // QJsonDocument refuses a number that is not zero but rounds to zero; the fast parser
 // reads it as 0. Written documents hold zero as the integer 0, so a floating-point
-// zero is rare and sends the text to QJsonDocument for its verdict.
-bool holdsFloatingZero(const simdjson::dom::element& value)
+// zero is rare and sends the text to QJsonDocument for its verdict. The tape is read
+// word by word (its layout is the parser's documented one) rather than as a tree: this
+// runs on every document opened.
+bool holdsFloatingZero(const simdjson::dom::document& document)
 {
-    switch (value.type()) {
-    case simdjson::dom::element_type::DOUBLE:
-        return double(value) == 0;
-    case simdjson::dom::element_type::ARRAY:
-        for (const simdjson::dom::element item : simdjson::dom::array(value)) {
-            if (holdsFloatingZero(item))
+    const uint64_t* tape = document.tape.get();
+    // The root word holds the index just past the last word.
+    const size_t end = size_t(tape[0] & simdjson::internal::JSON_VALUE_MASK);
+    for (size_t index = 1; index < end; ++index) {
+        switch (char(tape[index] >> 56)) {
+        case 'd': {
+            double number = 0;
+            std::memcpy(&number, &tape[++index], sizeof number);
+            if (number == 0)
                 return true;
+            break;
         }
-        return false;
-    case simdjson::dom::element_type::OBJECT:
-        for (const simdjson::dom::key_value_pair member : simdjson::dom::object(value)) {
-            if (holdsFloatingZero(member.value))
-                return true;
+        case 'l':
+        case 'u':
+            // The number is in the next word.
+            ++index;
+            break;
+        default:
+            break;
         }
-        return false;
-    default:
-        return false;
     }
+    return false;
 }
 
 } // namespace
@@ -64,7 +73,7 @@ ParsedJson ParsedJson::parse(const QByteArray& json)
                                          size_t(json.size()), !padded)
                     .get(tape->root);
     }
-    if (error == simdjson::SUCCESS && tape->root.is_object() && !holdsFloatingZero(tape->root)) {
+    if (error == simdjson::SUCCESS && tape->root.is_object() && !holdsFloatingZero(tape->document)) {
         parsed.m_tape = std::move(tape);
         return parsed;
     }
