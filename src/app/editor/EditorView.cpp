@@ -442,6 +442,63 @@ void EditorView::movePage(int offset)
     write(std::move(copy));
 }
 
+void EditorView::moveSection(int offset)
+{
+    const std::optional<qsizetype> page = pageIndex();
+    const std::optional<qsizetype> from = sectionIndex();
+    if (!page || !from)
+        return;
+    const qsizetype to = *from + offset;
+    if (to < 0 || to >= site().pages[*page].sections.size())
+        return;
+    Website copy = site();
+    copy.pages[*page].sections.swapItemsAt(*from, to);
+    write(std::move(copy));
+}
+
+namespace {
+
+// The page and section positions of the section `id`, when some page holds it.
+std::optional<std::pair<qsizetype, qsizetype>> editorSectionPlace(const Website& site, const QUuid& id)
+{
+    for (qsizetype page = 0; page < site.pages.size(); ++page) {
+        if (const std::optional<qsizetype> section = editorIndexOf(site.pages[page].sections, id))
+            return std::make_pair(page, *section);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void EditorView::duplicateSection(const QUuid& id)
+{
+    endEditing();
+    const auto place = editorSectionPlace(site(), id);
+    if (!place)
+        return;
+    OperationScope operation(*this);
+    Website copy = site();
+    QList<Section>& sections = copy.pages[place->first].sections;
+    const Section duplicate = sections[place->second].duplicated();
+    sections.insert(place->second + 1, duplicate);
+    write(std::move(copy));
+    m_state.setSectionID(duplicate.id);
+    m_state.setComponentID(std::nullopt);
+}
+
+void EditorView::deleteSection(const QUuid& id)
+{
+    const auto place = editorSectionPlace(site(), id);
+    if (!place)
+        return;
+    OperationScope operation(*this);
+    Website copy = site();
+    copy.pages[place->first].sections.removeAt(place->second);
+    write(std::move(copy));
+    m_state.setSectionID(std::nullopt);
+    m_state.setComponentID(std::nullopt);
+}
+
 void EditorView::deletePage()
 {
     const std::optional<qsizetype> index = pageIndex();

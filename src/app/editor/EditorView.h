@@ -129,6 +129,12 @@ public:
 
     // ---- Toolbar ----
     void addSection();
+    // Swaps the selected section with its neighbour `offset` away; nothing at either end.
+    void moveSection(int offset);
+    // Ends editing, puts a copy with new identifiers right after the section and selects it.
+    void duplicateSection(const QUuid& id);
+    // Removes the section wherever it is and clears the section and component selection.
+    void deleteSection(const QUuid& id);
     void addComponent(ComponentKind kind);
     void openBrowserPreview();
     void toggleBrowserPreview();
