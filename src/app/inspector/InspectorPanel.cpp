@@ -7,6 +7,7 @@
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorLook.h"
 #include "inspector/PageGroup.h"
+#include "inspector/SectionGroup.h"
 #include "model/ComponentKind.h"
 
 #include <QCheckBox>
@@ -71,6 +72,8 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     addGroup(formLayout, QStringLiteral("Site typography and spacing"), Flag::DesignInspectorExpanded);
     addGroup(formLayout, QStringLiteral("Site layout"), Flag::SiteInspectorExpanded);
     m_sectionCard = addGroup(formLayout, QStringLiteral("Section layout"), Flag::SectionInspectorExpanded);
+    m_sectionGroup = new SectionGroup(view);
+    m_sectionCard->contentLayout()->addWidget(m_sectionGroup);
     m_componentCard = addGroup(formLayout, QString(), Flag::ComponentInspectorExpanded);
     m_componentHint =
         InspectorLook::makeNote(QStringLiteral("Select a component to edit its content and style."));
@@ -152,6 +155,7 @@ void InspectorPanel::refresh()
         m_colorsCard->refresh();
     }
     m_pageGroup->refresh();
+    m_sectionGroup->refresh();
 }
 
 void InspectorPanel::refreshCaption()

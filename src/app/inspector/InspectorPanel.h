@@ -17,6 +17,7 @@ namespace tovalen {
 class EditorView;
 class InspectorCard;
 class PageGroup;
+class SectionGroup;
 class InlineColorEditor;
 
 // The inspector column's content: the Site Colors card, the caption naming what it
@@ -37,6 +38,7 @@ public:
     QLabel* componentHint() const { return m_componentHint; }
     InlineColorEditor* colorsCard() const { return m_colorsCard; }
     PageGroup* pageGroup() const { return m_pageGroup; }
+    SectionGroup* sectionGroup() const { return m_sectionGroup; }
 
 private:
     using Flag = InspectorGroupFlags::Flag;
@@ -65,6 +67,7 @@ private:
     InspectorCard* m_componentCard = nullptr;
     QLabel* m_componentHint = nullptr;
     PageGroup* m_pageGroup = nullptr;
+    SectionGroup* m_sectionGroup = nullptr;
 };
 
 } // namespace tovalen
