@@ -472,18 +472,51 @@ std::optional<std::pair<qsizetype, qsizetype>> editorSectionPlace(const Website&
 
 void EditorView::duplicateSection(const QUuid& id)
 {
-    endEditing();
-    const auto place = editorSectionPlace(site(), id);
-    if (!place)
+    const std::optional<qsizetype> page = pageIndex();
+    if (!page)
         return;
+    const std::optional<qsizetype> index = editorIndexOf(site().pages[*page].sections, id);
+    if (!index)
+        return;
+    endEditing();
     OperationScope operation(*this);
     Website copy = site();
-    QList<Section>& sections = copy.pages[place->first].sections;
-    const Section duplicate = sections[place->second].duplicated();
-    sections.insert(place->second + 1, duplicate);
+    QList<Section>& sections = copy.pages[*page].sections;
+    const Section duplicate = sections[*index].duplicated();
+    sections.insert(*index + 1, duplicate);
     write(std::move(copy));
     m_state.setSectionID(duplicate.id);
     m_state.setComponentID(std::nullopt);
+}
+
+void EditorView::copyContent(const QUuid& sectionID, const OptionalID& componentID)
+{
+    const auto place = editorSectionPlace(site(), sectionID);
+    if (!place)
+        return;
+    Section copied = site().pages[place->first].sections[place->second];
+    if (componentID) {
+        const std::optional<qsizetype> index = editorIndexOf(copied.components, *componentID);
+        if (!index)
+            return;
+        copied.components = {copied.components[*index]};
+    }
+    QSet<QString> used;
+    for (const Component& component : copied.components) {
+        if (component.assetID)
+            used.insert(*component.assetID);
+    }
+    if (!componentID && copied.backgroundAssetID)
+        used.insert(*copied.backgroundAssetID);
+    EditorState::Assets assets;
+    for (const QString& id : used) {
+        const auto found = site().assets.constFind(id);
+        if (found != site().assets.constEnd())
+            assets.insert(id, *found);
+    }
+    m_state.setCopiedContent(std::move(copied));
+    m_state.setCopiedIsSection(!componentID);
+    m_state.setCopiedAssets(std::move(assets));
 }
 
 void EditorView::deleteSection(const QUuid& id)

@@ -92,6 +92,11 @@ SectionGroup::SectionGroup(EditorView& view, QWidget* parent) : QWidget(parent),
 
 void SectionGroup::buildActions(QVBoxLayout* layout)
 {
+    m_copy = new QPushButton(QStringLiteral("Copy Section"));
+    m_copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
+    m_copy->setToolTip(QStringLiteral("Copy this section for pasting onto another page"));
+    connect(m_copy, &QPushButton::clicked, this, [this] { m_view.copyContent(m_sectionID, std::nullopt); });
+    layout->addWidget(m_copy);
     m_duplicate = new QPushButton(QStringLiteral("Duplicate Section"));
     m_duplicate->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
     m_duplicate->setToolTip(QStringLiteral("Duplicate this section and all its components"));

@@ -30,6 +30,7 @@ public:
 
     void refresh();
 
+    QPushButton* copyButton() const { return m_copy; }
     QPushButton* duplicateButton() const { return m_duplicate; }
     InspectorChoicePicker* columns() const { return m_columns; }
     QWidget* alignmentRow() const { return m_alignmentRow; }
@@ -77,6 +78,7 @@ private:
     EditorView& m_view;
     SectionEdits m_edits;
     QUuid m_sectionID;
+    QPushButton* m_copy = nullptr;
     QPushButton* m_duplicate = nullptr;
     InspectorChoicePicker* m_columns = nullptr;
     QWidget* m_alignmentRow = nullptr;

@@ -259,5 +259,58 @@ TEST_F(SectionOperations, DuplicatingEndsEditingInsertsACopyAfterItAndSelectsIt)
     EXPECT_EQ(home(1).components[0].content, home(0).components[0].content);
 }
 
+TEST_F(SectionOperations, DuplicatingASectionOfAnotherPageDoesNothing)
+{
+    const Website before = harness.site();
+    harness.takeCalls();
+    harness.view->duplicateSection(sample.aboutSection);
+    EXPECT_EQ(harness.site(), before);
+    EXPECT_TRUE(harness.takeCalls().isEmpty()) << "not even editing ends";
+}
+
+TEST_F(SectionOperations, CopyingPutsTheContentAndOnlyTheImagesItUsesIntoTheClipboard)
+{
+    Website site = harness.site();
+    for (const char* id : {"background", "picture", "unused"})
+        site.assets.insert(QLatin1String(id), MediaAsset(QByteArray(id), QStringLiteral("png")));
+    Section& band = site.pages[0].sections[0];
+    band.backgroundAssetID = QStringLiteral("background");
+    band.components[1].assetID = QStringLiteral("picture");
+    band.components[0].assetID = QStringLiteral("missing");
+    harness.document.edit(std::move(site));
+    const Website before = harness.site();
+    harness.takeCalls();
+
+    struct Case
+    {
+        const char* what;
+        std::optional<QUuid> component;
+        bool isSection;
+        qsizetype components;
+        QStringList assets;
+    };
+    const Case cases[] = {
+        {"whole section", std::nullopt, true, 2, {"background", "picture"}},
+        {"one component", sample.text, false, 1, {"picture"}},
+        {"component without image", sample.heading, false, 1, {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        harness.view->copyContent(first, row.component);
+        const EditorState& state = harness.state();
+        ASSERT_TRUE(state.copiedContent().has_value());
+        EXPECT_EQ(state.copiedContent()->id, first) << "the copy keeps its identifiers until pasted";
+        EXPECT_EQ(state.copiedContent()->components.size(), row.components);
+        EXPECT_EQ(state.copiedIsSection(), row.isSection);
+        EXPECT_EQ(state.copiedAssets().keys(), row.assets);
+    }
+    harness.view->copyContent(first, QUuid::createUuid());
+    EXPECT_EQ(harness.state().copiedContent()->components.size(), 1)
+        << "an unknown component keeps the clipboard";
+    EXPECT_EQ(harness.site(), before);
+    EXPECT_TRUE(harness.takeCalls().isEmpty()) << "no write, editing goes on";
+    EXPECT_EQ(harness.state().sectionID(), first);
+}
+
 } // namespace
 } // namespace tovalen::test

@@ -237,6 +237,15 @@ TEST_F(SectionGroupTest, AControlLeftFromADeletedSectionWritesNothing)
     EXPECT_FALSE(harness.takeCalls().contains(QStringLiteral("write")));
 }
 
+TEST_F(SectionGroupTest, CopyFillsTheClipboardWithTheShownSection)
+{
+    EXPECT_EQ(group().copyButton()->toolTip(), "Copy this section for pasting onto another page");
+    group().copyButton()->click();
+    ASSERT_TRUE(harness.state().copiedContent().has_value());
+    EXPECT_EQ(*harness.state().copiedContent(), first());
+    EXPECT_TRUE(harness.state().copiedIsSection());
+}
+
 TEST_F(SectionGroupTest, DuplicateSelectsTheCopyAndTheGroupShowsIt)
 {
     change([](Section& s) { s.rowGap = 33; });
