@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QComboBox>
+#include "inspector/InspectorChoicePicker.h"
+
 #include <functional>
 
 namespace tovalen {
 
 // "Left", "Center" and "Right", storing "left", "center" and "right".
-class AlignmentPicker : public QComboBox
+class AlignmentPicker : public InspectorChoicePicker
 {
     Q_OBJECT
 public:
@@ -15,14 +16,8 @@ public:
     explicit AlignmentPicker(Write write, QWidget* parent = nullptr);
 
     // Shows a stored alignment; any unknown text shows as "Left".
-    void showAlignment(const QString& alignment);
-    QString alignment() const;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    Write m_write;
+    void showAlignment(const QString& alignment) { showValue(alignment); }
+    QString alignment() const { return value().toString(); }
 };
 
 } // namespace tovalen
