@@ -3,11 +3,12 @@
 namespace tovalen {
 
 AlignmentPicker::AlignmentPicker(Write write, QWidget* parent)
-    : InspectorChoicePicker(
-          {{QStringLiteral("Left"), QStringLiteral("left")},
-           {QStringLiteral("Center"), QStringLiteral("center")},
-           {QStringLiteral("Right"), QStringLiteral("right")}},
-          [write = std::move(write)](const QVariant& value) { write(value.toString()); }, parent)
+    : InspectorPicker(QStringLiteral("Alignment"), alignmentChoices(), std::move(write), parent)
 {}
+
+void AlignmentPicker::showAlignment(const QString& alignment)
+{
+    showValue(findData(alignment) < 0 ? QStringLiteral("left") : alignment);
+}
 
 } // namespace tovalen

@@ -1,23 +1,20 @@
 #pragma once
 
-#include "inspector/InspectorChoicePicker.h"
-
-#include <functional>
+#include "inspector/InspectorPicker.h"
 
 namespace tovalen {
 
-// "Left", "Center" and "Right", storing "left", "center" and "right".
-class AlignmentPicker : public InspectorChoicePicker
+// "Left", "Center" and "Right", storing "left", "center" and "right", for alignments
+// read through a model getter that already turns unknown texts into "left".
+class AlignmentPicker : public InspectorPicker
 {
     Q_OBJECT
 public:
-    using Write = std::function<void(const QString&)>;
-
     explicit AlignmentPicker(Write write, QWidget* parent = nullptr);
 
     // Shows a stored alignment; any unknown text shows as "Left".
-    void showAlignment(const QString& alignment) { showValue(alignment); }
-    QString alignment() const { return value().toString(); }
+    void showAlignment(const QString& alignment);
+    QString alignment() const { return value(); }
 };
 
 } // namespace tovalen

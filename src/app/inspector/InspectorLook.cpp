@@ -1,8 +1,10 @@
 #include "inspector/InspectorLook.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace tovalen::InspectorLook {
@@ -59,6 +61,34 @@ QLabel* makeNote(const QString& text)
     label->setFont(captionFont(*label));
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
+}
+
+QLabel* makeCaption(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(captionFont(*label));
+    return label;
+}
+
+QWidget* labelledRow(const QString& title, QWidget* control)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(title);
+    label->setBuddy(control);
+    layout->addWidget(label);
+    layout->addWidget(control, 1);
+    return row;
+}
+
+QVBoxLayout* makeColumn(QWidget* widget, int spacing, int padding)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, padding, 0, padding);
+    layout->setSpacing(spacing);
+    return layout;
 }
 
 QColor displayColor(const QString& hex)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QVBoxLayout;
 class QPainter;
 class QRectF;
 class QWidget;
@@ -24,6 +25,12 @@ QFont captionFont(const QWidget& widget);
 QFont labelFont(const QWidget& widget);
 // An explanatory note: wrapped, in the caption font and the secondary colour.
 QLabel* makeNote(const QString& text);
+// A caption under or above a control: the caption font in the normal text colour.
+QLabel* makeCaption(const QString& text);
+// A control with its title to its left, the control taking the rest of the width.
+QWidget* labelledRow(const QString& title, QWidget* control);
+// A group's column: no margins but `padding` above and below, `spacing` between items.
+QVBoxLayout* makeColumn(QWidget* widget, int spacing, int padding = 0);
 // A model colour text as drawn: opaque, white when unreadable, like the canvas draws it.
 QColor displayColor(const QString& hex);
 // A rounded colour swatch (corner radius 4) outlined 1 px inside its rectangle.

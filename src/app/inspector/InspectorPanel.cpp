@@ -6,8 +6,13 @@
 #include "inspector/InspectorCard.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorLook.h"
+#include "inspector/NavigationGroup.h"
 #include "inspector/PageGroup.h"
 #include "inspector/SectionGroup.h"
+#include "inspector/SharedTextGroup.h"
+#include "inspector/SiteIconGroup.h"
+#include "inspector/SiteLayoutGroup.h"
+#include "inspector/TypographyGroup.h"
 #include "model/ComponentKind.h"
 
 #include <QCheckBox>
@@ -34,7 +39,7 @@ QString kindTitle(ComponentKind kind)
 } // namespace
 
 InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
-    : QScrollArea(parent), m_view(view), m_edits(view), m_targets(view)
+    : QScrollArea(parent), m_view(view), m_edits(view), m_siteEdits(view), m_targets(view)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -66,11 +71,26 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     addGroup(formLayout, QStringLiteral("Page"), Flag::PageInspectorExpanded)
         ->contentLayout()
         ->addWidget(m_pageGroup);
-    addGroup(formLayout, QStringLiteral("Site icon"), Flag::IconInspectorExpanded);
-    addGroup(formLayout, QStringLiteral("Navigation"), Flag::NavigationInspectorExpanded);
-    addGroup(formLayout, QStringLiteral("Shared header and footer"), Flag::SharedInspectorExpanded);
-    addGroup(formLayout, QStringLiteral("Site typography and spacing"), Flag::DesignInspectorExpanded);
-    addGroup(formLayout, QStringLiteral("Site layout"), Flag::SiteInspectorExpanded);
+    m_siteIconGroup = new SiteIconGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Site icon"), Flag::IconInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_siteIconGroup);
+    m_navigationGroup = new NavigationGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Navigation"), Flag::NavigationInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_navigationGroup);
+    m_sharedTextGroup = new SharedTextGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Shared header and footer"), Flag::SharedInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_sharedTextGroup);
+    m_typographyGroup = new TypographyGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Site typography and spacing"), Flag::DesignInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_typographyGroup);
+    m_siteLayoutGroup = new SiteLayoutGroup(view, m_siteEdits);
+    addGroup(formLayout, QStringLiteral("Site layout"), Flag::SiteInspectorExpanded)
+        ->contentLayout()
+        ->addWidget(m_siteLayoutGroup);
     m_sectionCard = addGroup(formLayout, QStringLiteral("Section layout"), Flag::SectionInspectorExpanded);
     m_sectionGroup = new SectionGroup(view);
     m_sectionCard->contentLayout()->addWidget(m_sectionGroup);
@@ -156,6 +176,11 @@ void InspectorPanel::refresh()
     }
     m_pageGroup->refresh();
     m_sectionGroup->refresh();
+    m_siteIconGroup->refresh();
+    m_navigationGroup->refresh();
+    m_sharedTextGroup->refresh();
+    m_typographyGroup->refresh();
+    m_siteLayoutGroup->refresh();
 }
 
 void InspectorPanel::refreshCaption()

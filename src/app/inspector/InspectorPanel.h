@@ -3,6 +3,7 @@
 #include "editor/InspectorGroupFlags.h"
 #include "inspector/ColorTargets.h"
 #include "inspector/InspectorEdits.h"
+#include "inspector/SiteWideEdits.h"
 
 #include <QList>
 #include <QScrollArea>
@@ -16,8 +17,13 @@ namespace tovalen {
 
 class EditorView;
 class InspectorCard;
+class NavigationGroup;
 class PageGroup;
 class SectionGroup;
+class SharedTextGroup;
+class SiteIconGroup;
+class SiteLayoutGroup;
+class TypographyGroup;
 class InlineColorEditor;
 
 // The inspector column's content: the Site Colors card, the caption naming what it
@@ -39,6 +45,11 @@ public:
     InlineColorEditor* colorsCard() const { return m_colorsCard; }
     PageGroup* pageGroup() const { return m_pageGroup; }
     SectionGroup* sectionGroup() const { return m_sectionGroup; }
+    SiteIconGroup* siteIconGroup() const { return m_siteIconGroup; }
+    NavigationGroup* navigationGroup() const { return m_navigationGroup; }
+    SharedTextGroup* sharedTextGroup() const { return m_sharedTextGroup; }
+    TypographyGroup* typographyGroup() const { return m_typographyGroup; }
+    SiteLayoutGroup* siteLayoutGroup() const { return m_siteLayoutGroup; }
 
 private:
     using Flag = InspectorGroupFlags::Flag;
@@ -56,6 +67,7 @@ private:
 
     EditorView& m_view;
     InspectorEdits m_edits;
+    SiteWideEdits m_siteEdits;
     ColorTargets m_targets;
     InlineColorEditor* m_colorsCard = nullptr;
     // The target the card was last started for; a new one starts it over.
@@ -68,6 +80,11 @@ private:
     QLabel* m_componentHint = nullptr;
     PageGroup* m_pageGroup = nullptr;
     SectionGroup* m_sectionGroup = nullptr;
+    SiteIconGroup* m_siteIconGroup = nullptr;
+    NavigationGroup* m_navigationGroup = nullptr;
+    SharedTextGroup* m_sharedTextGroup = nullptr;
+    TypographyGroup* m_typographyGroup = nullptr;
+    SiteLayoutGroup* m_siteLayoutGroup = nullptr;
 };
 
 } // namespace tovalen

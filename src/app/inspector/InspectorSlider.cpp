@@ -1,8 +1,9 @@
 #include "inspector/InspectorSlider.h"
 
+#include "inspector/ColumnWheel.h"
+
 #include <QEvent>
 #include <QSignalBlocker>
-#include <QWheelEvent>
 #include <cmath>
 #include <limits>
 
@@ -96,11 +97,8 @@ void InspectorSlider::mouseReleaseEvent(QMouseEvent* event)
 
 void InspectorSlider::wheelEvent(QWheelEvent* event)
 {
-    // An unfocused slider lets the column scroll.
-    if (!hasFocus()) {
-        event->ignore();
+    if (leaveWheelToColumn(*this, event))
         return;
-    }
     QSlider::wheelEvent(event);
 }
 

@@ -2,9 +2,9 @@
 
 #include "editor/EditorView.h"
 #include "inspector/ColorWell.h"
-#include "inspector/InspectorChoicePicker.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorLook.h"
+#include "inspector/InspectorPicker.h"
 #include "inspector/InspectorSlider.h"
 
 #include <QCheckBox>
@@ -120,10 +120,12 @@ InspectorSlider* SectionGroup::addSlider(QVBoxLayout* layout, const QString& tit
 void SectionGroup::buildColumns(QVBoxLayout* layout)
 {
     layout->addWidget(sectionRowTitle(QStringLiteral("Columns")));
-    m_columns = new InspectorChoicePicker(
-        {{QStringLiteral("1"), 1}, {QStringLiteral("2"), 2}, {QStringLiteral("3"), 3}},
-        [this](const QVariant& count) { m_edits.setColumnCount(m_sectionID, count.toLongLong()); });
-    m_columns->setAccessibleName(QStringLiteral("Columns"));
+    m_columns = new InspectorPicker(
+        QStringLiteral("Columns"),
+        {{QStringLiteral("1"), QStringLiteral("1")},
+         {QStringLiteral("2"), QStringLiteral("2")},
+         {QStringLiteral("3"), QStringLiteral("3")}},
+        [this](const QString& count) { m_edits.setColumnCount(m_sectionID, count.toLongLong()); });
     m_columns->setToolTip(QStringLiteral("Place components side by side; columns stack on phones"));
     layout->addWidget(m_columns);
     layout->addWidget(InspectorLook::makeNote(
@@ -132,12 +134,12 @@ void SectionGroup::buildColumns(QVBoxLayout* layout)
     m_alignmentRow = new QWidget;
     QVBoxLayout* alignment = sectionColumn(m_alignmentRow);
     alignment->addWidget(sectionRowTitle(QStringLiteral("Vertical alignment")));
-    m_verticalAlignment = new InspectorChoicePicker(
+    m_verticalAlignment = new InspectorPicker(
+        QStringLiteral("Vertical alignment"),
         {{QStringLiteral("Top"), QStringLiteral("top")},
          {QStringLiteral("Center"), QStringLiteral("center")},
          {QStringLiteral("Bottom"), QStringLiteral("bottom")}},
-        [this](const QVariant& value) { m_edits.setVerticalAlignment(m_sectionID, value.toString()); });
-    m_verticalAlignment->setAccessibleName(QStringLiteral("Vertical alignment"));
+        [this](const QString& value) { m_edits.setVerticalAlignment(m_sectionID, value); });
     m_verticalAlignment->setToolTip(
         QStringLiteral("Align shorter components beside taller ones in the same row"));
     alignment->addWidget(m_verticalAlignment);
@@ -194,18 +196,18 @@ void SectionGroup::buildImageRows()
     m_imageRows = new QWidget;
     QVBoxLayout* rows = sectionColumn(m_imageRows);
     rows->addWidget(sectionRowTitle(QStringLiteral("Background width")));
-    m_backgroundWidth = new InspectorChoicePicker(
-        {{QStringLiteral("Full width"), QStringLiteral("full")},
-         {QStringLiteral("Match content width"), QStringLiteral("content")}},
-        [this](const QVariant& value) { m_edits.setBackgroundWidth(m_sectionID, value.toString()); });
-    m_backgroundWidth->setAccessibleName(QStringLiteral("Background width"));
+    m_backgroundWidth =
+        new InspectorPicker(QStringLiteral("Background width"),
+                            {{QStringLiteral("Full width"), QStringLiteral("full")},
+                             {QStringLiteral("Match content width"), QStringLiteral("content")}},
+                            [this](const QString& value) { m_edits.setBackgroundWidth(m_sectionID, value); });
     rows->addWidget(m_backgroundWidth);
     rows->addWidget(sectionRowTitle(QStringLiteral("Image sizing")));
-    m_imageSizing = new InspectorChoicePicker(
+    m_imageSizing = new InspectorPicker(
+        QStringLiteral("Image sizing"),
         {{QStringLiteral("Crop to fill"), QStringLiteral("crop")},
          {QStringLiteral("Show full image"), QStringLiteral("full")}},
-        [this](const QVariant& value) { m_edits.setBackgroundSizing(m_sectionID, value.toString()); });
-    m_imageSizing->setAccessibleName(QStringLiteral("Image sizing"));
+        [this](const QString& value) { m_edits.setBackgroundSizing(m_sectionID, value); });
     rows->addWidget(m_imageSizing);
     rows->addWidget(InspectorLook::makeNote(QStringLiteral(
         "Show full image centers the content area over the image. Each component keeps its own "
@@ -263,7 +265,7 @@ void SectionGroup::refresh()
 void SectionGroup::refreshColumns(const Section& section)
 {
     const qint64 columns = section.effectiveColumns();
-    m_columns->showValue(columns);
+    m_columns->showValue(QString::number(columns));
     m_alignmentRow->setVisible(columns >= 2);
     m_verticalAlignment->showValue(section.effectiveVerticalAlignment());
     m_widthRows->setVisible(columns == 2);

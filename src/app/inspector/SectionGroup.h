@@ -14,7 +14,7 @@ namespace tovalen {
 
 class ColorWell;
 class EditorView;
-class InspectorChoicePicker;
+class InspectorPicker;
 class InspectorSlider;
 
 // The "Section layout" group: the selected section's columns and widths, gaps,
@@ -32,9 +32,9 @@ public:
 
     QPushButton* copyButton() const { return m_copy; }
     QPushButton* duplicateButton() const { return m_duplicate; }
-    InspectorChoicePicker* columns() const { return m_columns; }
+    InspectorPicker* columns() const { return m_columns; }
     QWidget* alignmentRow() const { return m_alignmentRow; }
-    InspectorChoicePicker* verticalAlignment() const { return m_verticalAlignment; }
+    InspectorPicker* verticalAlignment() const { return m_verticalAlignment; }
     QWidget* widthRows() const { return m_widthRows; }
     InspectorSlider* columnWidths() const { return m_columnWidths; }
     QLabel* widthsText() const { return m_widthsText; }
@@ -50,8 +50,8 @@ public:
     ColorWell* backgroundWell() const { return m_backgroundWell; }
     QPushButton* chooseImage() const { return m_chooseImage; }
     QWidget* imageRows() const { return m_imageRows; }
-    InspectorChoicePicker* backgroundWidth() const { return m_backgroundWidth; }
-    InspectorChoicePicker* imageSizing() const { return m_imageSizing; }
+    InspectorPicker* backgroundWidth() const { return m_backgroundWidth; }
+    InspectorPicker* imageSizing() const { return m_imageSizing; }
     QPushButton* removeImage() const { return m_removeImage; }
     InspectorSlider* horizontalPosition() const { return m_horizontalPosition; }
     InspectorSlider* verticalPosition() const { return m_verticalPosition; }
@@ -80,9 +80,9 @@ private:
     QUuid m_sectionID;
     QPushButton* m_copy = nullptr;
     QPushButton* m_duplicate = nullptr;
-    InspectorChoicePicker* m_columns = nullptr;
+    InspectorPicker* m_columns = nullptr;
     QWidget* m_alignmentRow = nullptr;
-    InspectorChoicePicker* m_verticalAlignment = nullptr;
+    InspectorPicker* m_verticalAlignment = nullptr;
     QWidget* m_widthRows = nullptr;
     InspectorSlider* m_columnWidths = nullptr;
     QLabel* m_widthsText = nullptr;
@@ -98,8 +98,8 @@ private:
     ColorWell* m_backgroundWell = nullptr;
     QPushButton* m_chooseImage = nullptr;
     QWidget* m_imageRows = nullptr;
-    InspectorChoicePicker* m_backgroundWidth = nullptr;
-    InspectorChoicePicker* m_imageSizing = nullptr;
+    InspectorPicker* m_backgroundWidth = nullptr;
+    InspectorPicker* m_imageSizing = nullptr;
     QPushButton* m_removeImage = nullptr;
     InspectorSlider* m_horizontalPosition = nullptr;
     InspectorSlider* m_verticalPosition = nullptr;

@@ -4,8 +4,8 @@
 #include "editor/InspectorColumn.h"
 #include "inspector/ColorWell.h"
 #include "inspector/InspectorCard.h"
-#include "inspector/InspectorChoicePicker.h"
 #include "inspector/InspectorPanel.h"
+#include "inspector/InspectorPicker.h"
 #include "inspector/InspectorSlider.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ protected:
         harness.document.edit(std::move(site));
         harness.takeCalls();
     }
-    static void choose(InspectorChoicePicker* picker, int index)
+    static void choose(InspectorPicker* picker, int index)
     {
         picker->setCurrentIndex(index);
         Q_EMIT picker->activated(index);
