@@ -258,34 +258,37 @@ TEST_F(SectionGroupTest, DuplicateSelectsTheCopyAndTheGroupShowsIt)
     EXPECT_TRUE(group().downButton()->isEnabled());
 }
 
-TEST(SectionGroupPicture, AtItsNarrowestWidthEveryRowFits)
+TEST_F(SectionGroupTest, AtTheColumnsWidthsEveryRowFitsAndTheWellsShowTheSectionColours)
 {
-    ClearedInspectorSettings settings;
-    QtWarningGuard warnings;
-    SampleEditorSite sample;
-    Section& band = sample.site.pages[0].sections[0];
-    band.columns = 2;
-    band.backgroundAssetID = QStringLiteral("photo");
-    band.overlayColor = QStringLiteral("#336699");
-    EditorHarness harness{sample.site};
-    harness.state().setPageID(sample.home);
-    harness.state().setSectionID(sample.homeFirstSection);
-    SectionGroup group(*harness.view);
-    group.resize(280, group.sizeHint().height());
-    group.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&group));
-    group.resize(280, group.sizeHint().height());
-    for (QWidget* row : group.findChildren<QWidget*>()) {
-        if (row->isVisibleTo(&group) && row->parentWidget() == &group) {
-            EXPECT_LE(row->geometry().right(), 280) << row->metaObject()->className();
+    change([](Section& s) {
+        s.columns = 2;
+        s.usesSiteBackground = false;
+        s.background = QStringLiteral("#16A34A");
+        s.backgroundAssetID = QStringLiteral("photo");
+        s.overlayColor = QStringLiteral("#336699");
+    });
+    QWidget& column = *harness.content->inspector();
+    for (const int width : {280, 250}) {
+        SCOPED_TRACE(width);
+        column.setFixedWidth(width);
+        QApplication::processEvents();
+        ASSERT_EQ(column.width(), width);
+        QWidget& content = *panel().widget();
+        EXPECT_LE(content.minimumSizeHint().width(), panel().viewport()->width());
+        EXPECT_LE(group().mapTo(&content, QPoint(group().width(), 0)).x(), content.width())
+            << "no part of the group is cut off at the right";
+
+        const QImage picture = content.grab().toImage();
+        if (const QString folder = qEnvironmentVariable("TOVALEN_INSPECTOR_GRABS"); !folder.isEmpty())
+            picture.save(QDir(folder).filePath(QStringLiteral("section-group-%1.png").arg(width)));
+        const std::pair<const ColorWell*, QColor> wells[] = {{group().backgroundWell(), QColor("#16A34A")},
+                                                             {group().overlayWell(), QColor("#336699")}};
+        for (const auto& [well, colour] : wells) {
+            const QPoint swatch = well->mapTo(&content, QPoint(4 + 12, well->height() / 2));
+            EXPECT_EQ(picture.pixelColor(swatch * picture.devicePixelRatio()), colour)
+                << well->text().toStdString();
         }
     }
-    const QImage picture = group.grab().toImage();
-    const QString path = QDir::temp().filePath(QStringLiteral("section-group-280.png"));
-    EXPECT_TRUE(picture.save(path));
-    const QPoint swatch = group.overlayWell()->mapTo(&group, QPoint(10, group.overlayWell()->height() / 2));
-    EXPECT_EQ(picture.pixelColor(swatch * picture.devicePixelRatio()), QColor("#336699"))
-        << "the overlay swatch at the left of its well";
 }
 
 } // namespace
