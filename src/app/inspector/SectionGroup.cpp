@@ -20,19 +20,24 @@ namespace {
 
 constexpr int sectionRowSpacing = 8;
 
-QVBoxLayout* sectionColumn(QWidget* widget)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(sectionRowSpacing);
-    return layout;
-}
-
 QLabel* sectionRowTitle(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setFont(InspectorLook::labelFont(*label));
     return label;
+}
+
+// A picker under its title: these titles are too long to sit beside a picker in the
+// narrowest column.
+QWidget* sectionStackedRow(const QString& title, QWidget* control)
+{
+    auto* row = new QWidget;
+    QVBoxLayout* layout = InspectorLook::makeColumn(row, sectionRowSpacing);
+    QLabel* label = sectionRowTitle(title);
+    label->setBuddy(control);
+    layout->addWidget(label);
+    layout->addWidget(control);
+    return row;
 }
 
 // A value text under a slider, at the trailing edge.
@@ -74,7 +79,7 @@ ColorWell* sectionWell(EditorState& state, EditorColorTarget target, const QStri
 
 SectionGroup::SectionGroup(EditorView& view, QWidget* parent) : QWidget(parent), m_view(view), m_edits(view)
 {
-    QVBoxLayout* layout = sectionColumn(this);
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, sectionRowSpacing);
     buildActions(layout);
     layout->addWidget(new InspectorDivider);
     buildColumns(layout);
@@ -119,7 +124,6 @@ InspectorSlider* SectionGroup::addSlider(QVBoxLayout* layout, const QString& tit
 
 void SectionGroup::buildColumns(QVBoxLayout* layout)
 {
-    layout->addWidget(sectionRowTitle(QStringLiteral("Columns")));
     m_columns = new InspectorPicker(
         QStringLiteral("Columns"),
         {{QStringLiteral("1"), QStringLiteral("1")},
@@ -127,13 +131,10 @@ void SectionGroup::buildColumns(QVBoxLayout* layout)
          {QStringLiteral("3"), QStringLiteral("3")}},
         [this](const QString& count) { m_edits.setColumnCount(m_sectionID, count.toLongLong()); });
     m_columns->setToolTip(QStringLiteral("Place components side by side; columns stack on phones"));
-    layout->addWidget(m_columns);
+    layout->addWidget(InspectorLook::labelledRow(QStringLiteral("Columns"), m_columns));
     layout->addWidget(InspectorLook::makeNote(
         QStringLiteral("Each component fills one cell. Image width is relative to its column.")));
 
-    m_alignmentRow = new QWidget;
-    QVBoxLayout* alignment = sectionColumn(m_alignmentRow);
-    alignment->addWidget(sectionRowTitle(QStringLiteral("Vertical alignment")));
     m_verticalAlignment = new InspectorPicker(
         QStringLiteral("Vertical alignment"),
         {{QStringLiteral("Top"), QStringLiteral("top")},
@@ -142,11 +143,11 @@ void SectionGroup::buildColumns(QVBoxLayout* layout)
         [this](const QString& value) { m_edits.setVerticalAlignment(m_sectionID, value); });
     m_verticalAlignment->setToolTip(
         QStringLiteral("Align shorter components beside taller ones in the same row"));
-    alignment->addWidget(m_verticalAlignment);
+    m_alignmentRow = sectionStackedRow(QStringLiteral("Vertical alignment"), m_verticalAlignment);
     layout->addWidget(m_alignmentRow);
 
     m_widthRows = new QWidget;
-    QVBoxLayout* widths = sectionColumn(m_widthRows);
+    QVBoxLayout* widths = InspectorLook::makeColumn(m_widthRows, sectionRowSpacing);
     m_columnWidths =
         addSlider(widths, QStringLiteral("Column widths"), 20, 80, 1, &SectionEdits::setFirstColumnPercent);
     m_widthsText = sectionValueText();
@@ -173,7 +174,7 @@ void SectionGroup::buildSpacing(QVBoxLayout* layout)
             [this](bool uses) { m_edits.setUsesSitePadding(m_sectionID, uses); });
     layout->addWidget(m_useSitePadding);
     m_padding = addSlider(layout, QStringLiteral("Padding"), 0, 120, 0, &SectionEdits::setPadding);
-    m_paddingText = new QLabel;
+    m_paddingText = InspectorLook::makeCaption(QString());
     layout->addWidget(m_paddingText);
 }
 
@@ -194,21 +195,19 @@ void SectionGroup::buildBackground(QVBoxLayout* layout)
 void SectionGroup::buildImageRows()
 {
     m_imageRows = new QWidget;
-    QVBoxLayout* rows = sectionColumn(m_imageRows);
-    rows->addWidget(sectionRowTitle(QStringLiteral("Background width")));
+    QVBoxLayout* rows = InspectorLook::makeColumn(m_imageRows, sectionRowSpacing);
     m_backgroundWidth =
         new InspectorPicker(QStringLiteral("Background width"),
                             {{QStringLiteral("Full width"), QStringLiteral("full")},
                              {QStringLiteral("Match content width"), QStringLiteral("content")}},
                             [this](const QString& value) { m_edits.setBackgroundWidth(m_sectionID, value); });
-    rows->addWidget(m_backgroundWidth);
-    rows->addWidget(sectionRowTitle(QStringLiteral("Image sizing")));
+    rows->addWidget(sectionStackedRow(QStringLiteral("Background width"), m_backgroundWidth));
     m_imageSizing = new InspectorPicker(
         QStringLiteral("Image sizing"),
         {{QStringLiteral("Crop to fill"), QStringLiteral("crop")},
          {QStringLiteral("Show full image"), QStringLiteral("full")}},
         [this](const QString& value) { m_edits.setBackgroundSizing(m_sectionID, value); });
-    rows->addWidget(m_imageSizing);
+    rows->addWidget(sectionStackedRow(QStringLiteral("Image sizing"), m_imageSizing));
     rows->addWidget(InspectorLook::makeNote(QStringLiteral(
         "Show full image centers the content area over the image. Each component keeps its own "
         "text alignment. The section can grow if its content needs more space.")));
