@@ -13,8 +13,8 @@
 #include "shell/SiteDocument.h"
 
 #include "BenchEditorParts.h"
-#include "BenchWidgets.h"
 #include "BenchSites.h"
+#include "BenchWidgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>

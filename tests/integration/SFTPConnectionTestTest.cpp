@@ -1,6 +1,7 @@
 // The SFTP connection test against a real sshd on 127.0.0.1 with a throwaway host
 // key and a throwaway user, both made and removed by the tests.
 #include "PeerTools.h"
+#include "SSHServerPeer.h"
 
 #include "common/CancelledError.h"
 #include "common/Sha256.h"
@@ -29,145 +30,6 @@ using namespace tovalen;
 
 namespace {
 
-const QString sftpPassword = QStringLiteral("sftp \"pass\\word\" 1");
-
-struct SSHServerPeer
-{
-    QTemporaryDir folder;
-    QString user = "tovalen" + QString::number(QRandomGenerator::global()->bounded(100000, 999999));
-    QProcess sshd;
-    int port = 0;
-    bool userMade = false;
-    QString skipReason;
-    QString failure;
-
-    QString file(const QString& name) const { return folder.filePath(name); }
-    QString home() const { return folder.filePath("home"); }
-
-    void start()
-    {
-        if (const QString missing =
-                peer::missingProgram({"/usr/sbin/sshd", "/usr/bin/sftp", "/usr/bin/ssh-keygen",
-                                      "/usr/sbin/useradd", "/usr/sbin/userdel", "/usr/sbin/chpasswd"});
-            !missing.isEmpty()) {
-            skipReason = missing + " is not installed";
-            return;
-        }
-        if (::geteuid() != 0) {
-            skipReason = "a throwaway user and sshd need root";
-            return;
-        }
-        // The user's session must be able to walk to its home folder.
-        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                 QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                                 QFileDevice::ExeGroup);
-        QDir(folder.path()).mkpath("home/site");
-        QDir().mkpath("/run/sshd");
-        for (const QString key : {"hostkey", "otherkey"}) {
-            if (peer::runTool("/usr/bin/ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", file(key)})
-                    .exitCode != 0) {
-                failure = "ssh-keygen failed";
-                return;
-            }
-        }
-        if (peer::runTool("/usr/sbin/useradd", {"-M", "-d", home(), "-s", "/bin/sh", user}).exitCode != 0) {
-            failure = "useradd failed";
-            return;
-        }
-        userMade = true;
-        if (peer::runTool("/usr/sbin/chpasswd", {}, (user + ":" + sftpPassword + "\n").toUtf8()).exitCode !=
-                0 ||
-            peer::runTool("/bin/chown", {"-R", user + ":", home()}).exitCode != 0) {
-            failure = "the user could not be prepared";
-            return;
-        }
-        // sshd cannot be told to take any free port, so it gets one that was free a
-        // moment ago, and another should a process have taken that one meanwhile.
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            port = freePort();
-            failure = launch("hostkey");
-            if (failure != portTaken)
-                return;
-        }
-    }
-
-    // The answer of launch() when sshd could not bind its port.
-    static inline const QString portTaken = QStringLiteral("sshd could not bind its port");
-
-    static int freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
-
-    // Quoted for sshd_config, which splits unquoted values at spaces.
-    static QString quoted(QString path)
-    {
-        path.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-        return u'"' + path + u'"';
-    }
-
-    QString launch(const QString& key)
-    {
-        stop();
-        QFile config(file("sshd_config"));
-        config.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        config.write(
-            QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile none\nStrictModes no\n"
-                           "UsePAM no\nPasswordAuthentication yes\nKbdInteractiveAuthentication no\n"
-                           "PubkeyAuthentication no\nPermitRootLogin no\nAllowUsers %3\n"
-                           "Subsystem sftp internal-sftp\nLogLevel ERROR\n")
-                .arg(port)
-                .arg(quoted(file(key)), user)
-                .toUtf8());
-        config.close();
-        sshd.setProcessChannelMode(QProcess::SeparateChannels);
-        sshd.start("/usr/sbin/sshd", {"-D", "-e", "-f", config.fileName()});
-        if (!sshd.waitForStarted())
-            return "sshd did not start";
-        // Whatever else may answer on the port, only our sshd greets with its banner.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 30000) {
-            if (sshd.state() == QProcess::NotRunning) {
-                const QByteArray errors = sshd.readAllStandardError();
-                return errors.contains("Cannot bind") || errors.contains("Address already in use")
-                           ? portTaken
-                           : "sshd stopped: " + QString::fromLocal8Bit(errors);
-            }
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-            if (socket.waitForConnected(100) && socket.waitForReadyRead(1000) &&
-                socket.readLine().startsWith("SSH-2.0-"))
-                return QString();
-            QThread::msleep(50);
-        }
-        return "sshd does not listen";
-    }
-
-    void stop()
-    {
-        if (sshd.state() != QProcess::NotRunning) {
-            sshd.terminate();
-            if (!sshd.waitForFinished(5000)) {
-                sshd.kill();
-                sshd.waitForFinished();
-            }
-        }
-    }
-
-    ~SSHServerPeer()
-    {
-        stop();
-        if (userMade)
-            peer::runTool("/usr/sbin/userdel", {user});
-    }
-};
-
-SSHServerPeer* sshServer = nullptr;
-
 // A snapshot of a folder: names and content digests of everything in it.
 QStringList snapshot(const QString& path)
 {
@@ -185,25 +47,14 @@ QStringList snapshot(const QString& path)
     return entries;
 }
 
-class SFTPPeerTest : public ::testing::Test
+class SFTPPeerTest : public SSHServerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        sshServer = new SSHServerPeer;
-        sshServer->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete sshServer;
-        sshServer = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!sshServer->skipReason.isEmpty())
-            GTEST_SKIP() << sshServer->skipReason.toStdString();
-        ASSERT_TRUE(sshServer->failure.isEmpty()) << sshServer->failure.toStdString();
+        SSHServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(QDir(local.path()).mkpath("tmp"));
         // A "%" and a space in the path: ssh must read it as one literal file name.
         program.knownHostsFile = local.filePath("data 100%h/Tovalen/sftp-known-hosts");
@@ -233,7 +84,7 @@ protected:
 
     std::optional<Error> failureOf(const SFTPConnectionTest::TrustCallback& trust,
                                    const PublishingConnection& c = connection(),
-                                   const QString& pw = sftpPassword)
+                                   const QString& pw = SSHServerPeer::password())
     {
         try {
             SFTPConnectionTest::run(c, pw, trust, token, program);
@@ -248,7 +99,8 @@ protected:
     {
         int questions = 0;
         SFTPConnectionTest::run(
-            connection(), sftpPassword, [&](const QString&) { return ++questions == 1; }, token, program);
+            connection(), SSHServerPeer::password(), [&](const QString&) { return ++questions == 1; }, token,
+            program);
         ASSERT_EQ(questions, 1);
     }
 
@@ -270,7 +122,7 @@ TEST_F(SFTPPeerTest, AnUnknownKeyIsAskedAboutAndRememberedWhenTrusted)
 {
     QString question;
     SFTPConnectionTest::run(
-        connection(), sftpPassword,
+        connection(), SSHServerPeer::password(),
         [&](const QString& q) {
             question = q;
             return true;
@@ -282,8 +134,8 @@ TEST_F(SFTPPeerTest, AnUnknownKeyIsAskedAboutAndRememberedWhenTrusted)
     ASSERT_TRUE(knownHosts.open(QIODevice::ReadOnly)) << "the literal path with its percent sign was used";
     EXPECT_TRUE(knownHosts.readAll().contains(QString("[127.0.0.1]:%1").arg(sshServer->port).toUtf8()));
 
-    SFTPConnectionTest::run(connection(), sftpPassword, mustNotAsk, token, program);
-    SFTPConnectionTest::run(connection("."), sftpPassword, mustNotAsk, token, program);
+    SFTPConnectionTest::run(connection(), SSHServerPeer::password(), mustNotAsk, token, program);
+    SFTPConnectionTest::run(connection("."), SSHServerPeer::password(), mustNotAsk, token, program);
 }
 
 TEST_F(SFTPPeerTest, RefusingTheKeyFails)
@@ -307,7 +159,7 @@ TEST_F(SFTPPeerTest, WrongPasswordAndMissingFolderFail)
     };
     const std::vector<Case> cases = {
         {"wrong password", connection(), "wrong \"secret\" password"},
-        {"missing folder", connection("no such folder"), sftpPassword},
+        {"missing folder", connection("no such folder"), SSHServerPeer::password()},
     };
     for (const Case& c : cases) {
         const std::optional<Error> error = failureOf(mustNotAsk, c.connection, c.password);

@@ -11,6 +11,8 @@
 #include "editor/NameEntrySheet.h"
 #include "editor/SiteNavigator.h"
 #include "inspector/InspectorPanel.h"
+#include "publishing/PublishSheet.h"
+#include "publishing/PublishingSetupSheet.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -88,6 +90,27 @@ void EditorContent::addOwnSheets()
         m_sheets->addSheet([&view, action] { return view.state().naming() == action; },
                            [&view, action](QWidget* window) { return makeNameSheet(view, action, window); });
     }
+    m_sheets->addSheet([&view] { return view.state().showPublishing(); },
+                       [&view](QWidget* window) {
+                           return new PublishingSetupSheet(
+                               view.connectionForSetup(),
+                               [&view](const PublishingConnection& connection) {
+                                   view.savePublishingConnection(connection);
+                               },
+                               [&view] { view.closePublishing(); }, view.publishingTools(), window);
+                       });
+    view.setFeatureAvailable(EditorFeature::PublishingSetup, true);
+    m_sheets->addSheet([&view] { return view.state().showPublishReview(); },
+                       [&view](QWidget* window) {
+                           return new PublishSheet(
+                               view.site(),
+                               [&view](const SiteIssue& issue) {
+                                   view.openIssue(issue, EditorView::IssueSource::PublishSheet);
+                               },
+                               [&view] { view.state().setShowPublishReview(false); }, view.publishingTools(),
+                               window);
+                       });
+    view.setFeatureAvailable(EditorFeature::PublishReview, true);
     addLibraryAndCheckSheets(view, *m_sheets);
 }
 

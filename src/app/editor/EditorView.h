@@ -13,6 +13,7 @@
 #include "model/PublishingConnection.h"
 #include "model/Website.h"
 #include "preview/BrowserPreviewServer.h"
+#include "publishing/PublishingTools.h"
 #include "render/SiteIssue.h"
 
 #include <QList>
@@ -171,6 +172,9 @@ public:
     PublishingConnection connectionForSetup() const;
     void savePublishingConnection(const PublishingConnection& connection);
     void closePublishing();
+    // The programs and keyring of this window's publishing sheets.
+    const PublishingTools& publishingTools() const { return m_publishingTools; }
+    void setPublishingTools(PublishingTools tools) { m_publishingTools = std::move(tools); }
 
     // ---- Services plugged in by the canvas and the sheets ----
     void setPasteContent(PasteContent paste);
@@ -222,6 +226,7 @@ private:
     FindFormattingTarget m_findFormattingTarget;
     PasteContent m_pasteContent;
     QSet<EditorFeature> m_features;
+    PublishingTools m_publishingTools;
     QList<QUuid> m_lastPageIDs;
     QList<Page> m_lastPages;
     int m_operationDepth = 0;

@@ -271,9 +271,17 @@ ChildResult runProbe(int bomb, int road)
     return result;
 }
 
+// AddressSanitizer's shadow memory and quarantine raise every process's peak by tens
+// of megabytes; a bomb that got through would still cost a gigabyte and more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long decodeBombMemoryLimitKilobytes = 200 * 1024;
+#else
+constexpr long decodeBombMemoryLimitKilobytes = 100 * 1024;
+#endif
+
 TEST(DecodeBomb, IsRefusedWithLittleMemoryOnEveryRoad)
 {
-    constexpr long memoryLimitKilobytes = 100 * 1024;
+    constexpr long memoryLimitKilobytes = decodeBombMemoryLimitKilobytes;
     for (int bomb = 0; bomb < int(std::size(bombs)); ++bomb) {
         for (int road = 0; road < int(std::size(allRoads)); ++road) {
             SCOPED_TRACE(std::string(bombs[bomb].name) + ", " + roadName(allRoads[road]));

@@ -1,0 +1,559 @@
+#include "publishing/PublishSheet.h"
+
+#include "common/ByteCount.h"
+#include "common/Error.h"
+#include "editor/EditorTextStyles.h"
+#include "editor/SiteCheckView.h"
+#include "publish/ConnectionRules.h"
+#include "publish/PublishSession.h"
+#include "publishing/PublishingSheetWidgets.h"
+#include "render/SiteCheck.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace tovalen {
+
+namespace {
+
+constexpr int publishSheetWidth = 620;
+constexpr int publishSheetPadding = 24;
+constexpr int publishSheetSpacing = 14;
+constexpr int publishPanelSpacing = 6;
+constexpr int publishPanelPadding = 10;
+constexpr int publishListHeight = 190;
+constexpr int publishStatusLines = 8;
+const QString middleDot = QStringLiteral(" \u00B7 ");
+
+QString publishDateText(const QDateTime& moment)
+{
+    return QLocale().toString(moment.toLocalTime(), QLocale::ShortFormat);
+}
+
+QString destinationText(const PublishingConnection& connection)
+{
+    const QString folder = connection.remoteFolder == QLatin1String(".") ? QStringLiteral("(login folder)")
+                                                                         : connection.remoteFolder;
+    return effectiveProtocol(connection).toUpper() + middleDot + connection.host + u':' +
+           QString::number(connection.port) + QStringLiteral(" / ") + folder;
+}
+
+QList<QPair<QString, qint64>> listedFilesOf(const QList<PublishFile>& files)
+{
+    QList<QPair<QString, qint64>> listed;
+    listed.reserve(files.size());
+    for (const PublishFile& file : files)
+        listed.append({file.path, file.bytes});
+    return listed;
+}
+
+QHBoxLayout* publishRow(QWidget* owner)
+{
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
+
+} // namespace
+
+PublishSheet::PublishSheet(Website site, std::function<void(const SiteIssue&)> openIssue,
+                           std::function<void()> close, const PublishingTools& tools, QWidget* parent)
+    : QDialog(parent), m_site(std::move(site)), m_openIssue(std::move(openIssue)),
+      m_closeCallback(std::move(close)), m_tools(tools)
+{
+    m_session = new PublishSession(m_site, m_tools.exporter, m_tools.curl, this);
+    setWindowTitle(QStringLiteral("Publish Website"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(publishSheetPadding, publishSheetPadding, publishSheetPadding,
+                               publishSheetPadding);
+    layout->setSpacing(publishSheetSpacing);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* title = new QLabel(QStringLiteral("Publish Website"));
+    title->setFont(EditorTextStyles::title2(*title));
+    // The layout fixes the sheet's size to its content: this sets the width.
+    title->setMinimumWidth(publishSheetWidth - 2 * publishSheetPadding);
+    layout->addWidget(title);
+    m_destination = new QLabel;
+    m_destination->setTextFormat(Qt::PlainText);
+    m_destination->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_destination);
+    layout->addWidget(makeLastPublishPanel());
+    m_checkRow = new QWidget;
+    QHBoxLayout* checkRow = publishRow(m_checkRow);
+    m_checkLabel = new QLabel;
+    m_checkLabel->setTextFormat(Qt::PlainText);
+    m_checkLabel->setFont(EditorTextStyles::caption(*m_checkLabel));
+    checkRow->addWidget(m_checkLabel, 1);
+    m_reviewIssues = PublishingSheetWidgets::button(QStringLiteral("Review Issues\u2026"));
+    m_reviewIssues->setFont(EditorTextStyles::caption(*m_reviewIssues));
+    checkRow->addWidget(m_reviewIssues);
+    layout->addWidget(m_checkRow);
+    m_checkRestoreNote = PublishingSheetWidgets::secondaryLabel(
+        QStringLiteral("Website checks apply to your current project, not these backed-up files."));
+    m_checkRestoreNote->setFont(EditorTextStyles::caption(*m_checkRestoreNote));
+    layout->addWidget(m_checkRestoreNote);
+    auto* notice = PublishingSheetWidgets::secondaryLabel(QStringLiteral(
+        "Matching remote filenames will be replaced. No remote files are deleted. Changed files are "
+        "compared with the last uploads from this computer, not the files currently on the server."));
+    notice->setFont(EditorTextStyles::caption(*notice));
+    layout->addWidget(notice);
+    layout->addWidget(makeBackupRows());
+    layout->addWidget(makeRestoreRows());
+    layout->addWidget(makeUploadAllRow());
+    m_selection = new QLabel;
+    layout->addWidget(m_selection);
+    m_fileModel = new QStandardItemModel(0, 2, this);
+    m_fileList = new QTreeView;
+    m_fileList->setModel(m_fileModel);
+    m_fileList->setHeaderHidden(true);
+    m_fileList->setRootIsDecorated(false);
+    m_fileList->setUniformRowHeights(true);
+    m_fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fileList->setFixedHeight(publishListHeight);
+    m_fileList->header()->setStretchLastSection(false);
+    m_fileList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_fileList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    layout->addWidget(m_fileList);
+    layout->addWidget(makePasswordRow());
+    m_openPublished = PublishingSheetWidgets::button(QStringLiteral("Open Published Website"));
+    m_openPublished->setToolTip(
+        QStringLiteral("Open the saved public website address in your default browser"));
+    layout->addWidget(m_openPublished, 0, Qt::AlignLeft);
+    m_preparingIndicator = new QProgressBar;
+    m_preparingIndicator->setRange(0, 0);
+    m_preparingIndicator->setTextVisible(false);
+    layout->addWidget(m_preparingIndicator);
+    m_uploadProgress = new QProgressBar;
+    m_uploadProgress->setTextVisible(false);
+    layout->addWidget(m_uploadProgress);
+    m_status = PublishingSheetWidgets::statusLabel(publishStatusLines);
+    layout->addWidget(m_status);
+    layout->addWidget(makeButtonRow());
+
+    connectControls();
+    updateFromSession();
+}
+
+PublishSheet::~PublishSheet()
+{
+    leave();
+}
+
+QWidget* PublishSheet::makeLastPublishPanel()
+{
+    m_lastPublishPanel = new QFrame;
+    m_lastPublishPanel->setObjectName(QStringLiteral("lastPublishPanel"));
+    // A faint fill of the text colour, like a quaternary fill.
+    const QColor text = palette().color(QPalette::WindowText);
+    m_lastPublishPanel->setStyleSheet(
+        QStringLiteral("#lastPublishPanel { border-radius: 8px; background: rgba(%1, %2, %3, 20); }")
+            .arg(text.red())
+            .arg(text.green())
+            .arg(text.blue()));
+    auto* panel = new QVBoxLayout(m_lastPublishPanel);
+    panel->setContentsMargins(publishPanelPadding, publishPanelPadding, publishPanelPadding,
+                              publishPanelPadding);
+    panel->setSpacing(publishPanelSpacing);
+    auto* heading = new QLabel(QStringLiteral("Last successful publish on this computer"));
+    heading->setFont(EditorTextStyles::headline(*heading));
+    panel->addWidget(heading);
+    m_lastPublishLines = new QLabel;
+    m_lastPublishLines->setTextFormat(Qt::PlainText);
+    m_lastPublishLines->setWordWrap(true);
+    m_lastPublishLines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lastPublishLines->setFont(EditorTextStyles::caption(*m_lastPublishLines));
+    panel->addWidget(m_lastPublishLines);
+    return m_lastPublishPanel;
+}
+
+QWidget* PublishSheet::makeBackupRows()
+{
+    auto* rows = new QWidget;
+    auto* layout = new QVBoxLayout(rows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(publishSheetSpacing);
+    m_backupRow = new QWidget;
+    m_backupBeforeUpload = new QCheckBox(QStringLiteral("Create a local backup before uploading"));
+    publishRow(m_backupRow)->addWidget(m_backupBeforeUpload);
+    layout->addWidget(m_backupRow);
+    m_pickerRow = new QWidget;
+    QHBoxLayout* picker = publishRow(m_pickerRow);
+    picker->addWidget(new QLabel(QStringLiteral("Backup")));
+    m_backupPicker = new QComboBox;
+    picker->addWidget(m_backupPicker, 1);
+    m_reviewRestore = PublishingSheetWidgets::button(QStringLiteral("Review Restore"));
+    picker->addWidget(m_reviewRestore);
+    layout->addWidget(m_pickerRow);
+    return rows;
+}
+
+QWidget* PublishSheet::makeRestoreRows()
+{
+    m_restoreRows = new QWidget;
+    auto* layout = new QVBoxLayout(m_restoreRows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(publishSheetSpacing);
+    auto* note = PublishingSheetWidgets::secondaryLabel(QStringLiteral(
+        "Restoring backed-up files replaces the matching live files. Newer remote files are not "
+        "deleted, and the Quenbry Studio project is not changed."));
+    note->setFont(EditorTextStyles::caption(*note));
+    layout->addWidget(note);
+    m_returnToSite = PublishingSheetWidgets::button(QStringLiteral("Return to Current Site"));
+    layout->addWidget(m_returnToSite, 0, Qt::AlignLeft);
+    return m_restoreRows;
+}
+
+QWidget* PublishSheet::makeUploadAllRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(publishPanelSpacing);
+    m_uploadAll = new QCheckBox(QStringLiteral("Force Upload All Files"));
+    m_uploadAll->setToolTip(QStringLiteral("Upload every file in the prepared website, even when it matches "
+                                           "this computer\u2019s publishing history"));
+    layout->addWidget(m_uploadAll);
+    m_uploadAllNote = PublishingSheetWidgets::secondaryLabel(QString());
+    m_uploadAllNote->setFont(EditorTextStyles::caption(*m_uploadAllNote));
+    layout->addWidget(m_uploadAllNote);
+    return row;
+}
+
+QWidget* PublishSheet::makePasswordRow()
+{
+    m_passwordRow = new QWidget;
+    QHBoxLayout* row = publishRow(m_passwordRow);
+    row->addWidget(new QLabel(QStringLiteral("Password")));
+    m_password = new QLineEdit;
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAccessibleName(QStringLiteral("Password"));
+    row->addWidget(m_password, 1);
+    m_loadPassword = PublishingSheetWidgets::button(QStringLiteral("Load Saved Password"));
+    row->addWidget(m_loadPassword);
+    return m_passwordRow;
+}
+
+QWidget* PublishSheet::makeButtonRow()
+{
+    auto* row = new QWidget;
+    QHBoxLayout* layout = publishRow(row);
+    m_cancelUpload = PublishingSheetWidgets::button(QStringLiteral("Cancel Upload"));
+    m_close = PublishingSheetWidgets::button(QStringLiteral("Close"));
+    m_publish = PublishingSheetWidgets::button(QStringLiteral("Publish Now"));
+    layout->addWidget(m_cancelUpload);
+    layout->addStretch(1);
+    layout->addWidget(m_close);
+    layout->addWidget(m_publish);
+    return row;
+}
+
+void PublishSheet::connectControls()
+{
+    connect(m_session, &PublishSession::stateChanged, this, &PublishSheet::updateFromSession);
+    connect(m_backupBeforeUpload, &QCheckBox::toggled, m_session, &PublishSession::setBackupBeforeUpload);
+    connect(m_uploadAll, &QCheckBox::toggled, m_session, &PublishSession::setUploadAll);
+    connect(m_backupPicker, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = m_backupPicker->itemData(index);
+        m_session->setSelectedBackupID(id.isValid() ? std::optional<QUuid>(id.toUuid()) : std::nullopt);
+    });
+    connect(m_reviewRestore, &QPushButton::clicked, m_session, &PublishSession::reviewRestore);
+    connect(m_reviewIssues, &QPushButton::clicked, this, &PublishSheet::showSiteCheck);
+    connect(m_returnToSite, &QPushButton::clicked, m_session, &PublishSession::prepare);
+    connect(m_password, &QLineEdit::textEdited, m_session, &PublishSession::setPassword);
+    connect(m_loadPassword, &QPushButton::clicked, this, &PublishSheet::loadSavedPassword);
+    connect(m_openPublished, &QPushButton::clicked, this, [this] {
+        const std::optional<QUrl> address =
+            m_site.publishingConnection ? publishedURL(*m_site.publishingConnection) : std::nullopt;
+        if (!address)
+            return;
+        if (m_tools.openAddress)
+            m_tools.openAddress(*address);
+        else
+            QDesktopServices::openUrl(*address);
+    });
+    connect(m_cancelUpload, &QPushButton::clicked, m_session, &PublishSession::cancelUpload);
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (m_closeCallback)
+            m_closeCallback();
+    });
+    connect(m_publish, &QPushButton::clicked, this, &PublishSheet::publishNow);
+}
+
+void PublishSheet::updateFromSession()
+{
+    const PublishState& state = m_session->state();
+    const std::optional<PublishingConnection>& connection = m_site.publishingConnection;
+    const bool busy = state.isBusy();
+    const QList<PublishFile> selected = state.selectedFiles();
+
+    m_destination->setVisible(connection.has_value());
+    if (connection)
+        m_destination->setText(destinationText(*connection));
+    updateLastPublish();
+    const qsizetype findings = reviewIssues(m_site).size();
+    m_checkRow->setVisible(!state.restoring);
+    m_reviewIssues->setEnabled(!busy);
+    m_checkLabel->setText(findings == 0 ? QStringLiteral("Website check: no issues found")
+                                        : QStringLiteral("Website check: ") + QString::number(findings) +
+                                              QStringLiteral(" items to review"));
+    m_checkRestoreNote->setVisible(state.restoring);
+    {
+        const QSignalBlocker blocker(m_backupBeforeUpload);
+        m_backupBeforeUpload->setChecked(state.backupBeforeUpload);
+    }
+    m_backupRow->setEnabled(!busy && connection.has_value());
+    updateBackupPicker();
+    m_pickerRow->setVisible(!state.backups.isEmpty());
+    m_pickerRow->setEnabled(!busy);
+    m_reviewRestore->setEnabled(state.selectedBackupID.has_value());
+    m_restoreRows->setVisible(state.restoring);
+    m_returnToSite->setEnabled(!busy);
+    {
+        const QSignalBlocker blocker(m_uploadAll);
+        m_uploadAll->setChecked(state.uploadAll);
+    }
+    m_uploadAll->setEnabled(!busy);
+    m_uploadAllNote->setText(
+        state.restoring
+            ? QStringLiteral("Upload every file in this backup, even if previously uploaded. Files "
+                             "outside the backup are not restored.")
+            : QStringLiteral("Turn on to repair missing or externally changed files on the server. "
+                             "Every website file will be uploaded again, including unchanged files."));
+    qint64 bytes = 0;
+    for (const PublishFile& file : selected)
+        bytes += file.bytes;
+    m_selection->setText(QString::number(selected.size()) + QStringLiteral(" files") + middleDot +
+                         byteCountText(bytes));
+    updateFileList();
+    m_passwordRow->setEnabled(!busy);
+    PublishingSheetWidgets::showText(*m_password, state.password);
+    m_openPublished->setVisible(connection && publishedURL(*connection));
+    m_preparingIndicator->setVisible(state.preparing);
+    m_uploadProgress->setVisible(state.uploading);
+    m_uploadProgress->setRange(0, int(std::max<qsizetype>(selected.size(), 1)));
+    m_uploadProgress->setValue(int(std::min<qint64>(state.completed, m_uploadProgress->maximum())));
+    m_status->setText(state.status);
+    m_status->setVisible(!state.status.isEmpty());
+    m_cancelUpload->setText(state.canceling ? QStringLiteral("Canceling\u2026")
+                                            : QStringLiteral("Cancel Upload"));
+    m_cancelUpload->setEnabled(state.uploading && !state.canceling);
+    m_close->setEnabled(!busy);
+    m_publish->setText(state.restoring ? QStringLiteral("Restore Files Now") : QStringLiteral("Publish Now"));
+    m_publish->setEnabled(!busy && state.folder.has_value() && !selected.isEmpty());
+}
+
+void PublishSheet::updateLastPublish()
+{
+    const PublishState& state = m_session->state();
+    if (!state.lastPublish) {
+        m_lastPublishLines->setText(state.summaryNotice);
+        EditorTextStyles::makeSecondary(*m_lastPublishLines);
+        return;
+    }
+    const PublishSummary& summary = *state.lastPublish;
+    m_lastPublishLines->setPalette(palette());
+    m_lastPublishLines->setText(publishDateText(summary.completedAt) + u'\n' + summary.destination + u'\n' +
+                                QString::number(summary.uploadedFileCount) + QStringLiteral(" files") +
+                                middleDot + byteCountText(summary.uploadedBytes));
+}
+
+void PublishSheet::updateBackupPicker()
+{
+    const PublishState& state = m_session->state();
+    const QSignalBlocker blocker(m_backupPicker);
+    if (m_backupPicker->count() != state.backups.size() + 1) {
+        m_backupPicker->clear();
+        m_backupPicker->addItem(QStringLiteral("Choose a version"));
+        for (const PublishBackup& backup : state.backups)
+            m_backupPicker->addItem(publishDateText(backup.createdAt) + middleDot +
+                                        QString::number(backup.fileCount) + QStringLiteral(" files"),
+                                    backup.id);
+    }
+    const int chosen = state.selectedBackupID ? m_backupPicker->findData(*state.selectedBackupID) : 0;
+    m_backupPicker->setCurrentIndex(std::max(chosen, 0));
+}
+
+void PublishSheet::updateFileList()
+{
+    // Replaced only when paths or sizes change, so that scrolling and selection stay.
+    QList<QPair<QString, qint64>> listed = listedFilesOf(m_session->state().selectedFiles());
+    if (listed == m_listedFiles)
+        return;
+    m_listedFiles = std::move(listed);
+    m_fileModel->removeRows(0, m_fileModel->rowCount());
+    for (const auto& [path, bytes] : m_listedFiles) {
+        auto* pathItem = new QStandardItem(path);
+        auto* sizeItem = new QStandardItem(byteCountText(bytes));
+        sizeItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        sizeItem->setForeground(EditorTextStyles::secondary(*m_fileList));
+        m_fileModel->appendRow({pathItem, sizeItem});
+    }
+}
+
+void PublishSheet::publishNow()
+{
+    if (m_session->state().restoring)
+        return m_session->publish();
+    const qsizetype findings = reviewIssues(m_site).size();
+    if (findings > 0)
+        return confirmFindings(findings);
+    m_session->publish();
+}
+
+void PublishSheet::confirmFindings(qsizetype findings)
+{
+    auto* alert = new QMessageBox(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowTitle(QStringLiteral("Publish Website"));
+    alert->setIcon(QMessageBox::Warning);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setText(QStringLiteral("Publish with items to review?"));
+    alert->setInformativeText(
+        QStringLiteral("The website check found ") + QString::number(findings) +
+        QStringLiteral(" items. You can review them before publishing or continue if you "
+                       "accept them. External websites have not been checked."));
+    QPushButton* review = alert->addButton(QStringLiteral("Review Issues"), QMessageBox::ActionRole);
+    QPushButton* publish = alert->addButton(QStringLiteral("Publish Anyway"), QMessageBox::AcceptRole);
+    QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QMessageBox::finished, this, [this, alert, publish, review] {
+        if (m_left)
+            return;
+        if (alert->clickedButton() == publish)
+            m_session->publish();
+        else if (alert->clickedButton() == review)
+            showSiteCheck();
+    });
+    m_confirmation = alert;
+    alert->open();
+}
+
+void PublishSheet::showSiteCheck()
+{
+    if (m_siteCheck || m_left)
+        return;
+    auto* sheet = new QDialog(this);
+    sheet->setWindowTitle(QStringLiteral("Check Website"));
+    sheet->setFixedSize(600, 480);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(20, 20, 20, 20);
+    QPointer<QDialog> guarded = sheet;
+    auto closeCheck = [guarded] {
+        if (guarded)
+            guarded->close();
+    };
+    layout->addWidget(new SiteCheckView(
+        m_site,
+        [this, closeCheck](const SiteIssue& issue) {
+            m_issueToOpen = issue;
+            closeCheck();
+        },
+        closeCheck));
+    // Callbacks may run from inside the sheet's own handlers: it goes later.
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        m_siteCheck = nullptr;
+        sheet->deleteLater();
+        siteCheckClosed();
+    });
+    m_siteCheck = sheet;
+    sheet->open();
+}
+
+void PublishSheet::siteCheckClosed()
+{
+    if (m_left || !m_issueToOpen)
+        return;
+    const SiteIssue issue = *std::exchange(m_issueToOpen, std::nullopt);
+    if (m_openIssue)
+        m_openIssue(issue);
+}
+
+QDialog* PublishSheet::siteCheckSheet() const
+{
+    return m_siteCheck;
+}
+
+void PublishSheet::loadSavedPassword()
+{
+    if (!m_site.publishingConnection || m_left)
+        return;
+    QString saved;
+    try {
+        saved = m_tools.keyring.password(credentialAccount(*m_site.publishingConnection));
+    } catch (const Error& failure) {
+        if (!m_left)
+            m_session->setStatus(failure.text());
+        return;
+    }
+    // The keyring's wait runs queued calls: the sheet may have closed meanwhile.
+    if (m_left)
+        return;
+    m_session->setPassword(saved);
+    m_session->setStatus(saved.isEmpty() ? QStringLiteral("No saved password found.")
+                                         : QStringLiteral("Saved password loaded."));
+}
+
+void PublishSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_prepared || m_left)
+        return;
+    m_prepared = true;
+    m_session->prepare();
+}
+
+void PublishSheet::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        leave();
+}
+
+QMessageBox* PublishSheet::confirmationAlert() const
+{
+    return m_confirmation;
+}
+
+void PublishSheet::reject()
+{
+    if (m_session->state().isBusy() && !m_left)
+        return;
+    if (m_closeCallback)
+        m_closeCallback();
+}
+
+void PublishSheet::leave()
+{
+    if (m_left)
+        return;
+    m_left = true;
+    if (m_confirmation)
+        m_confirmation->close();
+    if (m_siteCheck)
+        m_siteCheck->close();
+    disconnect(m_session, nullptr, this, nullptr);
+    m_session->close();
+    ++m_sessionCloses;
+    const QSignalBlocker blocker(m_password);
+    m_password->clear();
+}
+
+} // namespace tovalen

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "model/Website.h"
+#include "publishing/PublishingTools.h"
+#include "render/SiteIssue.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QProgressBar;
+class QPushButton;
+class QStandardItemModel;
+class QTreeView;
+class QWidget;
+
+namespace tovalen {
+
+class PublishSession;
+
+// The sheet that publishes the website, or restores a local backup, to the stored
+// destination. It works on its own copy of the website through one PublishSession,
+// whose preparation starts when the sheet is first shown. Every way out (Close,
+// Esc, the window closing) disconnects the view and closes the session exactly once,
+// which cancels its work, waits for it, clears the password and removes the staged
+// folder. While busy, Esc and the title-bar close do nothing.
+class PublishSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    PublishSheet(Website site, std::function<void(const SiteIssue& issue)> openIssue,
+                 std::function<void()> close, const PublishingTools& tools, QWidget* parent = nullptr);
+    ~PublishSheet() override;
+
+    PublishSession& session() const { return *m_session; }
+    QLabel* destinationLabel() const { return m_destination; }
+    QFrame* lastPublishPanel() const { return m_lastPublishPanel; }
+    QLabel* checkLabel() const { return m_checkLabel; }
+    QCheckBox* backupSwitch() const { return m_backupBeforeUpload; }
+    QComboBox* backupPicker() const { return m_backupPicker; }
+    QPushButton* reviewRestoreButton() const { return m_reviewRestore; }
+    QPushButton* returnButton() const { return m_returnToSite; }
+    QCheckBox* uploadAllSwitch() const { return m_uploadAll; }
+    QLabel* selectionLabel() const { return m_selection; }
+    QTreeView* fileList() const { return m_fileList; }
+    QLineEdit* passwordField() const { return m_password; }
+    QPushButton* loadPasswordButton() const { return m_loadPassword; }
+    QPushButton* openPublishedButton() const { return m_openPublished; }
+    QProgressBar* preparingIndicator() const { return m_preparingIndicator; }
+    QProgressBar* uploadProgress() const { return m_uploadProgress; }
+    QLabel* statusLabel() const { return m_status; }
+    QPushButton* cancelUploadButton() const { return m_cancelUpload; }
+    QPushButton* closeButton() const { return m_close; }
+    QPushButton* publishButton() const { return m_publish; }
+    QMessageBox* confirmationAlert() const;
+    QPushButton* reviewIssuesButton() const { return m_reviewIssues; }
+    // The site-check sheet opened over this one, if any.
+    QDialog* siteCheckSheet() const;
+    // How often the session has been closed by this sheet: once, after it has left.
+    int sessionCloses() const { return m_sessionCloses; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* makeLastPublishPanel();
+    QWidget* makeBackupRows();
+    QWidget* makeRestoreRows();
+    QWidget* makeUploadAllRow();
+    QWidget* makePasswordRow();
+    QWidget* makeButtonRow();
+    void connectControls();
+    void updateFromSession();
+    void updateLastPublish();
+    void updateBackupPicker();
+    void updateFileList();
+    void publishNow();
+    void confirmFindings(qsizetype findings);
+    void showSiteCheck();
+    void siteCheckClosed();
+    void loadSavedPassword();
+    void leave();
+
+    Website m_site;
+    std::function<void(const SiteIssue&)> m_openIssue;
+    std::function<void()> m_closeCallback;
+    // A finding chosen in the site-check sheet, handed to the editor once that sheet has closed.
+    std::optional<SiteIssue> m_issueToOpen;
+    PublishingTools m_tools;
+    PublishSession* m_session = nullptr;
+    bool m_prepared = false;
+    bool m_left = false;
+    int m_sessionCloses = 0;
+    QList<QPair<QString, qint64>> m_listedFiles;
+
+    QLabel* m_destination = nullptr;
+    QFrame* m_lastPublishPanel = nullptr;
+    QLabel* m_lastPublishLines = nullptr;
+    QLabel* m_checkLabel = nullptr;
+    QWidget* m_checkRow = nullptr;
+    QPushButton* m_reviewIssues = nullptr;
+    QPointer<QDialog> m_siteCheck;
+    QWidget* m_backupRow = nullptr;
+    QCheckBox* m_backupBeforeUpload = nullptr;
+    QWidget* m_pickerRow = nullptr;
+    QComboBox* m_backupPicker = nullptr;
+    QPushButton* m_reviewRestore = nullptr;
+    QWidget* m_restoreRows = nullptr;
+    QPushButton* m_returnToSite = nullptr;
+    QLabel* m_checkRestoreNote = nullptr;
+    QCheckBox* m_uploadAll = nullptr;
+    QLabel* m_uploadAllNote = nullptr;
+    QLabel* m_selection = nullptr;
+    QTreeView* m_fileList = nullptr;
+    QStandardItemModel* m_fileModel = nullptr;
+    QWidget* m_passwordRow = nullptr;
+    QLineEdit* m_password = nullptr;
+    QPushButton* m_loadPassword = nullptr;
+    QPushButton* m_openPublished = nullptr;
+    QProgressBar* m_preparingIndicator = nullptr;
+    QProgressBar* m_uploadProgress = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_cancelUpload = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_publish = nullptr;
+    QPointer<QMessageBox> m_confirmation;
+};
+
+} // namespace tovalen

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "publish/ConnectionTestRun.h"
+#include "publish/CurlProgram.h"
+#include "publish/PasswordKeyring.h"
+#include "publish/PublishStaging.h"
+#include "publish/SFTPProgram.h"
+
+#include <QUrl>
+#include <functional>
+
+namespace tovalen {
+
+// What the publishing sheets run and where they keep passwords. The defaults are
+// the application's; tests replace them. Never read from the environment or settings.
+struct PublishingTools
+{
+    CurlProgram curl;
+    SFTPProgram sftp;
+    PasswordKeyring keyring = PasswordKeyring::system();
+    // Writes the staged copy of the website that a publish uploads.
+    PublishStaging::Exporter exporter = PublishStaging::rendererExport();
+    // Opens an http or https address in the browser; empty: the desktop's default.
+    std::function<void(const QUrl& address)> openAddress;
+    // Empty: the FTP or SFTP test of the connection with the two programs above.
+    std::function<ConnectionTestRun::Work(const PublishingConnection& connection, const QString& password)>
+        connectionTest;
+};
+
+} // namespace tovalen

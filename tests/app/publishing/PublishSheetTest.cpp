@@ -1,0 +1,379 @@
+// The publish sheet on real widgets against the FTP test server.
+#include "publishing/PublishSheet.h"
+#include "../editor/WidgetTestSupport.h"
+#include "PublishingSheetServerTest.h"
+#include "WaitUntil.h"
+#include "common/FileWriting.h"
+#include "editor/EditorSheetHost.h"
+#include "editor/EditorToolbar.h"
+#include "editor/SiteCheckView.h"
+#include "publish/PublishFiles.h"
+#include "publish/PublishHistory.h"
+#include "publish/PublishLock.h"
+#include "publish/PublishSession.h"
+#include "render/SiteCheck.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QtTest/QTest>
+
+using namespace tovalen;
+using test::EditorWindowHarness;
+using test::QtWarningGuard;
+using test::waitUntil;
+
+namespace {
+
+using StagedFiles = QMap<QString, QByteArray>;
+
+// The renderer's stand-in: writes the test's files.
+PublishStaging::Exporter writingStaged(std::shared_ptr<StagedFiles> files)
+{
+    return
+        [files](const Website&, const QString& folder, const ImageExportOptions&, const CancellationToken&) {
+            for (auto file = files->constBegin(); file != files->constEnd(); ++file) {
+                PublishFiles::makeFolder(QFileInfo(folder + u'/' + file.key()).path());
+                writeFileAtomically(folder + u'/' + file.key(), file.value());
+            }
+        };
+}
+
+class PublishSheetTest : public test::PublishingSheetServerTest
+{
+protected:
+    // A window over a website published to the test's remote folder; the sheet opened
+    // through the toolbar and prepared.
+    struct Window
+    {
+        EditorWindowHarness harness;
+        EditorToolbar toolbar{*harness.view};
+        QList<QUrl> opened;
+
+        Window(const PublishingConnection& connection, std::shared_ptr<StagedFiles> files,
+               QString keyringPassword)
+            : harness(siteWith(connection))
+        {
+            PublishingTools tools = trustingTools();
+            tools.exporter = writingStaged(std::move(files));
+            tools.keyring.password = [keyringPassword](const QString&) { return keyringPassword; };
+            tools.openAddress = [this](const QUrl& address) { opened.append(address); };
+            harness.view->setPublishingTools(tools);
+            harness.view->contentShown();
+        }
+
+        static Website siteWith(const PublishingConnection& connection)
+        {
+            Website site;
+            site.publishingConnection = connection;
+            return site;
+        }
+
+        PublishSheet* open()
+        {
+            if (!toolbar.publishWebsiteAction()->isEnabled())
+                return nullptr;
+            toolbar.publishWebsiteAction()->trigger();
+            return qobject_cast<PublishSheet*>(harness.content->sheets()->openSheets().value(0));
+        }
+    };
+
+    static bool prepared(PublishSheet& sheet)
+    {
+        return waitUntil([&] { return !sheet.session().state().preparing; });
+    }
+
+    static void enterPasswordAndPublish(PublishSheet& sheet)
+    {
+        QTest::keyClicks(sheet.passwordField(), PublishServerPeer::password());
+        QTest::mouseClick(sheet.publishButton(), Qt::LeftButton);
+        if (QMessageBox* alert = sheet.confirmationAlert()) {
+            EXPECT_EQ(alert->text(), "Publish with items to review?");
+            for (QAbstractButton* button : alert->buttons())
+                if (button->text() == "Publish Anyway")
+                    QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+
+    QString remote() const { return server->home() + u'/' + remoteFolder; }
+
+    std::shared_ptr<StagedFiles> files = std::make_shared<StagedFiles>(StagedFiles{
+        {"index.html", "<h1>Home</h1>"},
+        {"about.html", "<h1>About</h1>"},
+        {"styles.css", "body { margin: 0 }"},
+        {"assets/photo.jpg", QByteArray(300000, 'j')},
+    });
+};
+
+// Which controls act in each phase.
+struct Controls
+{
+    bool options;
+    bool cancelUpload;
+    bool close;
+    bool publish;
+
+    bool operator==(const Controls&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Controls& c)
+{
+    return out << "options " << c.options << ", cancel " << c.cancelUpload << ", close " << c.close
+               << ", publish " << c.publish;
+}
+
+// Clicks a switch on its box: the empty space right of its text is no part of it.
+void clickSwitch(QCheckBox* toggle)
+{
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+}
+
+Controls controlsOf(const PublishSheet& sheet)
+{
+    const bool options = sheet.uploadAllSwitch()->isEnabled() && sheet.passwordField()->isEnabled() &&
+                         sheet.loadPasswordButton()->isEnabled() && sheet.backupSwitch()->isEnabled();
+    const bool optionsOff = !sheet.uploadAllSwitch()->isEnabled() && !sheet.passwordField()->isEnabled() &&
+                            !sheet.loadPasswordButton()->isEnabled() && !sheet.backupSwitch()->isEnabled();
+    EXPECT_TRUE(options || optionsOff) << "the option controls disagree";
+    EXPECT_TRUE(sheet.openPublishedButton()->isEnabled());
+    return {options, sheet.cancelUploadButton()->isEnabled(), sheet.closeButton()->isEnabled(),
+            sheet.publishButton()->isEnabled()};
+}
+
+} // namespace
+
+TEST_F(PublishSheetTest, PublishesEverythingStagedAndCleansUpOnClose)
+{
+    const QtWarningGuard warnings;
+    PublishingConnection connection = server->connection(remoteFolder);
+    connection.publicWebsiteURL = QStringLiteral("https://example.com/");
+    Window window(connection, files, PublishServerPeer::password());
+    QPointer<PublishSheet> sheet = window.open();
+    ASSERT_TRUE(sheet);
+    // The first frame.
+    EXPECT_EQ(sheet->statusLabel()->text(), "Preparing optimized website\u2026");
+    EXPECT_TRUE(sheet->preparingIndicator()->isVisibleTo(sheet));
+    EXPECT_EQ(controlsOf(*sheet), (Controls{false, false, false, false}));
+    EXPECT_EQ(sheet->selectionLabel()->text(), "0 files \u00B7 0 bytes");
+    QTest::mouseClick(sheet->openPublishedButton(), Qt::LeftButton);
+    EXPECT_EQ(window.opened, QList<QUrl>{QUrl("https://example.com/")});
+
+    ASSERT_TRUE(prepared(*sheet));
+    EXPECT_EQ(controlsOf(*sheet), (Controls{true, false, true, true}));
+    EXPECT_EQ(sheet->fileList()->model()->rowCount(), files->size());
+    EXPECT_EQ(sheet->destinationLabel()->text(),
+              "FTPS \u00B7 127.0.0.1:" + QString::number(connection.port) + " / " + remoteFolder);
+    const std::optional<QString> staged = sheet->session().state().folder;
+    ASSERT_TRUE(staged.has_value());
+
+    QTest::mouseClick(sheet->loadPasswordButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->statusLabel()->text(), "Saved password loaded.");
+    EXPECT_EQ(sheet->passwordField()->text(), PublishServerPeer::password());
+    sheet->passwordField()->clear();
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+    for (auto file = files->constBegin(); file != files->constEnd(); ++file) {
+        QFile uploaded(remote() + u'/' + file.key());
+        ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly)) << file.key().toStdString();
+        EXPECT_EQ(uploaded.readAll(), file.value());
+    }
+    EXPECT_EQ(sheet->fileList()->model()->rowCount(), 0);
+    EXPECT_FALSE(sheet->publishButton()->isEnabled());
+    EXPECT_FALSE(sheet->statusLabel()->text().contains(PublishServerPeer::password()));
+
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->sessionCloses(), 1);
+    EXPECT_EQ(sheet->passwordField()->text(), "");
+    EXPECT_EQ(sheet->session().state().password, "");
+    EXPECT_FALSE(QFileInfo::exists(*staged));
+    EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock)
+{
+    const QtWarningGuard warnings;
+    (*files)["big.bin"] = QByteArray(400000, 'b');
+    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    Window window(connection, files, QString());
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] { return sheet->session().state().uploading; }));
+    EXPECT_EQ(controlsOf(*sheet), (Controls{false, true, false, false}));
+    // Esc and the title-bar close do nothing while busy.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    sheet->close();
+    EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
+
+    QTest::mouseClick(sheet->cancelUploadButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->cancelUploadButton()->text(), "Canceling\u2026");
+    EXPECT_EQ(controlsOf(*sheet), (Controls{false, false, false, false}));
+    ASSERT_TRUE(waitUntil([&] {
+        EXPECT_FALSE(sheet->cancelUploadButton()->isEnabled());
+        return !sheet->session().state().uploading;
+    }));
+    EXPECT_EQ(sheet->cancelUploadButton()->text(), "Cancel Upload");
+    EXPECT_FALSE(sheet->cancelUploadButton()->isEnabled());
+    EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+TEST_F(PublishSheetTest, ClosingTheWindowMidUploadClosesTheSessionOnce)
+{
+    const QtWarningGuard warnings;
+    (*files)["big.bin"] = QByteArray(400000, 'b');
+    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    auto window = std::make_unique<Window>(connection, files, QString());
+    QPointer<PublishSheet> sheet = window->open();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(prepared(*sheet));
+    const QString staged = sheet->session().state().folder.value_or(QString());
+    ASSERT_FALSE(staged.isEmpty());
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] { return sheet->session().state().uploading; }));
+    int closes = 0;
+    QObject::connect(sheet.data(), &QObject::destroyed, [&] { closes = 1; });
+    window->harness.content.reset();
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+TEST_F(PublishSheetTest, OutsideTextIsPlainAndThePictureHasTheSheetsShape)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = server->connection(QStringLiteral("<b>x</b>"));
+    QDir(server->home()).mkpath(QStringLiteral("<b>x</b>"));
+    Window window(connection, files, QString());
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    EXPECT_TRUE(sheet->destinationLabel()->text().endsWith(" / <b>x</b>"));
+    EXPECT_EQ(sheet->destinationLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sheet->statusLabel()->textFormat(), Qt::PlainText);
+
+    const QImage picture = sheet->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    EXPECT_EQ(qRound(picture.width() / ratio), 620);
+    EXPECT_EQ(sheet->fileList()->height(), 190);
+    const QRect panel = sheet->lastPublishPanel()->geometry();
+    const QColor inside = picture.pixelColor(QPoint(panel.right() - 4, panel.center().y()) * ratio);
+    const QColor outside = picture.pixelColor(QPoint(panel.right() + 10, panel.center().y()) * ratio);
+    EXPECT_NE(inside, outside) << "the last-publish panel has no fill of its own";
+    if (const QByteArray path = qgetenv("TOVALEN_PUBLISH_SHEET_PICTURE"); !path.isEmpty())
+        picture.save(QString::fromLocal8Bit(path));
+}
+
+// A second publish backs up what it replaces; restoring the newest backup puts the
+// first bytes back, without asking about the current website's findings.
+TEST_F(PublishSheetTest, RestoringTheNewestBackupPutsTheReplacedFilesBack)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = server->connection(remoteFolder);
+    Window window(connection, files, QString());
+    auto publishOnce = [&] {
+        QPointer<PublishSheet> sheet = window.open();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(prepared(*sheet));
+        enterPasswordAndPublish(*sheet);
+        ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    };
+    publishOnce();
+    const QByteArray first = files->value("index.html");
+    (*files)["index.html"] = "<h1>Changed</h1>";
+    publishOnce();
+
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    // Unchanged files: nothing to publish; the list keeps its rows' selection across
+    // a change that keeps the list.
+    EXPECT_EQ(sheet->fileList()->model()->rowCount(), 0);
+    clickSwitch(sheet->uploadAllSwitch());
+    ASSERT_EQ(sheet->fileList()->model()->rowCount(), files->size());
+    sheet->fileList()->setCurrentIndex(sheet->fileList()->model()->index(2, 0));
+    clickSwitch(sheet->backupSwitch());
+    EXPECT_EQ(sheet->fileList()->currentIndex().row(), 2);
+    clickSwitch(sheet->uploadAllSwitch());
+
+    ASSERT_TRUE(sheet->backupPicker()->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->backupPicker()->itemText(0), "Choose a version");
+    EXPECT_FALSE(sheet->reviewRestoreButton()->isEnabled());
+    QTest::keyClick(sheet->backupPicker(), Qt::Key_Down);
+    ASSERT_TRUE(sheet->reviewRestoreButton()->isEnabled());
+    QTest::mouseClick(sheet->reviewRestoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(prepared(*sheet));
+    ASSERT_TRUE(sheet->session().state().restoring) << sheet->statusLabel()->text().toStdString();
+    EXPECT_EQ(sheet->publishButton()->text(), "Restore Files Now");
+    EXPECT_TRUE(sheet->returnButton()->isVisibleTo(sheet));
+    QTest::keyClicks(sheet->passwordField(), PublishServerPeer::password());
+    QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->confirmationAlert(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+    QFile restored(remote() + "/index.html");
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), first);
+}
+
+// A finding chosen in the site check opened from the publish sheet closes that sheet,
+// then the publish sheet; the editor shows the finding once and the staged folder goes.
+TEST_F(PublishSheetTest, AFindingChosenInTheSiteCheckIsShownInTheEditor)
+{
+    const QtWarningGuard warnings;
+    Window window(server->connection(remoteFolder), files, QString());
+    const QList<SiteIssue> findings = reviewIssues(window.harness.site());
+    ASSERT_FALSE(findings.isEmpty());
+    QPointer<PublishSheet> sheet = window.open();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->reviewIssuesButton()->isEnabled());
+    ASSERT_TRUE(prepared(*sheet));
+    const QString staged = sheet->session().state().folder.value_or(QString());
+    ASSERT_FALSE(staged.isEmpty());
+
+    // Closing the site check without a choice calls nothing.
+    QTest::mouseClick(sheet->reviewIssuesButton(), Qt::LeftButton);
+    ASSERT_NE(sheet->siteCheckSheet(), nullptr);
+    SiteCheckView* check = sheet->siteCheckSheet()->findChild<SiteCheckView*>();
+    ASSERT_NE(check, nullptr);
+    QTest::mouseClick(check->doneButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->siteCheckSheet(), nullptr);
+    EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
+
+    // From the confirmation's "Review Issues".
+    QTest::keyClicks(sheet->passwordField(), PublishServerPeer::password());
+    QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
+    ASSERT_NE(sheet->confirmationAlert(), nullptr);
+    for (QAbstractButton* button : sheet->confirmationAlert()->buttons())
+        if (button->text() == "Review Issues")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_NE(sheet->siteCheckSheet(), nullptr);
+    check = sheet->siteCheckSheet()->findChild<SiteCheckView*>();
+    ASSERT_NE(check, nullptr);
+    ASSERT_FALSE(check->rows().isEmpty());
+    QPushButton* show = check->rows().first()->findChild<QPushButton*>();
+    ASSERT_NE(show, nullptr);
+    QTest::mouseClick(show, Qt::LeftButton);
+
+    EXPECT_TRUE(window.harness.content->sheets()->openSheets().isEmpty());
+    EXPECT_FALSE(window.harness.state().showPublishReview());
+    EXPECT_EQ(window.harness.state().pageID(), findings.first().pageID);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->sessionCloses(), 1);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_EQ(sheet->session().state().password, "");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(sheet);
+}

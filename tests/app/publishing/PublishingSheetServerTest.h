@@ -1,0 +1,31 @@
+#pragma once
+
+#include "PublishServerPeer.h"
+#include "publishing/PublishingTools.h"
+
+#include <QDir>
+
+namespace tovalen::test {
+
+// The suite's FTP server with a remote folder named after the test, made before it
+// runs, and tools whose curl trusts the server's certificate authority.
+class PublishingSheetServerTest : public PublishServerTest
+{
+protected:
+    void SetUp() override
+    {
+        PublishServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QDir(server->home()).mkpath(remoteFolder);
+    }
+
+    static PublishingTools trustingTools()
+    {
+        PublishingTools tools;
+        tools.curl = server->trusting();
+        return tools;
+    }
+};
+
+} // namespace tovalen::test
