@@ -442,6 +442,96 @@ void EditorView::movePage(int offset)
     write(std::move(copy));
 }
 
+void EditorView::moveSection(int offset)
+{
+    const std::optional<qsizetype> page = pageIndex();
+    const std::optional<qsizetype> from = sectionIndex();
+    if (!page || !from)
+        return;
+    const qsizetype to = *from + offset;
+    if (to < 0 || to >= site().pages[*page].sections.size())
+        return;
+    Website copy = site();
+    copy.pages[*page].sections.swapItemsAt(*from, to);
+    write(std::move(copy));
+}
+
+namespace {
+
+// The page and section positions of the section `id`, when some page holds it.
+std::optional<std::pair<qsizetype, qsizetype>> editorSectionPlace(const Website& site, const QUuid& id)
+{
+    for (qsizetype page = 0; page < site.pages.size(); ++page) {
+        if (const std::optional<qsizetype> section = editorIndexOf(site.pages[page].sections, id))
+            return std::make_pair(page, *section);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void EditorView::duplicateSection(const QUuid& id)
+{
+    const std::optional<qsizetype> page = pageIndex();
+    if (!page)
+        return;
+    const std::optional<qsizetype> index = editorIndexOf(site().pages[*page].sections, id);
+    if (!index)
+        return;
+    endEditing();
+    OperationScope operation(*this);
+    Website copy = site();
+    QList<Section>& sections = copy.pages[*page].sections;
+    const Section duplicate = sections[*index].duplicated();
+    sections.insert(*index + 1, duplicate);
+    write(std::move(copy));
+    m_state.setSectionID(duplicate.id);
+    m_state.setComponentID(std::nullopt);
+}
+
+void EditorView::copyContent(const QUuid& sectionID, const OptionalID& componentID)
+{
+    const auto place = editorSectionPlace(site(), sectionID);
+    if (!place)
+        return;
+    Section copied = site().pages[place->first].sections[place->second];
+    if (componentID) {
+        const std::optional<qsizetype> index = editorIndexOf(copied.components, *componentID);
+        if (!index)
+            return;
+        copied.components = {copied.components[*index]};
+    }
+    QSet<QString> used;
+    for (const Component& component : copied.components) {
+        if (component.assetID)
+            used.insert(*component.assetID);
+    }
+    if (!componentID && copied.backgroundAssetID)
+        used.insert(*copied.backgroundAssetID);
+    EditorState::Assets assets;
+    for (const QString& id : used) {
+        const auto found = site().assets.constFind(id);
+        if (found != site().assets.constEnd())
+            assets.insert(id, *found);
+    }
+    m_state.setCopiedContent(std::move(copied));
+    m_state.setCopiedIsSection(!componentID);
+    m_state.setCopiedAssets(std::move(assets));
+}
+
+void EditorView::deleteSection(const QUuid& id)
+{
+    const auto place = editorSectionPlace(site(), id);
+    if (!place)
+        return;
+    OperationScope operation(*this);
+    Website copy = site();
+    copy.pages[place->first].sections.removeAt(place->second);
+    write(std::move(copy));
+    m_state.setSectionID(std::nullopt);
+    m_state.setComponentID(std::nullopt);
+}
+
 void EditorView::deletePage()
 {
     const std::optional<qsizetype> index = pageIndex();

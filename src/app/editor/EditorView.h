@@ -130,6 +130,16 @@ public:
 
     // ---- Toolbar ----
     void addSection();
+    // Swaps the selected section with its neighbour `offset` away; nothing at either end.
+    void moveSection(int offset);
+    // Ends editing, puts a copy with new identifiers right after the section of the
+    // selected page and selects it.
+    void duplicateSection(const QUuid& id);
+    // Puts the section (none: with all its components, else with that one alone) and the
+    // images it uses into the editor's clipboard; the website and the selection stay.
+    void copyContent(const QUuid& sectionID, const OptionalID& componentID);
+    // Removes the section wherever it is and clears the section and component selection.
+    void deleteSection(const QUuid& id);
     void addComponent(ComponentKind kind);
     void openBrowserPreview();
     void toggleBrowserPreview();

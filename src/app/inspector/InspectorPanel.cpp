@@ -8,6 +8,7 @@
 #include "inspector/InspectorLook.h"
 #include "inspector/NavigationGroup.h"
 #include "inspector/PageGroup.h"
+#include "inspector/SectionGroup.h"
 #include "inspector/SharedTextGroup.h"
 #include "inspector/SiteIconGroup.h"
 #include "inspector/SiteLayoutGroup.h"
@@ -91,6 +92,8 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
         ->contentLayout()
         ->addWidget(m_siteLayoutGroup);
     m_sectionCard = addGroup(formLayout, QStringLiteral("Section layout"), Flag::SectionInspectorExpanded);
+    m_sectionGroup = new SectionGroup(view);
+    m_sectionCard->contentLayout()->addWidget(m_sectionGroup);
     m_componentCard = addGroup(formLayout, QString(), Flag::ComponentInspectorExpanded);
     m_componentHint =
         InspectorLook::makeNote(QStringLiteral("Select a component to edit its content and style."));
@@ -172,6 +175,7 @@ void InspectorPanel::refresh()
         m_colorsCard->refresh();
     }
     m_pageGroup->refresh();
+    m_sectionGroup->refresh();
     m_siteIconGroup->refresh();
     m_navigationGroup->refresh();
     m_sharedTextGroup->refresh();

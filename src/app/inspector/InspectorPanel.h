@@ -19,6 +19,7 @@ class EditorView;
 class InspectorCard;
 class NavigationGroup;
 class PageGroup;
+class SectionGroup;
 class SharedTextGroup;
 class SiteIconGroup;
 class SiteLayoutGroup;
@@ -43,6 +44,7 @@ public:
     QLabel* componentHint() const { return m_componentHint; }
     InlineColorEditor* colorsCard() const { return m_colorsCard; }
     PageGroup* pageGroup() const { return m_pageGroup; }
+    SectionGroup* sectionGroup() const { return m_sectionGroup; }
     SiteIconGroup* siteIconGroup() const { return m_siteIconGroup; }
     NavigationGroup* navigationGroup() const { return m_navigationGroup; }
     SharedTextGroup* sharedTextGroup() const { return m_sharedTextGroup; }
@@ -77,6 +79,7 @@ private:
     InspectorCard* m_componentCard = nullptr;
     QLabel* m_componentHint = nullptr;
     PageGroup* m_pageGroup = nullptr;
+    SectionGroup* m_sectionGroup = nullptr;
     SiteIconGroup* m_siteIconGroup = nullptr;
     NavigationGroup* m_navigationGroup = nullptr;
     SharedTextGroup* m_sharedTextGroup = nullptr;
