@@ -43,7 +43,7 @@ protected:
         show();
         view.resize(500, 200);
         view.show();
-        QApplication::setActiveWindow(&view);
+        view.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
         view.setFocus();
         scene.setFocusItem(item);
@@ -172,9 +172,17 @@ TEST_F(CanvasTextItemTest, APreeditWritesNothingAndItsCommitWritesOnce)
     QApplication::sendEvent(&scene, &preedit);
     EXPECT_TRUE(item->showsPreedit());
     EXPECT_EQ(writes(), 0);
-    // A model change meanwhile leaves the composition alone.
-    show();
+    // A model change meanwhile leaves the composition and the document alone.
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(item->document(), &QTextDocument::contentsChange, item, [&changes] { ++changes; });
+    Component recoloured = heading();
+    recoloured.color = QStringLiteral("#FF0000");
+    binding.write(recoloured);
+    harness.takeCalls();
     EXPECT_TRUE(item->showsPreedit());
+    EXPECT_EQ(changes, 0);
+    QObject::disconnect(counting);
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral(u"\u304B"));
@@ -182,6 +190,11 @@ TEST_F(CanvasTextItemTest, APreeditWritesNothingAndItsCommitWritesOnce)
     EXPECT_FALSE(item->showsPreedit());
     EXPECT_EQ(writes(), 1);
     EXPECT_EQ(heading().content, QStringLiteral(u"Welcome\u304B"));
+    EXPECT_EQ(heading().color, QStringLiteral("#FF0000"));
+    // The write showed the new colour.
+    QTextCursor first(item->document());
+    first.setPosition(1);
+    EXPECT_EQ(first.charFormat().foreground().color(), QColor(Qt::red));
 }
 
 TEST_F(CanvasTextItemTest, PastingHtmlInsertsPlainTextInTheCaretsStyle)
