@@ -24,13 +24,13 @@ namespace {
 const QString canvasInternalTokenPrefix = QStringLiteral("tovalen:");
 
 // Flips a flag for a scope, also when the scope is left by an exception.
-class CanvasTextUpdating
+class CanvasTextFlagScope
 {
 public:
-    explicit CanvasTextUpdating(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~CanvasTextUpdating() { m_flag = false; }
-    CanvasTextUpdating(const CanvasTextUpdating&) = delete;
-    CanvasTextUpdating& operator=(const CanvasTextUpdating&) = delete;
+    explicit CanvasTextFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CanvasTextFlagScope() { m_flag = false; }
+    CanvasTextFlagScope(const CanvasTextFlagScope&) = delete;
+    CanvasTextFlagScope& operator=(const CanvasTextFlagScope&) = delete;
 
 private:
     bool& m_flag;
@@ -73,8 +73,8 @@ bool CanvasTextItem::showsComponent(const Component& component) const
 
 void CanvasTextItem::sync(const Component& component, const StyledTextLook& look, bool active)
 {
-    if (!active) {
-        CanvasTextUpdating updating(m_updating);
+    if (!active && !m_claimingFocus) {
+        CanvasTextFlagScope updating(m_updating);
         if (hasFocus())
             clearFocus();
         QTextCursor cursor = textCursor();
@@ -94,7 +94,7 @@ void CanvasTextItem::sync(const Component& component, const StyledTextLook& look
 
 void CanvasTextItem::replaceDocument(const Component& component, const StyledTextLook& look)
 {
-    CanvasTextUpdating updating(m_updating);
+    CanvasTextFlagScope updating(m_updating);
     // Numbers, not a cursor: a cursor would follow the text being replaced.
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
@@ -144,6 +144,9 @@ void CanvasTextItem::focusInEvent(QFocusEvent* event)
     QGraphicsTextItem::focusInEvent(event);
     if (m_updating)
         return;
+    // Between the two selection writes the item is briefly not the active one; it
+    // must not give up the focus it is taking.
+    CanvasTextFlagScope claiming(m_claimingFocus);
     EditorState& state = m_view.state();
     state.setSectionID(m_binding.sectionID());
     state.setComponentID(componentID());

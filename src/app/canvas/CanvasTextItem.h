@@ -68,6 +68,7 @@ private:
     CanvasBinding m_binding;
     std::optional<ShownInputs> m_shown;
     bool m_updating = false;
+    bool m_claimingFocus = false;
     std::pair<int, int> m_reportedSelection{0, 0};
 };
 

@@ -6,8 +6,11 @@
 #include "canvas/SectionBandItem.h"
 #include "common/UuidText.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QDragEnterEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <memory>
 
@@ -87,5 +90,21 @@ struct CanvasHarness : EditorHarness
         return image.pixelColor(point);
     }
 };
+
+// Sends a drag of `text` to the viewport point `at` and answers whether the drop was taken.
+inline bool dropText(QGraphicsView& view, const QString& text, QPoint at)
+{
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view.viewport(), &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view.viewport(), &drop);
+    return drop.isAccepted();
+}
 
 } // namespace tovalen::test
