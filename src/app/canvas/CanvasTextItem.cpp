@@ -45,10 +45,18 @@ CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const Q
     setObjectName(QStringLiteral("TovalenCanvasText"));
     setTextInteractionFlags(Qt::TextEditorInteraction);
     setAcceptDrops(true);
+    setToolTip(QStringLiteral(
+        "Click to edit text. Return inserts a new line. Use the handle to move this component."));
     QTextDocument* text = document();
     text->setUndoRedoEnabled(false);
     text->setDocumentMargin(0);
     connect(text, &QTextDocument::contentsChange, this, [this](int, int, int) { writeBack(); });
+}
+
+QString CanvasTextItem::accessibleName() const
+{
+    const bool heading = m_shown && m_shown->kind == ComponentKind::Heading;
+    return heading ? QStringLiteral("Edit heading") : QStringLiteral("Edit text");
 }
 
 bool CanvasTextItem::showsPreedit() const

@@ -30,6 +30,8 @@ public:
     void sync(const Component& component, const StyledTextLook& look, bool active);
 
     const QUuid& componentID() const { return m_binding.componentID(); }
+    // "Edit heading" or "Edit text".
+    QString accessibleName() const;
     // Whether an input method's composition is showing.
     bool showsPreedit() const;
     // The selection in content offsets: location and length.

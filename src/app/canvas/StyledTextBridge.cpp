@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasColor.h"
 #include "canvas/CanvasFont.h"
+#include "canvas/CanvasText.h"
 #include "common/Error.h"
 #include "model/json/JsonReader.h"
 
@@ -143,12 +144,7 @@ QTextCharFormat StyledTextBridge::charFormat(const Component& component, const T
 QTextBlockFormat StyledTextBridge::blockFormat(const Component& component, const StyledTextLook& look)
 {
     QTextBlockFormat format;
-    if (component.alignment == u"center")
-        format.setAlignment(Qt::AlignHCenter);
-    else if (component.alignment == u"right")
-        format.setAlignment(Qt::AlignRight);
-    else
-        format.setAlignment(Qt::AlignLeft);
+    format.setAlignment(CanvasText::alignmentOf(component.alignment));
     const double size = component.displayedTextSize(look.baseSize, look.viewport, look.desktop);
     format.setLineHeight(size * styledTextLineHeight, QTextBlockFormat::MinimumHeight);
     return format;

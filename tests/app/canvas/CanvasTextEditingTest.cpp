@@ -3,6 +3,7 @@
 #include "canvas/ComponentCellItem.h"
 #include "canvas/SectionBandItem.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -98,6 +99,30 @@ TEST_F(CanvasTextEditingTest, AComponentTokenDroppedOnTextMovesItAndInsertsNothi
     const Component& movedHeading = harness.site().pages[0].sections[0].components[1];
     EXPECT_EQ(movedHeading.id, coloured.sample.heading);
     EXPECT_TRUE(movedHeading.content.contains(QStringLiteral("hi "))) << movedHeading.content.toStdString();
+}
+
+TEST_F(CanvasTextEditingTest, TextItemsAreNamedForEditing)
+{
+    struct Case
+    {
+        qsizetype index;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, "Edit heading"}, Case{1, "Edit text"}}) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* cellInterface = QAccessible::queryAccessibleInterface(&cell(0, c.index));
+        ASSERT_NE(cellInterface, nullptr);
+        ASSERT_EQ(cellInterface->childCount(), 1);
+        QAccessibleInterface* text = cellInterface->child(0);
+        EXPECT_EQ(text->object(), cell(0, c.index).textItem());
+        EXPECT_EQ(text->role(), QAccessible::EditableText);
+        EXPECT_EQ(text->text(QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_EQ(
+            text->text(QAccessible::Description),
+            QStringLiteral(
+                "Click to edit text. Return inserts a new line. Use the handle to move this component."));
+        EXPECT_EQ(text->parent()->object(), &cell(0, c.index));
+    }
 }
 
 } // namespace
