@@ -125,6 +125,31 @@ void CanvasTextItem::writeBack()
     m_binding.write(edited);
 }
 
+void CanvasTextItem::formatSelectionNow(Flag flag)
+{
+    const TextRange range = contentSelection();
+    if (range.length < 1 || showsPreedit() || !m_shown)
+        return;
+    // The component is found now, by identifier, so the runs are today's.
+    Component component = StyledTextBridge::readBack(*document(), m_binding.read());
+    component.toggleTextStyle(flag, range);
+    m_view.endEditing();
+    m_binding.write(component);
+    m_view.endEditing();
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    {
+        CanvasTextFlagScope updating(m_updating);
+        StyledTextBridge::fill(*document(), component, m_shown->look);
+        QTextCursor restored(document());
+        restored.setPosition(anchor);
+        restored.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(restored);
+    }
+    m_reportedSelection = {-1, -1};
+    reportSelection();
+}
+
 void CanvasTextItem::reportSelection()
 {
     if (m_updating || !hasFocus())

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasBinding.h"
 #include "canvas/StyledTextLook.h"
+#include "editor/TextFormattingTarget.h"
 
 #include <QGraphicsTextItem>
 #include <QUuid>
@@ -18,7 +19,7 @@ class EditorView;
 // from what the document already holds, so typing, the caret and an input method's
 // composition are left alone. The document keeps no undo of its own: undo belongs
 // to the website. Only plain text gets in, whichever way it comes.
-class CanvasTextItem : public QGraphicsTextItem
+class CanvasTextItem : public QGraphicsTextItem, public TextFormattingTarget
 {
     Q_OBJECT
 public:
@@ -30,6 +31,10 @@ public:
     void sync(const Component& component, const StyledTextLook& look, bool active);
 
     const QUuid& componentID() const { return m_binding.componentID(); }
+    // Switches `flag` over the selection as an undo step of its own, typing before it
+    // included; nothing without a selection or while an input method composes.
+    void formatSelectionNow(Flag flag) override;
+
     // "Edit heading" or "Edit text".
     QString accessibleName() const;
     // Whether an input method's composition is showing.

@@ -253,5 +253,50 @@ TEST_F(CanvasTextItemTest, AnInactiveItemGivesUpFocusWithoutReporting)
     EXPECT_EQ(harness.state().selectedTextRange(), (TextRange{2, 4}));
 }
 
+TEST_F(CanvasTextItemTest, FormattingTogglesTheSelectionAsAStepOfItsOwn)
+{
+    // "Welcome" is a heading without bold values: it counts as bold.
+    QTest::keyClick(&view, Qt::Key_X);
+    harness.now += 0.2;
+    const qsizetype stepsAfterTyping = harness.undoSteps();
+    placeCaret(3, 1);
+    item->formatSelectionNow(&TextStyle::bold);
+    TextStyle notBold;
+    notBold.bold = false;
+    EXPECT_EQ(heading().content, QStringLiteral("Welcomex"));
+    EXPECT_EQ(heading().textRuns, (TextRuns{{1, 2, notBold}}));
+    EXPECT_EQ(harness.undoSteps(), stepsAfterTyping + 1);
+    EXPECT_EQ(harness.state().selectedTextRange(), (TextRange{1, 2}));
+    EXPECT_EQ(item->textCursor().anchor(), 1);
+    EXPECT_EQ(item->textCursor().position(), 3);
+    expectModelAndCanvasAgree();
+    QTextCursor probe(item->document());
+    probe.setPosition(2);
+    EXPECT_FALSE(probe.charFormat().font().bold());
+
+    harness.now += 0.2;
+    item->formatSelectionNow(&TextStyle::bold);
+    EXPECT_EQ(heading().textRuns, (TextRuns{{1, 2, boldTextStyle()}}));
+    EXPECT_EQ(harness.undoSteps(), stepsAfterTyping + 2);
+
+    // Undo takes the formatting back, not the typing.
+    harness.document.undo();
+    harness.document.undo();
+    EXPECT_EQ(heading().content, QStringLiteral("Welcomex"));
+    EXPECT_EQ(heading().textRuns, std::nullopt);
+}
+
+TEST_F(CanvasTextItemTest, FormattingNeedsASelectionAndNoComposition)
+{
+    placeCaret(3);
+    item->formatSelectionNow(&TextStyle::italic);
+    placeCaret(3, 1);
+    QInputMethodEvent preedit(QStringLiteral("ka"), {});
+    QApplication::sendEvent(&scene, &preedit);
+    item->formatSelectionNow(&TextStyle::italic);
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(heading().textRuns, std::nullopt);
+}
+
 } // namespace
 } // namespace tovalen
