@@ -1,5 +1,6 @@
 #include "canvas/CanvasTextItem.h"
 
+#include "canvas/SelectionFormatting.h"
 #include "canvas/StyledTextBridge.h"
 #include "common/UuidText.h"
 #include "editor/EditorView.h"
@@ -160,8 +161,11 @@ void CanvasTextItem::reportSelection()
         return;
     m_reportedSelection = selection;
     EditorState& state = m_view.state();
+    const TextRange range = contentSelection();
     state.setSelectedTextID(componentID());
-    state.setSelectedTextRange(contentSelection());
+    state.setSelectedTextRange(range);
+    // Today's component, found by identifier: the item outlives many versions of it.
+    SelectionFormatting::load(state, m_view.site(), m_binding.read(), range);
 }
 
 bool CanvasTextItem::sceneEvent(QEvent* event)

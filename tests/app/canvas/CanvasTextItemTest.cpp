@@ -286,6 +286,23 @@ TEST_F(CanvasTextItemTest, FormattingTogglesTheSelectionAsAStepOfItsOwn)
     EXPECT_EQ(heading().textRuns, std::nullopt);
 }
 
+TEST_F(CanvasTextItemTest, ASelectionLoadsTheWordsValuesOfTheComponentAsItIsNow)
+{
+    // The item was made for the heading as it was; its runs came later.
+    TextStyle large;
+    large.fontSize = 40;
+    large.color = QStringLiteral("#112233");
+    setHeading(QStringLiteral("abcd"), TextRuns{{0, 2, large}});
+    placeCaret(0);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(harness.state().selectedTextRange(), (TextRange{0, 1}));
+    EXPECT_EQ(harness.state().selectionSize(), 40);
+    EXPECT_EQ(harness.state().selectionColor(), QStringLiteral("#112233"));
+    EXPECT_FALSE(harness.state().selectionHasMixedStyle());
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_TRUE(harness.state().selectionHasMixedStyle());
+}
+
 TEST_F(CanvasTextItemTest, FormattingNeedsASelectionAndNoComposition)
 {
     placeCaret(3);
