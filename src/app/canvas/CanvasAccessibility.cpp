@@ -1,5 +1,6 @@
 #include "canvas/CanvasAccessibility.h"
 
+#include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/EmptyPageCardItem.h"
@@ -26,7 +27,7 @@ bool isAccessibleCanvasItem(QGraphicsObject* item)
 {
     return qobject_cast<ComponentCellItem*>(item) || qobject_cast<SectionBandItem*>(item) ||
            qobject_cast<SharedTextBandItem*>(item) || qobject_cast<NavigationBandItem*>(item) ||
-           qobject_cast<EmptyPageCardItem*>(item);
+           qobject_cast<EmptyPageCardItem*>(item) || qobject_cast<CanvasTextItem*>(item);
 }
 
 // The accessible children of a scene item in reading order: our own items and the
@@ -92,6 +93,8 @@ public:
     {
         if (qobject_cast<ComponentCellItem*>(item()))
             return QAccessible::StaticText;
+        if (qobject_cast<CanvasTextItem*>(item()))
+            return QAccessible::EditableText;
         return QAccessible::Grouping;
     }
     QAccessible::State state() const override
@@ -100,6 +103,11 @@ public:
         if (auto* cell = qobject_cast<ComponentCellItem*>(item()))
             state.selected = cell->isSelectedComponent();
         state.selectable = qobject_cast<ComponentCellItem*>(item()) || qobject_cast<SectionBandItem*>(item());
+        if (qobject_cast<CanvasTextItem*>(item())) {
+            state.editable = true;
+            state.focusable = true;
+            state.focused = item()->hasFocus();
+        }
         return state;
     }
     QRect rect() const override
@@ -118,6 +126,8 @@ public:
             return {};
         if (auto* cell = qobject_cast<ComponentCellItem*>(item()))
             return componentName(cell->component());
+        if (auto* text = qobject_cast<CanvasTextItem*>(item()))
+            return text->accessibleName();
         if (auto* band = qobject_cast<SectionBandItem*>(item())) {
             const qsizetype index = m_view->page()->bands().indexOf(band);
             return QStringLiteral("Section %1").arg(index + 1);

@@ -1,6 +1,7 @@
 #include "canvas/CanvasView.h"
 
 #include "canvas/CanvasAccessibility.h"
+#include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasZoom.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/PageItem.h"
@@ -133,6 +134,12 @@ void CanvasView::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
     layoutScene();
+}
+
+CanvasTextItem* CanvasView::focusedTextItem() const
+{
+    QGraphicsItem* focused = scene()->focusItem();
+    return focused ? qobject_cast<CanvasTextItem*>(focused->toGraphicsObject()) : nullptr;
 }
 
 ComponentCellItem* CanvasView::cellOf(const QUuid& componentID) const

@@ -9,6 +9,8 @@
 
 namespace tovalen {
 
+class CanvasTextItem;
+
 class EditorView;
 class ComponentCellItem;
 class PageItem;
@@ -37,6 +39,8 @@ public:
     double zoomScale() const { return m_scale; }
     // The cell that shows the component, the first one when the identifier repeats.
     ComponentCellItem* cellOf(const QUuid& componentID) const;
+    // The heading or text being edited: the text item that has the scene's focus.
+    CanvasTextItem* focusedTextItem() const;
     // Where a point of the page item shows in the viewport.
     QPoint viewportPoint(const QPointF& pagePoint) const;
 

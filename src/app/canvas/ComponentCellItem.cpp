@@ -1,9 +1,11 @@
 #include "canvas/ComponentCellItem.h"
 
 #include "canvas/CanvasDropTexts.h"
+#include "canvas/CanvasTextItem.h"
 #include "canvas/ComponentDragHandleItem.h"
 #include "canvas/ImageDrawing.h"
 #include "editor/EditorView.h"
+#include "model/Website.h"
 
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -16,6 +18,11 @@ namespace {
 
 constexpr double cellOutlineWidth = 2;
 constexpr double cellOutlineRadius = 4;
+
+bool isEditedInPlace(ComponentKind kind)
+{
+    return kind == ComponentKind::Heading || kind == ComponentKind::Text;
+}
 
 } // namespace
 
@@ -40,14 +47,35 @@ bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext
         update();
     }
     m_handle->setComponentID(component.id);
+    syncTextItem(component, context);
     if (m_hasComponent && component == m_component && context.drawingKey == m_drawingKey)
         return false;
     m_component = component;
     m_hasComponent = true;
     m_drawingKey = context.drawingKey;
-    m_drawing = ComponentDrawing::make(component, context.drawing);
+    if (m_textItem)
+        m_drawing.reset();
+    else
+        m_drawing = ComponentDrawing::make(component, context.drawing);
     update();
     return true;
+}
+
+void ComponentCellItem::syncTextItem(const Component& component, const CanvasSyncContext& context)
+{
+    if (!isEditedInPlace(component.kind)) {
+        delete std::exchange(m_textItem, nullptr);
+        return;
+    }
+    if (!m_textItem) {
+        m_textItem = new CanvasTextItem(m_view, m_sectionID, component.id, this);
+        m_textItem->setPos(padding, padding);
+    }
+    const Website& site = *context.drawing.site;
+    const StyledTextLook look{site.textSize(component), context.drawing.viewportWidth,
+                              context.drawing.desktopWidth, site.fontFamily(component)};
+    const bool active = context.componentID == component.id && context.sectionID == m_sectionID;
+    m_textItem->sync(component, look, active);
 }
 
 std::optional<QSizeF> ComponentCellItem::pictureSize() const
@@ -62,6 +90,10 @@ std::optional<QSizeF> ComponentCellItem::pictureSize() const
 double ComponentCellItem::heightFor(double width)
 {
     const double inner = std::max(width - 2 * padding, 1.0);
+    if (m_textItem) {
+        m_textItem->setTextWidth(inner);
+        return m_textItem->boundingRect().height() + 2 * padding;
+    }
     return (m_drawing ? m_drawing->height(inner) : 0) + 2 * padding;
 }
 

@@ -10,6 +10,7 @@
 
 namespace tovalen {
 
+class CanvasTextItem;
 class ComponentDragHandleItem;
 class EditorView;
 
@@ -36,6 +37,8 @@ public:
     const Component& component() const { return m_component; }
     bool isSelectedComponent() const { return m_selected; }
     ComponentDragHandleItem* dragHandle() const { return m_handle; }
+    // The in-place editor of a heading or text; null for other kinds.
+    CanvasTextItem* textItem() const { return m_textItem; }
     // The drawn size of the cell's picture; none unless it shows one.
     std::optional<QSizeF> pictureSize() const;
 
@@ -50,6 +53,7 @@ protected:
 
 private:
     bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
+    void syncTextItem(const Component& component, const CanvasSyncContext& context);
 
     EditorView& m_view;
     QUuid m_sectionID;
@@ -62,6 +66,7 @@ private:
     bool m_hasIssue = false;
     QColor m_accent;
     ComponentDragHandleItem* m_handle = nullptr;
+    CanvasTextItem* m_textItem = nullptr;
 };
 
 } // namespace tovalen

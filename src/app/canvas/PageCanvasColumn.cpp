@@ -1,5 +1,6 @@
 #include "canvas/PageCanvasColumn.h"
 
+#include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/CanvasZoom.h"
 #include "editor/EditorTextStyles.h"
@@ -147,6 +148,17 @@ QWidget* PageCanvasColumn::makePreviewArea()
     m_previewArea->viewport()->installEventFilter(this);
     m_preview->setNavigate([this](const QString& fileName) { showPageWithFileName(fileName); });
     return m_previewArea;
+}
+
+TextFormattingTarget* PageCanvasColumn::textFormattingTarget() const
+{
+    return m_canvas->focusedTextItem();
+}
+
+void PageCanvasColumn::resignTextEditing()
+{
+    if (CanvasTextItem* item = m_canvas->focusedTextItem())
+        item->clearFocus();
 }
 
 void PageCanvasColumn::setIssueComponentIDs(const QSet<QUuid>& ids)

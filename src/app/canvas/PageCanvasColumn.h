@@ -30,9 +30,9 @@ public:
     explicit PageCanvasColumn(EditorView& view, QWidget* parent = nullptr);
 
     void setIssueComponentIDs(const QSet<QUuid>& ids) override;
-    // Editable text comes with in-place text editing; until then the canvas draws it still.
-    TextFormattingTarget* textFormattingTarget() const override { return nullptr; }
-    void resignTextEditing() override {}
+    // The canvas text item that has the focus, if any.
+    TextFormattingTarget* textFormattingTarget() const override;
+    void resignTextEditing() override;
 
     CanvasView* canvas() const { return m_canvas; }
     WebPreview* preview() const { return m_preview; }

@@ -21,22 +21,6 @@ namespace {
 
 using namespace test;
 
-// The web engine reports once per process, when it first shows a page, that the
-// offscreen platform gives it no OpenGL; that is the test platform's limit, so it is
-// said before the guards listen.
-void startWebEngineOnce()
-{
-    static const bool started = [] {
-        WebPreview preview;
-        QSignalSpy loaded(&preview, &WebPreview::pageLoaded);
-        preview.resize(200, 100);
-        preview.show();
-        preview.setHtml(QStringLiteral("<p>start</p>"));
-        return QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, 20000);
-    }();
-    Q_UNUSED(started);
-}
-
 struct ColumnHarness : EditorHarness
 {
     std::unique_ptr<PageCanvasColumn> column;

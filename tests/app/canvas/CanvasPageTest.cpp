@@ -171,22 +171,6 @@ TEST_F(CanvasPageTest, PhoneMenuButtonShowsAndHidesTheLinks)
     EXPECT_EQ(navigation.menuButton()->accessibleDescription(), "Collapsed");
 }
 
-// Sends a drag of `text` to the viewport point `at` and answers whether the drop was taken.
-bool dropText(QGraphicsView& view, const QString& text, QPoint at)
-{
-    QMimeData data;
-    data.setText(text);
-    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view.viewport(), &enter);
-    QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view.viewport(), &move);
-    if (!move.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view.viewport(), &drop);
-    return drop.isAccepted();
-}
-
 TEST_F(CanvasPageTest, ComponentTokensMoveWithinTheirSectionOnly)
 {
     const EditorView& view = *harness.view;

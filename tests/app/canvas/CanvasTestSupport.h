@@ -5,10 +5,16 @@
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
 #include "common/UuidText.h"
+#include "preview/WebPreview.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QDragEnterEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 namespace tovalen::test {
@@ -87,5 +93,37 @@ struct CanvasHarness : EditorHarness
         return image.pixelColor(point);
     }
 };
+
+// Sends a drag of `text` to the viewport point `at` and answers whether the drop was taken.
+inline bool dropText(QGraphicsView& view, const QString& text, QPoint at)
+{
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view.viewport(), &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view.viewport(), &drop);
+    return drop.isAccepted();
+}
+
+// The web engine reports once per process, when it first shows a page, that the
+// offscreen platform gives it no OpenGL; that is the test platform's limit, so it is
+// said before the guards listen.
+inline void startWebEngineOnce()
+{
+    static const bool started = [] {
+        WebPreview preview;
+        QSignalSpy loaded(&preview, &WebPreview::pageLoaded);
+        preview.resize(200, 100);
+        preview.show();
+        preview.setHtml(QStringLiteral("<p>start</p>"));
+        return QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, 20000);
+    }();
+    Q_UNUSED(started);
+}
 
 } // namespace tovalen::test

@@ -1,0 +1,271 @@
+#include "canvas/CanvasTextItem.h"
+
+#include "canvas/SelectionFormatting.h"
+#include "canvas/StyledTextBridge.h"
+#include "common/UuidText.h"
+#include "editor/EditorView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace tovalen {
+
+namespace {
+
+const QString canvasInternalTokenPrefix = QStringLiteral("tovalen:");
+
+// Flips a flag for a scope, also when the scope is left by an exception.
+class CanvasTextFlagScope
+{
+public:
+    explicit CanvasTextFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CanvasTextFlagScope() { m_flag = false; }
+    CanvasTextFlagScope(const CanvasTextFlagScope&) = delete;
+    CanvasTextFlagScope& operator=(const CanvasTextFlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const QUuid& componentID,
+                               QGraphicsItem* parent)
+    : QGraphicsTextItem(parent), m_view(view), m_binding(view, sectionID, componentID)
+{
+    setObjectName(QStringLiteral("TovalenCanvasText"));
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+    setAcceptDrops(true);
+    setToolTip(QStringLiteral(
+        "Click to edit text. Return inserts a new line. Use the handle to move this component."));
+    QTextDocument* text = document();
+    text->setUndoRedoEnabled(false);
+    text->setDocumentMargin(0);
+    connect(text, &QTextDocument::contentsChange, this, [this](int, int, int) { writeBack(); });
+}
+
+QString CanvasTextItem::accessibleName() const
+{
+    const bool heading = m_shown && m_shown->kind == ComponentKind::Heading;
+    return heading ? QStringLiteral("Edit heading") : QStringLiteral("Edit text");
+}
+
+bool CanvasTextItem::showsPreedit() const
+{
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout && !layout->preeditAreaText().isEmpty();
+}
+
+TextRange CanvasTextItem::contentSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    const qint64 start = StyledTextBridge::contentOffset(*document(), cursor.selectionStart());
+    const qint64 end = StyledTextBridge::contentOffset(*document(), cursor.selectionEnd());
+    return TextRange{start, end - start};
+}
+
+bool CanvasTextItem::showsComponent(const Component& component) const
+{
+    const Component shown = StyledTextBridge::readBack(*document(), component);
+    return shown.content == component.content && shown.textRuns == StyledTextBridge::canonicalRuns(component);
+}
+
+void CanvasTextItem::sync(const Component& component, const StyledTextLook& look, bool active)
+{
+    if (!active && !m_claimingFocus) {
+        CanvasTextFlagScope updating(m_updating);
+        if (hasFocus())
+            clearFocus();
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(0);
+        setTextCursor(cursor);
+        m_reportedSelection = {0, 0};
+    }
+    // The composition is not in the document yet; refilling would end it.
+    if (showsPreedit())
+        return;
+    const ShownInputs inputs{look, component.kind, component.color, component.alignment};
+    if (m_shown == inputs && showsComponent(component))
+        return;
+    m_shown = inputs;
+    replaceDocument(component, look);
+}
+
+void CanvasTextItem::replaceDocument(const Component& component, const StyledTextLook& look)
+{
+    CanvasTextFlagScope updating(m_updating);
+    // Numbers, not a cursor: a cursor would follow the text being replaced.
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    StyledTextBridge::fill(*document(), component, look);
+    const int last = document()->characterCount() - 1;
+    QTextCursor after(document());
+    after.setPosition(std::min(anchor, last));
+    after.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
+    setTextCursor(after);
+}
+
+void CanvasTextItem::writeBack()
+{
+    if (m_updating || showsPreedit())
+        return;
+    const Component stored = m_binding.read();
+    const Component edited = StyledTextBridge::readBack(*document(), stored);
+    if (edited.content == stored.content && edited.textRuns == stored.textRuns)
+        return;
+    m_binding.write(edited);
+}
+
+void CanvasTextItem::formatSelectionNow(Flag flag)
+{
+    const TextRange range = contentSelection();
+    if (range.length < 1 || showsPreedit() || !m_shown)
+        return;
+    // The component is found now, by identifier, so the runs are today's.
+    Component component = StyledTextBridge::readBack(*document(), m_binding.read());
+    component.toggleTextStyle(flag, range);
+    m_view.endEditing();
+    m_binding.write(component);
+    m_view.endEditing();
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    {
+        CanvasTextFlagScope updating(m_updating);
+        StyledTextBridge::fill(*document(), component, m_shown->look);
+        QTextCursor restored(document());
+        restored.setPosition(anchor);
+        restored.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(restored);
+    }
+    m_reportedSelection = {-1, -1};
+    reportSelection();
+}
+
+void CanvasTextItem::reportSelection()
+{
+    if (m_updating || !hasFocus())
+        return;
+    const QTextCursor cursor = textCursor();
+    const std::pair<int, int> selection{cursor.anchor(), cursor.position()};
+    if (selection == m_reportedSelection)
+        return;
+    m_reportedSelection = selection;
+    EditorState& state = m_view.state();
+    const TextRange range = contentSelection();
+    state.setSelectedTextID(componentID());
+    state.setSelectedTextRange(range);
+    // Today's component, found by identifier: the item outlives many versions of it.
+    SelectionFormatting::load(state, m_view.site(), m_binding.read(), range);
+}
+
+bool CanvasTextItem::sceneEvent(QEvent* event)
+{
+    const bool handled = QGraphicsTextItem::sceneEvent(event);
+    // The item has no selection signal: compare after every event it handled.
+    reportSelection();
+    return handled;
+}
+
+void CanvasTextItem::focusInEvent(QFocusEvent* event)
+{
+    QGraphicsTextItem::focusInEvent(event);
+    if (m_updating)
+        return;
+    // Between the two selection writes the item is briefly not the active one; it
+    // must not give up the focus it is taking.
+    CanvasTextFlagScope claiming(m_claimingFocus);
+    EditorState& state = m_view.state();
+    state.setSectionID(m_binding.sectionID());
+    state.setComponentID(componentID());
+    state.setEditingField(QStringLiteral("canvas-") + uuidText(componentID()));
+}
+
+void CanvasTextItem::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        insertPlainText(QGuiApplication::clipboard()->mimeData());
+        event->accept();
+        return;
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+}
+
+void CanvasTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        // The selection clipboard's paste, plain like every other.
+        placeCaretAt(event->pos());
+        insertPlainText(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QGraphicsTextItem::mousePressEvent(event);
+}
+
+void CanvasTextItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    // The text control's own menu pastes rich text; the component's menu stands in.
+    event->ignore();
+}
+
+void CanvasTextItem::placeCaretAt(const QPointF& point)
+{
+    const int position = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    setTextCursor(cursor);
+}
+
+void CanvasTextItem::insertPlainText(const QMimeData* data)
+{
+    if (!data || !data->hasText())
+        return;
+    const QString text = data->text();
+    if (text.startsWith(canvasInternalTokenPrefix))
+        return;
+    QTextCursor cursor = textCursor();
+    // insertText with no format takes the preceding character's, as typing does.
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+void CanvasTextItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    // Drag tokens are never text: the cell around the text or the band takes them.
+    const QMimeData* data = event->mimeData();
+    event->setAccepted(data->hasText() && !data->text().startsWith(canvasInternalTokenPrefix));
+    if (event->isAccepted())
+        event->setDropAction(Qt::CopyAction);
+}
+
+void CanvasTextItem::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    dragEnterEvent(event);
+    if (event->isAccepted()) {
+        placeCaretAt(event->pos());
+    }
+}
+
+void CanvasTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    if (!event->mimeData()->hasText() || event->mimeData()->text().startsWith(canvasInternalTokenPrefix)) {
+        event->ignore();
+        return;
+    }
+    placeCaretAt(event->pos());
+    insertPlainText(event->mimeData());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+} // namespace tovalen

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "canvas/CanvasBinding.h"
+#include "canvas/StyledTextLook.h"
+#include "editor/TextFormattingTarget.h"
+
+#include <QGraphicsTextItem>
+#include <QUuid>
+
+class QMimeData;
+
+namespace tovalen {
+
+class EditorView;
+
+// A heading or text block edited in place. Each change the user makes is read back
+// from the document and written through the component's canvas binding, once per
+// action; a model change is shown by refilling the document only when it differs
+// from what the document already holds, so typing, the caret and an input method's
+// composition are left alone. The document keeps no undo of its own: undo belongs
+// to the website. Only plain text gets in, whichever way it comes.
+class CanvasTextItem : public QGraphicsTextItem, public TextFormattingTarget
+{
+    Q_OBJECT
+public:
+    CanvasTextItem(EditorView& view, const QUuid& sectionID, const QUuid& componentID,
+                   QGraphicsItem* parent = nullptr);
+
+    // Shows `component` with `look`. An item that is not `active` gives up focus and
+    // collapses its selection to the start, without reporting it.
+    void sync(const Component& component, const StyledTextLook& look, bool active);
+
+    const QUuid& componentID() const { return m_binding.componentID(); }
+    // Switches `flag` over the selection as an undo step of its own, typing before it
+    // included; nothing without a selection or while an input method composes.
+    void formatSelectionNow(Flag flag) override;
+
+    // "Edit heading" or "Edit text".
+    QString accessibleName() const;
+    // Whether an input method's composition is showing.
+    bool showsPreedit() const;
+    // The selection in content offsets: location and length.
+    TextRange contentSelection() const;
+
+protected:
+    bool sceneEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+
+private:
+    // What the shown document was made from besides the text and runs.
+    struct ShownInputs
+    {
+        StyledTextLook look;
+        ComponentKind kind = ComponentKind::Text;
+        QString color;
+        QString alignment;
+
+        bool operator==(const ShownInputs&) const = default;
+    };
+
+    void writeBack();
+    void reportSelection();
+    void insertPlainText(const QMimeData* data);
+    void placeCaretAt(const QPointF& point);
+    bool showsComponent(const Component& component) const;
+    void replaceDocument(const Component& component, const StyledTextLook& look);
+
+    EditorView& m_view;
+    CanvasBinding m_binding;
+    std::optional<ShownInputs> m_shown;
+    bool m_updating = false;
+    bool m_claimingFocus = false;
+    std::pair<int, int> m_reportedSelection{0, 0};
+};
+
+} // namespace tovalen

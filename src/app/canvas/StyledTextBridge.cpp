@@ -1,0 +1,247 @@
+#include "canvas/StyledTextBridge.h"
+
+#include "canvas/CanvasColor.h"
+#include "canvas/CanvasFont.h"
+#include "canvas/CanvasText.h"
+#include "common/Error.h"
+#include "model/json/JsonReader.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace tovalen {
+
+namespace {
+
+// The rendered site's line-height, a multiple of the font size.
+constexpr double styledTextLineHeight = 1.6;
+
+// The stored characters that opened a block, when they were not a plain "\n".
+class StoredBlockSeparator : public QTextBlockUserData
+{
+public:
+    explicit StoredBlockSeparator(QString characters) : characters(std::move(characters)) {}
+
+    const QString characters;
+};
+
+// The length of the block break that starts at `index`, 0 when none does.
+qsizetype blockBreakLengthAt(const QString& text, qsizetype index)
+{
+    const char16_t unit = text.at(index).unicode();
+    if (unit == u'\r')
+        return index + 1 < text.size() && text.at(index + 1) == u'\n' ? 2 : 1;
+    const bool breaks =
+        unit == u'\n' || unit == QChar::ParagraphSeparator || unit == 0xFDD0 || unit == 0xFDD1;
+    return breaks ? 1 : 0;
+}
+
+qsizetype nextBlockBreak(const QString& text, qsizetype from, qsizetype end)
+{
+    for (qsizetype index = from; index < end; ++index) {
+        if (blockBreakLengthAt(text, index) > 0)
+            return index;
+    }
+    return end;
+}
+
+// The stored characters of the break in front of a block other than the first.
+QString leadingBlockBreak(const QTextBlock& block)
+{
+    if (const auto* stored = dynamic_cast<const StoredBlockSeparator*>(block.userData()))
+        return stored->characters;
+    return QStringLiteral("\n");
+}
+
+// Collects read-back text into runs, joining neighbours with equal style bytes.
+class StyledTextCollector
+{
+public:
+    void append(const QString& text, const QTextCharFormat& format)
+    {
+        if (text.isEmpty())
+            return;
+        const QByteArray bytes = format.property(StyledTextBridge::styleProperty).toByteArray();
+        if (bytes != m_openBytes) {
+            closeRun();
+            m_openBytes = bytes;
+            m_openStart = m_content.size();
+        }
+        m_content += text;
+    }
+
+    void finish(Component& component)
+    {
+        closeRun();
+        component.content = m_content;
+        component.textRuns = m_runs.isEmpty() ? std::nullopt : std::optional<TextRuns>(m_runs);
+    }
+
+private:
+    void closeRun()
+    {
+        const qint64 length = m_content.size() - m_openStart;
+        if (length <= 0 || m_openBytes.isEmpty())
+            return;
+        const std::optional<TextStyle> style = StyledTextBridge::styleFromBytes(m_openBytes);
+        if (style && !style->isEmpty())
+            m_runs.append(TextRun{m_openStart, length, *style});
+    }
+
+    QString m_content;
+    TextRuns m_runs;
+    QByteArray m_openBytes;
+    qint64 m_openStart = 0;
+};
+
+} // namespace
+
+QByteArray StyledTextBridge::styleBytes(const TextStyle& style)
+{
+    try {
+        // QJsonObject keeps its keys sorted, so the bytes depend on the values only.
+        return QJsonDocument(style.toJson()).toJson(QJsonDocument::Compact);
+    } catch (const Error&) {
+        return QByteArray();
+    }
+}
+
+std::optional<TextStyle> StyledTextBridge::styleFromBytes(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    try {
+        return TextStyle::fromJson(JsonReader(document.object()));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+QTextCharFormat StyledTextBridge::charFormat(const Component& component, const TextStyle& style,
+                                             const StyledTextLook& look)
+{
+    const double size =
+        component.displayedTextSize(style.fontSize.value_or(look.baseSize), look.viewport, look.desktop);
+    QFont font = CanvasFont::make(look.family, size);
+    font.setBold(style.bold.value_or(component.kind == ComponentKind::Heading));
+    font.setItalic(style.italic.value_or(false));
+    const bool linked = style.targetPageID.has_value() || !style.link.value_or(QString()).isEmpty();
+    font.setUnderline(style.underline.value_or(linked));
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(CanvasColor::fromHex(style.color.value_or(component.color)));
+    const QByteArray bytes = styleBytes(style);
+    if (!bytes.isEmpty())
+        format.setProperty(styleProperty, bytes);
+    return format;
+}
+
+QTextBlockFormat StyledTextBridge::blockFormat(const Component& component, const StyledTextLook& look)
+{
+    QTextBlockFormat format;
+    format.setAlignment(CanvasText::alignmentOf(component.alignment));
+    const double size = component.displayedTextSize(look.baseSize, look.viewport, look.desktop);
+    format.setLineHeight(size * styledTextLineHeight, QTextBlockFormat::MinimumHeight);
+    return format;
+}
+
+void StyledTextBridge::fill(QTextDocument& document, const Component& component, const StyledTextLook& look)
+{
+    const QTextBlockFormat block = blockFormat(component, look);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(block);
+    cursor.block().setUserData(nullptr);
+    cursor.setBlockCharFormat(charFormat(component, TextStyle(), look));
+
+    const QString& text = component.content;
+    qsizetype position = 0;
+    bool firstPiece = true;
+    for (const TextRun& segment : component.styledRuns()) {
+        const QTextCharFormat format = charFormat(component, segment.style, look);
+        if (firstPiece)
+            cursor.setBlockCharFormat(format);
+        firstPiece = false;
+        const qsizetype end = segment.location + segment.length;
+        while (position < end) {
+            if (const qsizetype breakLength = blockBreakLengthAt(text, position)) {
+                const QString characters = text.mid(position, breakLength);
+                cursor.insertBlock(block, format);
+                if (characters != u"\n")
+                    cursor.block().setUserData(new StoredBlockSeparator(characters));
+                position += breakLength;
+                continue;
+            }
+            const qsizetype pieceEnd = nextBlockBreak(text, position, end);
+            cursor.insertText(text.mid(position, pieceEnd - position), format);
+            position = pieceEnd;
+        }
+    }
+    cursor.endEditBlock();
+}
+
+Component StyledTextBridge::readBack(const QTextDocument& document, Component component)
+{
+    StyledTextCollector collector;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            collector.append(leadingBlockBreak(block), block.charFormat());
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            collector.append(fragment.fragment().text(), fragment.fragment().charFormat());
+    }
+    collector.finish(component);
+    return component;
+}
+
+std::optional<TextRuns> StyledTextBridge::canonicalRuns(const Component& component)
+{
+    TextRuns runs;
+    QByteArray lastBytes;
+    for (const TextRun& segment : component.styledRuns()) {
+        const QByteArray bytes = styleBytes(segment.style);
+        const bool joins = !runs.isEmpty() && bytes == lastBytes &&
+                           runs.last().location + runs.last().length == segment.location;
+        lastBytes = bytes;
+        if (segment.style.isEmpty() || bytes.isEmpty())
+            continue;
+        if (joins)
+            runs.last().length += segment.length;
+        else
+            runs.append(segment);
+    }
+    return runs.isEmpty() ? std::nullopt : std::optional<TextRuns>(runs);
+}
+
+qint64 StyledTextBridge::contentOffset(const QTextDocument& document, int position)
+{
+    qint64 offset = position;
+    for (QTextBlock block = document.begin().next(); block.isValid() && block.position() <= position;
+         block = block.next())
+        offset += leadingBlockBreak(block).size() - 1;
+    return offset;
+}
+
+int StyledTextBridge::documentPosition(const QTextDocument& document, qint64 offset)
+{
+    qint64 extra = 0;
+    for (QTextBlock block = document.begin().next(); block.isValid(); block = block.next()) {
+        const qint64 breakStart = block.position() - 1 + extra;
+        const qint64 breakLength = leadingBlockBreak(block).size();
+        if (offset < breakStart + breakLength) {
+            if (offset > breakStart)
+                return block.position() - 1;
+            break;
+        }
+        extra += breakLength - 1;
+    }
+    return int(std::clamp<qint64>(offset - extra, 0, document.characterCount() - 1));
+}
+
+} // namespace tovalen

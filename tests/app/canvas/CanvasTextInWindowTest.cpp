@@ -1,0 +1,99 @@
+#include "../shell/ShellTestSupport.h"
+#include "CanvasTestSupport.h"
+#include "canvas/CanvasTextItem.h"
+#include "canvas/CanvasView.h"
+#include "canvas/ComponentCellItem.h"
+#include "canvas/PageCanvasColumn.h"
+#include "canvas/PageItem.h"
+#include "canvas/SectionBandItem.h"
+#include "editor/EditorContent.h"
+#include "shell/DocumentController.h"
+#include "shell/DocumentWindow.h"
+
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace tovalen {
+namespace {
+
+using namespace test;
+
+// The first heading of the window's canvas.
+CanvasTextItem* firstHeadingItem(CanvasView& canvas)
+{
+    for (const SectionBandItem* band : canvas.page()->bands()) {
+        for (ComponentCellItem* cell : band->cells()) {
+            if (cell->component().kind == ComponentKind::Heading)
+                return cell->textItem();
+        }
+    }
+    return nullptr;
+}
+
+const Component* storedComponent(const Website& site, const QUuid& id)
+{
+    for (const Page& page : site.pages)
+        for (const Section& section : page.sections)
+            for (const Component& component : section.components)
+                if (component.id == id)
+                    return &component;
+    return nullptr;
+}
+
+// Keys reach the canvas text through the window: its undo and its Format menu.
+TEST(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
+{
+    startWebEngineOnce();
+    QtWarningGuard warnings;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
+    writePackage(SampleEditorSite().site, path);
+    DocumentController controller(std::make_unique<FakeDialogs>(), idleTimers());
+    DocumentWindow* window = controller.openDocument(path);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(column, nullptr);
+    CanvasView& canvas = *column->canvas();
+    CanvasTextItem* heading = firstHeadingItem(canvas);
+    ASSERT_NE(heading, nullptr);
+    const QUuid id = heading->componentID();
+    const QString before = storedComponent(window->siteDocument().site(), id)->content;
+    ASSERT_FALSE(before.isEmpty());
+
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {},
+                      canvas.mapFromScene(heading->mapToScene(heading->boundingRect().center())));
+    ASSERT_TRUE(heading->hasFocus());
+    EXPECT_EQ(column->textFormattingTarget(), heading);
+    QTextCursor end(heading->document());
+    end.movePosition(QTextCursor::End);
+    heading->setTextCursor(end);
+    QTest::keyClicks(canvas.viewport(), QStringLiteral("zz"));
+    EXPECT_EQ(storedComponent(window->siteDocument().site(), id)->content, before + QStringLiteral("zz"));
+
+    // Select the two typed letters; Ctrl+B makes them not bold in a heading.
+    QTest::keyClick(canvas.viewport(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(canvas.viewport(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(canvas.viewport(), Qt::Key_B, Qt::ControlModifier);
+    TextStyle notBold;
+    notBold.bold = false;
+    const qint64 length = before.size();
+    EXPECT_EQ(storedComponent(window->siteDocument().site(), id)->textRuns, (TextRuns{{length, 2, notBold}}));
+
+    // Ctrl+Z takes back the formatting, then the typing; the item stays and keeps the focus.
+    QTest::keyClick(canvas.viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(storedComponent(window->siteDocument().site(), id)->textRuns, std::nullopt);
+    QTest::keyClick(canvas.viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(storedComponent(window->siteDocument().site(), id)->content, before);
+    EXPECT_EQ(heading->toPlainText(), before);
+    EXPECT_EQ(firstHeadingItem(canvas), heading);
+    EXPECT_TRUE(heading->hasFocus());
+    window->close();
+}
+
+} // namespace
+} // namespace tovalen
