@@ -1,5 +1,7 @@
 #include "render/ImageHeader.h"
 
+#include <limits>
+
 #include <QIODevice>
 #include <QList>
 #include <QtEndian>
@@ -287,7 +289,13 @@ qint64 ImageHeader::decodingBytes() const
 {
     const qint64 bytesPerSample = bitsPerComponent > 8 ? 2 : 1;
     const qint64 samples = format == Format::PNG ? 4 : components;
-    return pixelCount() * samples * bytesPerSample + coefficientBytes;
+    // A PNG may claim sides of 2^31 - 1: the product then passes what 64 bits hold,
+    // and any such image is far over every budget anyway.
+    qint64 bytes = 0;
+    if (__builtin_mul_overflow(pixelCount(), samples * bytesPerSample, &bytes) ||
+        __builtin_add_overflow(bytes, coefficientBytes, &bytes))
+        return std::numeric_limits<qint64>::max();
+    return bytes;
 }
 
 std::optional<ImageHeader> ImageHeader::read(QIODevice* device)

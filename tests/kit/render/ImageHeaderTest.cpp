@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 
 namespace tovalen {
@@ -263,6 +265,11 @@ TEST(ImageHeader, DecodingCostCountsSamplesAndCoefficients)
         {"progressive JPEG", test::jpegFile(0xC2, 6000, 4000, QByteArray::fromHex("111111"), 3), 216'000'000},
         {"progressive CMYK bomb", test::progressiveJPEG(14142, 4),
          14142LL * 14142 * 4 + 1768LL * 1768 * 4 * 128},
+        // Sides near 2^31 multiply past 64 bits: the cost saturates.
+        {"16-bit PNG of the largest sides", test::claimedPNG(0x7FFFFFFF, 0x7FFFFFFF, 16, 0),
+         std::numeric_limits<qint64>::max()},
+        {"8-bit PNG found by fuzzing", test::claimedPNG(0x49484452, 0x7F000008, 8, 6),
+         std::numeric_limits<qint64>::max()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
