@@ -10,6 +10,7 @@
 
 namespace tovalen {
 
+class CanvasTableItem;
 class CanvasTextItem;
 class ComponentDragHandleItem;
 class EditorView;
@@ -39,6 +40,8 @@ public:
     ComponentDragHandleItem* dragHandle() const { return m_handle; }
     // The in-place editor of a heading or text; null for other kinds.
     CanvasTextItem* textItem() const { return m_textItem; }
+    // The in-place editor of a table; null for other kinds.
+    CanvasTableItem* tableItem() const { return m_tableItem; }
     // The drawn size of the cell's picture; none unless it shows one.
     std::optional<QSizeF> pictureSize() const;
 
@@ -54,6 +57,7 @@ protected:
 private:
     bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
     void syncTextItem(const Component& component, const CanvasSyncContext& context);
+    void syncTableItem(const Component& component, const CanvasSyncContext& context);
 
     EditorView& m_view;
     QUuid m_sectionID;
@@ -67,6 +71,7 @@ private:
     QColor m_accent;
     ComponentDragHandleItem* m_handle = nullptr;
     CanvasTextItem* m_textItem = nullptr;
+    CanvasTableItem* m_tableItem = nullptr;
 };
 
 } // namespace tovalen

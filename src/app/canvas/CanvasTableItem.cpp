@@ -1,0 +1,290 @@
+#include "canvas/CanvasTableItem.h"
+
+#include "canvas/CanvasColor.h"
+#include "canvas/CanvasFont.h"
+#include "canvas/TableCellTextItem.h"
+#include "canvas/TableGridItem.h"
+#include "canvas/TableScrollBarItem.h"
+#include "editor/EditorView.h"
+#include "model/Website.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneWheelEvent>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace tovalen {
+
+namespace {
+
+// How far one notch of a wheel without pixel deltas moves the grid.
+constexpr double tableWheelStep = 48;
+// Room left beside the caret when the grid scrolls to show it.
+constexpr double tableCaretMargin = 8;
+
+} // namespace
+
+CanvasTableItem::CanvasTableItem(EditorView& view, const QUuid& sectionID, QGraphicsItem* parent)
+    : QGraphicsObject(parent), m_view(view), m_sectionID(sectionID)
+{
+    m_viewport = new QGraphicsRectItem(this);
+    m_viewport->setPen(Qt::NoPen);
+    m_viewport->setBrush(Qt::NoBrush);
+    m_viewport->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
+    m_grid = new TableGridItem(m_viewport);
+    m_grid->onCellPressed = [this](qsizetype index) { pressCell(index); };
+    m_scrollBar = new TableScrollBarItem(this);
+    m_scrollBar->hide();
+    connect(m_scrollBar, &TableScrollBarItem::moved, this, &CanvasTableItem::scrollTo);
+    connect(&view.state(), &EditorState::changed, this, [this](EditorState::Field field) {
+        if (field == EditorState::Field::TableRow || field == EditorState::Field::TableColumn)
+            syncActiveCell();
+    });
+}
+
+CanvasTableItem::~CanvasTableItem()
+{
+    // Cells go before the grid that holds them, and never write on their way out.
+    for (TableCellTextItem* item : std::as_const(m_items))
+        item->retire();
+}
+
+bool CanvasTableItem::isActive(const TableMerge& area) const
+{
+    const EditorState& state = m_view.state();
+    return m_selected && state.tableRow() == area.row && state.tableColumn() == area.column;
+}
+
+void CanvasTableItem::sync(const Component& component, const CanvasSyncContext& context)
+{
+    const Website& site = *context.drawing.site;
+    // Cells are shown at the size the table is set in: with the same width for the
+    // viewport and the desktop, responsive scaling never changes it.
+    const StyledTextLook look{site.textSize(component), context.drawing.desktopWidth,
+                              context.drawing.desktopWidth, site.fontFamily(component)};
+    const bool selected = context.componentID == component.id;
+    if (m_hasComponent && component == m_component && look == m_look && selected == m_selected)
+        return;
+    const bool valuesChanged = !m_hasComponent || component != m_component || look != m_look;
+    m_hasComponent = true;
+    m_component = component;
+    m_table = component.table();
+    m_look = look;
+    m_selected = selected;
+    if (valuesChanged) {
+        m_captionText = m_table.visibleCaption();
+        m_caption.setPlainText(m_captionText, CanvasFont::make(look.family, look.baseSize),
+                               CanvasColor::fromHex(component.color), QStringLiteral("left"));
+        syncCells();
+        m_laidOutWidth.reset();
+    }
+    syncActiveCell();
+    update();
+}
+
+void CanvasTableItem::syncCells()
+{
+    const QList<TableMerge> areas = m_table.visibleCells();
+    QHash<QString, TableCellTextItem*> kept;
+    QList<ShownCell> cells;
+    cells.reserve(areas.size());
+    for (const TableMerge& area : areas) {
+        const QString key = SiteTable::cellKey(area.row, area.column);
+        TableCellTextItem* item = m_items.take(key);
+        if (!item) {
+            item = new TableCellTextItem(m_view, m_sectionID, m_component.id, area.row, area.column, m_grid);
+            connect(item, &TableCellTextItem::caretMoved, this, [this, item] { keepCaretInView(item); });
+        }
+        kept.insert(key, item);
+        cells.append({area, item});
+    }
+    // A cell whose position is gone loses the focus first, so it cannot write into
+    // whatever cell takes its place.
+    for (auto gone = m_items.cbegin(); gone != m_items.cend(); ++gone) {
+        gone.value()->retire();
+        m_shownValues.remove(gone.key());
+        if (m_activeKey == gone.key())
+            m_activeKey.reset();
+        // Later, not now: the cell may be inside its own event handling.
+        TableCellTextItem* item = gone.value();
+        item->hide();
+        if (item->scene())
+            item->scene()->removeItem(item);
+        item->deleteLater();
+    }
+    m_items = std::move(kept);
+    m_cells = std::move(cells);
+    for (const ShownCell& cell : std::as_const(m_cells)) {
+        const QString key = SiteTable::cellKey(cell.area.row, cell.area.column);
+        Component value = m_component.tableCell(cell.area.row, cell.area.column);
+        auto shown = m_shownValues.find(key);
+        if (shown != m_shownValues.end() && *shown == value)
+            continue;
+        cell.item->sync(value, m_look, isActive(cell.area));
+        m_shownValues.insert(key, std::move(value));
+    }
+    syncCellLooks();
+}
+
+void CanvasTableItem::syncCellLooks()
+{
+    QList<TableGridItem::CellLook> looks;
+    looks.reserve(m_cells.size());
+    const double outside = m_table.safeOutsideBorder();
+    for (qsizetype index = 0; index < m_cells.size(); ++index) {
+        const TableMerge& area = m_cells[index].area;
+        const TableCellStyle style = m_table.cellStyle(area.row, area.column);
+        const QString fill = style.background.value_or(
+            m_table.isHeader(area.row, area.column) ? m_table.headerBackground : m_table.background);
+        const QRectF frame =
+            index < m_layout.frames.size() ? m_layout.frames[index].translated(outside, outside) : QRectF();
+        looks.append({frame, CanvasColor::fromHex(fill),
+                      CanvasColor::fromHex(style.borderColor.value_or(m_table.borderColor)),
+                      m_table.cellBorder(area.row, area.column)});
+    }
+    const QSizeF grid = m_layout.size() + QSizeF(2 * outside, 2 * outside);
+    m_grid->setLooks(std::move(looks), grid, outside,
+                     CanvasColor::fromHex(m_table.outsideBorderColor.value_or(m_table.borderColor)));
+}
+
+void CanvasTableItem::syncActiveCell()
+{
+    std::optional<QString> active;
+    std::optional<qsizetype> marked;
+    for (qsizetype index = 0; index < m_cells.size(); ++index) {
+        if (isActive(m_cells[index].area)) {
+            active = SiteTable::cellKey(m_cells[index].area.row, m_cells[index].area.column);
+            marked = index;
+            break;
+        }
+    }
+    m_grid->setMarkedCell(marked);
+    if (active == m_activeKey)
+        return;
+    const std::optional<QString> before = std::exchange(m_activeKey, active);
+    for (const std::optional<QString>& key : {before, active}) {
+        TableCellTextItem* item = key ? m_items.value(*key) : nullptr;
+        if (item)
+            item->sync(m_component.tableCell(item->row(), item->column()), m_look, key == active);
+    }
+}
+
+void CanvasTableItem::pressCell(qsizetype index)
+{
+    if (index >= m_cells.size())
+        return;
+    TableCellTextItem* item = m_cells[index].item;
+    item->selectCell();
+    // A press beside the words edits the cell too, with the caret after them.
+    QTextCursor end(item->document());
+    end.movePosition(QTextCursor::End);
+    item->setTextCursor(end);
+    item->setFocus(Qt::MouseFocusReason);
+}
+
+TableCellTextItem* CanvasTableItem::cellItem(qint64 row, qint64 column) const
+{
+    return m_items.value(SiteTable::cellKey(row, column));
+}
+
+double CanvasTableItem::heightFor(double width)
+{
+    layout(width);
+    return m_height;
+}
+
+void CanvasTableItem::layout(double width)
+{
+    width = std::max(width, 1.0);
+    if (m_laidOutWidth == width)
+        return;
+    m_laidOutWidth = width;
+    m_width = width;
+    const double padding = m_table.safePadding();
+    const double outside = m_table.safeOutsideBorder();
+    m_layout = TableCellsLayout::arrange(m_table, width, 2 * padding + m_look.baseSize,
+                                         [this, padding](qsizetype index, double cellWidth) {
+                                             if (index >= m_cells.size())
+                                                 return 0.0;
+                                             TableCellTextItem* item = m_cells[index].item;
+                                             item->setTextWidth(std::max(cellWidth - 2 * padding, 1.0));
+                                             return item->boundingRect().height() + 2 * padding;
+                                         });
+    for (qsizetype index = 0; index < m_cells.size() && index < m_layout.frames.size(); ++index)
+        m_cells[index].item->setPos(m_layout.frames[index].topLeft() +
+                                    QPointF(outside + padding, outside + padding));
+    syncCellLooks();
+
+    prepareGeometryChange();
+    m_captionHeight = 0;
+    if (!m_captionText.isEmpty()) {
+        m_caption.setWidth(width);
+        m_captionHeight = m_caption.height() + captionSpacing;
+    }
+    const QSizeF grid = m_grid->boundingRect().size();
+    m_viewport->setRect(0, 0, width, grid.height());
+    m_viewport->setPos(0, m_captionHeight);
+    const bool scrolls = grid.width() > width + 0.5;
+    m_scrollBar->setVisible(scrolls);
+    m_scrollBar->setRange(width, grid.width());
+    m_scrollBar->setPos(0, m_captionHeight + grid.height() + scrollBarSpacing);
+    m_height =
+        m_captionHeight + grid.height() + (scrolls ? scrollBarSpacing + TableScrollBarItem::thickness : 0);
+    scrollTo(m_offset);
+}
+
+QRectF CanvasTableItem::gridViewport() const
+{
+    return m_viewport->mapRectToParent(m_viewport->rect());
+}
+
+double CanvasTableItem::maximumScrollOffset() const
+{
+    return std::max(m_grid->boundingRect().width() - m_width, 0.0);
+}
+
+void CanvasTableItem::scrollTo(double offset)
+{
+    m_offset = std::clamp(offset, 0.0, maximumScrollOffset());
+    m_grid->setX(-m_offset);
+    m_scrollBar->setValue(m_offset);
+}
+
+void CanvasTableItem::keepCaretInView(TableCellTextItem* item)
+{
+    if (!item->hasFocus() || maximumScrollOffset() <= 0)
+        return;
+    // In the clip's coordinates, where the visible part runs from 0 to the width.
+    const QRectF caret = item->mapRectToItem(m_viewport, item->caretRect());
+    if (caret.left() < tableCaretMargin)
+        scrollTo(m_offset + caret.left() - tableCaretMargin);
+    else if (caret.right() > m_width - tableCaretMargin)
+        scrollTo(m_offset + caret.right() - m_width + tableCaretMargin);
+}
+
+void CanvasTableItem::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    if (event->orientation() != Qt::Horizontal || maximumScrollOffset() <= 0) {
+        event->ignore();
+        return;
+    }
+    const double delta =
+        event->pixelDelta().x() != 0 ? event->pixelDelta().x() : event->delta() / 120.0 * tableWheelStep;
+    scrollTo(m_offset - delta);
+    event->accept();
+}
+
+QRectF CanvasTableItem::boundingRect() const
+{
+    return QRectF(0, 0, m_width, m_height);
+}
+
+void CanvasTableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (!m_captionText.isEmpty())
+        m_caption.paint(*painter, QPointF(0, 0));
+}
+
+} // namespace tovalen
