@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -223,9 +224,12 @@ void tableCellKeystroke(benchmark::State& state)
     CanvasBench bench(tableBenchSite());
     const QUuid tableID = bench.document.site().pages[0].sections[0].components[0].id;
     TableCellTextItem* cell = bench.canvas->cellOf(tableID)->tableItem()->cellItem(3, 5);
-    cell->selectCell();
+    bench.canvas->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (!bench.canvas->isActiveWindow() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     cell->setFocus();
-    bench.canvas->setFocus();
     bench.paint();
     QList<double> times;
     for (auto _ : state) {
@@ -236,7 +240,7 @@ void tableCellKeystroke(benchmark::State& state)
         times.append(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    if (!bench.document.site().pages[0].sections[0].components[0].table().cellText(3, 5).endsWith(u'a'))
+    if (!bench.document.site().pages[0].sections[0].components[0].table().cellText(3, 5).startsWith(u'a'))
         state.SkipWithError("the keystroke did not reach the cell");
     std::sort(times.begin(), times.end());
     if (!times.isEmpty()) {

@@ -24,6 +24,50 @@ constexpr double tableWheelStep = 48;
 // Room left beside the caret when the grid scrolls to show it.
 constexpr double tableCaretMargin = 8;
 
+// Whether every cell shows the same in both: all but the table data is the same,
+// and so is what the table says of all its cells at once.
+bool sameOutsideCells(const Component& before, const Component& after)
+{
+    Component outsideBefore = before;
+    Component outsideAfter = after;
+    outsideBefore.tableData.reset();
+    outsideAfter.tableData.reset();
+    if (outsideBefore != outsideAfter)
+        return false;
+    const SiteTable tableBefore = before.table();
+    const SiteTable tableAfter = after.table();
+    return tableBefore.headerRow == tableAfter.headerRow && tableBefore.rowHeaders == tableAfter.rowHeaders &&
+           tableBefore.rows().size() == tableAfter.rows().size() &&
+           tableBefore.columnCount() == tableAfter.columnCount();
+}
+
+template <typename Value>
+std::optional<Value> tableCellEntry(const std::optional<QMap<QString, Value>>& map, const QString& key)
+{
+    if (!map)
+        return std::nullopt;
+    const auto found = map->constFind(key);
+    return found == map->cend() ? std::nullopt : std::optional<Value>(*found);
+}
+
+// The stored text; with the same rows and columns in both tables the stored text
+// tells as much as the normalised one, without normalising the table per cell.
+QString storedTableCellText(const SiteTable& table, const TableMerge& area)
+{
+    if (area.row >= table.cells.size() || area.column >= table.cells[area.row].size())
+        return QString();
+    return table.cells[area.row][area.column];
+}
+
+// Whether one cell shows the same in both, given that the rest does.
+bool sameCell(const SiteTable& before, const SiteTable& after, const TableMerge& area)
+{
+    const QString key = SiteTable::cellKey(area.row, area.column);
+    return storedTableCellText(before, area) == storedTableCellText(after, area) &&
+           tableCellEntry(before.cellTextRuns, key) == tableCellEntry(after.cellTextRuns, key) &&
+           tableCellEntry(before.cellStyles, key) == tableCellEntry(after.cellStyles, key);
+}
+
 } // namespace
 
 CanvasTableItem::CanvasTableItem(EditorView& view, const QUuid& sectionID, QGraphicsItem* parent)
@@ -68,6 +112,9 @@ void CanvasTableItem::sync(const Component& component, const CanvasSyncContext& 
     if (m_hasComponent && component == m_component && look == m_look && selected == m_selected)
         return;
     const bool valuesChanged = !m_hasComponent || component != m_component || look != m_look;
+    const bool everyCellChanged =
+        !m_hasComponent || look != m_look || !sameOutsideCells(m_component, component);
+    const SiteTable before = m_table;
     m_hasComponent = true;
     m_component = component;
     m_table = component.table();
@@ -77,14 +124,14 @@ void CanvasTableItem::sync(const Component& component, const CanvasSyncContext& 
         m_captionText = m_table.visibleCaption();
         m_caption.setPlainText(m_captionText, CanvasFont::make(look.family, look.baseSize),
                                CanvasColor::fromHex(component.color), QStringLiteral("left"));
-        syncCells();
+        syncCells(everyCellChanged ? nullptr : &before);
         m_laidOutWidth.reset();
     }
     syncActiveCell();
     update();
 }
 
-void CanvasTableItem::syncCells()
+void CanvasTableItem::syncCells(const SiteTable* before)
 {
     const QList<TableMerge> areas = m_table.visibleCells();
     QHash<QString, TableCellTextItem*> kept;
@@ -93,18 +140,18 @@ void CanvasTableItem::syncCells()
     for (const TableMerge& area : areas) {
         const QString key = SiteTable::cellKey(area.row, area.column);
         TableCellTextItem* item = m_items.take(key);
+        const bool shown = item != nullptr;
         if (!item) {
             item = new TableCellTextItem(m_view, m_sectionID, m_component.id, area.row, area.column, m_grid);
             connect(item, &TableCellTextItem::caretMoved, this, [this, item] { keepCaretInView(item); });
         }
         kept.insert(key, item);
-        cells.append({area, item});
+        cells.append({area, item, !shown || !before || !sameCell(*before, m_table, area)});
     }
     // A cell whose position is gone loses the focus first, so it cannot write into
     // whatever cell takes its place.
     for (auto gone = m_items.cbegin(); gone != m_items.cend(); ++gone) {
         gone.value()->retire();
-        m_shownValues.remove(gone.key());
         if (m_activeKey == gone.key())
             m_activeKey.reset();
         // Later, not now: the cell may be inside its own event handling.
@@ -117,13 +164,9 @@ void CanvasTableItem::syncCells()
     m_items = std::move(kept);
     m_cells = std::move(cells);
     for (const ShownCell& cell : std::as_const(m_cells)) {
-        const QString key = SiteTable::cellKey(cell.area.row, cell.area.column);
-        Component value = m_component.tableCell(cell.area.row, cell.area.column);
-        auto shown = m_shownValues.find(key);
-        if (shown != m_shownValues.end() && *shown == value)
-            continue;
-        cell.item->sync(value, m_look, isActive(cell.area));
-        m_shownValues.insert(key, std::move(value));
+        if (cell.changed)
+            cell.item->sync(m_component.tableCell(cell.area.row, cell.area.column), m_look,
+                            isActive(cell.area));
     }
     syncCellLooks();
 }
@@ -209,7 +252,10 @@ void CanvasTableItem::layout(double width)
                                              if (index >= m_cells.size())
                                                  return 0.0;
                                              TableCellTextItem* item = m_cells[index].item;
-                                             item->setTextWidth(std::max(cellWidth - 2 * padding, 1.0));
+                                             // Setting even the same width lays the whole document out again.
+                                             const double textWidth = std::max(cellWidth - 2 * padding, 1.0);
+                                             if (item->textWidth() != textWidth)
+                                                 item->setTextWidth(textWidth);
                                              return item->boundingRect().height() + 2 * padding;
                                          });
     for (qsizetype index = 0; index < m_cells.size() && index < m_layout.frames.size(); ++index)

@@ -66,9 +66,12 @@ private:
     {
         TableMerge area;
         TableCellTextItem* item = nullptr;
+        // Whether the item has to be shown the cell's value again.
+        bool changed = true;
     };
 
-    void syncCells();
+    // Only the cells that differ from `before` are shown again; all without it.
+    void syncCells(const SiteTable* before);
     void syncCellLooks();
     void syncActiveCell();
     bool isActive(const TableMerge& area) const;
@@ -82,8 +85,6 @@ private:
     StyledTextLook m_look;
     bool m_selected = false;
     bool m_hasComponent = false;
-    // The cells' values as last shown, to leave unchanged cells alone.
-    QHash<QString, Component> m_shownValues;
     QHash<QString, TableCellTextItem*> m_items;
     QList<ShownCell> m_cells;
     std::optional<QString> m_activeKey;

@@ -26,6 +26,8 @@ public:
     // The caret's rectangle in the item's coordinates.
     QRectF caretRect() const;
 
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
 Q_SIGNALS:
     // The caret may have moved: after each event the item handled.
     void caretMoved();

@@ -2,10 +2,12 @@
 #include "canvas/CanvasBinding.h"
 #include "canvas/CanvasTableItem.h"
 #include "canvas/ComponentCellItem.h"
+#include "canvas/StyledTextBridge.h"
 #include "canvas/TableCellTextItem.h"
 #include "canvas/TableScrollBarItem.h"
 
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWheelEvent>
@@ -240,6 +242,35 @@ TEST_F(CanvasTableTest, TheFocusedCellSurvivesASyncAndGoesQuietlyWithItsRow)
     harness->takeCalls();
     type(QStringLiteral("m"));
     EXPECT_EQ(harness->takeCalls().count(QStringLiteral("write")), 0);
+    expectModelAndCanvasAgree();
+}
+
+TEST_F(CanvasTableTest, AChangeOfOneCellsRunsOrStyleReachesThatCell)
+{
+    TextStyle bold;
+    bold.bold = true;
+    const TableCellTextItem& item = cell(1, 1);
+    const auto shownRuns = [&item] {
+        return StyledTextBridge::readBack(*item.document(), Component(ComponentKind::Text)).textRuns;
+    };
+    writeTable([&bold](SiteTable& data) {
+        data.cellTextRuns.emplace();
+        data.cellTextRuns->insert(QStringLiteral("1:1"), TextRuns{TextRun{0, 2, bold}});
+    });
+    EXPECT_EQ(shownRuns(), std::optional<TextRuns>(TextRuns{TextRun{0, 2, bold}}));
+    writeTable([](SiteTable& data) {
+        data.changeCellStyle(1, 1, [](TableCellStyle& style) { style.alignment = QStringLiteral("right"); });
+    });
+    EXPECT_EQ(item.document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_EQ(cell(1, 0).document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+    // A header row switched off makes every cell of it plain text.
+    writeTable([](SiteTable& data) { data.headerRow = false; });
+    EXPECT_EQ(cell(0, 1).accessibleName(), QStringLiteral("Edit text"));
+    writeTable([](SiteTable& data) { data.rowHeaders = true; });
+    EXPECT_EQ(cell(2, 0).accessibleName(), QStringLiteral("Edit heading"));
+    EXPECT_EQ(cell(2, 1).accessibleName(), QStringLiteral("Edit text"));
     expectModelAndCanvasAgree();
 }
 
