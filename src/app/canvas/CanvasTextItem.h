@@ -36,7 +36,7 @@ public:
     void formatSelectionNow(Flag flag) override;
 
     // "Edit heading" or "Edit text".
-    QString accessibleName() const;
+    virtual QString accessibleName() const;
     // Whether an input method's composition is showing.
     bool showsPreedit() const;
     // The selection in content offsets: location and length.

@@ -60,6 +60,11 @@ void TableCellTextItem::noteSelection(const TextRange& range)
     SelectionFormatting::load(state, editorView().site(), binding().read(), range);
 }
 
+QString TableCellTextItem::accessibleName() const
+{
+    return QStringLiteral("Row %1, column %2").arg(m_row + 1).arg(m_column + 1);
+}
+
 void TableCellTextItem::retire()
 {
     m_retired = true;

@@ -25,6 +25,8 @@ public:
     void retire();
     // The caret's rectangle in the item's coordinates.
     QRectF caretRect() const;
+    // "Row 3, column 2" for the cell at row 2, column 1.
+    QString accessibleName() const override;
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

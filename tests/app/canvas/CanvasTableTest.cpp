@@ -6,6 +6,7 @@
 #include "canvas/TableCellTextItem.h"
 #include "canvas/TableScrollBarItem.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -93,6 +94,12 @@ protected:
         binding.write(component);
         harness->now += 5;
     }
+    static bool showsBold(const TableCellTextItem& item)
+    {
+        QTextCursor cursor(item.document());
+        cursor.setPosition(1);
+        return cursor.charFormat().fontWeight() >= QFont::Bold;
+    }
     void expectModelAndCanvasAgree() const
     {
         for (const TableMerge& area : storedTable().table().visibleCells()) {
@@ -112,14 +119,29 @@ TEST_F(CanvasTableTest, EveryDrawnCellIsAnEditorOfItsCell)
     expectModelAndCanvasAgree();
     const TableCellTextItem& header = cell(0, 1);
     EXPECT_EQ(header.objectName(), QStringLiteral("TovalenCanvasText"));
-    EXPECT_EQ(header.accessibleName(), QStringLiteral("Edit heading"));
-    EXPECT_EQ(cell(1, 1).accessibleName(), QStringLiteral("Edit text"));
+    // Header cells are edited as headings: bold unless a run says otherwise.
+    EXPECT_TRUE(showsBold(header));
+    EXPECT_FALSE(showsBold(cell(1, 1)));
     // The grid fills the room the cell gives it, columns sharing it evenly.
     const ComponentCellItem& component = *harness->canvas->cellOf(tableID());
     const double room = component.boundingRect().width() - 2 - 2 * ComponentCellItem::padding;
     EXPECT_NEAR(table().gridViewport().width(), room, 0.5);
     EXPECT_NEAR(table().cellsLayout().size().width(), room, 0.5);
     EXPECT_FALSE(table().scrollBar()->isVisible());
+}
+
+TEST_F(CanvasTableTest, CellsAreNamedByTheirPlaceForAccessibility)
+{
+    ComponentCellItem& component = *harness->canvas->cellOf(tableID());
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&component);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->childCount(), 12);
+    QAccessibleInterface* cellInterface = table->child(7);
+    EXPECT_EQ(cellInterface->object(), &cell(2, 1));
+    EXPECT_EQ(cellInterface->text(QAccessible::Name), QStringLiteral("Row 3, column 2"));
+    EXPECT_EQ(cellInterface->role(), QAccessible::EditableText);
+    EXPECT_EQ(cellInterface->parent()->object(), &component);
+    EXPECT_EQ(table->indexOfChild(cellInterface), 7);
 }
 
 TEST_F(CanvasTableTest, TypingInACellWritesTheTableOnceAfterSelectingTheCell)
@@ -267,10 +289,10 @@ TEST_F(CanvasTableTest, AChangeOfOneCellsRunsOrStyleReachesThatCell)
               Qt::AlignLeft);
     // A header row switched off makes every cell of it plain text.
     writeTable([](SiteTable& data) { data.headerRow = false; });
-    EXPECT_EQ(cell(0, 1).accessibleName(), QStringLiteral("Edit text"));
+    EXPECT_FALSE(showsBold(cell(0, 1)));
     writeTable([](SiteTable& data) { data.rowHeaders = true; });
-    EXPECT_EQ(cell(2, 0).accessibleName(), QStringLiteral("Edit heading"));
-    EXPECT_EQ(cell(2, 1).accessibleName(), QStringLiteral("Edit text"));
+    EXPECT_TRUE(showsBold(cell(2, 0)));
+    EXPECT_FALSE(showsBold(cell(2, 1)));
     expectModelAndCanvasAgree();
 }
 
