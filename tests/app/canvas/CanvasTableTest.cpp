@@ -211,6 +211,40 @@ TEST_F(CanvasTableTest, WordsDroppedOnAnUnselectedCellSelectItBeforeTheWrite)
     expectModelAndCanvasAgree();
 }
 
+TEST_F(CanvasTableTest, SelectedWordsOfACellAreReportedAndFormattedInThatCell)
+{
+    TableCellTextItem& item = cell(2, 1);
+    clickText(item);
+    QTest::keyClick(harness->canvas->viewport(), Qt::Key_Home);
+    type(QStringLiteral("ab"));
+    QTest::keyClick(harness->canvas->viewport(), Qt::Key_Home);
+    QTest::keyClick(harness->canvas->viewport(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(harness->canvas->viewport(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(harness->state().selectedTextCell(), QStringLiteral("2:1"));
+    EXPECT_EQ(harness->state().selectedTextID(), tableID());
+    EXPECT_EQ(harness->state().selectedTextRange(), (TextRange{0, 2}));
+    EXPECT_TRUE(harness->view->validTextSelection());
+
+    const qsizetype stepsBefore = harness->undoSteps();
+    item.formatSelectionNow(&TextStyle::bold);
+    TextStyle bold;
+    bold.bold = true;
+    const SiteTable stored = storedTable().table();
+    ASSERT_TRUE(stored.cellTextRuns.has_value());
+    EXPECT_EQ(stored.cellTextRuns->value(QStringLiteral("2:1")), (TextRuns{TextRun{0, 2, bold}}));
+    EXPECT_EQ(stored.cellTextRuns->size(), 1);
+    EXPECT_EQ(stored.cellText(2, 1), QStringLiteral("abr2c1"));
+    EXPECT_EQ(harness->undoSteps(), stepsBefore + 1);
+    EXPECT_TRUE(item.hasFocus());
+    harness->document.undo();
+    EXPECT_EQ(storedTable().table().cellText(2, 1), QStringLiteral("abr2c1"));
+    EXPECT_FALSE(storedTable()
+                     .table()
+                     .cellTextRuns.value_or(QMap<QString, TextRuns>())
+                     .contains(QStringLiteral("2:1")));
+    expectModelAndCanvasAgree();
+}
+
 TEST_F(CanvasTableTest, APressBesideTheWordsSelectsAndEditsTheCell)
 {
     harness->state().setComponentID(std::nullopt);
