@@ -101,19 +101,9 @@ TEST(CanvasRendererAgreement, ColumnsPicturesAndButtonsSitWhereTheBrowserPutsThe
     const QImage canvasShot = harness.shot();
     const Measured canvas = measure(canvasShot, QRect(origin, QSize(int(width), 600)));
 
-    QTemporaryDir scratch;
-    FaviconCache icons;
-    QFile page(scratch.filePath(QStringLiteral("index.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(HTMLRenderer::html(site, site.pages[0], true, icons).toUtf8());
-    page.close();
-    const QString shotPath = scratch.filePath(QStringLiteral("shot.png"));
-    QProcess browser;
-    startChromiumScreenshot(browser, chromium, QUrl::fromLocalFile(page.fileName()).toString(), {1180, 600},
-                            shotPath, scratch.path());
-    ASSERT_TRUE(browser.waitForFinished(180000));
-    ASSERT_EQ(browser.exitCode(), 0) << browser.readAll().toStdString();
-    const QImage browserShot(shotPath);
+    const BrowserShot browser = browserShotOfFirstPage(chromium, site, {1180, 600});
+    ASSERT_FALSE(browser.image.isNull()) << browser.failure.toStdString();
+    const QImage& browserShot = browser.image;
     ASSERT_EQ(browserShot.width(), 1180);
     const Measured rendered = measure(browserShot, browserShot.rect());
     const QString saveTo = qEnvironmentVariable("TOVALEN_AGREEMENT_SHOTS");

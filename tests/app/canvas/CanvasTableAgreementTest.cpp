@@ -1,14 +1,8 @@
 #include "CanvasTestSupport.h"
-#include "HeadlessChromium.h"
 #include "canvas/CanvasTableItem.h"
 #include "canvas/ComponentCellItem.h"
-#include "render/FaviconCache.h"
-#include "render/HTMLRenderer.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tovalen {
@@ -88,19 +82,9 @@ TEST(CanvasTableAgreement, ColumnsStartWhereTheBrowserStartsThem)
     const int canvasRow = harness.canvas->viewportPoint(middle).y();
     const QList<int> canvas = columnEdgesAlong(canvasShot, canvasRow, origin.x(), origin.x() + int(width));
 
-    QTemporaryDir scratch;
-    FaviconCache icons;
-    QFile page(scratch.filePath(QStringLiteral("index.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(HTMLRenderer::html(site, site.pages[0], true, icons).toUtf8());
-    page.close();
-    const QString shotPath = scratch.filePath(QStringLiteral("shot.png"));
-    QProcess browser;
-    startChromiumScreenshot(browser, chromium, QUrl::fromLocalFile(page.fileName()).toString(), {1180, 600},
-                            shotPath, scratch.path());
-    ASSERT_TRUE(browser.waitForFinished(180000));
-    ASSERT_EQ(browser.exitCode(), 0) << browser.readAll().toStdString();
-    const QImage browserShot(shotPath);
+    const BrowserShot browser = browserShotOfFirstPage(chromium, site, {1180, 600});
+    ASSERT_FALSE(browser.image.isNull()) << browser.failure.toStdString();
+    const QImage& browserShot = browser.image;
     ASSERT_EQ(browserShot.width(), 1180);
     // The first pixel row that shows the first fill, a few pixels down.
     int browserRow = -1;
