@@ -157,6 +157,7 @@ void CanvasTableItem::syncCells(const SiteTable* before)
         // Later, not now: the cell may be inside its own event handling.
         TableCellTextItem* item = gone.value();
         item->hide();
+        item->setParentItem(nullptr);
         if (item->scene())
             item->scene()->removeItem(item);
         item->deleteLater();
