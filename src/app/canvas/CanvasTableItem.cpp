@@ -239,6 +239,21 @@ double CanvasTableItem::heightFor(double width)
     return m_height;
 }
 
+double CanvasTableItem::measureCell(qsizetype index, double width)
+{
+    if (index >= m_cells.size())
+        return 0;
+    TableCellTextItem* item = m_cells[index].item;
+    const double padding = m_table.safePadding();
+    // Setting the width, even the same one, lays the whole document out again: only
+    // for a new width, or for text just typed, which the document's layout takes in
+    // only after the write this layout follows.
+    const double textWidth = std::max(width - 2 * padding, 1.0);
+    if (item->takeEditedSinceMeasuring() || item->textWidth() != textWidth)
+        item->setTextWidth(textWidth);
+    return item->boundingRect().height() + 2 * padding;
+}
+
 void CanvasTableItem::layout(double width)
 {
     width = std::max(width, 1.0);
@@ -248,17 +263,9 @@ void CanvasTableItem::layout(double width)
     m_width = width;
     const double padding = m_table.safePadding();
     const double outside = m_table.safeOutsideBorder();
-    m_layout = TableCellsLayout::arrange(m_table, width, 2 * padding + m_look.baseSize,
-                                         [this, padding](qsizetype index, double cellWidth) {
-                                             if (index >= m_cells.size())
-                                                 return 0.0;
-                                             TableCellTextItem* item = m_cells[index].item;
-                                             // Setting even the same width lays the whole document out again.
-                                             const double textWidth = std::max(cellWidth - 2 * padding, 1.0);
-                                             if (item->textWidth() != textWidth)
-                                                 item->setTextWidth(textWidth);
-                                             return item->boundingRect().height() + 2 * padding;
-                                         });
+    m_layout = TableCellsLayout::arrange(
+        m_table, width, 2 * padding + m_look.baseSize,
+        [this](qsizetype index, double cellWidth) { return measureCell(index, cellWidth); });
     for (qsizetype index = 0; index < m_cells.size() && index < m_layout.frames.size(); ++index)
         m_cells[index].item->setPos(m_layout.frames[index].topLeft() +
                                     QPointF(outside + padding, outside + padding));

@@ -77,6 +77,8 @@ private:
     bool isActive(const TableMerge& area) const;
     void pressCell(qsizetype index);
     void layout(double width);
+    // The height the cell at `index` needs `width` wide, padding included.
+    double measureCell(qsizetype index, double width);
 
     EditorView& m_view;
     QUuid m_sectionID;

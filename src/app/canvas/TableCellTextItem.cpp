@@ -34,6 +34,7 @@ void TableCellTextItem::writeComponent(const Component& component)
 {
     if (m_retired)
         return;
+    m_editedSinceMeasuring = true;
     // Selected first: the undo key names the window's selected cell at the write.
     selectCell();
     Component table = binding().read();

@@ -2,7 +2,7 @@
 
 #include "canvas/CanvasTextItem.h"
 
-#include <functional>
+#include <utility>
 
 namespace tovalen {
 
@@ -21,6 +21,9 @@ public:
     qint64 column() const { return m_column; }
     // Makes the cell the selected one of the selected table, as a click on it does.
     void selectCell();
+    // Whether the user changed the text since the last call. Its layout has not seen
+    // that change yet when the table is laid out after the write.
+    bool takeEditedSinceMeasuring() { return std::exchange(m_editedSinceMeasuring, false); }
     // For a cell about to go: gives up the focus and never writes again.
     void retire();
     // The caret's rectangle in the item's coordinates.
@@ -45,6 +48,7 @@ private:
     qint64 m_row;
     qint64 m_column;
     bool m_retired = false;
+    bool m_editedSinceMeasuring = false;
 };
 
 } // namespace tovalen

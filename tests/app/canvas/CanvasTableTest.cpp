@@ -94,6 +94,20 @@ protected:
         binding.write(component);
         harness->now += 5;
     }
+    // Each row is as tall as the cells in it need.
+    void expectRowsHoldTheirCells() const
+    {
+        const SiteTable data = storedTable().table();
+        const QList<TableMerge> areas = data.visibleCells();
+        const TableCellsLayout& layout = table().cellsLayout();
+        ASSERT_EQ(layout.frames.size(), areas.size());
+        for (qsizetype index = 0; index < areas.size(); ++index) {
+            const TableCellTextItem* item = table().cellItem(areas[index].row, areas[index].column);
+            EXPECT_GE(layout.frames[index].height() + 0.5,
+                      item->boundingRect().height() + 2 * data.safePadding())
+                << areas[index].row << ":" << areas[index].column;
+        }
+    }
     static bool showsBold(const TableCellTextItem& item)
     {
         QTextCursor cursor(item.document());
@@ -410,8 +424,15 @@ TEST_F(CanvasTableTest, AWideTableScrollsAndKeepsTheCaretInView)
     QTextCursor end(last.document());
     end.movePosition(QTextCursor::End);
     last.setTextCursor(end);
-    type(QStringLiteral("k"));
-    EXPECT_EQ(storedTable().table().cellText(1, 11), QStringLiteral("r1c11k"));
+    const double rowHeight = table().cellsLayout().heights[1];
+    type(QStringLiteral(" more words"));
+    EXPECT_EQ(storedTable().table().cellText(1, 11), QStringLiteral("r1c11 more words"));
+    // The narrow cell wraps its words, and its row grows with them, also with the
+    // line the last key makes.
+    EXPECT_GT(table().cellsLayout().heights[1], rowHeight);
+    expectRowsHoldTheirCells();
+    QTest::keyClick(harness->canvas->viewport(), Qt::Key_Return);
+    expectRowsHoldTheirCells();
     EXPECT_TRUE(caretShows(last));
     EXPECT_NEAR(table().scrollOffset(), table().maximumScrollOffset(), 20);
     // Home brings the caret, and the grid, back to the left.
