@@ -121,13 +121,25 @@ void CanvasTableItem::sync(const Component& component, const CanvasSyncContext& 
     m_look = look;
     m_selected = selected;
     if (valuesChanged) {
-        m_captionText = m_table.visibleCaption();
-        m_caption.setPlainText(m_captionText, CanvasFont::make(look.family, look.baseSize),
-                               CanvasColor::fromHex(component.color), QStringLiteral("left"));
+        syncCaption();
         syncCells(everyCellChanged ? nullptr : &before);
         m_laidOutWidth.reset();
     }
     syncActiveCell();
+}
+
+void CanvasTableItem::syncCaption()
+{
+    const QFont font = CanvasFont::make(m_look.family, m_look.baseSize);
+    const QColor colour = CanvasColor::fromHex(m_component.color);
+    const QString text = m_table.visibleCaption();
+    // Repainting the item repaints the whole grid under it: only for a new caption.
+    if (text == m_captionText && font == m_captionFont && colour == m_captionColour)
+        return;
+    m_captionText = text;
+    m_captionFont = font;
+    m_captionColour = colour;
+    m_caption.setPlainText(text, font, colour, QStringLiteral("left"));
     update();
 }
 

@@ -72,6 +72,7 @@ private:
 
     // Only the cells that differ from `before` are shown again; all without it.
     void syncCells(const SiteTable* before);
+    void syncCaption();
     void syncCellLooks();
     void syncActiveCell();
     bool isActive(const TableMerge& area) const;
@@ -92,6 +93,8 @@ private:
     std::optional<QString> m_activeKey;
 
     QString m_captionText;
+    QFont m_captionFont;
+    QColor m_captionColour;
     CanvasText m_caption;
     double m_captionHeight = 0;
     QGraphicsRectItem* m_viewport = nullptr;

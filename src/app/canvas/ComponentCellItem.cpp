@@ -55,11 +55,14 @@ bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext
     m_component = component;
     m_hasComponent = true;
     m_drawingKey = context.drawingKey;
+    const bool drew = m_drawing != nullptr;
     if (m_textItem || m_tableItem)
         m_drawing.reset();
     else
         m_drawing = ComponentDrawing::make(component, context.drawing);
-    update();
+    // A table repaints what changed in it; the cell's area is the whole table.
+    if (!m_tableItem || drew)
+        update();
     return true;
 }
 

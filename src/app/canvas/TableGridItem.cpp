@@ -35,6 +35,11 @@ TableGridItem::TableGridItem(QGraphicsItem* parent) : QGraphicsObject(parent)
 void TableGridItem::setLooks(QList<CellLook> looks, QSizeF size, double outsideBorder,
                              const QColor& outsideColor)
 {
+    // Each keystroke lays the table out again; mostly nothing in it changes, and a
+    // repaint would cover every visible cell.
+    if (looks == m_looks && size == m_size && outsideBorder == m_outsideBorder &&
+        outsideColor == m_outsideColor)
+        return;
     if (size != m_size)
         prepareGeometryChange();
     m_looks = std::move(looks);
@@ -48,8 +53,12 @@ void TableGridItem::setMarkedCell(std::optional<qsizetype> index)
 {
     if (index == m_marked)
         return;
+    // Only the two cells: the grid may hold a thousand.
+    for (const std::optional<qsizetype>& cell : {m_marked, index}) {
+        if (cell && *cell < m_looks.size())
+            update(m_looks[*cell].frame);
+    }
     m_marked = index;
-    update();
 }
 
 std::optional<qsizetype> TableGridItem::cellAt(const QPointF& point) const

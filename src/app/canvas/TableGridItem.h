@@ -21,6 +21,8 @@ public:
         QColor fill;
         QColor border;
         double borderWidth = 1;
+
+        bool operator==(const CellLook&) const = default;
     };
 
     explicit TableGridItem(QGraphicsItem* parent);
