@@ -251,7 +251,7 @@ TEST_F(PublishSessionTest, QuittingTheApplicationClosesALiveSession)
     QCoreApplication::exec();
     EXPECT_TRUE(exporting.load()) << "the export never began";
     EXPECT_FALSE(session.state().preparing);
-    EXPECT_EQ(session.state().password, "");
+    EXPECT_TRUE(session.state().password.isEmpty());
     EXPECT_EQ(temporaryEntries(), QStringList());
     session.prepare();
     EXPECT_FALSE(session.state().preparing) << "a closed session started work";
