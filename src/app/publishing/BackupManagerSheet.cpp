@@ -6,6 +6,7 @@
 #include "shell/FileManager.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -140,6 +141,14 @@ void BackupManagerSheet::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         refresh();
+}
+
+void BackupManagerSheet::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // A question left open would act on a sheet that has gone.
+    if (!event->spontaneous() && m_alert)
+        m_alert->close();
 }
 
 void BackupManagerSheet::refresh()

@@ -55,6 +55,26 @@ PublishStaging::Exporter writingStaged(std::shared_ptr<StagedFiles> files)
         };
 }
 
+// This process's curl children, also those that ended and wait to be reaped.
+int curlChildren()
+{
+    int count = 0;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString& entry : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."; the name may hold spaces.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (line.mid(open + 1, close - open - 1) == "curl" && fields.size() > 1 && fields[1] == self)
+            ++count;
+    }
+    return count;
+}
+
 class PublishSheetTest : public test::PublishingSheetServerTest
 {
 protected:
@@ -121,6 +141,37 @@ protected:
 
     QString remote() const { return server->home() + u'/' + remoteFolder; }
 
+    // Opens the sheet, publishes what it lists and closes it.
+    static void publishOnce(Window& window)
+    {
+        QPointer<PublishSheet> sheet = window.open();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(prepared(*sheet));
+        enterPasswordAndPublish(*sheet);
+        ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+        EXPECT_TRUE(sheet->session().state().status.startsWith("Published "))
+            << sheet->session().state().status.toStdString();
+        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    }
+
+    // The slow listener, and a large file that keeps an upload to it going.
+    PublishingConnection slowDestination()
+    {
+        (*files)["big.bin"] = QByteArray(400000, 'b');
+        return server->connection(remoteFolder, QStringLiteral("slow"));
+    }
+
+    // Prepares, publishes and waits until curl is uploading; `staged` is the staged folder.
+    static void startUploading(PublishSheet& sheet, QString& staged)
+    {
+        ASSERT_TRUE(prepared(sheet));
+        staged = sheet.session().state().folder.value_or(QString());
+        ASSERT_FALSE(staged.isEmpty());
+        enterPasswordAndPublish(sheet);
+        ASSERT_TRUE(
+            waitUntil([&] { return sheet.session().state().startedUploading && curlChildren() > 0; }));
+    }
+
     std::shared_ptr<StagedFiles> files = std::make_shared<StagedFiles>(StagedFiles{
         {"index.html", "<h1>Home</h1>"},
         {"about.html", "<h1>About</h1>"},
@@ -128,26 +179,6 @@ protected:
         {"assets/photo.jpg", QByteArray(300000, 'j')},
     });
 };
-
-// This process's curl children, also those that ended and wait to be reaped.
-int curlChildren()
-{
-    int count = 0;
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
-    for (const QString& entry : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
-        QFile stat("/proc/" + entry + "/stat");
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ..."; the name may hold spaces.
-        const QByteArray line = stat.readAll();
-        const qsizetype open = line.indexOf('(');
-        const qsizetype close = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (line.mid(open + 1, close - open - 1) == "curl" && fields.size() > 1 && fields[1] == self)
-            ++count;
-    }
-    return count;
-}
 
 // Which controls act in each phase.
 struct Controls
@@ -239,8 +270,7 @@ TEST_F(PublishSheetTest, PublishesEverythingStagedAndCleansUpOnClose)
 TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock)
 {
     const QtWarningGuard warnings;
-    (*files)["big.bin"] = QByteArray(400000, 'b');
-    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    const PublishingConnection connection = slowDestination();
     Window window(connection, files, QString());
     PublishSheet* sheet = window.open();
     ASSERT_NE(sheet, nullptr);
@@ -268,16 +298,12 @@ TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock
 TEST_F(PublishSheetTest, ClosingTheWindowMidUploadClosesTheSessionOnce)
 {
     const QtWarningGuard warnings;
-    (*files)["big.bin"] = QByteArray(400000, 'b');
-    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    const PublishingConnection connection = slowDestination();
     auto window = std::make_unique<Window>(connection, files, QString());
     QPointer<PublishSheet> sheet = window->open();
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(prepared(*sheet));
-    const QString staged = sheet->session().state().folder.value_or(QString());
-    ASSERT_FALSE(staged.isEmpty());
-    enterPasswordAndPublish(*sheet);
-    ASSERT_TRUE(waitUntil([&] { return sheet->session().state().uploading && curlChildren() > 0; }));
+    QString staged;
+    ASSERT_NO_FATAL_FAILURE(startUploading(*sheet, staged));
     int closes = 0;
     QObject::connect(sheet.data(), &QObject::destroyed, [&] { closes = 1; });
     window->harness.content.reset();
@@ -320,18 +346,10 @@ TEST_F(PublishSheetTest, RestoringTheNewestBackupPutsTheReplacedFilesBack)
     const QtWarningGuard warnings;
     const PublishingConnection connection = server->connection(remoteFolder);
     Window window(connection, files, QString());
-    auto publishOnce = [&] {
-        QPointer<PublishSheet> sheet = window.open();
-        ASSERT_TRUE(sheet);
-        ASSERT_TRUE(prepared(*sheet));
-        enterPasswordAndPublish(*sheet);
-        ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
-        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
-    };
-    publishOnce();
+    ASSERT_NO_FATAL_FAILURE(publishOnce(window));
     const QByteArray first = files->value("index.html");
     (*files)["index.html"] = "<h1>Changed</h1>";
-    publishOnce();
+    ASSERT_NO_FATAL_FAILURE(publishOnce(window));
 
     PublishSheet* sheet = window.open();
     ASSERT_NE(sheet, nullptr);
@@ -420,16 +438,12 @@ TEST_F(PublishSheetTest, AFindingChosenInTheSiteCheckIsShownInTheEditor)
 TEST_F(PublishSheetTest, QuittingMidUploadClosesTheSession)
 {
     const QtWarningGuard warnings;
-    (*files)["big.bin"] = QByteArray(400000, 'b');
-    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    const PublishingConnection connection = slowDestination();
     Window window(connection, files, QString());
     QPointer<PublishSheet> sheet = window.open();
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(prepared(*sheet));
-    const QString staged = sheet->session().state().folder.value_or(QString());
-    ASSERT_FALSE(staged.isEmpty());
-    enterPasswordAndPublish(*sheet);
-    ASSERT_TRUE(waitUntil([&] { return sheet->session().state().startedUploading && curlChildren() > 0; }));
+    QString staged;
+    ASSERT_NO_FATAL_FAILURE(startUploading(*sheet, staged));
 
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
@@ -479,17 +493,7 @@ TEST_F(PublishSheetTest, ChangingOneWordUploadsOnlyItsPage)
     const QtWarningGuard warnings;
     const test::SampleEditorSite sample;
     Window window(server->connection(remoteFolder), nullptr, QString(), sample.site);
-    auto publishOnce = [&] {
-        QPointer<PublishSheet> sheet = window.open();
-        ASSERT_TRUE(sheet);
-        ASSERT_TRUE(prepared(*sheet));
-        enterPasswordAndPublish(*sheet);
-        ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
-        EXPECT_TRUE(sheet->session().state().status.startsWith("Published "))
-            << sheet->session().state().status.toStdString();
-        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
-    };
-    publishOnce();
+    ASSERT_NO_FATAL_FAILURE(publishOnce(window));
     ASSERT_FALSE(server->commands("STOR").isEmpty());
 
     Website changed = window.harness.site();
@@ -498,7 +502,7 @@ TEST_F(PublishSheetTest, ChangingOneWordUploadsOnlyItsPage)
     text.content = QStringLiteral("Some sentences");
     window.harness.document.edit(changed);
     server->clearLog();
-    publishOnce();
+    ASSERT_NO_FATAL_FAILURE(publishOnce(window));
 
     const QStringList log = server->log();
     EXPECT_EQ(server->commands("STOR"), QStringList{"STOR index.html"}) << log.join(u'\n').toStdString();
@@ -564,4 +568,21 @@ TEST_F(PublishSheetTest, ThePickerForgetsBackupsMovedToTheTrash)
     EXPECT_TRUE(sheet->session().state().backups.isEmpty());
     EXPECT_FALSE(sheet->backupPicker()->isVisibleTo(sheet));
     EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
+
+    // The window goes while the manager asks its question: everything goes with it.
+    const PublishBackup last = test::storeBackup(connection, connection, base, {});
+    QTest::mouseClick(sheet->manageBackupsButton(), Qt::LeftButton);
+    QPointer<BackupManagerSheet> manager = sheet->backupManagerSheet();
+    ASSERT_TRUE(manager);
+    QListWidget* list = manager->backupList();
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(manager->trashButton(), Qt::LeftButton);
+    QPointer<QMessageBox> alert = manager->trashAlert();
+    ASSERT_TRUE(alert);
+    window.harness.content.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(manager);
+    EXPECT_FALSE(alert);
+    EXPECT_TRUE(QFileInfo::exists(PublishBackups::root(connection) + u'/' + last.folderName()));
 }
