@@ -272,7 +272,6 @@ void CanvasTableItem::layout(double width)
     if (m_laidOutWidth == width)
         return;
     m_laidOutWidth = width;
-    m_width = width;
     const double padding = m_table.safePadding();
     const double outside = m_table.safeOutsideBorder();
     m_layout = TableCellsLayout::arrange(
@@ -283,7 +282,6 @@ void CanvasTableItem::layout(double width)
                                     QPointF(outside + padding, outside + padding));
     syncCellLooks();
 
-    prepareGeometryChange();
     m_captionHeight = 0;
     if (!m_captionText.isEmpty()) {
         m_caption.setWidth(width);
@@ -296,8 +294,13 @@ void CanvasTableItem::layout(double width)
     m_scrollBar->setVisible(scrolls);
     m_scrollBar->setRange(width, grid.width());
     m_scrollBar->setPos(0, m_captionHeight + grid.height() + scrollBarSpacing);
-    m_height =
+    const double height =
         m_captionHeight + grid.height() + (scrolls ? scrollBarSpacing + TableScrollBarItem::thickness : 0);
+    // A new geometry repaints all of the table: only when it has one.
+    if (width != m_width || height != m_height)
+        prepareGeometryChange();
+    m_width = width;
+    m_height = height;
     scrollTo(m_offset);
 }
 
