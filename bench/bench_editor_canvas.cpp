@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -218,7 +218,8 @@ void tableLayout(benchmark::State& state)
 }
 BENCHMARK(tableLayout)->Unit(benchmark::kMillisecond);
 
-// A key typed into a cell in the middle of the table, to the canvas painted again.
+// A key typed into a cell on screen, to the canvas painted again; the cell grows by
+// one character a keystroke, as in a burst of typing.
 void tableCellKeystroke(benchmark::State& state)
 {
     CanvasBench bench(tableBenchSite());
