@@ -5,6 +5,7 @@
 #include "inspector/ComponentRows.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorPicker.h"
+#include "inspector/WrappingCheckBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -85,10 +86,11 @@ void TableControls::buildStructure(QVBoxLayout* layout)
         QStringLiteral("A visible title that also helps screen readers identify the table."));
     captionTitle->setBuddy(m_caption);
     layout->addWidget(m_caption);
-    m_rowHeaders = new QCheckBox(QStringLiteral("First column contains row headers"));
+    auto* rowHeaders = new WrappingCheckBox(QStringLiteral("First column contains row headers"));
+    m_rowHeaders = rowHeaders->box();
     connect(m_rowHeaders, &QCheckBox::toggled, this,
             [this](bool on) { m_tableEdits.setRowHeaders(m_address, on); });
-    layout->addWidget(m_rowHeaders);
+    layout->addWidget(rowHeaders);
     layout->addWidget(
         InspectorLook::makeNote(QStringLiteral("Use row headers when the first column names each row. "
                                                "Enabling this unmerges cells in the first column, "

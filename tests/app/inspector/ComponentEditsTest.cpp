@@ -43,7 +43,8 @@ TEST_F(ComponentEditsTest, EachControlWritesOnlyItsComponentAsOneStepEndingEditi
     };
     const QUuid otherPage = sample.page;
     const Case cases[] = {
-        {"Font", sample.heading, [](ComponentEdits& e, const ComponentAddress& a) { e.setFontFamily(a, "serif"); },
+        {"Font", sample.heading,
+         [](ComponentEdits& e, const ComponentAddress& a) { e.setFontFamily(a, "serif"); },
          [](const Component& c) { return c.fontFamily == "serif"; }, false},
         {"Block font size", sample.heading,
          [](ComponentEdits& e, const ComponentAddress& a) { e.setFontSize(a, 33.5); },
@@ -51,7 +52,8 @@ TEST_F(ComponentEditsTest, EachControlWritesOnlyItsComponentAsOneStepEndingEditi
         {"Responsive text size", sample.heading,
          [](ComponentEdits& e, const ComponentAddress& a) { e.setResponsiveText(a, true); },
          [](const Component& c) { return c.responsiveText == true; }, false},
-        {"Alignment", sample.button, [](ComponentEdits& e, const ComponentAddress& a) { e.setAlignment(a, "right"); },
+        {"Alignment", sample.button,
+         [](ComponentEdits& e, const ComponentAddress& a) { e.setAlignment(a, "right"); },
          [](const Component& c) { return c.alignment == "right"; }, false},
         {"Heading level", sample.heading,
          [](ComponentEdits& e, const ComponentAddress& a) { e.setHeadingLevel(a, 3); },
@@ -65,8 +67,9 @@ TEST_F(ComponentEditsTest, EachControlWritesOnlyItsComponentAsOneStepEndingEditi
         {"Side padding", sample.button,
          [](ComponentEdits& e, const ComponentAddress& a) { e.setButtonHorizontalPadding(a, 30); },
          [](const Component& c) {
-             return c.buttonStyle && c.buttonStyle->horizontalPadding == 30.0 && c.buttonStyle->verticalPadding == 12.0 &&
-                    c.buttonStyle->cornerRadius == 8.0 && c.buttonStyle->background == "#2563EB";
+             return c.buttonStyle && c.buttonStyle->horizontalPadding == 30.0 &&
+                    c.buttonStyle->verticalPadding == 12.0 && c.buttonStyle->cornerRadius == 8.0 &&
+                    c.buttonStyle->background == "#2563EB";
          },
          false},
         {"Top/bottom padding", sample.button,
@@ -84,7 +87,8 @@ TEST_F(ComponentEditsTest, EachControlWritesOnlyItsComponentAsOneStepEndingEditi
         {"Decorative image", sample.plainImage,
          [](ComponentEdits& e, const ComponentAddress& a) { e.setDecorativeImage(a, true); },
          [](const Component& c) { return c.decorativeImage == true; }, true},
-        {"Caption", sample.plainImage, [](ComponentEdits& e, const ComponentAddress& a) { e.setCaption(a, ""); },
+        {"Caption", sample.plainImage,
+         [](ComponentEdits& e, const ComponentAddress& a) { e.setCaption(a, ""); },
          [](const Component& c) { return c.caption == QString(""); }, false},
         {"Caption size", sample.captionedImage,
          [](ComponentEdits& e, const ComponentAddress& a) { e.setCaptionSize(a, 20); },

@@ -17,8 +17,8 @@ protected:
         changeTable([](SiteTable& t) {
             t.cells.clear();
             for (int row = 0; row < 5; ++row)
-                t.cells.append({QString::number(row) + "a", QString::number(row) + "b", QString::number(row) + "c",
-                                QString::number(row) + "d"});
+                t.cells.append({QString::number(row) + "a", QString::number(row) + "b",
+                                QString::number(row) + "c", QString::number(row) + "d"});
         });
         select(1, 1);
     }
@@ -75,13 +75,18 @@ TEST_F(TableEditsTest, EachControlChangesOnlyTheTableAsOneStepEndingEditingOnlyW
          [](const Component& c) { return c.table().columnCount() == 5; }, true},
         {"Cell alignment", [](TableEdits& e, const ComponentAddress& a) { e.setCellAlignment(a, "center"); },
          [](const Component& c) { return c.table().cellStyle(1, 1).alignment == "center"; }, false},
-        {"Cell border thickness", [](TableEdits& e, const ComponentAddress& a) { e.setCellBorderWidth(a, 3); },
+        {"Cell border thickness",
+         [](TableEdits& e, const ComponentAddress& a) { e.setCellBorderWidth(a, 3); },
          [](const Component& c) { return c.table().cellStyle(1, 1).borderWidth == 3.0; }, false},
-        {"Column width proportion", [](TableEdits& e, const ComponentAddress& a) { e.setColumnWidth(a, 300); },
-         [](const Component& c) { return c.table().columnWidth(1) == 300.0 && c.table().columnWidth(0) == 140.0; },
+        {"Column width proportion",
+         [](TableEdits& e, const ComponentAddress& a) { e.setColumnWidth(a, 300); },
+         [](const Component& c) {
+             return c.table().columnWidth(1) == 300.0 && c.table().columnWidth(0) == 140.0;
+         },
          false},
         {"Row minimum height", [](TableEdits& e, const ComponentAddress& a) { e.setRowHeight(a, 90); },
-         [](const Component& c) { return c.table().rowHeight(1) == 90.0 && c.table().rowHeight(0) == 0.0; }, false},
+         [](const Component& c) { return c.table().rowHeight(1) == 90.0 && c.table().rowHeight(0) == 0.0; },
+         false},
         {"Show cell borders", [](TableEdits& e, const ComponentAddress& a) { e.setShowCellBorders(a, true); },
          [](const Component& c) { return c.table().showCellBorders == true; }, false},
         {"Outside border", [](TableEdits& e, const ComponentAddress& a) { e.setOutsideBorder(a, 4); },
