@@ -44,7 +44,8 @@ TEST_F(ImageDimensionsTest, ShowsTheUprightPixelSizeFromTheHeaderAndTheRoundedCa
         EXPECT_EQ(view.canvasLine()->isVisibleTo(&view), !row.canvas.isEmpty());
         if (!row.canvas.isEmpty())
             EXPECT_EQ(view.canvasLine()->text(), row.canvas);
-        EXPECT_EQ(view.note()->text(), "Canvas dimensions are before Fit zoom. The original image is unchanged.");
+        EXPECT_EQ(view.note()->text(),
+                  "Canvas dimensions are before Fit zoom. The original image is unchanged.");
         EXPECT_TRUE(view.originalLine()->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
     }
 }

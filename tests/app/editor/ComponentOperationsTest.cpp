@@ -149,7 +149,8 @@ TEST_F(ComponentOperationsTest, RefusedFilesNameTheRuleAndChangeNothing)
             continue;
         }
         EXPECT_EQ(harness.site(), before);
-        EXPECT_EQ(harness.state().message(), QStringLiteral("Choose a valid PNG or JPEG smaller than 20 MB."));
+        EXPECT_EQ(harness.state().message(),
+                  QStringLiteral("Choose a valid PNG or JPEG smaller than 20 MB."));
     }
     const Website before = harness.site();
     harness.view->importImageFile(QDir(folder.path()).filePath("missing.png"), true);
