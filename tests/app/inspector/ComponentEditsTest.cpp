@@ -108,8 +108,9 @@ TEST_F(ComponentEditsTest, EachControlWritesOnlyItsComponentAsOneStepEndingEditi
         row.write(edits, at(row.target));
         EXPECT_TRUE(row.stored(component(row.target)));
         for (const Component& other : onlySection(before).components) {
-            if (other.id != row.target)
+            if (other.id != row.target) {
                 EXPECT_EQ(component(other.id), other) << "only the named component changes";
+            }
         }
         const QStringList written = {QStringLiteral("write")};
         EXPECT_EQ(harness.takeCalls(),

@@ -105,8 +105,9 @@ TEST_F(TableEditsTest, EachControlChangesOnlyTheTableAsOneStepEndingEditingOnlyW
         row.write(edits, address);
         EXPECT_TRUE(row.stored(component()));
         for (const Component& other : onlySection(before).components) {
-            if (other.id != sample.table)
+            if (other.id != sample.table) {
                 EXPECT_EQ(componentWithID(harness.site(), other.id), other);
+            }
         }
         const QStringList written = {QStringLiteral("write")};
         EXPECT_EQ(harness.takeCalls(),
