@@ -2,31 +2,31 @@
 
 #include "editor/EditorView.h"
 #include "inspector/ComponentEdits.h"
-#include "inspector/ComponentRows.h"
+#include "inspector/InspectorRows.h"
 
 namespace tovalen {
 
 ButtonLookControls::ButtonLookControls(EditorView& view, ComponentEdits& edits, QWidget* parent)
     : ComponentControls(view, edits, parent)
 {
-    QVBoxLayout* layout = InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
-    m_background = ComponentRows::well(view.state(), EditorColorTarget::ButtonBackground,
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
+    m_background = InspectorRows::well(view.state(), EditorColorTarget::ButtonBackground,
                                        QStringLiteral("Button background"));
     layout->addWidget(m_background);
-    m_sidePadding = ComponentRows::addSlider(
+    m_sidePadding = InspectorRows::addSlider(
         layout, view, QStringLiteral("Side padding"), 0, 80, 1,
         [this](double padding) { m_edits.setButtonHorizontalPadding(m_address, padding); });
-    m_sidePaddingText = ComponentRows::valueText();
+    m_sidePaddingText = InspectorRows::valueText();
     layout->addWidget(m_sidePaddingText);
-    m_verticalPadding = ComponentRows::addSlider(
+    m_verticalPadding = InspectorRows::addSlider(
         layout, view, QStringLiteral("Top/bottom padding"), 0, 60, 1,
         [this](double padding) { m_edits.setButtonVerticalPadding(m_address, padding); });
-    m_verticalPaddingText = ComponentRows::valueText();
+    m_verticalPaddingText = InspectorRows::valueText();
     layout->addWidget(m_verticalPaddingText);
     m_cornerRadius =
-        ComponentRows::addSlider(layout, view, QStringLiteral("Corner radius"), 0, 60, 1,
+        InspectorRows::addSlider(layout, view, QStringLiteral("Corner radius"), 0, 60, 1,
                                  [this](double radius) { m_edits.setButtonCornerRadius(m_address, radius); });
-    m_cornerRadiusText = ComponentRows::valueText();
+    m_cornerRadiusText = InspectorRows::valueText();
     layout->addWidget(m_cornerRadiusText);
 }
 
@@ -36,15 +36,15 @@ void ButtonLookControls::refresh(const Component& component)
     const QString pixels = QStringLiteral(" px");
     m_background->setColor(look.background);
     m_sidePadding->showValue(look.horizontalPadding);
-    ComponentRows::showText(
+    InspectorRows::showText(
         m_sidePaddingText,
-        ComponentRows::wholeValue(QStringLiteral("Side padding: "), look.safeHorizontalPadding(), pixels));
+        InspectorRows::wholeValue(QStringLiteral("Side padding: "), look.safeHorizontalPadding(), pixels));
     m_verticalPadding->showValue(look.verticalPadding);
-    ComponentRows::showText(
+    InspectorRows::showText(
         m_verticalPaddingText,
-        ComponentRows::wholeValue(QStringLiteral("Top/bottom: "), look.safeVerticalPadding(), pixels));
+        InspectorRows::wholeValue(QStringLiteral("Top/bottom: "), look.safeVerticalPadding(), pixels));
     m_cornerRadius->showValue(look.cornerRadius);
-    ComponentRows::showText(m_cornerRadiusText, ComponentRows::wholeValue(QStringLiteral("Corners: "),
+    InspectorRows::showText(m_cornerRadiusText, InspectorRows::wholeValue(QStringLiteral("Corners: "),
                                                                           look.safeCornerRadius(), pixels));
 }
 

@@ -2,8 +2,8 @@
 
 #include "editor/EditorView.h"
 #include "inspector/ComponentKindBlock.h"
-#include "inspector/ComponentRows.h"
 #include "inspector/InspectorDivider.h"
+#include "inspector/InspectorRows.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -13,7 +13,7 @@ namespace tovalen {
 ComponentGroup::ComponentGroup(EditorView& view, QWidget* parent)
     : QWidget(parent), m_view(view), m_edits(view)
 {
-    QVBoxLayout* layout = InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
     buildActions(layout);
     layout->addWidget(new InspectorDivider);
     m_blockSlot = new QVBoxLayout;
@@ -27,7 +27,7 @@ void ComponentGroup::buildActions(QVBoxLayout* layout)
 {
     auto* actions = new QWidget;
     QVBoxLayout* column =
-        InspectorLook::makeColumn(actions, ComponentRows::rowSpacing, ComponentRows::rowSpacing);
+        InspectorLook::makeColumn(actions, InspectorRows::rowSpacing, InspectorRows::rowSpacing);
     m_copy = new QPushButton(QStringLiteral("Copy Component"));
     m_copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
     m_copy->setToolTip(QStringLiteral("Copy this component for pasting onto another page"));
@@ -46,7 +46,7 @@ void ComponentGroup::buildActions(QVBoxLayout* layout)
 void ComponentGroup::buildMoves(QVBoxLayout* layout)
 {
     auto* moves = new QHBoxLayout;
-    moves->setSpacing(ComponentRows::rowSpacing);
+    moves->setSpacing(InspectorRows::rowSpacing);
     m_up = new QPushButton(QStringLiteral("Up"));
     connect(m_up, &QPushButton::clicked, this, [this] { m_view.moveComponent(-1); });
     m_down = new QPushButton(QStringLiteral("Down"));

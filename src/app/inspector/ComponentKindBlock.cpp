@@ -1,11 +1,11 @@
 #include "inspector/ComponentKindBlock.h"
 
 #include "inspector/ButtonLookControls.h"
-#include "inspector/ComponentRows.h"
 #include "inspector/ContentControls.h"
 #include "inspector/DecorativeImageControls.h"
 #include "inspector/ImageControls.h"
 #include "inspector/InspectorDivider.h"
+#include "inspector/InspectorRows.h"
 #include "inspector/LayoutControls.h"
 #include "inspector/LinkControls.h"
 #include "inspector/TableCellWordsControls.h"
@@ -20,7 +20,7 @@ ComponentKindBlock::ComponentKindBlock(EditorView& view, ComponentEdits& edits, 
                                        QWidget* parent)
     : QWidget(parent), m_kind(kind)
 {
-    InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
+    InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
     switch (kind) {
     case ComponentKind::Table:
         add(new TableCellWordsControls(view, edits));

@@ -2,8 +2,8 @@
 
 #include "editor/EditorView.h"
 #include "inspector/ComponentEdits.h"
-#include "inspector/ComponentRows.h"
 #include "inspector/InspectorMultilineEditor.h"
+#include "inspector/InspectorRows.h"
 
 namespace tovalen {
 
@@ -17,7 +17,7 @@ ContentControls::ContentControls(EditorView& view, ComponentEdits& edits, const 
                                  QWidget* parent)
     : ComponentControls(view, edits, parent)
 {
-    QVBoxLayout* layout = InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
     QLabel* caption = InspectorLook::makeCaption(label);
     layout->addWidget(caption);
     m_editor = new InspectorMultilineEditor(

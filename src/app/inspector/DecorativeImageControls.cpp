@@ -2,14 +2,14 @@
 
 #include "editor/EditorView.h"
 #include "inspector/ComponentEdits.h"
-#include "inspector/ComponentRows.h"
+#include "inspector/InspectorRows.h"
 
 namespace tovalen {
 
 DecorativeImageControls::DecorativeImageControls(EditorView& view, ComponentEdits& edits, QWidget* parent)
     : ComponentControls(view, edits, parent)
 {
-    QVBoxLayout* layout = InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
     m_decorative = new QCheckBox(QStringLiteral("Decorative image"));
     connect(m_decorative, &QCheckBox::toggled, this,
             [this](bool on) { m_edits.setDecorativeImage(m_address, on); });
@@ -21,9 +21,9 @@ DecorativeImageControls::DecorativeImageControls(EditorView& view, ComponentEdit
 void DecorativeImageControls::refresh(const Component& component)
 {
     const bool linked = component.hasImageLink();
-    ComponentRows::showCheck(m_decorative, component.isDecorativeImage());
+    InspectorRows::showCheck(m_decorative, component.isDecorativeImage());
     m_decorative->setEnabled(!linked);
-    ComponentRows::showText(
+    InspectorRows::showText(
         m_note, linked
                     ? QStringLiteral("Linked images need text describing their destination or purpose.")
                     : QStringLiteral("Mark only images that add no information. Their description is omitted "

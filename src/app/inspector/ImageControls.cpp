@@ -4,8 +4,8 @@
 #include "editor/EditorView.h"
 #include "inspector/CaptionEditor.h"
 #include "inspector/ComponentEdits.h"
-#include "inspector/ComponentRows.h"
 #include "inspector/InspectorPicker.h"
+#include "inspector/InspectorRows.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,7 +15,7 @@ namespace tovalen {
 ImageControls::ImageControls(EditorView& view, ComponentEdits& edits, QWidget* parent)
     : ComponentControls(view, edits, parent)
 {
-    QVBoxLayout* layout = InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
     m_import = new QPushButton(QStringLiteral("Import / Replace Image…"));
     connect(m_import, &QPushButton::clicked, this, [this] { m_view.importImage(true); });
     layout->addWidget(m_import, 0, Qt::AlignLeft);
@@ -29,11 +29,11 @@ ImageControls::ImageControls(EditorView& view, ComponentEdits& edits, QWidget* p
     layout->addWidget(InspectorLook::makeCaption(QStringLiteral("Image frame")));
     layout->addWidget(m_frame);
     buildCrop(layout);
-    m_width = ComponentRows::addSlider(
+    m_width = InspectorRows::addSlider(
         layout, view, QStringLiteral("Image width"), 10, 100, 1,
         [this](double percent) { m_edits.setImageWidthPercent(m_address, percent); });
     m_width->setToolTip(QStringLiteral("Set image width as a percentage of its available space"));
-    m_widthText = ComponentRows::valueText();
+    m_widthText = InspectorRows::valueText();
     layout->addWidget(m_widthText);
     m_dimensions = new ImageDimensions;
     layout->addWidget(m_dimensions);
@@ -55,14 +55,14 @@ void ImageControls::buildCaption(QVBoxLayout* layout)
     title->setBuddy(m_caption);
     layout->addWidget(m_caption);
     m_captionRows = new QWidget;
-    QVBoxLayout* rows = InspectorLook::makeColumn(m_captionRows, ComponentRows::rowSpacing);
+    QVBoxLayout* rows = InspectorLook::makeColumn(m_captionRows, InspectorRows::rowSpacing);
     m_captionSize =
-        ComponentRows::addSlider(rows, m_view, QStringLiteral("Caption size"), 12, 48, 1,
+        InspectorRows::addSlider(rows, m_view, QStringLiteral("Caption size"), 12, 48, 1,
                                  [this](double size) { m_edits.setCaptionSize(m_address, size); });
-    m_captionSizeText = ComponentRows::valueText();
+    m_captionSizeText = InspectorRows::valueText();
     rows->addWidget(m_captionSizeText);
     m_captionColor =
-        ComponentRows::well(m_view.state(), EditorColorTarget::Caption, QStringLiteral("Caption color"));
+        InspectorRows::well(m_view.state(), EditorColorTarget::Caption, QStringLiteral("Caption color"));
     rows->addWidget(m_captionColor);
     rows->addWidget(
         InspectorLook::makeNote(QStringLiteral("Caption alignment follows image alignment. Alternative text "
@@ -73,7 +73,7 @@ void ImageControls::buildCaption(QVBoxLayout* layout)
 void ImageControls::buildCrop(QVBoxLayout* layout)
 {
     m_cropRows = new QWidget;
-    QVBoxLayout* rows = InspectorLook::makeColumn(m_cropRows, ComponentRows::rowSpacing);
+    QVBoxLayout* rows = InspectorLook::makeColumn(m_cropRows, InspectorRows::rowSpacing);
     auto* buttons = new QHBoxLayout;
     m_adjustCrop = new QPushButton(QStringLiteral("Adjust Crop"));
     m_adjustCrop->setToolTip(QStringLiteral("Drag the image inside its frame to choose the visible area"));
@@ -94,14 +94,14 @@ void ImageControls::refresh(const Component& component)
     m_caption->showText(component.caption.value_or(QString()));
     m_captionRows->setVisible(component.hasCaption());
     m_captionSize->showValue(component.effectiveCaptionSize());
-    ComponentRows::showText(m_captionSizeText, ComponentRows::wholeValue(QStringLiteral("Caption: "),
+    InspectorRows::showText(m_captionSizeText, InspectorRows::wholeValue(QStringLiteral("Caption: "),
                                                                          component.effectiveCaptionSize(),
                                                                          QStringLiteral(" px")));
     m_captionColor->setColor(component.color);
     m_frame->showValue(component.effectiveImageFrame());
     refreshCrop(component);
     m_width->showValue(component.effectiveImageWidthPercent());
-    ComponentRows::showText(m_widthText, ComponentRows::wholeValue(QStringLiteral("Width: "),
+    InspectorRows::showText(m_widthText, InspectorRows::wholeValue(QStringLiteral("Width: "),
                                                                    component.effectiveImageWidthPercent(),
                                                                    QStringLiteral("%")));
     const std::optional<MediaAsset> asset = m_view.site().asset(component);
@@ -123,7 +123,7 @@ void ImageControls::refreshCrop(const Component& component)
     const QString title = adjusting ? QStringLiteral("Done Adjusting Crop") : QStringLiteral("Adjust Crop");
     if (m_adjustCrop->text() != title)
         m_adjustCrop->setText(title);
-    ComponentRows::showText(
+    InspectorRows::showText(
         m_cropNote, adjusting
                         ? QStringLiteral("Drag the image on the canvas. Movement stops at the image edges.")
                         : QStringLiteral("Adjust Crop changes the visible area without changing your "

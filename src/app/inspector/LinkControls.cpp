@@ -2,8 +2,8 @@
 
 #include "editor/EditorView.h"
 #include "inspector/ComponentEdits.h"
-#include "inspector/ComponentRows.h"
 #include "inspector/InspectorPicker.h"
+#include "inspector/InspectorRows.h"
 #include "inspector/KeyedLineEdit.h"
 #include "render/HTMLRenderer.h"
 
@@ -23,7 +23,7 @@ QString linkPageText(const QUuid& page)
 LinkControls::LinkControls(EditorView& view, ComponentEdits& edits, bool image, QWidget* parent)
     : ComponentControls(view, edits, parent), m_image(image)
 {
-    QVBoxLayout* layout = InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
     m_destination = new InspectorPicker(QStringLiteral("Destination"), {}, [this](const QString& value) {
         const QUuid page(value);
         m_edits.setTargetPage(m_address, page.isNull() ? std::nullopt : std::optional(page));
@@ -31,7 +31,7 @@ LinkControls::LinkControls(EditorView& view, ComponentEdits& edits, bool image, 
     layout->addWidget(InspectorLook::labelledRow(QStringLiteral("Destination"), m_destination));
 
     m_addressRows = new QWidget;
-    QVBoxLayout* rows = InspectorLook::makeColumn(m_addressRows, ComponentRows::rowSpacing);
+    QVBoxLayout* rows = InspectorLook::makeColumn(m_addressRows, InspectorRows::rowSpacing);
     QLabel* title = InspectorLook::makeCaption(QStringLiteral("URL or mailto address"));
     QFont medium = title->font();
     medium.setWeight(QFont::Medium);
@@ -93,7 +93,7 @@ void LinkControls::refresh(const Component& component)
     m_addressRows->setVisible(!component.targetPageID);
     m_addressField->setKey(ComponentEdits::linkKey(component.id));
     m_addressField->showText(component.link.value_or(QString()));
-    ComponentRows::showCheck(m_newTab, component.opensInNewTab == true);
+    InspectorRows::showCheck(m_newTab, component.opensInNewTab == true);
     m_missingNote->setVisible(!HTMLRenderer::destination(component, m_view.site()));
     if (m_removeLink)
         m_removeLink->setEnabled(component.targetPageID || !component.link.value_or(QString()).isEmpty());

@@ -1,9 +1,9 @@
 #include "inspector/TableCellWordsControls.h"
 
 #include "editor/EditorView.h"
-#include "inspector/ComponentRows.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorNumberField.h"
+#include "inspector/InspectorRows.h"
 #include "inspector/SelectedWordsButtons.h"
 
 #include <QHBoxLayout>
@@ -20,10 +20,10 @@ constexpr int cellWordsLinkSpacing = 10;
 TableCellWordsControls::TableCellWordsControls(EditorView& view, ComponentEdits& edits, QWidget* parent)
     : ComponentControls(view, edits, parent)
 {
-    QVBoxLayout* layout = InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
     m_cellWords = new QWidget;
-    QVBoxLayout* block = InspectorLook::makeColumn(m_cellWords, ComponentRows::rowSpacing);
-    block->addWidget(ComponentRows::heading(QStringLiteral("Selected words in cell")));
+    QVBoxLayout* block = InspectorLook::makeColumn(m_cellWords, InspectorRows::rowSpacing);
+    block->addWidget(InspectorRows::heading(QStringLiteral("Selected words in cell")));
     m_buttons =
         new SelectedWordsButtons(view, {QStringLiteral("Bold (Ctrl+B)"), QStringLiteral("Italic (Ctrl+I)"),
                                         QStringLiteral("Underline (Ctrl+U)")});
@@ -42,7 +42,7 @@ TableCellWordsControls::TableCellWordsControls(EditorView& view, ComponentEdits&
     m_applySize = new QPushButton(QStringLiteral("Apply Size to Selected Text"));
     m_applySize->setFocusPolicy(Qt::NoFocus);
     block->addWidget(m_applySize);
-    m_color = ComponentRows::well(view.state(), EditorColorTarget::Selection,
+    m_color = InspectorRows::well(view.state(), EditorColorTarget::Selection,
                                   QStringLiteral("Selected text color"));
     block->addWidget(m_color);
     m_clear = new QPushButton(QStringLiteral("Clear Selected Word Styling"));
@@ -56,7 +56,7 @@ TableCellWordsControls::TableCellWordsControls(EditorView& view, ComponentEdits&
     layout->addWidget(m_cellWords);
     QLabel* note = InspectorLook::makeNote(
         QStringLiteral("Select words inside a cell to format them. Ctrl+B, Ctrl+I, and Ctrl+U also work."));
-    note->setContentsMargins(0, ComponentRows::rowSpacing, 0, 0);
+    note->setContentsMargins(0, InspectorRows::rowSpacing, 0, 0);
     layout->addWidget(note);
 }
 

@@ -1,17 +1,17 @@
 #include "inspector/TableColorWells.h"
 
 #include "editor/EditorView.h"
-#include "inspector/ComponentRows.h"
+#include "inspector/InspectorRows.h"
 
 namespace tovalen {
 
 TableColorWells::TableColorWells(EditorView& view, ComponentEdits& edits, QWidget* parent)
     : ComponentControls(view, edits, parent)
 {
-    QVBoxLayout* layout = InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
     EditorState& state = view.state();
     const auto add = [layout, &state](EditorColorTarget target, const QString& title) {
-        ColorWell* well = ComponentRows::well(state, target, title);
+        ColorWell* well = InspectorRows::well(state, target, title);
         layout->addWidget(well);
         return well;
     };

@@ -2,9 +2,9 @@
 
 #include "editor/EditorView.h"
 #include "inspector/CaptionEditor.h"
-#include "inspector/ComponentRows.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorPicker.h"
+#include "inspector/InspectorRows.h"
 #include "inspector/WrappingCheckBox.h"
 
 #include <QComboBox>
@@ -75,7 +75,7 @@ void TableControls::buildStructure(QVBoxLayout* layout)
 {
     QLabel* hint = InspectorLook::makeNote(
         QStringLiteral("Click a cell on the canvas to edit. Wide tables scroll horizontally on phones."));
-    hint->setContentsMargins(0, 0, 0, ComponentRows::rowSpacing);
+    hint->setContentsMargins(0, 0, 0, InspectorRows::rowSpacing);
     layout->addWidget(hint);
     QLabel* captionTitle = InspectorLook::makeCaption(QStringLiteral("Table caption (optional)"));
     layout->addWidget(captionTitle);
@@ -161,13 +161,13 @@ InspectorSlider* TableControls::addTableSlider(QVBoxLayout* layout, const QStrin
                                                double maximum,
                                                void (TableEdits::*write)(const ComponentAddress&, double))
 {
-    return ComponentRows::addSlider(layout, m_view, title, minimum, maximum, 1,
+    return InspectorRows::addSlider(layout, m_view, title, minimum, maximum, 1,
                                     [this, write](double value) { (m_tableEdits.*write)(m_address, value); });
 }
 
 void TableControls::buildCell(QVBoxLayout* layout)
 {
-    m_cellHeading = ComponentRows::heading(QString());
+    m_cellHeading = InspectorRows::heading(QString());
     layout->addWidget(m_cellHeading);
     m_cellAlignment = new InspectorPicker(
         QStringLiteral("Cell alignment"),
@@ -197,7 +197,7 @@ void TableControls::buildCell(QVBoxLayout* layout)
 
 void TableControls::buildWholeTable(QVBoxLayout* layout)
 {
-    layout->addWidget(ComponentRows::heading(QStringLiteral("Whole table")));
+    layout->addWidget(InspectorRows::heading(QStringLiteral("Whole table")));
     layout->addWidget(
         InspectorLook::makeNote(QStringLiteral("Tables fit the available width. Column sizes set their "
                                                "relative proportions; very narrow screens scroll "
@@ -270,8 +270,8 @@ void TableControls::refreshStructure(const SiteTable& table)
     const qint64 rowCount = table.rows().size();
     const qint64 columnCount = table.columnCount();
     m_caption->showText(table.caption.value_or(QString()));
-    ComponentRows::showCheck(m_rowHeaders, table.hasRowHeaders());
-    ComponentRows::showCheck(m_headerRow, table.headerRow);
+    InspectorRows::showCheck(m_rowHeaders, table.hasRowHeaders());
+    InspectorRows::showCheck(m_headerRow, table.headerRow);
     m_addRow->setEnabled(rowCount < mostTableRows);
     m_addColumn->setEnabled(columnCount < mostTableColumns);
     showTableIndexItems(m_row, QStringLiteral("Row "), rowCount);
@@ -298,43 +298,43 @@ void TableControls::refreshCell(const SiteTable& table)
 {
     const qint64 row = m_view.state().tableRow();
     const qint64 column = m_view.state().tableColumn();
-    ComponentRows::showText(m_cellHeading,
+    InspectorRows::showText(m_cellHeading,
                             QStringLiteral("Selected cell: row %1, column %2").arg(row + 1).arg(column + 1));
     m_cellAlignment->showValue(table.cellStyle(row, column).alignment.value_or(QStringLiteral("inherit")));
     const double border = table.cellBorder(row, column);
     m_cellBorder->showValue(border);
-    ComponentRows::showText(m_cellBorderText, ComponentRows::wholeValue(QStringLiteral("Cell border: "),
+    InspectorRows::showText(m_cellBorderText, InspectorRows::wholeValue(QStringLiteral("Cell border: "),
                                                                         border, QStringLiteral(" px")));
     const double width = table.columnWidth(column);
     m_columnWidth->showValue(width);
-    ComponentRows::showText(m_columnWidthText,
-                            ComponentRows::wholeValue(QStringLiteral("Column %1: ").arg(column + 1), width,
+    InspectorRows::showText(m_columnWidthText,
+                            InspectorRows::wholeValue(QStringLiteral("Column %1: ").arg(column + 1), width,
                                                       QStringLiteral(" px")));
     const double height = table.rowHeight(row);
     m_rowHeight->showValue(height);
-    ComponentRows::showText(m_rowHeightText,
-                            ComponentRows::wholeValue(QStringLiteral("Row %1: ").arg(row + 1), height,
+    InspectorRows::showText(m_rowHeightText,
+                            InspectorRows::wholeValue(QStringLiteral("Row %1: ").arg(row + 1), height,
                                                       QStringLiteral(" px minimum (0 is automatic)")));
 }
 
 void TableControls::refreshWholeTable(const Component& component, const SiteTable& table)
 {
     const QString pixels = QStringLiteral(" px");
-    ComponentRows::showCheck(m_showBorders, table.showCellBorders.value_or(true));
+    InspectorRows::showCheck(m_showBorders, table.showCellBorders.value_or(true));
     m_outsideBorder->showValue(table.safeOutsideBorder());
-    ComponentRows::showText(m_outsideBorderText,
-                            ComponentRows::wholeValue(QStringLiteral("Outside border: "),
+    InspectorRows::showText(m_outsideBorderText,
+                            InspectorRows::wholeValue(QStringLiteral("Outside border: "),
                                                       table.safeOutsideBorder(),
                                                       QStringLiteral(" px (0 hides it)")));
     m_padding->showValue(table.padding);
-    ComponentRows::showText(
-        m_paddingText, ComponentRows::wholeValue(QStringLiteral("Padding: "), table.safePadding(), pixels));
+    InspectorRows::showText(
+        m_paddingText, InspectorRows::wholeValue(QStringLiteral("Padding: "), table.safePadding(), pixels));
     m_borderWidth->showValue(table.borderWidth);
-    ComponentRows::showText(m_borderWidthText, ComponentRows::wholeValue(QStringLiteral("Border: "),
+    InspectorRows::showText(m_borderWidthText, InspectorRows::wholeValue(QStringLiteral("Border: "),
                                                                          table.safeBorderWidth(), pixels));
     m_textSize->showValue(component.fontSize);
-    ComponentRows::showText(m_textSizeText,
-                            ComponentRows::wholeValue(QStringLiteral("Text: "), component.fontSize, pixels));
+    InspectorRows::showText(m_textSizeText,
+                            InspectorRows::wholeValue(QStringLiteral("Text: "), component.fontSize, pixels));
     m_alignment->showValue(component.alignment);
 }
 

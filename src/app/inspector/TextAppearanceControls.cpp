@@ -2,9 +2,9 @@
 
 #include "editor/EditorView.h"
 #include "inspector/ComponentEdits.h"
-#include "inspector/ComponentRows.h"
 #include "inspector/InspectorNumberField.h"
 #include "inspector/InspectorPicker.h"
+#include "inspector/InspectorRows.h"
 
 #include <QHBoxLayout>
 
@@ -20,7 +20,7 @@ TextAppearanceControls::TextAppearanceControls(EditorView& view, ComponentEdits&
                                                bool offersResponsiveText, QWidget* parent)
     : ComponentControls(view, edits, parent)
 {
-    QVBoxLayout* layout = InspectorLook::makeColumn(this, ComponentRows::rowSpacing);
+    QVBoxLayout* layout = InspectorLook::makeColumn(this, InspectorRows::rowSpacing);
     m_font = new InspectorPicker(QStringLiteral("Font"),
                                  {{QStringLiteral("Site font"), QStringLiteral("inherit")},
                                   {QStringLiteral("System Sans"), QStringLiteral("system")},
@@ -32,9 +32,9 @@ TextAppearanceControls::TextAppearanceControls(EditorView& view, ComponentEdits&
     connect(m_useSiteSize, &QCheckBox::toggled, this,
             [this](bool on) { m_edits.setUsesSiteFontSize(m_address, on); });
     layout->addWidget(m_useSiteSize);
-    m_size = ComponentRows::addSlider(layout, view, QStringLiteral("Block font size"), 12, 96, 0,
+    m_size = InspectorRows::addSlider(layout, view, QStringLiteral("Block font size"), 12, 96, 0,
                                       [this](double size) { m_edits.setFontSize(m_address, size); });
-    m_sizeText = ComponentRows::valueText();
+    m_sizeText = InspectorRows::valueText();
     layout->addWidget(m_sizeText);
     m_responsive = new QCheckBox(QStringLiteral("Responsive text size"));
     connect(m_responsive, &QCheckBox::toggled, this,
@@ -43,7 +43,7 @@ TextAppearanceControls::TextAppearanceControls(EditorView& view, ComponentEdits&
     layout->addWidget(m_responsive);
     buildMinimumRows();
     layout->addWidget(m_minimumRows);
-    m_color = ComponentRows::well(view.state(), EditorColorTarget::Component, QStringLiteral("Text color"));
+    m_color = InspectorRows::well(view.state(), EditorColorTarget::Component, QStringLiteral("Text color"));
     layout->addWidget(m_color);
     m_alignment =
         new InspectorPicker(QStringLiteral("Alignment"), InspectorPicker::alignmentChoices(),
@@ -54,7 +54,7 @@ TextAppearanceControls::TextAppearanceControls(EditorView& view, ComponentEdits&
 void TextAppearanceControls::buildMinimumRows()
 {
     m_minimumRows = new QWidget;
-    QVBoxLayout* rows = InspectorLook::makeColumn(m_minimumRows, ComponentRows::rowSpacing);
+    QVBoxLayout* rows = InspectorLook::makeColumn(m_minimumRows, InspectorRows::rowSpacing);
     auto* line = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Minimum size"));
     line->addWidget(title);
@@ -76,13 +76,13 @@ void TextAppearanceControls::refresh(const Component& component)
 {
     m_font->showValue(component.fontFamily.value_or(QStringLiteral("inherit")));
     const bool siteSize = component.usesSiteFontSize == true;
-    ComponentRows::showCheck(m_useSiteSize, siteSize);
+    InspectorRows::showCheck(m_useSiteSize, siteSize);
     m_size->setEnabled(!siteSize);
     m_size->showValue(component.fontSize);
-    ComponentRows::showText(m_sizeText, ComponentRows::wholeValue(QStringLiteral("Size: "),
+    InspectorRows::showText(m_sizeText, InspectorRows::wholeValue(QStringLiteral("Size: "),
                                                                   m_view.site().textSize(component),
                                                                   QStringLiteral(" px")));
-    ComponentRows::showCheck(m_responsive, component.responsiveText == true);
+    InspectorRows::showCheck(m_responsive, component.responsiveText == true);
     m_minimumRows->setVisible(component.usesResponsiveText());
     m_minimumSize->showValue(component.minimumTextSize.value_or(unsetMinimumTextSize));
     m_color->setColor(component.color);

@@ -2,10 +2,10 @@
 
 #include "editor/EditorView.h"
 #include "inspector/ComponentEdits.h"
-#include "inspector/ComponentRows.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorNumberField.h"
 #include "inspector/InspectorPicker.h"
+#include "inspector/InspectorRows.h"
 #include "inspector/SelectedWordsButtons.h"
 
 #include <QHBoxLayout>
@@ -39,9 +39,9 @@ TextWordsControls::TextWordsControls(EditorView& view, ComponentEdits& edits, bo
     layout->addWidget(hint);
     buildSelectedWords();
     layout->addWidget(m_selectedWords);
-    layout->addSpacing(ComponentRows::rowSpacing);
+    layout->addSpacing(InspectorRows::rowSpacing);
     layout->addWidget(new InspectorDivider);
-    QLabel* whole = ComponentRows::heading(QStringLiteral("Whole text block"));
+    QLabel* whole = InspectorRows::heading(QStringLiteral("Whole text block"));
     whole->setContentsMargins(0, wordsNotePadding, 0, wordsNotePadding);
     layout->addWidget(whole);
     if (!heading)
@@ -70,7 +70,7 @@ void TextWordsControls::buildSelectedWords()
                                                   QStringLiteral("Toggle underline on selected text")});
     block->addWidget(m_buttons);
     buildSizeRows(block);
-    m_color = ComponentRows::well(m_view.state(), EditorColorTarget::Selection,
+    m_color = InspectorRows::well(m_view.state(), EditorColorTarget::Selection,
                                   QStringLiteral("Selected text color"));
     block->addWidget(m_color);
     block->addWidget(new InspectorDivider);

@@ -19,13 +19,7 @@ protected:
     const Component& component(const QUuid& id) const { return componentWithID(harness.site(), id); }
     void change(const QUuid& id, const std::function<void(Component&)>& edit)
     {
-        Website site = harness.site();
-        for (Component& each : site.pages[0].sections[0].components) {
-            if (each.id == id)
-                edit(each);
-        }
-        harness.document.edit(std::move(site));
-        harness.takeCalls();
+        changeComponent(harness, id, edit);
     }
 };
 

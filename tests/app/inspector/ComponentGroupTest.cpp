@@ -25,18 +25,6 @@ namespace {
 class ComponentGroupTest : public ComponentGroupFixture
 {
 protected:
-    static void choose(QComboBox* picker, int index)
-    {
-        picker->setCurrentIndex(index);
-        Q_EMIT picker->activated(index);
-    }
-    static void drag(InspectorSlider* slider, std::initializer_list<int> positions)
-    {
-        slider->setSliderDown(true);
-        for (int position : positions)
-            slider->setSliderPosition(position);
-        slider->setSliderDown(false);
-    }
 };
 
 TEST_F(ComponentGroupTest, TheTitleIsTheKindAndEachKindGetsItsOwnBlockMadeOnce)
@@ -101,9 +89,9 @@ TEST_F(ComponentGroupTest, CopyPutsTheComponentIntoTheClipboardAndDuplicateSelec
 TEST_F(ComponentGroupTest, TextControlsStoreTheirFieldsAndAButtonHasNoResponsiveSize)
 {
     auto& text = partOf<TextAppearanceControls>(sample.heading);
-    choose(text.font(), 2);
+    choosePickerItem(text.font(), 2);
     EXPECT_EQ(component(sample.heading).fontFamily, "serif");
-    choose(text.font(), 0);
+    choosePickerItem(text.font(), 0);
     EXPECT_FALSE(component(sample.heading).fontFamily.has_value()) << "Site font removes the family";
     EXPECT_TRUE(text.useSiteSize()->isChecked());
     EXPECT_FALSE(text.size()->isEnabled());
@@ -179,10 +167,10 @@ TEST_F(ComponentGroupTest, APageHidesTheAddressWhichComesBackAsKept)
     LinkControls& link = partOf<LinkControls>(sample.button);
     EXPECT_EQ(link.destination()->itemText(0), "Website or email link");
     EXPECT_EQ(link.destination()->itemText(1), "Home");
-    choose(link.destination(), 1);
+    choosePickerItem(link.destination(), 1);
     EXPECT_EQ(component(sample.button).targetPageID, sample.page);
     EXPECT_FALSE(shown(link.addressRows()));
-    choose(link.destination(), 0);
+    choosePickerItem(link.destination(), 0);
     EXPECT_FALSE(component(sample.button).targetPageID.has_value());
     EXPECT_TRUE(shown(link.addressRows()));
     EXPECT_EQ(link.address()->text(), "https://kept.example");
@@ -218,7 +206,7 @@ TEST_F(ComponentGroupTest, CropButtonsFollowTheFrameAndTheAdjustingImage)
 {
     ImageControls& image = partOf<ImageControls>(sample.plainImage);
     EXPECT_FALSE(shown(image.cropRows()));
-    choose(image.frame(), 1);
+    choosePickerItem(image.frame(), 1);
     EXPECT_EQ(component(sample.plainImage).imageFrame, "square");
     EXPECT_TRUE(shown(image.cropRows()));
     image.adjustCrop()->click();
@@ -236,7 +224,7 @@ TEST_F(ComponentGroupTest, ASliderDragIsOneStepAndALateWriteAfterDeletionChanges
     LayoutControls& layout = partOf<LayoutControls>(sample.divider);
     EXPECT_EQ(layout.thicknessText()->text(), "Thickness: 1 px");
     const qsizetype steps = harness.undoSteps();
-    drag(layout.thickness(), {1, 2, 4});
+    dragSlider(layout.thickness(), {1, 2, 4});
     EXPECT_EQ(component(sample.divider).lineThickness, 5.0);
     EXPECT_EQ(harness.undoSteps(), steps + 1);
 
@@ -268,7 +256,7 @@ TEST_F(ComponentGroupTest, TheSelectedWordsBlockNeedsAWordSelectionInThisCompone
     EXPECT_TRUE(shown(words.mixedNote()));
     EXPECT_EQ(words.headingLevel()->itemText(0), "H1 — Main heading");
     EXPECT_EQ(words.headingLevel()->itemText(2), "H3 — Subheading");
-    choose(words.headingLevel(), 2);
+    choosePickerItem(words.headingLevel(), 2);
     EXPECT_EQ(component(sample.heading).headingLevel, 3);
     EXPECT_EQ(component(sample.heading).fontSize, 28.0);
 }

@@ -38,11 +38,6 @@ protected:
     }
     TableControls& panelFor(const QUuid& id) { return partOf<TableControls>(id); }
     SiteTable table() const { return component(sample.table).table(); }
-    static void choose(QComboBox* picker, int index)
-    {
-        picker->setCurrentIndex(index);
-        Q_EMIT picker->activated(index);
-    }
 };
 
 TEST_F(TableControlsTest, TheLimitsDisableAddingAndDeleting)
@@ -87,15 +82,15 @@ TEST_F(TableControlsTest, SelectingACellMakesAOneCellRangeAndMergesFollowTheRule
 {
     setTable(sample.table, tableOfSize(5, 4));
     TableControls& controls = panelFor(sample.table);
-    choose(controls.row(), 1);
-    choose(controls.column(), 1);
+    choosePickerItem(controls.row(), 1);
+    choosePickerItem(controls.column(), 1);
     EXPECT_EQ(harness.state().tableRow(), 1);
     EXPECT_EQ(controls.mergeEndRow(), 1);
     EXPECT_EQ(controls.mergeEndColumn(), 1);
     EXPECT_FALSE(controls.merge()->isEnabled()) << "a one-cell range";
     EXPECT_EQ(controls.cellHeading()->text(), "Selected cell: row 2, column 2");
-    choose(controls.lastRow(), 2);
-    choose(controls.lastColumn(), 2);
+    choosePickerItem(controls.lastRow(), 2);
+    choosePickerItem(controls.lastColumn(), 2);
     ASSERT_TRUE(controls.merge()->isEnabled());
     harness.takeCalls();
     controls.merge()->click();
@@ -105,8 +100,8 @@ TEST_F(TableControlsTest, SelectingACellMakesAOneCellRangeAndMergesFollowTheRule
     harness.state().setTableRow(2);
     harness.state().setTableColumn(2);
     EXPECT_TRUE(controls.unmerge()->isEnabled()) << "a covered cell";
-    choose(controls.lastRow(), 3);
-    choose(controls.lastColumn(), 3);
+    choosePickerItem(controls.lastRow(), 3);
+    choosePickerItem(controls.lastColumn(), 3);
     EXPECT_FALSE(controls.merge()->isEnabled()) << "a range into an existing merge";
     controls.unmerge()->click();
     EXPECT_TRUE(table().validMerges().isEmpty()) << "the whole merge goes";

@@ -10,9 +10,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace tovalen::ComponentRows {
+namespace tovalen::InspectorRows {
 
-// The space between the rows of the component group.
+// The space between the rows of a group.
 constexpr int rowSpacing = 8;
 
 // A value text under a slider, at the trailing edge.
@@ -77,4 +77,4 @@ InspectorSlider* addSlider(QVBoxLayout* layout, View& view, const QString& title
     return slider;
 }
 
-} // namespace tovalen::ComponentRows
+} // namespace tovalen::InspectorRows
