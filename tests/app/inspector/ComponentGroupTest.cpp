@@ -130,7 +130,14 @@ TEST_F(ComponentGroupTest, MinimumSizeCommitsOnReturnClampedAndShowsWithoutTrail
         EXPECT_EQ(component(sample.heading).minimumTextSize, row.stored);
         EXPECT_EQ(field->text(), row.shown);
     }
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "50");
+    group().deleteButton()->setFocus();
+    EXPECT_EQ(component(sample.heading).minimumTextSize, 50.0) << "leaving the field commits too";
     field->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(field->text(), "50") << "no trailing zeros";
+    changeComponent(harness, sample.heading, [](Component& c) { c.minimumTextSize = 33.25; });
     EXPECT_EQ(field->text(), "33,25") << "follows a change of locale";
 }
 
