@@ -3,6 +3,7 @@
 #include "inspector/ColumnWheel.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace tovalen {
@@ -32,6 +33,11 @@ void InspectorNumberField::showValue(double value)
         return;
     const QSignalBlocker blocker(this);
     setValue(value);
+}
+
+void InspectorNumberField::setPlaceholderText(const QString& text)
+{
+    lineEdit()->setPlaceholderText(text);
 }
 
 QString InspectorNumberField::textFromValue(double value) const

@@ -17,6 +17,8 @@ public:
 
     // Shows `value` without committing it.
     void showValue(double value);
+    // Shown while the field is empty.
+    void setPlaceholderText(const QString& text);
 
     QString textFromValue(double value) const override;
 

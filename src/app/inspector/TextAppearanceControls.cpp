@@ -60,7 +60,7 @@ void TextAppearanceControls::buildMinimumRows()
     line->addWidget(title);
     m_minimumSize = new InspectorNumberField;
     m_minimumSize->setAccessibleName(QStringLiteral("Minimum size"));
-    m_minimumSize->setToolTip(QStringLiteral("16"));
+    m_minimumSize->setPlaceholderText(QStringLiteral("16"));
     title->setBuddy(m_minimumSize);
     connect(m_minimumSize, &InspectorNumberField::committed, this,
             [this](double size) { m_edits.setMinimumTextSize(m_address, size); });

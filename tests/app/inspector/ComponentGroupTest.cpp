@@ -1,5 +1,6 @@
 #include "ComponentGroupTestSupport.h"
 #include "canvas/ImageDimensions.h"
+#include "inspector/CaptionEditor.h"
 #include "inspector/ContentControls.h"
 #include "inspector/DecorativeImageControls.h"
 #include "inspector/ImageControls.h"
@@ -266,6 +267,29 @@ TEST_F(ComponentGroupTest, TheSelectedWordsBlockNeedsAWordSelectionInThisCompone
     choosePickerItem(words.headingLevel(), 2);
     EXPECT_EQ(component(sample.heading).headingLevel, 3);
     EXPECT_EQ(component(sample.heading).fontSize, 28.0);
+}
+
+TEST_F(ComponentGroupTest, TheCaptionGrowsFromTwoToSixLinesAndEveryChangeIsAStep)
+{
+    ImageControls& image = partOf<ImageControls>(sample.plainImage);
+    CaptionEditor* caption = image.caption();
+    changeComponent(harness, sample.plainImage, [](Component& c) { c.caption.reset(); });
+    EXPECT_EQ(caption->shownLines(), 2);
+    const int twoLines = caption->height();
+    changeComponent(harness, sample.plainImage, [](Component& c) { c.caption = "one\ntwo\nthree"; });
+    EXPECT_EQ(caption->shownLines(), 3);
+    EXPECT_GT(caption->height(), twoLines);
+    changeComponent(harness, sample.plainImage,
+                    [](Component& c) { c.caption = QString("line\n").repeated(10); });
+    EXPECT_EQ(caption->shownLines(), 6);
+    EXPECT_TRUE(shown(image.captionRows()));
+
+    caption->setFocus();
+    caption->moveCursor(QTextCursor::End);
+    const qsizetype steps = harness.undoSteps();
+    QTest::keyClicks(caption, "ab");
+    EXPECT_TRUE(component(sample.plainImage).caption->endsWith("ab"));
+    EXPECT_EQ(harness.undoSteps(), steps + 2) << "no undo key: each change is its own step";
 }
 
 } // namespace
