@@ -33,6 +33,20 @@ inline QLabel* heading(const QString& text)
     return label;
 }
 
+// A control under its title: for titles or choices too long to share a line with
+// each other in the narrowest column.
+inline QWidget* stackedRow(const QString& title, QWidget* control)
+{
+    auto* row = new QWidget;
+    QVBoxLayout* layout = InspectorLook::makeColumn(row, rowSpacing);
+    auto* label = new QLabel(title);
+    label->setFont(InspectorLook::labelFont(*label));
+    label->setBuddy(control);
+    layout->addWidget(label);
+    layout->addWidget(control);
+    return row;
+}
+
 inline void showText(QLabel* label, const QString& text)
 {
     if (label->text() != text)

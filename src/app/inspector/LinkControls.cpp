@@ -28,7 +28,7 @@ LinkControls::LinkControls(EditorView& view, ComponentEdits& edits, bool image, 
         const QUuid page(value);
         m_edits.setTargetPage(m_address, page.isNull() ? std::nullopt : std::optional(page));
     });
-    layout->addWidget(InspectorLook::labelledRow(QStringLiteral("Destination"), m_destination));
+    layout->addWidget(InspectorRows::stackedRow(QStringLiteral("Destination"), m_destination));
 
     m_addressRows = new QWidget;
     QVBoxLayout* rows = InspectorLook::makeColumn(m_addressRows, InspectorRows::rowSpacing);

@@ -28,19 +28,6 @@ QLabel* sectionRowTitle(const QString& text)
     return label;
 }
 
-// A picker under its title: these titles are too long to sit beside a picker in the
-// narrowest column.
-QWidget* sectionStackedRow(const QString& title, QWidget* control)
-{
-    auto* row = new QWidget;
-    QVBoxLayout* layout = InspectorLook::makeColumn(row, sectionRowSpacing);
-    QLabel* label = sectionRowTitle(title);
-    label->setBuddy(control);
-    layout->addWidget(label);
-    layout->addWidget(control);
-    return row;
-}
-
 } // namespace
 
 SectionGroup::SectionGroup(EditorView& view, QWidget* parent) : QWidget(parent), m_view(view), m_edits(view)
@@ -109,7 +96,7 @@ void SectionGroup::buildColumns(QVBoxLayout* layout)
         [this](const QString& value) { m_edits.setVerticalAlignment(m_sectionID, value); });
     m_verticalAlignment->setToolTip(
         QStringLiteral("Align shorter components beside taller ones in the same row"));
-    m_alignmentRow = sectionStackedRow(QStringLiteral("Vertical alignment"), m_verticalAlignment);
+    m_alignmentRow = InspectorRows::stackedRow(QStringLiteral("Vertical alignment"), m_verticalAlignment);
     layout->addWidget(m_alignmentRow);
 
     m_widthRows = new QWidget;
@@ -167,13 +154,13 @@ void SectionGroup::buildImageRows()
                             {{QStringLiteral("Full width"), QStringLiteral("full")},
                              {QStringLiteral("Match content width"), QStringLiteral("content")}},
                             [this](const QString& value) { m_edits.setBackgroundWidth(m_sectionID, value); });
-    rows->addWidget(sectionStackedRow(QStringLiteral("Background width"), m_backgroundWidth));
+    rows->addWidget(InspectorRows::stackedRow(QStringLiteral("Background width"), m_backgroundWidth));
     m_imageSizing = new InspectorPicker(
         QStringLiteral("Image sizing"),
         {{QStringLiteral("Crop to fill"), QStringLiteral("crop")},
          {QStringLiteral("Show full image"), QStringLiteral("full")}},
         [this](const QString& value) { m_edits.setBackgroundSizing(m_sectionID, value); });
-    rows->addWidget(sectionStackedRow(QStringLiteral("Image sizing"), m_imageSizing));
+    rows->addWidget(InspectorRows::stackedRow(QStringLiteral("Image sizing"), m_imageSizing));
     rows->addWidget(InspectorLook::makeNote(QStringLiteral(
         "Show full image centers the content area over the image. Each component keeps its own "
         "text alignment. The section can grow if its content needs more space.")));

@@ -50,7 +50,7 @@ TextWordsControls::TextWordsControls(EditorView& view, ComponentEdits& edits, bo
         QStringLiteral("Heading level"), headingLevelChoices(),
         [this](const QString& level) { m_edits.setHeadingLevel(m_address, level.toLongLong()); });
     m_level->setToolTip(QStringLiteral("Choose the heading's place in the page structure"));
-    layout->addWidget(InspectorLook::labelledRow(QStringLiteral("Heading level"), m_level));
+    layout->addWidget(InspectorRows::stackedRow(QStringLiteral("Heading level"), m_level));
     layout->addSpacing(4);
     layout->addWidget(InspectorLook::makeNote(QStringLiteral(
         "Choosing a level applies its default size, replacing text size overrides. You can adjust the size "
