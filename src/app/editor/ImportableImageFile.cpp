@@ -117,20 +117,10 @@ ImportableImageFile::ImportedImageFile ImportableImageFile::load(const QString& 
 
 std::optional<QByteArray> ImportableImageFile::read(const QString& path)
 {
-    const QByteArray localPath = QFile::encodeName(path);
-    struct stat info = {};
-    if (::stat(localPath.constData(), &info) != 0 || !isRegularImportFile(info) ||
-        info.st_size > maximumBytes)
+    ImportedImageFile file = load(path);
+    if (file.outcome != ImportedImageFile::Outcome::Read || !decodesAsImage(file.bytes))
         return std::nullopt;
-    // Non-blocking, should the path have become a FIFO since it was checked.
-    const ImportFileDescriptor file(::open(localPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat opened = {};
-    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !isRegularImportFile(opened))
-        return std::nullopt;
-    const std::optional<QByteArray> bytes = readAtMost(file.get(), opened.st_size, maximumBytes + 1);
-    if (!bytes || bytes->size() > maximumBytes || !decodesAsImage(*bytes))
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }
 
 QString ImportableImageFile::storedExtension(const QString& path)
