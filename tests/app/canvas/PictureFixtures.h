@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <cstdlib>
 
@@ -14,17 +15,20 @@ const QColor quadrantTopRight(0x00, 0x00, 0xFF);
 const QColor quadrantBottomLeft(0x00, 0xFF, 0x00);
 const QColor quadrantBottomRight(0xFF, 0xFF, 0x00);
 
-// A PNG of width × height in four flat quadrants: red, blue above; green, yellow below.
-inline QByteArray quadrantPng(int width, int height)
+// A PNG of width × height in four flat quadrants, by default red, blue above and
+// green, yellow below; else `colours` top left, top right, bottom left, bottom right.
+inline QByteArray quadrantPng(int width, int height,
+                              const QList<QColor>& colours = {quadrantTopLeft, quadrantTopRight,
+                                                              quadrantBottomLeft, quadrantBottomRight})
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
     const int halfWidth = width / 2;
     const int halfHeight = height / 2;
-    painter.fillRect(0, 0, halfWidth, halfHeight, quadrantTopLeft);
-    painter.fillRect(halfWidth, 0, width - halfWidth, halfHeight, quadrantTopRight);
-    painter.fillRect(0, halfHeight, halfWidth, height - halfHeight, quadrantBottomLeft);
-    painter.fillRect(halfWidth, halfHeight, width - halfWidth, height - halfHeight, quadrantBottomRight);
+    painter.fillRect(0, 0, halfWidth, halfHeight, colours[0]);
+    painter.fillRect(halfWidth, 0, width - halfWidth, halfHeight, colours[1]);
+    painter.fillRect(0, halfHeight, halfWidth, height - halfHeight, colours[2]);
+    painter.fillRect(halfWidth, halfHeight, width - halfWidth, height - halfHeight, colours[3]);
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
