@@ -2,6 +2,8 @@
 // real canvas over a real document, pictures included. Offscreen; each step ends
 // with the visible part of the canvas painted.
 #include "canvas/CanvasView.h"
+#include "canvas/ComponentCellItem.h"
+#include "canvas/FramedImageItem.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
 #include "shell/SiteDocument.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -59,6 +62,35 @@ Website canvasBenchSite()
             image.assetID = pictures[(sectionIndex + pageIndex * 5) % pictures.size()].id();
             image.imageFrame = QStringLiteral("landscape");
             section.components = {button, image, divider};
+            page.sections.append(section);
+        }
+        site.pages.append(page);
+    }
+    return site;
+}
+
+// Two pages of 50 sections, each with a heading on one of seven pictures as its
+// background: every third shown whole, the others covering the band at a crop position.
+Website backgroundBenchSite()
+{
+    Website site;
+    site.pages.clear();
+    QList<MediaAsset> pictures;
+    for (int index = 0; index < 7; ++index)
+        pictures.append(MediaAsset(grainyJpeg(index), QStringLiteral("jpg")));
+    for (const MediaAsset& picture : std::as_const(pictures))
+        site.assets.insert(picture.id(), picture);
+    for (int pageIndex = 0; pageIndex < 2; ++pageIndex) {
+        Page page(QStringLiteral("Page %1").arg(pageIndex + 1));
+        for (int sectionIndex = 0; sectionIndex < 50; ++sectionIndex) {
+            Section section;
+            section.backgroundAssetID = pictures[(sectionIndex + pageIndex * 3) % pictures.size()].id();
+            if (sectionIndex % 3 == 0)
+                section.backgroundSizing = QStringLiteral("full");
+            section.backgroundY = sectionIndex % 5 / 4.0;
+            Component heading(ComponentKind::Heading);
+            heading.content = QStringLiteral("Section %1").arg(sectionIndex + 1);
+            section.components = {heading};
             page.sections.append(section);
         }
         site.pages.append(page);
@@ -158,6 +190,77 @@ void deviceSwitch(benchmark::State& state)
     }
 }
 BENCHMARK(deviceSwitch)->Unit(benchmark::kMillisecond);
+
+const Website& sharedBackgroundSite()
+{
+    static const Website site = backgroundBenchSite();
+    return site;
+}
+
+// A new canvas (empty picture cache) showing a page of background pictures.
+void coldBackgroundPage(benchmark::State& state)
+{
+    CanvasBench bench(sharedBackgroundSite());
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.showPage(1);
+        bench.makeCanvas();
+        state.ResumeTiming();
+        bench.showPage(0);
+        bench.paint();
+    }
+}
+BENCHMARK(coldBackgroundPage)->Unit(benchmark::kMillisecond);
+
+// Switching between two pages of background pictures that have both been drawn.
+void warmBackgroundPage(benchmark::State& state)
+{
+    CanvasBench bench(sharedBackgroundSite());
+    bench.showPage(1);
+    bench.paint();
+    int page = 0;
+    for (auto _ : state) {
+        bench.showPage(page);
+        bench.paint();
+        page = 1 - page;
+    }
+}
+BENCHMARK(warmBackgroundPage)->Unit(benchmark::kMillisecond);
+
+void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button)
+{
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// One step of a crop drag on a page of 50 pictured sections: the move and the
+// repaint of the picture's area of the canvas, which shows the new position.
+void cropDragStep(benchmark::State& state)
+{
+    CanvasBench bench(sharedCanvasSite());
+    const Section& first = bench.document.site().pages[0].sections[0];
+    const QUuid imageID = first.components[1].id;
+    bench.view->state().setSectionID(first.id);
+    bench.view->state().setComponentID(imageID);
+    bench.view->state().setAdjustingCropID(imageID);
+    bench.paint();
+    const FramedImageItem* picture = bench.canvas->cellOf(imageID)->framedImage();
+    const QPoint pressAt = bench.canvas->mapFromScene(picture->mapToScene(picture->boundingRect().center()));
+    const QRect area = bench.canvas->mapFromScene(picture->sceneBoundingRect()).boundingRect();
+    QWidget* viewport = bench.canvas->viewport();
+    sendMouse(viewport, QEvent::MouseButtonPress, pressAt, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        sendMouse(viewport, QEvent::MouseMove, pressAt + QPoint(step - 20, step % 7), Qt::NoButton);
+        viewport->repaint(area);
+    }
+    // 1 when the moves really dragged the picture.
+    state.counters["drafted"] = picture->draft().has_value() ? 1 : 0;
+    sendMouse(viewport, QEvent::MouseButtonRelease, pressAt, Qt::LeftButton);
+}
+BENCHMARK(cropDragStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
