@@ -35,6 +35,7 @@ public:
     std::optional<QPointF> draft() const { return m_draft; }
     // The position drawn now: the draft, else the stored one.
     QPointF shownPosition() const;
+    const QString& accessibleName() const { return m_picture.label; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -23,6 +23,8 @@ struct FramedPicture
     double cropY = 0.5;
     // The placeholder's text colour, for a picture that turns out undecodable.
     QColor placeholderText;
+    // What a screen reader says for the picture: the component's text.
+    QString label;
 
     bool operator==(const FramedPicture&) const = default;
 };

@@ -16,7 +16,8 @@ ImageDrawing::ImageDrawing(const Component& component, const CanvasDrawingContex
     : m_images(context.images), m_fraction(component.effectiveImageWidthPercent() / 100),
       m_alignment(component.alignment), m_frameRatio(component.imageAspectRatio()),
       m_cropX(component.effectiveCropX()), m_cropY(component.effectiveCropY()),
-      m_hasCaption(component.hasCaption()), m_placeholderText(context.secondaryText)
+      m_hasCaption(component.hasCaption()), m_placeholderText(context.secondaryText),
+      m_label(component.content)
 {
     if (const std::optional<MediaAsset> asset = context.site->asset(component); asset && m_images) {
         m_assetID = asset->id();
@@ -69,8 +70,8 @@ std::optional<FramedPicture> ImageDrawing::framedPicture() const
 {
     if (!m_ratio)
         return std::nullopt;
-    return FramedPicture{m_images,     m_assetID, m_path,  *m_pictureSize,
-                         m_frameRatio, m_cropX,   m_cropY, m_placeholderText};
+    return FramedPicture{m_images, m_assetID,         m_path, *m_pictureSize, m_frameRatio, m_cropX,
+                         m_cropY,  m_placeholderText, m_label};
 }
 
 void ImageDrawing::paintPlaceholder(QPainter& painter, const QRectF& box, const QColor& textColour)

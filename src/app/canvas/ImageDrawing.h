@@ -47,6 +47,7 @@ private:
     bool m_hasCaption = false;
     CanvasText m_caption;
     QColor m_placeholderText;
+    QString m_label;
 };
 
 } // namespace tovalen

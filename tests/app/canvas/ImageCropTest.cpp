@@ -7,6 +7,7 @@
 #include "canvas/ImageCropCommit.h"
 #include "canvas/PicturePlacement.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -366,6 +367,21 @@ TEST(FramedImage, TheOrangeBorderLiesInsideTheFrameWhileAdjusting)
     const auto resting = probe(crop.harness.shot());
     EXPECT_TRUE(nearColour(resting[0], quadrantTopRight)) << resting[0].name().toStdString();
     EXPECT_TRUE(nearColour(resting[1], quadrantBottomRight)) << resting[1].name().toStdString();
+}
+
+TEST(FramedImage, ThePictureIsNamedByTheComponentsText)
+{
+    QtWarningGuard guard;
+    CropSite fixture;
+    fixture.site.pages[0].sections[0].components[0].content = QStringLiteral("Harbour at dawn");
+    CropHarness crop(Zoom::FullSize, fixture);
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&crop.item());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Harbour at dawn");
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(&crop.cell());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->indexOfChild(picture), 0);
 }
 
 TEST(FramedImage, APressOnAPictureAtRestSelectsTheComponent)
