@@ -133,10 +133,18 @@ const Website& sharedCanvasSite()
     return site;
 }
 
-// Every picture on both pages has been drawn once before the timing starts.
-void warmPageSwitch(benchmark::State& state)
+const Website& sharedBackgroundSite()
 {
-    CanvasBench bench(sharedCanvasSite());
+    static const Website site = backgroundBenchSite();
+    return site;
+}
+
+using SharedSite = const Website& (*)();
+
+// Every picture on both pages has been drawn once before the timing starts.
+void warmPageSwitch(benchmark::State& state, SharedSite site)
+{
+    CanvasBench bench(site());
     bench.showPage(1);
     bench.paint();
     qint64 pictureBytes = 0;
@@ -150,12 +158,13 @@ void warmPageSwitch(benchmark::State& state)
         page = 1 - page;
     }
 }
-BENCHMARK(warmPageSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(warmPageSwitch, pictures, &sharedCanvasSite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(warmPageSwitch, backgrounds, &sharedBackgroundSite)->Unit(benchmark::kMillisecond);
 
 // A new canvas (empty picture cache) showing the other page for the first time.
-void coldPageSwitch(benchmark::State& state)
+void coldPageSwitch(benchmark::State& state, SharedSite site)
 {
-    CanvasBench bench(sharedCanvasSite());
+    CanvasBench bench(site());
     for (auto _ : state) {
         state.PauseTiming();
         bench.showPage(0);
@@ -165,7 +174,8 @@ void coldPageSwitch(benchmark::State& state)
         bench.paint();
     }
 }
-BENCHMARK(coldPageSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldPageSwitch, pictures, &sharedCanvasSite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldPageSwitch, backgrounds, &sharedBackgroundSite)->Unit(benchmark::kMillisecond);
 
 void zoomSwitch(benchmark::State& state)
 {
@@ -190,42 +200,6 @@ void deviceSwitch(benchmark::State& state)
     }
 }
 BENCHMARK(deviceSwitch)->Unit(benchmark::kMillisecond);
-
-const Website& sharedBackgroundSite()
-{
-    static const Website site = backgroundBenchSite();
-    return site;
-}
-
-// A new canvas (empty picture cache) showing a page of background pictures.
-void coldBackgroundPage(benchmark::State& state)
-{
-    CanvasBench bench(sharedBackgroundSite());
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench.showPage(1);
-        bench.makeCanvas();
-        state.ResumeTiming();
-        bench.showPage(0);
-        bench.paint();
-    }
-}
-BENCHMARK(coldBackgroundPage)->Unit(benchmark::kMillisecond);
-
-// Switching between two pages of background pictures that have both been drawn.
-void warmBackgroundPage(benchmark::State& state)
-{
-    CanvasBench bench(sharedBackgroundSite());
-    bench.showPage(1);
-    bench.paint();
-    int page = 0;
-    for (auto _ : state) {
-        bench.showPage(page);
-        bench.paint();
-        page = 1 - page;
-    }
-}
-BENCHMARK(warmBackgroundPage)->Unit(benchmark::kMillisecond);
 
 void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button)
 {

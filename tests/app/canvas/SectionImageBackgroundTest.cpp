@@ -7,10 +7,7 @@
 #include "render/HTMLRenderer.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -332,20 +329,11 @@ TEST(SectionImageBackground, PicturesSitWhereTheBrowserPutsThem)
     const QImage canvasShot = harness.shot();
     const QRect canvasPage(origin, QSize(1180, 900));
 
-    QTemporaryDir scratch;
     FaviconCache icons;
-    QFile page(scratch.filePath(QStringLiteral("index.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(HTMLRenderer::html(site, site.pages[0], true, icons).toUtf8());
-    page.close();
-    const QString shotPath = scratch.filePath(QStringLiteral("shot.png"));
-    QProcess browser;
-    startChromiumScreenshot(browser, chromium, QUrl::fromLocalFile(page.fileName()).toString(), {1180, 900},
-                            shotPath, scratch.path());
-    ASSERT_TRUE(browser.waitForFinished(180000));
-    ASSERT_EQ(browser.exitCode(), 0) << browser.readAll().toStdString();
-    const QImage browserShot(shotPath);
-    ASSERT_EQ(browserShot.width(), 1180);
+    QString failure;
+    const QImage browserShot = chromiumScreenshotOf(
+        chromium, HTMLRenderer::html(site, site.pages[0], true, icons), {1180, 900}, failure);
+    ASSERT_EQ(browserShot.width(), 1180) << failure.toStdString();
     if (const QString saveTo = qEnvironmentVariable("TOVALEN_AGREEMENT_SHOTS"); !saveTo.isEmpty()) {
         canvasShot.copy(canvasPage).save(saveTo + QStringLiteral("-backgrounds-canvas.png"));
         browserShot.save(saveTo + QStringLiteral("-backgrounds-browser.png"));
