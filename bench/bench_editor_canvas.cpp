@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 using namespace tovalen;
 
@@ -41,8 +42,9 @@ QByteArray grainyJpeg(int seed)
     return bytes;
 }
 
-// Two pages of 50 sections, each with a button, a divider and one of seven pictures (about 3 MB in all).
-Website canvasBenchSite()
+// Two pages of 50 sections made by `makeSection` from one of seven pictures (about 3 MB in all).
+Website
+picturedBenchSite(const std::function<Section(const QString& pictureID, int sectionIndex)>& makeSection)
 {
     Website site;
     site.pages.clear();
@@ -54,48 +56,43 @@ Website canvasBenchSite()
     for (int pageIndex = 0; pageIndex < 2; ++pageIndex) {
         Page page(QStringLiteral("Page %1").arg(pageIndex + 1));
         for (int sectionIndex = 0; sectionIndex < 50; ++sectionIndex) {
-            Section section;
-            section.setColumnCount(2);
-            Component button(ComponentKind::Button);
-            Component divider(ComponentKind::Divider);
-            Component image(ComponentKind::Image);
-            image.assetID = pictures[(sectionIndex + pageIndex * 5) % pictures.size()].id();
-            image.imageFrame = QStringLiteral("landscape");
-            section.components = {button, image, divider};
-            page.sections.append(section);
+            const QString pictureID = pictures[(sectionIndex + pageIndex * 5) % pictures.size()].id();
+            page.sections.append(makeSection(pictureID, sectionIndex));
         }
         site.pages.append(page);
     }
     return site;
 }
 
-// Two pages of 50 sections, each with a heading on one of seven pictures as its
-// background: every third shown whole, the others covering the band at a crop position.
+// Each section with a button, a divider and a picture in a landscape frame.
+Website canvasBenchSite()
+{
+    return picturedBenchSite([](const QString& pictureID, int) {
+        Section section;
+        section.setColumnCount(2);
+        Component image(ComponentKind::Image);
+        image.assetID = pictureID;
+        image.imageFrame = QStringLiteral("landscape");
+        section.components = {Component(ComponentKind::Button), image, Component(ComponentKind::Divider)};
+        return section;
+    });
+}
+
+// Each section with a heading on its picture as the background: every third shown
+// whole, the others covering the band at a crop position.
 Website backgroundBenchSite()
 {
-    Website site;
-    site.pages.clear();
-    QList<MediaAsset> pictures;
-    for (int index = 0; index < 7; ++index)
-        pictures.append(MediaAsset(grainyJpeg(index), QStringLiteral("jpg")));
-    for (const MediaAsset& picture : std::as_const(pictures))
-        site.assets.insert(picture.id(), picture);
-    for (int pageIndex = 0; pageIndex < 2; ++pageIndex) {
-        Page page(QStringLiteral("Page %1").arg(pageIndex + 1));
-        for (int sectionIndex = 0; sectionIndex < 50; ++sectionIndex) {
-            Section section;
-            section.backgroundAssetID = pictures[(sectionIndex + pageIndex * 3) % pictures.size()].id();
-            if (sectionIndex % 3 == 0)
-                section.backgroundSizing = QStringLiteral("full");
-            section.backgroundY = sectionIndex % 5 / 4.0;
-            Component heading(ComponentKind::Heading);
-            heading.content = QStringLiteral("Section %1").arg(sectionIndex + 1);
-            section.components = {heading};
-            page.sections.append(section);
-        }
-        site.pages.append(page);
-    }
-    return site;
+    return picturedBenchSite([](const QString& pictureID, int sectionIndex) {
+        Section section;
+        section.backgroundAssetID = pictureID;
+        if (sectionIndex % 3 == 0)
+            section.backgroundSizing = QStringLiteral("full");
+        section.backgroundY = sectionIndex % 5 / 4.0;
+        Component heading(ComponentKind::Heading);
+        heading.content = QStringLiteral("Section %1").arg(sectionIndex + 1);
+        section.components = {heading};
+        return section;
+    });
 }
 
 struct CanvasBench
