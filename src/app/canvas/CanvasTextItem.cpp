@@ -212,6 +212,16 @@ void CanvasTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     QGraphicsTextItem::mousePressEvent(event);
 }
 
+void CanvasTextItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    // The text control would paste the selection clipboard again, rich, on the release.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QGraphicsTextItem::mouseReleaseEvent(event);
+}
+
 void CanvasTextItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     // The text control's own menu pastes rich text; the component's menu stands in.
