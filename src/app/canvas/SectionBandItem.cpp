@@ -112,8 +112,13 @@ void SectionBandItem::setWidth(double width)
             contentHeight = std::max(contentHeight, frames[index].bottom());
         }
     }
+    const QSizeF size(width, contentHeight + 2 * m_padding);
+    // The cells repaint themselves; the band's fill and outline only when it resizes
+    // (or shows its note), so that a keystroke does not repaint the whole band.
+    if (size == m_size && !m_cells.isEmpty())
+        return;
     prepareGeometryChange();
-    m_size = QSizeF(width, contentHeight + 2 * m_padding);
+    m_size = size;
     update();
 }
 
