@@ -23,12 +23,12 @@ namespace {
 
 using namespace test;
 
-// The first heading of the window's canvas.
-CanvasTextItem* firstHeadingItem(CanvasView& canvas)
+// The first heading or text of the window's canvas.
+CanvasTextItem* firstTextItem(CanvasView& canvas, ComponentKind kind)
 {
     for (const SectionBandItem* band : canvas.page()->bands()) {
         for (ComponentCellItem* cell : band->cells()) {
-            if (cell->component().kind == ComponentKind::Heading)
+            if (cell->component().kind == kind)
                 return cell->textItem();
         }
     }
@@ -42,18 +42,6 @@ const Component* storedComponent(const Website& site, const QUuid& id)
             for (const Component& component : section.components)
                 if (component.id == id)
                     return &component;
-    return nullptr;
-}
-
-// The first text block of the window's canvas.
-CanvasTextItem* firstTextItem(CanvasView& canvas)
-{
-    for (const SectionBandItem* band : canvas.page()->bands()) {
-        for (ComponentCellItem* cell : band->cells()) {
-            if (cell->component().kind == ComponentKind::Text)
-                return cell->textItem();
-        }
-    }
     return nullptr;
 }
 
@@ -79,24 +67,43 @@ int inkPixels(CanvasView& canvas, const CanvasTextItem& item)
     return count;
 }
 
-// Keys reach the canvas text through the window: its undo and its Format menu.
-TEST(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
+// The sample site opened in a document window, shown and active.
+class CanvasTextInWindow : public ::testing::Test
 {
-    startWebEngineOnce();
+protected:
+    // Before the warning guard listens.
+    static void SetUpTestSuite() { startWebEngineOnce(); }
+
+    void SetUp() override
+    {
+        writePackage(SampleEditorSite().site, path);
+        window = controller.openDocument(path);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+        ASSERT_NE(column, nullptr);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+    }
+
     QtWarningGuard warnings;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
-    writePackage(SampleEditorSite().site, path);
-    DocumentController controller(std::make_unique<FakeDialogs>(), idleTimers());
-    DocumentWindow* window = controller.openDocument(path);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    auto* column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
-    ASSERT_NE(column, nullptr);
+    DocumentController controller{std::make_unique<FakeDialogs>(), idleTimers()};
+    DocumentWindow* window = nullptr;
+    PageCanvasColumn* column = nullptr;
+};
+
+// Keys reach the canvas text through the window: its undo and its Format menu.
+TEST_F(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
+{
     CanvasView& canvas = *column->canvas();
-    CanvasTextItem* heading = firstHeadingItem(canvas);
+    CanvasTextItem* heading = firstTextItem(canvas, ComponentKind::Heading);
     ASSERT_NE(heading, nullptr);
     const QUuid id = heading->componentID();
     const QString before = storedComponent(window->siteDocument().site(), id)->content;
@@ -127,28 +134,16 @@ TEST(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
     QTest::keyClick(canvas.viewport(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(storedComponent(window->siteDocument().site(), id)->content, before);
     EXPECT_EQ(heading->toPlainText(), before);
-    EXPECT_EQ(firstHeadingItem(canvas), heading);
+    EXPECT_EQ(firstTextItem(canvas, ComponentKind::Heading), heading);
     EXPECT_TRUE(heading->hasFocus());
-    window->close();
 }
 
 // The Format menu follows the canvas's text selection; with the focus in an
 // inspector field its keys and items leave the words alone.
-TEST(CanvasTextInWindow, FormatMenuActsOnlyOnSelectedCanvasWords)
+TEST_F(CanvasTextInWindow, FormatMenuActsOnlyOnSelectedCanvasWords)
 {
-    startWebEngineOnce();
-    QtWarningGuard warnings;
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
-    writePackage(SampleEditorSite().site, path);
-    DocumentController controller(std::make_unique<FakeDialogs>(), idleTimers());
-    DocumentWindow* window = controller.openDocument(path);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    CanvasView& canvas = *qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas())->canvas();
-    CanvasTextItem* text = firstTextItem(canvas);
+    CanvasView& canvas = *column->canvas();
+    CanvasTextItem* text = firstTextItem(canvas, ComponentKind::Text);
     ASSERT_NE(text, nullptr);
     const QList<QAction*> actions = {menuAction(*window, QStringLiteral("Bold")),
                                      menuAction(*window, QStringLiteral("Italic")),
@@ -201,7 +196,6 @@ TEST(CanvasTextInWindow, FormatMenuActsOnlyOnSelectedCanvasWords)
     for (QAction* action : actions)
         action->trigger();
     EXPECT_EQ(window->siteDocument().site(), before);
-    window->close();
 }
 
 } // namespace
