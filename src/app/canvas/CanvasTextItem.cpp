@@ -156,7 +156,8 @@ void CanvasTextItem::formatSelectionNow(Flag flag)
     m_view.endEditing();
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
-    {
+    // The write's own sync of the canvas has usually shown the new runs already.
+    if (m_known != knownTextOf(component)) {
         CanvasTextFlagScope updating(m_updating);
         StyledTextBridge::fill(*document(), component, m_shown->look);
         m_known = knownTextOf(component);
