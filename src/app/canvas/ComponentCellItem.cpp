@@ -106,9 +106,7 @@ void ComponentCellItem::syncTextItem(const Component& component, const CanvasSyn
         m_textItem = new CanvasTextItem(m_view, m_sectionID, component.id, this);
         m_textItem->setPos(padding, padding);
     }
-    const Website& site = *context.drawing.site;
-    const StyledTextLook look{site.textSize(component), context.drawing.viewportWidth,
-                              context.drawing.desktopWidth, site.fontFamily(component)};
+    const StyledTextLook look = StyledTextLook::of(component, context.drawing);
     const bool active = context.componentID == component.id && context.sectionID == m_sectionID;
     m_textItem->sync(component, look, active);
 }

@@ -117,8 +117,13 @@ void SectionBandItem::setWidth(double width)
         m_cells[index]->setPos(m_contentRect.topLeft() + frames[index].topLeft());
         m_cells[index]->setWidth(frames[index].width());
     }
+    const QSizeF size(width, bandSize.height());
+    // The cells repaint themselves; the band's fill and outline only when it resizes
+    // (or shows its note), so that a keystroke does not repaint the whole band.
+    if (size == m_size && !m_cells.isEmpty())
+        return;
     prepareGeometryChange();
-    m_size = QSizeF(width, bandSize.height());
+    m_size = size;
     update();
 }
 
