@@ -2,16 +2,19 @@
 #include "publishing/PublishSheet.h"
 #include "../editor/EditorTestSupport.h"
 #include "../editor/WidgetTestSupport.h"
+#include "../shell/ShellTestSupport.h"
 #include "PublishingSheetServerTest.h"
 #include "StoredBackup.h"
 #include "WaitUntil.h"
 #include "common/FileWriting.h"
+#include "document/WebsiteArchive.h"
 #include "editor/EditorSheetHost.h"
 #include "editor/EditorToolbar.h"
 #include "editor/SiteCheckView.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishHistory.h"
 #include "publish/PublishLock.h"
+#include "publish/PublishPlan.h"
 #include "publish/PublishSession.h"
 #include "publish/PublishingKeychain.h"
 #include "publishing/BackupManagerSheet.h"
@@ -586,3 +589,125 @@ TEST_F(PublishSheetTest, ThePickerForgetsBackupsMovedToTheTrash)
     EXPECT_FALSE(alert);
     EXPECT_TRUE(QFileInfo::exists(PublishBackups::root(connection) + u'/' + last.folderName()));
 }
+
+namespace {
+
+// How a run is cut short without its own "Cancel Upload".
+enum class Interruption
+{
+    ClosingTheWindow,
+    Quitting,
+};
+
+std::string interruptionName(const ::testing::TestParamInfo<Interruption>& info)
+{
+    return info.param == Interruption::ClosingTheWindow ? "ClosingTheWindow" : "Quitting";
+}
+
+// Editor windows over a saved package, their publish sheets opened through the toolbar.
+class InterruptedPublishTest : public PublishSheetTest, public ::testing::WithParamInterface<Interruption>
+{
+protected:
+    void SetUp() override
+    {
+        PublishSheetTest::SetUp();
+        // Two small files go up before the third, slow one; the pages come last.
+        *files = StagedFiles{{"a.css", "a { color: red }"},
+                             {"b.css", "b { color: blue }"},
+                             {"big.bin", QByteArray(bigSize, 'b')},
+                             {"about.html", "<h1>About</h1>"},
+                             {"index.html", "<h1>Home</h1>"}};
+    }
+
+    // A window over the website read from the package, as opening the document makes it.
+    std::unique_ptr<Window> openWindow(const QString& package)
+    {
+        const Website site = WebsiteArchive::read(*WebsiteArchive::readTree(package));
+        if (!site.publishingConnection)
+            return nullptr;
+        return std::make_unique<Window>(*site.publishingConnection, files, QString(), site);
+    }
+
+    // The list's paths, in order, one space apart.
+    static std::string listedPaths(const PublishSheet& sheet)
+    {
+        QStringList paths;
+        const QAbstractItemModel* model = sheet.fileList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            paths << model->index(row, 0).data().toString();
+        return paths.join(u' ').toStdString();
+    }
+
+    static void interrupt(Interruption how, std::unique_ptr<Window>& window)
+    {
+        if (how == Interruption::Quitting) {
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // At 4 KiB/s the slow listener keeps this file going for seconds: long enough to
+    // interrupt it, short enough to finish it afterwards.
+    static constexpr qsizetype bigSize = 24 * 1024;
+
+    QTemporaryDir packages;
+};
+
+} // namespace
+
+// Files confirmed uploaded before the interruption are not sent again; the one cut
+// short and those never reached are listed by the reopened document and finished.
+TEST_P(InterruptedPublishTest, ReopeningTheDocumentFinishesWhatWasLeft)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    Website site = test::sampleSite();
+    site.publishingConnection = connection;
+    const QString package = packages.filePath("Site.tovalen");
+    test::writePackage(site, package);
+
+    std::unique_ptr<Window> window = openWindow(package);
+    ASSERT_TRUE(window);
+    QPointer<PublishSheet> sheet = window->open();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(prepared(*sheet));
+    ASSERT_EQ(listedPaths(*sheet), "a.css b.css big.bin about.html index.html");
+    const QString staged = sheet->session().state().folder.value_or(QString());
+    ASSERT_FALSE(staged.isEmpty());
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] {
+        return sheet->session().state().status == "Uploading 3 of 5: big.bin" && curlChildren() > 0;
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(interrupt(GetParam(), window));
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ(curlChildren(), 0);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_NO_THROW(PublishHistory::lock(connection));
+    ASSERT_LT(QFileInfo(remote() + "/big.bin").size(), bigSize) << "the upload was not interrupted";
+    EXPECT_FALSE(QFileInfo::exists(remote() + "/about.html"));
+
+    window = openWindow(package);
+    ASSERT_TRUE(window);
+    sheet = window->open();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(prepared(*sheet));
+    EXPECT_EQ(listedPaths(*sheet), "big.bin about.html index.html");
+    server->clearLog();
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(sheet->session().state().status.toStdString(),
+              "Published 3 files successfully. No remote files were deleted.");
+    EXPECT_EQ(server->commands("STOR").join(u',').toStdString(),
+              "STOR big.bin,STOR about.html,STOR index.html");
+    EXPECT_EQ(PublishPlan::files(remote()), sheet->session().state().files);
+    EXPECT_EQ(listedPaths(*sheet), "");
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->harness.content->sheets()->openSheets().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, InterruptedPublishTest,
+                         ::testing::Values(Interruption::ClosingTheWindow, Interruption::Quitting),
+                         interruptionName);
