@@ -4,6 +4,7 @@
 #include "../editor/WidgetTestSupport.h"
 #include "../shell/ShellTestSupport.h"
 #include "PublishingSheetServerTest.h"
+#include "QtMessageCapture.h"
 #include "StoredBackup.h"
 #include "WaitUntil.h"
 #include "common/FileWriting.h"
@@ -11,13 +12,16 @@
 #include "editor/EditorSheetHost.h"
 #include "editor/EditorToolbar.h"
 #include "editor/SiteCheckView.h"
+#include "publish/ConnectionRules.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishHistory.h"
 #include "publish/PublishLock.h"
 #include "publish/PublishPlan.h"
 #include "publish/PublishSession.h"
 #include "publish/PublishingKeychain.h"
+#include "publish/PublishingSetupModel.h"
 #include "publishing/BackupManagerSheet.h"
+#include "publishing/PublishingSetupSheet.h"
 #include "render/SiteCheck.h"
 
 #include <QCheckBox>
@@ -32,6 +36,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -39,6 +45,7 @@
 
 using namespace tovalen;
 using test::EditorWindowHarness;
+using test::QtMessageCapture;
 using test::QtWarningGuard;
 using test::waitUntil;
 
@@ -143,6 +150,32 @@ protected:
     }
 
     QString remote() const { return server->home() + u'/' + remoteFolder; }
+
+    // Prepares, lists every file to upload, loads the saved password and publishes past
+    // the findings; records every status and staged folder the session shows meanwhile.
+    static void publishAndWait(PublishSheet& sheet, QStringList& statuses, QSet<QString>& folders)
+    {
+        QObject::connect(&sheet.session(), &PublishSession::stateChanged, &sheet, [&] {
+            statuses << sheet.session().state().status;
+            if (const std::optional<QString>& folder = sheet.session().state().folder)
+                folders.insert(*folder);
+        });
+        ASSERT_TRUE(prepared(sheet));
+        EXPECT_EQ(sheet.fileList()->model()->rowCount(), sheet.session().state().selectedFiles().size());
+        QTest::mouseClick(sheet.loadPasswordButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet.statusLabel()->text(), "Saved password loaded.");
+        ASSERT_EQ(sheet.passwordField()->text(), PublishServerPeer::password());
+        QTest::mouseClick(sheet.publishButton(), Qt::LeftButton);
+        QMessageBox* alert = sheet.confirmationAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), "Publish with items to review?");
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == "Publish Anyway")
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sheet.session().state().isBusy(); }));
+        EXPECT_TRUE(sheet.session().state().status.startsWith("Published "))
+            << sheet.session().state().status.toStdString();
+    }
 
     // Opens the sheet, publishes what it lists and closes it.
     static void publishOnce(Window& window)
@@ -588,6 +621,143 @@ TEST_F(PublishSheetTest, ThePickerForgetsBackupsMovedToTheTrash)
     EXPECT_FALSE(manager);
     EXPECT_FALSE(alert);
     EXPECT_TRUE(QFileInfo::exists(PublishBackups::root(connection) + u'/' + last.folderName()));
+}
+
+// A new website from setup to restore through the toolbar, with the throwaway keyring:
+// the connection tested and kept, everything published, one changed page published
+// alone, the newest backup restored and one backup moved to the trash. The password
+// reaches the keyring and nowhere else.
+TEST_F(PublishSheetTest, WithKeyringFromSetupToRestore)
+{
+    if (!secretServiceRunning())
+        GTEST_SKIP() << "needs the throwaway keyring of with-secret-service";
+    const QtWarningGuard warnings;
+    const QtMessageCapture captured;
+    const QString password = PublishServerPeer::password();
+    const test::SampleEditorSite sample;
+    EditorWindowHarness harness(sample.site);
+    EditorToolbar toolbar(*harness.view);
+    harness.view->setPublishingTools(trustingTools());
+    harness.view->contentShown();
+    QStringList statuses;
+    QSet<QString> stagedFolders;
+    auto sheetOpened = [&]() -> QDialog* { return harness.content->sheets()->openSheets().value(0); };
+
+    // Setup: explicit FTPS, the default choice; tested, kept with the site and the keyring.
+    toolbar.publishingSetupAction()->trigger();
+    QPointer<PublishingSetupSheet> setup = qobject_cast<PublishingSetupSheet*>(sheetOpened());
+    ASSERT_TRUE(setup);
+    ASSERT_EQ(setup->protocolPicker()->currentData().toString(), "ftps");
+    const PublishingConnection expected = server->connection(remoteFolder);
+    const std::pair<QLineEdit*, QString> typed[] = {
+        {setup->hostField(), expected.host},         {setup->portField(), QString::number(expected.port)},
+        {setup->usernameField(), expected.username}, {setup->remoteFolderField(), expected.remoteFolder},
+        {setup->passwordField(), password},
+    };
+    for (const auto& [field, text] : typed) {
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    clickSwitch(setup->rememberSwitch());
+    ASSERT_TRUE(setup->model().rememberPassword());
+    QTest::mouseClick(setup->testButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !setup->model().isRunning(); }));
+    EXPECT_EQ(setup->statusLabel()->text(),
+              "Connection successful. Login and remote-folder access verified. No files uploaded. "
+              "Settings saved with the site.");
+    ASSERT_EQ(harness.site().publishingConnection, expected);
+    EXPECT_EQ(PublishingKeychain::password(credentialAccount(expected)), password);
+    harness.document.undo();
+    EXPECT_FALSE(harness.site().publishingConnection.has_value());
+    EXPECT_FALSE(harness.document.history().canUndo()) << "the connection is one undo step";
+    harness.document.redo();
+    const QTemporaryDir packages;
+    const QString package = packages.filePath("Site.tovalen");
+    test::writePackage(harness.site(), package);
+    QFile saved(package + u'/' + WebsiteArchive::jsonName);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray json = saved.readAll();
+    EXPECT_TRUE(json.contains(expected.host.toUtf8()));
+    EXPECT_FALSE(json.contains(password.toUtf8()));
+    QTest::mouseClick(setup->closeButton(), Qt::LeftButton);
+    ASSERT_EQ(sheetOpened(), nullptr);
+
+    // Publish everything, past the findings.
+    toolbar.publishWebsiteAction()->trigger();
+    QPointer<PublishSheet> sheet = qobject_cast<PublishSheet*>(sheetOpened());
+    ASSERT_TRUE(sheet);
+    ASSERT_FALSE(reviewIssues(harness.site()).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(publishAndWait(*sheet, statuses, stagedFolders));
+    const QList<PublishFile> staged = sheet->session().state().files;
+    EXPECT_GT(staged.size(), 1);
+    EXPECT_EQ(PublishPlan::files(remote()), staged);
+    EXPECT_EQ(sheet->fileList()->model()->rowCount(), 0);
+    EXPECT_FALSE(sheet->publishButton()->isEnabled());
+    const QByteArray firstPage = PublishFiles::read(remote() + "/index.html");
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+
+    // One changed word: one upload, after the backup has fetched what it replaces.
+    Website changed = harness.site();
+    changed.pages[0].sections[0].components[1].content = QStringLiteral("Some sentences");
+    harness.document.edit(changed);
+    server->clearLog();
+    toolbar.publishWebsiteAction()->trigger();
+    sheet = qobject_cast<PublishSheet*>(sheetOpened());
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(publishAndWait(*sheet, statuses, stagedFolders));
+    const QStringList log = server->log();
+    EXPECT_EQ(server->commands("STOR"), QStringList{"STOR index.html"}) << log.join(u'\n').toStdString();
+    EXPECT_LT(log.indexOf("RETR index.html"), log.indexOf("STOR index.html"));
+    EXPECT_NE(PublishFiles::read(remote() + "/index.html"), firstPage);
+
+    // The newest backup holds the first page: restoring it asks nothing.
+    ASSERT_EQ(sheet->backupPicker()->count(), 3);
+    QTest::keyClick(sheet->backupPicker(), Qt::Key_Down);
+    QTest::mouseClick(sheet->reviewRestoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(prepared(*sheet));
+    ASSERT_TRUE(sheet->session().state().restoring) << sheet->statusLabel()->text().toStdString();
+    QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->confirmationAlert(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+    EXPECT_TRUE(sheet->session().state().status.startsWith("Restored "))
+        << sheet->statusLabel()->text().toStdString();
+    EXPECT_EQ(PublishFiles::read(remote() + "/index.html"), firstPage);
+
+    // One backup to the trash; the picker follows.
+    const int listed = sheet->backupPicker()->count();
+    QTest::mouseClick(sheet->manageBackupsButton(), Qt::LeftButton);
+    QPointer<BackupManagerSheet> manager = sheet->backupManagerSheet();
+    ASSERT_TRUE(manager);
+    QListWidget* backups = manager->backupList();
+    ASSERT_EQ(backups->count(), listed - 1);
+    QTest::mouseClick(backups->viewport(), Qt::LeftButton, {},
+                      backups->visualItemRect(backups->item(0)).center());
+    QTest::mouseClick(manager->trashButton(), Qt::LeftButton);
+    ASSERT_NE(manager->trashAlert(), nullptr);
+    for (QAbstractButton* button : manager->trashAlert()->buttons())
+        if (button->text() == "Move to Trash")
+            QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(manager->doneButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->backupPicker()->count(), listed - 1);
+
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->passwordField()->text(), "");
+    EXPECT_EQ(setup ? setup->passwordField()->text() : QString(), "");
+    EXPECT_FALSE(stagedFolders.isEmpty());
+    for (const QString& folder : stagedFolders)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    EXPECT_NO_THROW(PublishHistory::lock(expected));
+
+    // The password reached no message, setting or status.
+    for (const QString& message : QtMessageCapture::messages())
+        EXPECT_FALSE(message.contains(password)) << message.toStdString();
+    QSettings settings;
+    for (const QString& key : settings.allKeys())
+        EXPECT_FALSE(settings.value(key).toString().contains(password)) << key.toStdString();
+    EXPECT_FALSE(statuses.isEmpty());
+    for (const QString& status : statuses)
+        EXPECT_FALSE(status.contains(password)) << status.toStdString();
 }
 
 namespace {
