@@ -310,9 +310,8 @@ TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock
     Window window(connection, files, QString());
     PublishSheet* sheet = window.open();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(prepared(*sheet));
-    enterPasswordAndPublish(*sheet);
-    ASSERT_TRUE(waitUntil([&] { return sheet->session().state().uploading; }));
+    QString staged;
+    ASSERT_NO_FATAL_FAILURE(startUploading(*sheet, staged));
     EXPECT_EQ(controlsOf(*sheet), (Controls{false, true, false, false}));
     // Esc and the title-bar close do nothing while busy.
     QTest::keyClick(sheet, Qt::Key_Escape);
@@ -328,6 +327,10 @@ TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock
     }));
     EXPECT_EQ(sheet->cancelUploadButton()->text(), "Cancel Upload");
     EXPECT_FALSE(sheet->cancelUploadButton()->isEnabled());
+    EXPECT_EQ(sheet->statusLabel()->text().toStdString(),
+              "Upload canceled. Completed files remain on the server; the interrupted file may be "
+              "incomplete. Publish again to finish, or restore a backup.");
+    EXPECT_FALSE(sheet->uploadProgress()->isVisibleTo(sheet));
     EXPECT_NO_THROW(PublishHistory::lock(connection));
 }
 
@@ -417,6 +420,22 @@ TEST_F(PublishSheetTest, RestoringTheNewestBackupPutsTheReplacedFilesBack)
     QFile restored(remote() + "/index.html");
     ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
     EXPECT_EQ(restored.readAll(), first);
+
+    // Back to the current website: the backup's copy goes and the site is staged again.
+    const QString copy = sheet->session().state().folder.value_or(QString());
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_TRUE(sheet->returnButton()->isEnabled());
+    QTest::mouseClick(sheet->returnButton(), Qt::LeftButton);
+    ASSERT_TRUE(prepared(*sheet));
+    EXPECT_FALSE(sheet->session().state().restoring);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_NE(sheet->session().state().folder.value_or(copy), copy);
+    EXPECT_FALSE(sheet->returnButton()->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->publishButton()->text(), "Publish Now");
+    EXPECT_TRUE(sheet->checkLabel()->isVisibleTo(sheet));
+    // The history now holds the restored page: the current one is to be published again.
+    ASSERT_EQ(sheet->fileList()->model()->rowCount(), 1);
+    EXPECT_EQ(sheet->fileList()->model()->index(0, 0).data().toString(), "index.html");
 }
 
 // A finding chosen in the site check opened from the publish sheet closes that sheet,
@@ -443,8 +462,25 @@ TEST_F(PublishSheetTest, AFindingChosenInTheSiteCheckIsShownInTheEditor)
     EXPECT_EQ(sheet->siteCheckSheet(), nullptr);
     EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
 
-    // From the confirmation's "Review Issues".
+    // The confirmation's "Cancel": back to the ready sheet, nothing uploaded.
     QTest::keyClicks(sheet->passwordField(), PublishServerPeer::password());
+    QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
+    QPointer<QMessageBox> alert = sheet->confirmationAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(),
+              "The website check found " + QString::number(findings.size()) +
+                  " items. You can review them before publishing or continue if you accept them. "
+                  "External websites have not been checked.");
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Cancel")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !alert; }));
+    EXPECT_EQ(sheet->siteCheckSheet(), nullptr);
+    EXPECT_FALSE(sheet->session().state().isBusy());
+    EXPECT_EQ(controlsOf(*sheet), (Controls{true, false, true, true}));
+    EXPECT_TRUE(server->commands("STOR").isEmpty());
+
+    // From the confirmation's "Review Issues".
     QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
     ASSERT_NE(sheet->confirmationAlert(), nullptr);
     for (QAbstractButton* button : sheet->confirmationAlert()->buttons())
@@ -491,6 +527,28 @@ TEST_F(PublishSheetTest, QuittingMidUploadClosesTheSession)
     EXPECT_TRUE(sheet->session().state().password.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(staged));
     EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+// "Load Saved Password" puts what the keyring holds in the field, also nothing at all.
+TEST_F(PublishSheetTest, LoadingASavedPasswordReplacesWhatWasTyped)
+{
+    const QtWarningGuard warnings;
+    struct Case
+    {
+        QString saved;
+        QString status;
+    };
+    for (const Case& c : {Case{"kept", "Saved password loaded."}, Case{"", "No saved password found."}}) {
+        Window window(server->connection(remoteFolder), files, c.saved);
+        PublishSheet* sheet = window.open();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(prepared(*sheet));
+        QTest::keyClicks(sheet->passwordField(), "typed");
+        QTest::mouseClick(sheet->loadPasswordButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet->statusLabel()->text(), c.status);
+        EXPECT_EQ(sheet->passwordField()->text(), c.saved);
+        EXPECT_EQ(sheet->session().state().password, c.saved);
+    }
 }
 
 // A keyring that fails: its text in the status line, and nothing else changes.
