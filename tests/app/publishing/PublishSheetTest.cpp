@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -527,6 +528,88 @@ TEST_F(PublishSheetTest, QuittingMidUploadClosesTheSession)
     EXPECT_TRUE(sheet->session().state().password.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(staged));
     EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+// The destination line shows the stored values as they are. Without a connection there
+// is no line and no address button, and the backup row stays off after preparing.
+TEST_F(PublishSheetTest, TheDestinationLineShowsTheStoredConnection)
+{
+    const QtWarningGuard warnings;
+    const auto stored = [](std::optional<QString> protocol, const QString& folder) {
+        PublishingConnection connection(QStringLiteral("ftps"));
+        connection.protocolName = std::move(protocol);
+        connection.host = QStringLiteral("files.example.com");
+        connection.port = 2121;
+        connection.username = QStringLiteral("web");
+        connection.remoteFolder = folder;
+        return connection;
+    };
+    PublishingConnection withAddress = stored(QStringLiteral("ftps"), QStringLiteral("."));
+    withAddress.publicWebsiteURL = QStringLiteral("https://example.com/site/");
+    const QString configure = QStringLiteral(
+        "Configure FTP or FTPS in Publishing Setup first. SFTP uploads are not available in this step.");
+    struct Case
+    {
+        const char* name;
+        std::optional<PublishingConnection> connection;
+        QString line;
+        bool addressButton;
+        QString status;
+    };
+    const QString ready = QStringLiteral("Review the destination and file list, then choose Publish Now.");
+    const QList<Case> cases = {
+        {"login folder", withAddress, "FTPS \u00B7 files.example.com:2121 / (login folder)", true, ready},
+        {"empty folder", stored(QStringLiteral("ftp"), QString()), "FTP \u00B7 files.example.com:2121 / ",
+         false, QString()},
+        {"folder from the root", stored(QStringLiteral("ftps-implicit"), QStringLiteral("/public_html")),
+         "FTPS-IMPLICIT \u00B7 files.example.com:2121 / /public_html", false, ready},
+        {"no protocol name", stored(std::nullopt, QStringLiteral("site")),
+         "SFTP \u00B7 files.example.com:2121 / site", false, configure},
+        {"no connection", std::nullopt, QString(), false, configure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Website site;
+        site.publishingConnection = c.connection;
+        PublishingTools tools;
+        tools.exporter = writingStaged(files);
+        QWidget window;
+        window.show();
+        auto* sheet = new PublishSheet(site, {}, {}, tools, &window);
+        sheet->open();
+        ASSERT_TRUE(prepared(*sheet));
+        EXPECT_EQ(sheet->destinationLabel()->isVisibleTo(sheet), c.connection.has_value());
+        if (c.connection) {
+            EXPECT_EQ(sheet->destinationLabel()->text(), c.line);
+        }
+        EXPECT_EQ(sheet->openPublishedButton()->isVisibleTo(sheet), c.addressButton);
+        EXPECT_EQ(sheet->backupSwitch()->isEnabled(), c.connection.has_value());
+        EXPECT_EQ(sheet->manageBackupsButton()->isEnabled(), c.connection.has_value());
+        if (!c.status.isEmpty()) {
+            EXPECT_EQ(sheet->statusLabel()->text(), c.status);
+        }
+    }
+}
+
+// The status line shows at most eight lines; the rest is cut off.
+TEST_F(PublishSheetTest, TheStatusLineStopsAfterEightLines)
+{
+    const QtWarningGuard warnings;
+    Window window(server->connection(remoteFolder), files, QString());
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    const int line = sheet->statusLabel()->fontMetrics().lineSpacing();
+    QStringList lines;
+    for (int number = 1; number <= 12; ++number)
+        lines << "Line " + QString::number(number);
+    sheet->session().setStatus(lines.mid(0, 3).join(u'\n'));
+    sheet->layout()->activate();
+    EXPECT_LT(sheet->statusLabel()->height(), 4 * line);
+    sheet->session().setStatus(lines.join(u'\n'));
+    sheet->layout()->activate();
+    EXPECT_EQ(sheet->statusLabel()->height(), 8 * line);
+    EXPECT_EQ(sheet->statusLabel()->text(), lines.join(u'\n'));
 }
 
 // "Load Saved Password" puts what the keyring holds in the field, also nothing at all.
