@@ -591,6 +591,39 @@ TEST_F(PublishSheetTest, TheDestinationLineShowsTheStoredConnection)
     }
 }
 
+// The site-check line counts the findings, also a single one, after its own symbol.
+TEST_F(PublishSheetTest, TheSiteCheckLineCountsTheFindingsBehindItsSymbol)
+{
+    const QtWarningGuard warnings;
+    Page page(QStringLiteral("Home"));
+    page.pageDescription = QStringLiteral("The home page");
+    Component heading(ComponentKind::Heading);
+    heading.content = QStringLiteral("Welcome");
+    Section section;
+    section.components = {heading};
+    page.sections = {section};
+    Website clean;
+    clean.pages = {page};
+    Website oneFinding = clean;
+    oneFinding.pages[0].pageDescription.reset();
+    ASSERT_EQ(reviewIssues(clean).size(), 0);
+    ASSERT_EQ(reviewIssues(oneFinding).size(), 1);
+
+    QList<QImage> symbols;
+    for (const auto& [site, line] : {std::pair{clean, QString("Website check: no issues found")},
+                                     std::pair{oneFinding, QString("Website check: 1 items to review")}}) {
+        Window window(server->connection(remoteFolder), files, QString(), site);
+        PublishSheet* sheet = window.open();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->checkLabel()->text(), line);
+        const QPixmap symbol = sheet->checkSymbol()->pixmap();
+        ASSERT_FALSE(symbol.isNull()) << line.toStdString();
+        EXPECT_TRUE(sheet->checkSymbol()->isVisibleTo(sheet));
+        symbols << symbol.toImage();
+    }
+    EXPECT_NE(symbols[0], symbols[1]) << "findings and none show the same symbol";
+}
+
 // The status line shows at most eight lines; the rest is cut off.
 TEST_F(PublishSheetTest, TheStatusLineStopsAfterEightLines)
 {
