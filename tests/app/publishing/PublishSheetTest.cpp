@@ -242,12 +242,14 @@ void clickSwitch(QCheckBox* toggle)
 
 Controls controlsOf(const PublishSheet& sheet)
 {
-    const bool options = sheet.uploadAllSwitch()->isEnabled() && sheet.passwordField()->isEnabled() &&
-                         sheet.loadPasswordButton()->isEnabled() && sheet.backupSwitch()->isEnabled() &&
-                         sheet.manageBackupsButton()->isEnabled();
-    const bool optionsOff = !sheet.uploadAllSwitch()->isEnabled() && !sheet.passwordField()->isEnabled() &&
-                            !sheet.loadPasswordButton()->isEnabled() && !sheet.backupSwitch()->isEnabled() &&
-                            !sheet.manageBackupsButton()->isEnabled();
+    // The picker and "Return to Current Site" may be hidden; they still follow the phase.
+    const QWidget* optionControls[] = {sheet.reviewIssuesButton(),  sheet.backupSwitch(),
+                                       sheet.manageBackupsButton(), sheet.backupPicker(),
+                                       sheet.returnButton(),        sheet.uploadAllSwitch(),
+                                       sheet.passwordField(),       sheet.loadPasswordButton()};
+    const auto enabled = [](const QWidget* control) { return control->isEnabled(); };
+    const bool options = std::all_of(std::begin(optionControls), std::end(optionControls), enabled);
+    const bool optionsOff = std::none_of(std::begin(optionControls), std::end(optionControls), enabled);
     EXPECT_TRUE(options || optionsOff) << "the option controls disagree";
     EXPECT_TRUE(sheet.openPublishedButton()->isEnabled());
     return {options, sheet.cancelUploadButton()->isEnabled(), sheet.closeButton()->isEnabled(),
