@@ -191,6 +191,30 @@ protected:
         QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
     }
 
+    // Chooses the backup in the manager opened from the sheet, moves it to the trash
+    // and closes the manager.
+    static void trashInManager(PublishSheet& sheet, const QUuid& id)
+    {
+        QTest::mouseClick(sheet.manageBackupsButton(), Qt::LeftButton);
+        QPointer<BackupManagerSheet> manager = sheet.backupManagerSheet();
+        ASSERT_TRUE(manager);
+        QListWidget* list = manager->backupList();
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toUuid() == id)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(manager->manager().selection(), id);
+        QTest::mouseClick(manager->trashButton(), Qt::LeftButton);
+        ASSERT_NE(manager->trashAlert(), nullptr);
+        for (QAbstractButton* button : manager->trashAlert()->buttons())
+            if (button->text() == "Move to Trash")
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(manager->doneButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet.backupManagerSheet(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(manager);
+    }
+
     // The slow listener, and a large file that keeps an upload to it going.
     PublishingConnection slowDestination()
     {
@@ -744,31 +768,10 @@ TEST_F(PublishSheetTest, ThePickerForgetsBackupsMovedToTheTrash)
     EXPECT_EQ(sheet->manageBackupsButton()->toolTip(),
               "View backup sizes, reveal backups in the file manager, or move older backups to Trash");
 
-    auto trashInManager = [&](const PublishBackup& backup) {
-        QTest::mouseClick(sheet->manageBackupsButton(), Qt::LeftButton);
-        QPointer<BackupManagerSheet> manager = sheet->backupManagerSheet();
-        ASSERT_TRUE(manager);
-        QListWidget* list = manager->backupList();
-        for (int row = 0; row < list->count(); ++row)
-            if (list->item(row)->data(Qt::UserRole).toUuid() == backup.id)
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualItemRect(list->item(row)).center());
-        ASSERT_EQ(manager->manager().selection(), backup.id);
-        QTest::mouseClick(manager->trashButton(), Qt::LeftButton);
-        ASSERT_NE(manager->trashAlert(), nullptr);
-        for (QAbstractButton* button : manager->trashAlert()->buttons())
-            if (button->text() == "Move to Trash")
-                QTest::mouseClick(button, Qt::LeftButton);
-        QTest::mouseClick(manager->doneButton(), Qt::LeftButton);
-        EXPECT_EQ(sheet->backupManagerSheet(), nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(manager);
-    };
-
     // The chosen backup goes: the choice goes with it.
     QTest::keyClick(sheet->backupPicker(), Qt::Key_Down);
     ASSERT_EQ(sheet->session().state().selectedBackupID, newer.id);
-    trashInManager(newer);
+    ASSERT_NO_FATAL_FAILURE(trashInManager(*sheet, newer.id));
     EXPECT_EQ(sheet->backupPicker()->count(), 2);
     EXPECT_EQ(sheet->session().state().selectedBackupID, std::nullopt);
     EXPECT_EQ(sheet->backupPicker()->currentIndex(), 0);
@@ -776,7 +779,7 @@ TEST_F(PublishSheetTest, ThePickerForgetsBackupsMovedToTheTrash)
     EXPECT_TRUE(sheet->backupPicker()->isVisibleTo(sheet));
 
     // The last one goes: no picker.
-    trashInManager(older);
+    ASSERT_NO_FATAL_FAILURE(trashInManager(*sheet, older.id));
     EXPECT_TRUE(sheet->session().state().backups.isEmpty());
     EXPECT_FALSE(sheet->backupPicker()->isVisibleTo(sheet));
     EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
@@ -901,19 +904,8 @@ TEST_F(PublishSheetTest, WithKeyringFromSetupToRestore)
 
     // One backup to the trash; the picker follows.
     const int listed = sheet->backupPicker()->count();
-    QTest::mouseClick(sheet->manageBackupsButton(), Qt::LeftButton);
-    QPointer<BackupManagerSheet> manager = sheet->backupManagerSheet();
-    ASSERT_TRUE(manager);
-    QListWidget* backups = manager->backupList();
-    ASSERT_EQ(backups->count(), listed - 1);
-    QTest::mouseClick(backups->viewport(), Qt::LeftButton, {},
-                      backups->visualItemRect(backups->item(0)).center());
-    QTest::mouseClick(manager->trashButton(), Qt::LeftButton);
-    ASSERT_NE(manager->trashAlert(), nullptr);
-    for (QAbstractButton* button : manager->trashAlert()->buttons())
-        if (button->text() == "Move to Trash")
-            QTest::mouseClick(button, Qt::LeftButton);
-    QTest::mouseClick(manager->doneButton(), Qt::LeftButton);
+    ASSERT_FALSE(sheet->session().state().backups.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(trashInManager(*sheet, sheet->session().state().backups.first().id));
     EXPECT_EQ(sheet->backupPicker()->count(), listed - 1);
 
     QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
