@@ -4,11 +4,13 @@
 #include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
+#include "canvas/FramedImageItem.h"
 #include "canvas/TableCellTextItem.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
 #include "shell/SiteDocument.h"
 
+#include "BenchSites.h"
 #include "BenchWidgets.h"
 
 #include <QApplication>
@@ -16,12 +18,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 
 using namespace tovalen;
 
@@ -46,8 +50,9 @@ QByteArray grainyJpeg(int seed)
     return bytes;
 }
 
-// Two pages of 50 sections, each with a button, a divider and one of seven pictures (about 3 MB in all).
-Website canvasBenchSite()
+// Two pages of 50 sections made by `makeSection` from one of seven pictures (about 3 MB in all).
+Website
+picturedBenchSite(const std::function<Section(const QString& pictureID, int sectionIndex)>& makeSection)
 {
     Website site;
     site.pages.clear();
@@ -59,19 +64,43 @@ Website canvasBenchSite()
     for (int pageIndex = 0; pageIndex < 2; ++pageIndex) {
         Page page(QStringLiteral("Page %1").arg(pageIndex + 1));
         for (int sectionIndex = 0; sectionIndex < 50; ++sectionIndex) {
-            Section section;
-            section.setColumnCount(2);
-            Component button(ComponentKind::Button);
-            Component divider(ComponentKind::Divider);
-            Component image(ComponentKind::Image);
-            image.assetID = pictures[(sectionIndex + pageIndex * 5) % pictures.size()].id();
-            image.imageFrame = QStringLiteral("landscape");
-            section.components = {button, image, divider};
-            page.sections.append(section);
+            const QString pictureID = pictures[(sectionIndex + pageIndex * 5) % pictures.size()].id();
+            page.sections.append(makeSection(pictureID, sectionIndex));
         }
         site.pages.append(page);
     }
     return site;
+}
+
+// Each section with a button, a divider and a picture in a landscape frame.
+Website canvasBenchSite()
+{
+    return picturedBenchSite([](const QString& pictureID, int) {
+        Section section;
+        section.setColumnCount(2);
+        Component image(ComponentKind::Image);
+        image.assetID = pictureID;
+        image.imageFrame = QStringLiteral("landscape");
+        section.components = {Component(ComponentKind::Button), image, Component(ComponentKind::Divider)};
+        return section;
+    });
+}
+
+// Each section with a heading on its picture as the background: every third shown
+// whole, the others covering the band at a crop position.
+Website backgroundBenchSite()
+{
+    return picturedBenchSite([](const QString& pictureID, int sectionIndex) {
+        Section section;
+        section.backgroundAssetID = pictureID;
+        if (sectionIndex % 3 == 0)
+            section.backgroundSizing = QStringLiteral("full");
+        section.backgroundY = sectionIndex % 5 / 4.0;
+        Component heading(ComponentKind::Heading);
+        heading.content = QStringLiteral("Section %1").arg(sectionIndex + 1);
+        section.components = {heading};
+        return section;
+    });
 }
 
 struct CanvasBench
@@ -109,10 +138,18 @@ const Website& sharedCanvasSite()
     return site;
 }
 
-// Every picture on both pages has been drawn once before the timing starts.
-void warmPageSwitch(benchmark::State& state)
+const Website& sharedBackgroundSite()
 {
-    CanvasBench bench(sharedCanvasSite());
+    static const Website site = backgroundBenchSite();
+    return site;
+}
+
+using SharedSite = const Website& (*)();
+
+// Every picture on both pages has been drawn once before the timing starts.
+void warmPageSwitch(benchmark::State& state, SharedSite site)
+{
+    CanvasBench bench(site());
     bench.showPage(1);
     bench.paint();
     qint64 pictureBytes = 0;
@@ -126,12 +163,13 @@ void warmPageSwitch(benchmark::State& state)
         page = 1 - page;
     }
 }
-BENCHMARK(warmPageSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(warmPageSwitch, pictures, &sharedCanvasSite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(warmPageSwitch, backgrounds, &sharedBackgroundSite)->Unit(benchmark::kMillisecond);
 
 // A new canvas (empty picture cache) showing the other page for the first time.
-void coldPageSwitch(benchmark::State& state)
+void coldPageSwitch(benchmark::State& state, SharedSite site)
 {
-    CanvasBench bench(sharedCanvasSite());
+    CanvasBench bench(site());
     for (auto _ : state) {
         state.PauseTiming();
         bench.showPage(0);
@@ -141,7 +179,8 @@ void coldPageSwitch(benchmark::State& state)
         bench.paint();
     }
 }
-BENCHMARK(coldPageSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldPageSwitch, pictures, &sharedCanvasSite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldPageSwitch, backgrounds, &sharedBackgroundSite)->Unit(benchmark::kMillisecond);
 
 void zoomSwitch(benchmark::State& state)
 {
@@ -174,17 +213,7 @@ Website tableBenchSite()
     site.pages.clear();
     Page page(QStringLiteral("Table"));
     Section section;
-    Component table(ComponentKind::Table);
-    SiteTable data;
-    data.cells.clear();
-    for (int row = 0; row < 100; ++row) {
-        QStringList cells;
-        for (int column = 0; column < 12; ++column)
-            cells.append(QStringLiteral("Cell %1 of row %2").arg(column + 1).arg(row + 1));
-        data.cells.append(cells);
-    }
-    table.setTable(data);
-    section.components = {table};
+    section.components = {bench::largeTable()};
     page.sections = {section};
     site.pages = {page};
     return site;
@@ -250,6 +279,40 @@ void tableCellKeystroke(benchmark::State& state)
     }
 }
 BENCHMARK(tableCellKeystroke)->Unit(benchmark::kMillisecond);
+void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button)
+{
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// One step of a crop drag on a page of 50 pictured sections: the move and the
+// repaint of the picture's area of the canvas, which shows the new position.
+void cropDragStep(benchmark::State& state)
+{
+    CanvasBench bench(sharedCanvasSite());
+    const Section& first = bench.document.site().pages[0].sections[0];
+    const QUuid imageID = first.components[1].id;
+    bench.view->state().setSectionID(first.id);
+    bench.view->state().setComponentID(imageID);
+    bench.view->state().setAdjustingCropID(imageID);
+    bench.paint();
+    const FramedImageItem* picture = bench.canvas->cellOf(imageID)->framedImage();
+    const QPoint pressAt = bench.canvas->mapFromScene(picture->mapToScene(picture->boundingRect().center()));
+    const QRect area = bench.canvas->mapFromScene(picture->sceneBoundingRect()).boundingRect();
+    QWidget* viewport = bench.canvas->viewport();
+    sendMouse(viewport, QEvent::MouseButtonPress, pressAt, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        sendMouse(viewport, QEvent::MouseMove, pressAt + QPoint(step - 20, step % 7), Qt::NoButton);
+        viewport->repaint(area);
+    }
+    // 1 when the moves really dragged the picture.
+    state.counters["drafted"] = picture->draft().has_value() ? 1 : 0;
+    sendMouse(viewport, QEvent::MouseButtonRelease, pressAt, Qt::LeftButton);
+}
+BENCHMARK(cropDragStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

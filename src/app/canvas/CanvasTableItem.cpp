@@ -103,11 +103,9 @@ bool CanvasTableItem::isActive(const TableMerge& area) const
 
 void CanvasTableItem::sync(const Component& component, const CanvasSyncContext& context)
 {
-    const Website& site = *context.drawing.site;
-    // Cells are shown at the size the table is set in: with the same width for the
-    // viewport and the desktop, responsive scaling never changes it.
-    const StyledTextLook look{site.textSize(component), context.drawing.desktopWidth,
-                              context.drawing.desktopWidth, site.fontFamily(component)};
+    // The look the drawn table had: cells never scale with the viewport (a cell is
+    // not responsive text), so the size is the one the table is set in.
+    const StyledTextLook look = StyledTextLook::of(component, context.drawing);
     const bool selected = context.componentID == component.id;
     if (m_hasComponent && component == m_component && look == m_look && selected == m_selected)
         return;

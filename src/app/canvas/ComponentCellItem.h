@@ -13,6 +13,7 @@ namespace tovalen {
 class CanvasTableItem;
 class CanvasTextItem;
 class ComponentDragHandleItem;
+class FramedImageItem;
 class EditorView;
 
 // One component on the canvas: its drawing inside 6 px of padding, the selection
@@ -44,12 +45,18 @@ public:
     CanvasTableItem* tableItem() const { return m_tableItem; }
     // The drawn size of the cell's picture; none unless it shows one.
     std::optional<QSizeF> pictureSize() const;
+    // The picture of an image component; null for other kinds and placeholders.
+    FramedImageItem* framedImage() const { return m_framedImage; }
+    // Whether dragging the drawing moves the component: images, buttons, dividers
+    // and spacers, except a framed picture whose crop is being adjusted.
+    bool isDragSource() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
@@ -58,6 +65,8 @@ private:
     bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
     void syncTextItem(const Component& component, const CanvasSyncContext& context);
     void syncTableItem(const Component& component, const CanvasSyncContext& context);
+    void syncFramedImage(bool adjusting);
+    void placeFramedImage();
 
     EditorView& m_view;
     QUuid m_sectionID;
@@ -72,6 +81,9 @@ private:
     ComponentDragHandleItem* m_handle = nullptr;
     CanvasTextItem* m_textItem = nullptr;
     CanvasTableItem* m_tableItem = nullptr;
+    FramedImageItem* m_framedImage = nullptr;
+    bool m_adjustingCrop = false;
+    QPointF m_pressAt;
 };
 
 } // namespace tovalen

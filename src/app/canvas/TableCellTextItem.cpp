@@ -3,7 +3,6 @@
 #include "canvas/SelectionFormatting.h"
 #include "editor/EditorView.h"
 
-#include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -86,15 +85,6 @@ QRectF TableCellTextItem::caretRect() const
         return QRectF(layout->position(), QSizeF(1, 1));
     const double x = line.cursorToX(inBlock);
     return QRectF(layout->position() + QPointF(x, line.y()), QSizeF(1, line.height()));
-}
-
-void TableCellTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
-{
-    // The table marks the edited cell itself; the text's own dashed focus frame
-    // would sit inside that mark.
-    QStyleOptionGraphicsItem unfocused(*option);
-    unfocused.state &= ~QStyle::State_HasFocus;
-    CanvasTextItem::paint(painter, &unfocused, widget);
 }
 
 bool TableCellTextItem::sceneEvent(QEvent* event)

@@ -31,8 +31,6 @@ public:
     // "Row 3, column 2" for the cell at row 2, column 1.
     QString accessibleName() const override;
 
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-
 Q_SIGNALS:
     // The caret may have moved: after each event the item handled.
     void caretMoved();

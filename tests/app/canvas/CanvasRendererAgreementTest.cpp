@@ -4,12 +4,7 @@
 #include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tovalen {
@@ -101,10 +96,11 @@ TEST(CanvasRendererAgreement, ColumnsPicturesAndButtonsSitWhereTheBrowserPutsThe
     const QImage canvasShot = harness.shot();
     const Measured canvas = measure(canvasShot, QRect(origin, QSize(int(width), 600)));
 
-    const BrowserShot browser = browserShotOfFirstPage(chromium, site, {1180, 600});
-    ASSERT_FALSE(browser.image.isNull()) << browser.failure.toStdString();
-    const QImage& browserShot = browser.image;
-    ASSERT_EQ(browserShot.width(), 1180);
+    FaviconCache icons;
+    QString failure;
+    const QImage browserShot = chromiumScreenshotOf(
+        chromium, HTMLRenderer::html(site, site.pages[0], true, icons), {1180, 600}, failure);
+    ASSERT_EQ(browserShot.width(), 1180) << failure.toStdString();
     const Measured rendered = measure(browserShot, browserShot.rect());
     const QString saveTo = qEnvironmentVariable("TOVALEN_AGREEMENT_SHOTS");
     if (!saveTo.isEmpty()) {

@@ -1,6 +1,9 @@
 #include "CanvasTestSupport.h"
+#include "HeadlessChromium.h"
 #include "canvas/CanvasTableItem.h"
 #include "canvas/ComponentCellItem.h"
+#include "render/FaviconCache.h"
+#include "render/HTMLRenderer.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -82,10 +85,11 @@ TEST(CanvasTableAgreement, ColumnsStartWhereTheBrowserStartsThem)
     const int canvasRow = harness.canvas->viewportPoint(middle).y();
     const QList<int> canvas = columnEdgesAlong(canvasShot, canvasRow, origin.x(), origin.x() + int(width));
 
-    const BrowserShot browser = browserShotOfFirstPage(chromium, site, {1180, 600});
-    ASSERT_FALSE(browser.image.isNull()) << browser.failure.toStdString();
-    const QImage& browserShot = browser.image;
-    ASSERT_EQ(browserShot.width(), 1180);
+    FaviconCache icons;
+    QString failure;
+    const QImage browserShot = chromiumScreenshotOf(
+        chromium, HTMLRenderer::html(site, site.pages[0], true, icons), {1180, 600}, failure);
+    ASSERT_EQ(browserShot.width(), 1180) << failure.toStdString();
     // The first pixel row that shows the first fill, a few pixels down.
     int browserRow = -1;
     for (int y = 0; y < browserShot.height() && browserRow < 0; ++y) {

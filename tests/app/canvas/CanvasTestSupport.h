@@ -1,25 +1,18 @@
 #pragma once
 
 #include "../editor/WidgetTestSupport.h"
-#include "HeadlessChromium.h"
+#include "PictureFixtures.h"
 #include "canvas/CanvasView.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
 #include "common/UuidText.h"
 #include "preview/WebPreview.h"
-#include "render/FaviconCache.h"
-#include "render/HTMLRenderer.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QImage>
 #include <QMimeData>
-#include <QPainter>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -28,16 +21,7 @@ namespace tovalen::test {
 // A 200 × 100 PNG: red on the left half, blue on the right.
 inline QByteArray redBluePng()
 {
-    QImage image(200, 100, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 100, 100, Qt::red);
-    painter.fillRect(100, 0, 100, 100, Qt::blue);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return quadrantPng(200, 100, {Qt::red, Qt::blue, Qt::red, Qt::blue});
 }
 
 // A site whose parts are told apart by colour: a red header, a navigation band in
@@ -114,32 +98,6 @@ inline bool dropText(QGraphicsView& view, const QString& text, QPoint at)
     QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(view.viewport(), &drop);
     return drop.isAccepted();
-}
-
-// The first page of a website as exported, in headless Chromium at `window`; a null
-// image and the browser's output when it failed.
-struct BrowserShot
-{
-    QImage image;
-    QString failure;
-};
-
-inline BrowserShot browserShotOfFirstPage(const QString& chromium, const Website& site, QSize window)
-{
-    QTemporaryDir scratch;
-    FaviconCache icons;
-    QFile page(scratch.filePath(QStringLiteral("index.html")));
-    if (!page.open(QIODevice::WriteOnly))
-        return {QImage(), page.errorString()};
-    page.write(HTMLRenderer::html(site, site.pages[0], true, icons).toUtf8());
-    page.close();
-    const QString shotPath = scratch.filePath(QStringLiteral("shot.png"));
-    QProcess browser;
-    startChromiumScreenshot(browser, chromium, QUrl::fromLocalFile(page.fileName()).toString(), window,
-                            shotPath, scratch.path());
-    if (!browser.waitForFinished(180000) || browser.exitCode() != 0)
-        return {QImage(), QString::fromUtf8(browser.readAll())};
-    return {QImage(shotPath), QString()};
 }
 
 // The web engine reports once per process, when it first shows a page, that the
