@@ -3,6 +3,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/SelectionFormatting.h"
+#include "inspector/ColorWell.h"
 #include "inspector/InspectorNumberField.h"
 #include "inspector/SelectedTextLinkControls.h"
 #include "inspector/SelectedWordsButtons.h"
@@ -160,17 +161,18 @@ protected:
         ASSERT_EQ(harness.state().selectedTextRange(), (TextRange{6, 5}));
     }
 
-    // Records "brave" in the table's cell (1, 1) as the canvas does.
-    void selectCellWords()
+    // Records words of a table cell as selected, as the canvas does; by default
+    // "brave" in the cell (1, 1).
+    void selectCellWords(int row = 1, int column = 1, TextRange range = {6, 5})
     {
         select(sample.table);
         EditorState& state = harness.state();
-        state.setTableRow(1);
-        state.setTableColumn(1);
+        state.setTableRow(row);
+        state.setTableColumn(column);
         state.setSelectedTextID(sample.table);
-        state.setSelectedTextCell(QStringLiteral("1:1"));
-        state.setSelectedTextRange({6, 5});
-        SelectionFormatting::load(state, harness.site(), component(sample.table), {6, 5});
+        state.setSelectedTextCell(QStringLiteral("%1:%2").arg(row).arg(column));
+        state.setSelectedTextRange(range);
+        SelectionFormatting::load(state, harness.site(), component(sample.table), range);
     }
 
     TextRuns headingRuns() const { return component(sample.heading).textRuns.value_or(TextRuns{}); }
@@ -233,6 +235,14 @@ TEST_F(SelectedWordsControlsTest, EveryHeadingControlFormatsOnlyTheSelectedWords
     QTest::keyClick(canvas.viewport(), Qt::Key_Right);
     ASSERT_EQ(harness.state().selectedTextRange().length, 0);
     expectNothingWritten(block);
+    EXPECT_FALSE(shown(words.mixedNote()));
+
+    // Words of two colours: the note tells that the first one is shown.
+    QTest::keyClick(canvas.viewport(), Qt::Key_Home, Qt::ShiftModifier);
+    ASSERT_EQ(harness.state().selectedTextRange(), (TextRange{0, 11}));
+    EXPECT_TRUE(block.block->isEnabled());
+    EXPECT_TRUE(shown(words.mixedNote()));
+    EXPECT_EQ(words.colorWell()->color(), "#FF0000");
 }
 
 TEST_F(SelectedWordsControlsTest, EveryCellControlFormatsOnlyTheSelectedCellsWords)
@@ -266,13 +276,7 @@ TEST_F(SelectedWordsControlsTest, BoldInAHeaderCellCountsUnsetWordsAsBold)
         c.setTable(table);
     });
     auto& words = partOf<TableCellWordsControls>(sample.table);
-    select(sample.table);
-    EditorState& state = harness.state();
-    state.setTableRow(0);
-    state.setTableColumn(1);
-    state.setSelectedTextID(sample.table);
-    state.setSelectedTextCell(QStringLiteral("0:1"));
-    state.setSelectedTextRange({0, 1});
+    selectCellWords(0, 1, {0, 1});
     words.styleButtons()->bold()->click();
     TextStyle notBold;
     notBold.bold = false;
