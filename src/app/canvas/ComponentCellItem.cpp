@@ -1,5 +1,6 @@
 #include "canvas/ComponentCellItem.h"
 
+#include "canvas/CanvasContextMenu.h"
 #include "canvas/CanvasDropTexts.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/ComponentDragHandleItem.h"
@@ -7,8 +8,10 @@
 #include "editor/EditorView.h"
 #include "model/Website.h"
 
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 
@@ -133,6 +136,13 @@ void ComponentCellItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     EditorState& state = m_view.state();
     state.setSectionID(m_sectionID);
     state.setComponentID(m_component.id);
+    event->accept();
+}
+
+void ComponentCellItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    CanvasContextMenu::forComponent(m_view, m_sectionID, m_component.id, event->widget())
+        ->popup(event->screenPos());
     event->accept();
 }
 

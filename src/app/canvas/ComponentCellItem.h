@@ -35,6 +35,7 @@ public:
     double heightFor(double width);
 
     const Component& component() const { return m_component; }
+    const QUuid& sectionID() const { return m_sectionID; }
     bool isSelectedComponent() const { return m_selected; }
     ComponentDragHandleItem* dragHandle() const { return m_handle; }
     // The in-place editor of a heading or text; null for other kinds.
@@ -47,6 +48,7 @@ public:
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;

@@ -1,15 +1,19 @@
 #include "canvas/SectionBandItem.h"
 
 #include "canvas/CanvasColor.h"
+#include "canvas/CanvasContextMenu.h"
 #include "canvas/CanvasDropTexts.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/SectionColumnsLayout.h"
+#include "canvas/SectionHandlesItem.h"
 #include "editor/EditorView.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QMenu>
 #include <QPainter>
 
 namespace tovalen {
@@ -19,6 +23,7 @@ SectionBandItem::SectionBandItem(EditorView& view, const QUuid& sectionID, QGrap
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptDrops(true);
+    m_handles = new SectionHandlesItem(view, sectionID, this);
 }
 
 void SectionBandItem::sync(const Section& section, const CanvasSyncContext& context)
@@ -30,6 +35,7 @@ void SectionBandItem::sync(const Section& section, const CanvasSyncContext& cont
         m_accent = context.accent;
         update();
     }
+    m_handles->showSelection(selected, context.accent);
     const QColor background = CanvasColor::fromHex(site.sectionBackground(section));
     const double padding = site.sectionPadding(section, context.drawing.phone);
     const double contentWidth = site.effectiveContentWidth();
@@ -141,6 +147,12 @@ void SectionBandItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     state.setEditingField(std::nullopt);
     state.setSectionID(m_sectionID);
     state.setComponentID(std::nullopt);
+    event->accept();
+}
+
+void SectionBandItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    CanvasContextMenu::forSection(m_view, m_sectionID, event->widget())->popup(event->screenPos());
     event->accept();
 }
 

@@ -12,6 +12,7 @@ namespace tovalen {
 
 class ComponentCellItem;
 class EditorView;
+class SectionHandlesItem;
 
 // One section of the page: its background across the full width, its components
 // in columns within the content width and its padding, the selection outline, and
@@ -32,6 +33,7 @@ public:
 
     const QUuid& sectionID() const { return m_sectionID; }
     QList<ComponentCellItem*> cells() const { return m_cells; }
+    SectionHandlesItem* handles() const { return m_handles; }
     // The rectangle the components are laid out in.
     QRectF contentRect() const;
 
@@ -40,6 +42,7 @@ public:
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
@@ -53,6 +56,7 @@ private:
     Section m_section;
     QList<ComponentCellItem*> m_cells;
     QHash<CanvasItemKey, ComponentCellItem*> m_cellsByKey;
+    SectionHandlesItem* m_handles = nullptr;
     QColor m_background;
     QColor m_accent;
     bool m_selected = false;

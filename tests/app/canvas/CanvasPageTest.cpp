@@ -271,10 +271,10 @@ TEST_F(CanvasPageTest, BandsAndComponentsHaveAccessibleNames)
         }
     }
     EXPECT_EQ(names, (QStringList{"Shared header", "Site navigation", "Home", "About", "Contact", "Section 1",
-                                  "Heading: Welcome", "Text: Some words", "Section 2", "Button: Learn more",
-                                  "Shared footer"}));
+                                  "Section handles", "Heading: Welcome", "Text: Some words", "Section 2",
+                                  "Section handles", "Button: Learn more", "Shared footer"}));
     harness.state().setComponentID(coloured.sample.text);
-    QAccessibleInterface* text = canvas->child(2)->child(1);
+    QAccessibleInterface* text = canvas->child(2)->child(2);
     EXPECT_TRUE(text->state().selected);
     EXPECT_FALSE(text->rect().isEmpty());
 }
