@@ -140,7 +140,9 @@ void CanvasView::resizeEvent(QResizeEvent* event)
 
 void CanvasView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (event->reason() == QContextMenuEvent::Keyboard && CanvasContextMenu::openForSelection(*this)) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // Where the key falls is no choice of the user's: without a selection, no menu.
+        CanvasContextMenu::openForSelection(*this);
         event->accept();
         return;
     }

@@ -47,7 +47,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // The context-menu key opens the menu of the selection wherever the pointer is.
+    // The context-menu key opens the menu of the selection, beside it.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -6,11 +6,14 @@
 #include "canvas/SectionHandlesItem.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -107,11 +110,13 @@ protected:
                           harness.canvas->viewport()->mapTo(harness.canvas.get(), at));
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
+    // The menu the context-menu key opens. The X11 platform turns the key into a
+    // keyboard context-menu event for the window, which finds the focused widget.
     QMenu* keyboardMenu() const
     {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1),
-                                harness.canvas->mapToGlobal(QPoint(1, 1)));
-        QApplication::sendEvent(harness.canvas.get(), &event);
+        QWindow* window = harness.canvas->windowHandle();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), window->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(window, &event);
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
 
@@ -405,6 +410,7 @@ TEST_F(SectionHandlesTest, AMenuWhoseSectionHasGoneDoesNothing)
 
 TEST_F(SectionHandlesTest, TheContextMenuKeyOpensTheMenuOfTheSelection)
 {
+    harness.canvas->setFocus();
     EXPECT_EQ(keyboardMenu(), nullptr) << "nothing selected, no menu";
     harness.state().setSectionID(band(2).sectionID());
     QPointer<QMenu> menu = keyboardMenu();
@@ -415,17 +421,78 @@ TEST_F(SectionHandlesTest, TheContextMenuKeyOpensTheMenuOfTheSelection)
     EXPECT_TRUE(harness.state().copiedIsSection());
     EXPECT_EQ(harness.state().copiedContent()->id, band(2).sectionID());
 
-    harness.state().setSectionID(sample.homeFirstSection);
-    harness.state().setComponentID(sample.text);
+    // While its text is being edited, the component's menu, beside the component.
+    CanvasTextItem* text = cell(0, 1).textItem();
+    click(*text);
+    ASSERT_TRUE(text->hasFocus());
+    ASSERT_EQ(harness.state().componentID(), sample.text);
+    const QString before = text->toPlainText();
     menu = keyboardMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(actionTitles(*menu).first(), "Copy Component");
     EXPECT_TRUE(actionTitled(*menu, "Paste")->isEnabled());
-    // The menu opens beside the selected component.
     const QRect cellOnScreen(harness.canvas->viewport()->mapToGlobal(
                                  harness.canvas->mapFromScene(cell(0, 1).sceneBoundingRect().topLeft())),
                              QSize(200, 40));
     EXPECT_TRUE(cellOnScreen.contains(menu->pos())) << menu->pos().x() << "," << menu->pos().y();
+    menu->close();
+    EXPECT_EQ(text->toPlainText(), before) << "the key types nothing";
+}
+
+TEST_F(SectionHandlesTest, PastingIntoCanvasTextNeverTypesAToken)
+{
+    CanvasTextItem* text = cell(0, 1).textItem();
+    click(*text);
+    ASSERT_TRUE(text->hasFocus());
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    text->setTextCursor(end);
+    const EditorView& view = *harness.view;
+    const QString token = view.dragToken(QStringLiteral("section"), sample.homeSecondSection);
+    const QString otherWindow = QStringLiteral("tovalen:") + uuidText(QUuid::createUuid()) +
+                                QStringLiteral(":component:") + uuidText(sample.heading);
+    QString lines;
+    for (int line = 0; line < 2000; ++line)
+        lines += QString(99, QChar(u'a' + line % 26)) + u'\n';
+    struct Case
+    {
+        const char* what;
+        QString clipboard;
+        QString typed;
+    };
+    const QList<Case> cases = {
+        {"this window's token", token, {}},
+        {"a token in blanks", QStringLiteral(" \n") + token + QStringLiteral("\n"), {}},
+        {"another window's token", otherWindow, {}},
+        {"broken JSON is only words", QStringLiteral("{\"id\": ["), QStringLiteral("{\"id\": [")},
+        {"a long text arrives whole", lines, lines},
+    };
+    QClipboard* system = QGuiApplication::clipboard();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        const QString before = harness.site().pages[0].sections[0].components[1].content;
+        system->setText(row.clipboard);
+        harness.takeCalls();
+        QTest::keyClick(harness.canvas->viewport(), Qt::Key_V, Qt::ControlModifier);
+        const Website& site = harness.site();
+        EXPECT_EQ(site.pages[0].sections[0].components[1].content, before + row.typed);
+        EXPECT_EQ(harness.takeCalls().count(QStringLiteral("write")), row.typed.isEmpty() ? 0 : 1);
+        EXPECT_EQ(site.pages[0].sections.size(), 4) << "text is never site content";
+        EXPECT_FALSE(harness.state().copiedContent().has_value());
+    }
+}
+
+TEST_F(SectionHandlesTest, ScreenshotsOfTheHandlesAndTheMenus)
+{
+    const QString target = qEnvironmentVariable("TOVALEN_CANVAS_SCREENSHOTS");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set TOVALEN_CANVAS_SCREENSHOTS to a path prefix to take them";
+    harness.state().setSectionID(band(1).sectionID());
+    EXPECT_TRUE(harness.canvas->grab().save(target + QStringLiteral("-handles.png")));
+    CanvasClipboard(*harness.view).copy(sample.homeFirstSection);
+    QPointer<QMenu> menu = rightClickMenu(viewportCentre(cell(1, 0)));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->grab().save(target + QStringLiteral("-component-menu.png")));
     menu->close();
 }
 
