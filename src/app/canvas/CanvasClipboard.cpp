@@ -8,8 +8,7 @@ namespace tovalen {
 
 namespace {
 
-template <typename Element>
-std::optional<qsizetype> clipboardIndexOf(const QList<Element>& list, const QUuid& id)
+template <typename Element> std::optional<qsizetype> indexOfID(const QList<Element>& list, const QUuid& id)
 {
     const auto found =
         std::find_if(list.cbegin(), list.cend(), [&id](const Element& e) { return e.id == id; });
@@ -46,7 +45,7 @@ void CanvasClipboard::paste(const OptionalID& target)
     }
     const Section fresh = state.copiedContent()->duplicated();
     QList<Section>& sections = copy.pages[*page].sections;
-    const std::optional<qsizetype> targetIndex = target ? clipboardIndexOf(sections, *target) : std::nullopt;
+    const std::optional<qsizetype> targetIndex = target ? indexOfID(sections, *target) : std::nullopt;
     QUuid selectedSection;
     OptionalID selectedComponent;
     if (state.copiedIsSection()) {
@@ -70,7 +69,7 @@ void CanvasClipboard::paste(const OptionalID& target)
 void CanvasClipboard::pasteAt(const QUuid& target)
 {
     const Page* page = m_view.selectedPage();
-    if (page && clipboardIndexOf(page->sections, target))
+    if (page && indexOfID(page->sections, target))
         paste(target);
 }
 
@@ -79,11 +78,11 @@ void CanvasClipboard::duplicateComponent(const QUuid& componentID, const QUuid& 
     const std::optional<qsizetype> page = m_view.pageIndex();
     if (!page)
         return;
-    const std::optional<qsizetype> section = clipboardIndexOf(m_view.site().pages[*page].sections, sectionID);
+    const std::optional<qsizetype> section = indexOfID(m_view.site().pages[*page].sections, sectionID);
     if (!section)
         return;
     const std::optional<qsizetype> component =
-        clipboardIndexOf(m_view.site().pages[*page].sections[*section].components, componentID);
+        indexOfID(m_view.site().pages[*page].sections[*section].components, componentID);
     if (!component)
         return;
     m_view.endEditing();

@@ -19,12 +19,9 @@ namespace {
 
 using namespace test;
 
-// Within `tolerance` in each channel.
 bool near(const QColor& seen, const QColor& expected, int tolerance = 3)
 {
-    return std::abs(seen.red() - expected.red()) <= tolerance &&
-           std::abs(seen.green() - expected.green()) <= tolerance &&
-           std::abs(seen.blue() - expected.blue()) <= tolerance;
+    return colourNear(seen, expected, tolerance);
 }
 
 // `over` at `alpha` on `under`.

@@ -22,12 +22,8 @@ namespace {
 
 using namespace test;
 
-bool nearColour(const QColor& seen, const QColor& expected, int tolerance = 12)
-{
-    return std::abs(seen.red() - expected.red()) <= tolerance &&
-           std::abs(seen.green() - expected.green()) <= tolerance &&
-           std::abs(seen.blue() - expected.blue()) <= tolerance;
-}
+// Lines drawn at a fractional zoom blend a little with what is under them.
+constexpr int handlesColourTolerance = 12;
 
 // The sample's "Home" with four sections, the first two as the sample has them
 // (a heading and a text; a button) and two more with one text each.
@@ -140,10 +136,10 @@ TEST_F(SectionHandlesTest, EveryBandCarriesTheRowAndOnlyTheSelectedOneIsOutlined
         EXPECT_EQ(row.showsSelection(), index == 1);
         // The row's left edge, half way down, and its fill between the two symbols.
         const QPointF edge = band(index).pos() + row.pos() + QPointF(0.5, 15);
-        EXPECT_EQ(nearColour(harness.pixelAtPage(shot, edge), accent), index == 1)
+        EXPECT_EQ(colourNear(harness.pixelAtPage(shot, edge), accent, handlesColourTolerance), index == 1)
             << harness.pixelAtPage(shot, edge).name().toStdString();
-        EXPECT_TRUE(
-            nearColour(harness.pixelAtPage(shot, band(index).pos() + row.pos() + QPointF(30, 3)), fill));
+        EXPECT_TRUE(colourNear(harness.pixelAtPage(shot, band(index).pos() + row.pos() + QPointF(30, 3)),
+                               fill, handlesColourTolerance));
     }
     const SectionHandlesItem& row = handles(0);
     EXPECT_EQ(row.grip()->pos(), QPointF(0, 0));
