@@ -1,20 +1,51 @@
 #include "canvas/CanvasClipboard.h"
 
 #include "editor/EditorView.h"
-
-#include <algorithm>
+#include "model/IndexOfID.h"
 
 namespace tovalen {
 
 namespace {
 
-template <typename Element> std::optional<qsizetype> indexOfID(const QList<Element>& list, const QUuid& id)
+// What a paste selects: the section it went into and the first pasted component.
+struct PastedSelection
 {
-    const auto found =
-        std::find_if(list.cbegin(), list.cend(), [&id](const Element& e) { return e.id == id; });
-    if (found == list.cend())
-        return std::nullopt;
-    return qsizetype(found - list.cbegin());
+    QUuid section;
+    std::optional<QUuid> component;
+};
+
+// The images of the clipboard join the website's; an image the website already has
+// stays as it is.
+void mergeClipboardAssets(Website& site, const EditorState::Assets& assets)
+{
+    for (auto asset = assets.cbegin(); asset != assets.cend(); ++asset) {
+        if (!site.assets.contains(asset.key()))
+            site.assets.insert(asset.key(), asset.value());
+    }
+}
+
+// A copied section goes right after the target, or to the end without one.
+PastedSelection insertPastedSection(QList<Section>& sections, std::optional<qsizetype> target,
+                                    const Section& fresh)
+{
+    sections.insert(target ? *target + 1 : sections.size(), fresh);
+    return {fresh.id, std::nullopt};
+}
+
+// Copied components follow the target's own, or fill a new section at the end.
+PastedSelection appendPastedComponents(Website& site, qsizetype page, std::optional<qsizetype> target,
+                                       const Section& fresh)
+{
+    QList<Section>& sections = site.pages[page].sections;
+    if (!target) {
+        sections.append(site.newSection());
+        target = sections.size() - 1;
+    }
+    Section& receiving = sections[*target];
+    receiving.components.append(fresh.components);
+    if (fresh.components.isEmpty())
+        return {receiving.id, std::nullopt};
+    return {receiving.id, fresh.components.first().id};
 }
 
 } // namespace
@@ -22,11 +53,6 @@ template <typename Element> std::optional<qsizetype> indexOfID(const QList<Eleme
 void CanvasClipboard::copy(const QUuid& sectionID, const OptionalID& componentID)
 {
     m_view.copyContent(sectionID, componentID);
-}
-
-bool CanvasClipboard::canPaste() const
-{
-    return m_view.state().copiedContent().has_value() && m_view.pageIndex().has_value();
 }
 
 void CanvasClipboard::paste(const OptionalID& target)
@@ -37,32 +63,16 @@ void CanvasClipboard::paste(const OptionalID& target)
         return;
     m_view.endEditing();
     Website copy = m_view.site();
-    const EditorState::Assets& assets = state.copiedAssets();
-    for (auto asset = assets.cbegin(); asset != assets.cend(); ++asset) {
-        // The website's own asset of the same identifier stays.
-        if (!copy.assets.contains(asset.key()))
-            copy.assets.insert(asset.key(), asset.value());
-    }
+    mergeClipboardAssets(copy, state.copiedAssets());
     const Section fresh = state.copiedContent()->duplicated();
-    QList<Section>& sections = copy.pages[*page].sections;
-    const std::optional<qsizetype> targetIndex = target ? indexOfID(sections, *target) : std::nullopt;
-    QUuid selectedSection;
-    OptionalID selectedComponent;
-    if (state.copiedIsSection()) {
-        sections.insert(targetIndex ? *targetIndex + 1 : sections.size(), fresh);
-        selectedSection = fresh.id;
-    } else {
-        qsizetype receiving = targetIndex.value_or(sections.size());
-        if (!targetIndex)
-            sections.append(copy.newSection());
-        sections[receiving].components.append(fresh.components);
-        selectedSection = sections[receiving].id;
-        if (!fresh.components.isEmpty())
-            selectedComponent = fresh.components.first().id;
-    }
+    const std::optional<qsizetype> targetIndex =
+        target ? indexOfID(copy.pages[*page].sections, *target) : std::nullopt;
+    const PastedSelection pasted = state.copiedIsSection()
+                                       ? insertPastedSection(copy.pages[*page].sections, targetIndex, fresh)
+                                       : appendPastedComponents(copy, *page, targetIndex, fresh);
     m_view.write(std::move(copy));
-    state.setSectionID(selectedSection);
-    state.setComponentID(selectedComponent);
+    state.setSectionID(pasted.section);
+    state.setComponentID(pasted.component);
     state.setPreview(false);
 }
 

@@ -29,8 +29,6 @@ public:
     // found on any page, with the images they use. The website, the selection and the
     // open undo group stay as they are; when nothing matches the clipboard stays too.
     void copy(const QUuid& sectionID, const OptionalID& componentID = std::nullopt);
-    // Whether there is something to paste and a page to paste it on.
-    bool canPaste() const;
     // The toolbar's paste: a fresh copy of the clipboard onto the selected page. A
     // section goes after `target` (else to the end of the page); components are
     // appended to `target` (else to a new section at the end). Selects what was

@@ -270,15 +270,6 @@ TEST_F(CanvasClipboardTest, OperationsOnWhatIsMissingDoNothing)
     }
 }
 
-TEST_F(CanvasClipboardTest, CanPasteNeedsContentAndAPage)
-{
-    EXPECT_FALSE(clipboard().canPaste());
-    clipboard().copy(sample.homeFirstSection, sample.heading);
-    EXPECT_TRUE(clipboard().canPaste());
-    harness.state().setPageID(std::nullopt);
-    EXPECT_FALSE(clipboard().canPaste());
-}
-
 // A picture copied with its component comes back after the component and every
 // other use of the picture have gone: the clipboard alone keeps the file.
 TEST(CanvasClipboardAssets, APastedPictureOutlivesItsDeletedSource)
