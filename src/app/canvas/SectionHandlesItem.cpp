@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QGraphicsScene>
 #include <QMimeData>
 #include <QPainter>
 
@@ -60,6 +61,18 @@ QString SectionHandlesItem::token() const
     return m_view.dragToken(QStringLiteral("section"), m_sectionID);
 }
 
+QPixmap SectionHandlesItem::dragPicture() const
+{
+    if (!scene())
+        return {};
+    const QRectF area = sceneBoundingRect();
+    QPixmap picture(area.size().toSize());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    scene()->render(&painter, QRectF(QPointF(0, 0), area.size()), area);
+    return picture;
+}
+
 QRectF SectionHandlesItem::boundingRect() const
 {
     return {0, 0, 2 * CanvasHandleButton::side, CanvasHandleButton::side};
@@ -94,6 +107,8 @@ void SectionHandlesItem::dragSection(QWidget* source)
     data->setText(token());
     auto* drag = new QDrag(source ? static_cast<QObject*>(source) : this);
     drag->setMimeData(data);
+    drag->setPixmap(dragPicture());
+    drag->setHotSpot(m_grip->boundingRect().center().toPoint());
     drag->exec(Qt::MoveAction);
 }
 

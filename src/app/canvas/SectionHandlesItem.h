@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <QPixmap>
 #include <QUuid>
 
 namespace tovalen {
@@ -27,6 +28,8 @@ public:
     bool showsSelection() const { return m_selected; }
     // What a drag of the grip carries.
     QString token() const;
+    // What follows the pointer while the section is dragged: the row as it is drawn.
+    QPixmap dragPicture() const;
 
     CanvasHandleButton* grip() const { return m_grip; }
     CanvasHandleButton* duplicateButton() const { return m_duplicate; }

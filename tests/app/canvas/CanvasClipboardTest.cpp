@@ -170,6 +170,42 @@ TEST_F(CanvasClipboardTest, ASectionWithImagesPastesTwiceWithDistinctIdentifiers
     EXPECT_EQ(harness.state().sectionID(), sections[3].id);
 }
 
+// Content the website holds, however odd, pastes whole: repeated identifiers and
+// identifiers of another site come back fresh, long texts and their runs unchanged.
+TEST_F(CanvasClipboardTest, OddContentPastesWholeWithAllIdentifiersNew)
+{
+    Website site = harness.site();
+    Section& first = site.pages[0].sections[0];
+    first.components.append(first.components[0]);
+    Component longText(ComponentKind::Text);
+    longText.content = QString(1024 * 1024, u'w') + QStringLiteral("\ntovalen:not-a-token {\"id\":");
+    TextRun bold{0, 5, TextStyle{}};
+    bold.style.bold = true;
+    longText.textRuns = TextRuns{bold};
+    first.components.append(longText);
+    harness.document.edit(site);
+    const Section source = harness.site().pages[0].sections[0];
+    const QSet<QUuid> knownIDs = identifiersOf(harness.site());
+
+    clipboard().copy(sample.homeFirstSection);
+    clipboard().paste(sample.homeSecondSection);
+    const Section& pasted = page(sample.home).sections.last();
+    ASSERT_EQ(pasted.components.size(), source.components.size());
+    QSet<QUuid> pastedIDs{pasted.id};
+    for (qsizetype index = 0; index < pasted.components.size(); ++index) {
+        Component sameAsSource = pasted.components[index];
+        sameAsSource.id = source.components[index].id;
+        EXPECT_EQ(sameAsSource, source.components[index]) << "component " << index;
+        pastedIDs.insert(pasted.components[index].id);
+    }
+    EXPECT_EQ(pastedIDs.size(), source.components.size() + 1) << "the repeated identifier was not kept";
+    EXPECT_FALSE(pastedIDs.intersects(knownIDs));
+
+    // A component whose identifier repeats is copied as its first occurrence.
+    clipboard().copy(sample.homeFirstSection, sample.heading);
+    EXPECT_EQ(harness.state().copiedContent()->components, QList<Component>{source.components[0]});
+}
+
 TEST_F(CanvasClipboardTest, CopyingAComponentWithoutItsAssetSkipsTheIdentifier)
 {
     Website site = harness.site();

@@ -332,6 +332,11 @@ TEST_F(SectionHandlesTest, TheGripAsksForADragOnlyOnceThePointerMovedFarEnough)
     EXPECT_EQ(clicks.size(), 0) << "a drag is no click";
     EXPECT_EQ(drags.first().first().value<QWidget*>(), viewport);
     EXPECT_EQ(row.token(), harness.view->dragToken(QStringLiteral("section"), band(1).sectionID()));
+    // The picture under the pointer is the row: its fill between the symbols.
+    const QImage picture = row.dragPicture().toImage();
+    ASSERT_EQ(picture.size(), QSize(60, 30));
+    EXPECT_TRUE(colourNear(picture.pixelColor(30, 3), QApplication::palette().color(QPalette::Window)));
+    EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0) << "outside the rounded corner";
     EXPECT_FALSE(harness.state().sectionID().has_value());
 
     // The duplicate button is no drag source: moving it is still a click.
