@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -347,6 +348,36 @@ TEST_F(SectionHandlesTest, TheGripAsksForADragOnlyOnceThePointerMovedFarEnough)
     send(QEvent::MouseButtonRelease, duplicate, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(duplicateDrags.size(), 0);
     EXPECT_EQ(harness.site().pages[0].sections.size(), 5);
+}
+
+// The drag itself, by a real pointer of the X server: the grip of the first section
+// dragged onto the third band puts it behind the third.
+TEST_F(SectionHandlesTest, ARealPointerDragOfTheGripMovesTheSection)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server to move its pointer";
+    const QList<QUuid> ids = homeSectionIDs(harness.site());
+    const auto onScreen = [this](const QGraphicsItem& item) {
+        return harness.canvas->viewport()->mapToGlobal(viewportCentre(item));
+    };
+    const QPoint from = onScreen(*handles(0).grip());
+    const QPoint to = onScreen(band(2));
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint at = from + (to - from) * step / 10;
+        steps << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+              << QString::number(at.x()) << QString::number(at.y());
+    }
+    steps << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
+          << QStringLiteral("1");
+    QProcess pointer;
+    pointer.start(QStringLiteral("xdotool"), steps);
+    ASSERT_TRUE(pointer.waitForStarted());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return homeSectionIDs(harness.site()).indexOf(ids[0]) == 2; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pointer.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(homeSectionIDs(harness.site()), (QList<QUuid>{ids[1], ids[2], ids[0], ids[3]}));
+    EXPECT_EQ(harness.state().sectionID(), ids[0]);
 }
 
 TEST_F(SectionHandlesTest, ContextMenusCopyPasteAndDuplicate)
