@@ -5,6 +5,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/EmptyPageCardItem.h"
+#include "canvas/FramedImageItem.h"
 #include "canvas/NavigationBandItem.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
@@ -30,7 +31,8 @@ bool isAccessibleCanvasItem(QGraphicsObject* item)
     return qobject_cast<ComponentCellItem*>(item) || qobject_cast<SectionBandItem*>(item) ||
            qobject_cast<SharedTextBandItem*>(item) || qobject_cast<NavigationBandItem*>(item) ||
            qobject_cast<EmptyPageCardItem*>(item) || qobject_cast<CanvasTextItem*>(item) ||
-           qobject_cast<SectionHandlesItem*>(item) || qobject_cast<CanvasHandleButton*>(item);
+           qobject_cast<FramedImageItem*>(item) || qobject_cast<SectionHandlesItem*>(item) ||
+           qobject_cast<CanvasHandleButton*>(item);
 }
 
 // The accessible children of a scene item in reading order: our own items and the
@@ -98,6 +100,8 @@ public:
             return QAccessible::StaticText;
         if (qobject_cast<CanvasTextItem*>(item()))
             return QAccessible::EditableText;
+        if (qobject_cast<FramedImageItem*>(item()))
+            return QAccessible::Graphic;
         if (qobject_cast<CanvasHandleButton*>(item()))
             return QAccessible::Button;
         return QAccessible::Grouping;
@@ -133,6 +137,8 @@ public:
             return componentName(cell->component());
         if (auto* text = qobject_cast<CanvasTextItem*>(item()))
             return text->accessibleName();
+        if (auto* picture = qobject_cast<FramedImageItem*>(item()))
+            return picture->accessibleName();
         if (auto* button = qobject_cast<CanvasHandleButton*>(item()))
             return button->accessibleName();
         if (qobject_cast<SectionHandlesItem*>(item()))

@@ -3,6 +3,7 @@
 #include "canvas/CanvasItemKeys.h"
 #include "canvas/CanvasSyncContext.h"
 #include "canvas/CanvasText.h"
+#include "canvas/SectionImageBackground.h"
 #include "model/Section.h"
 
 #include <QGraphicsObject>
@@ -14,9 +15,10 @@ class ComponentCellItem;
 class EditorView;
 class SectionHandlesItem;
 
-// One section of the page: its background across the full width, its components
-// in columns within the content width and its padding, the selection outline, and
-// a click on the background that selects the section. Its cells are kept by
+// One section of the page: its background (colour, picture and overlay) across the
+// full width or the content width, its components in columns within the content
+// width and its padding, the selection outline around the full width, and a click
+// on the band that selects the section. Its cells are kept by
 // component identifier; only components that came or went add or remove cells.
 class SectionBandItem : public QGraphicsObject
 {
@@ -35,7 +37,9 @@ public:
     QList<ComponentCellItem*> cells() const { return m_cells; }
     SectionHandlesItem* handles() const { return m_handles; }
     // The rectangle the components are laid out in.
-    QRectF contentRect() const;
+    QRectF contentRect() const { return m_contentRect; }
+    // Where the background is drawn: the full width, or less when it matches the content.
+    QRectF backgroundRect() const { return m_backgroundRect; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -49,6 +53,8 @@ protected:
 
 private:
     void syncCells(const CanvasSyncContext& context);
+    // The components' frames at a content width, relative to the content's corner.
+    QList<QRectF> cellFrames(double contentWidth) const;
     bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
 
     EditorView& m_view;
@@ -57,7 +63,7 @@ private:
     QList<ComponentCellItem*> m_cells;
     QHash<CanvasItemKey, ComponentCellItem*> m_cellsByKey;
     SectionHandlesItem* m_handles = nullptr;
-    QColor m_background;
+    SectionImageBackground m_background;
     QColor m_accent;
     bool m_selected = false;
     bool m_phone = false;
@@ -65,6 +71,8 @@ private:
     double m_contentWidth = 1100;
     CanvasText m_emptyNote;
     QSizeF m_size;
+    QRectF m_backgroundRect;
+    QRectF m_contentRect;
     bool m_needsLayout = true;
 };
 

@@ -10,6 +10,8 @@
 #include <QGraphicsScene>
 #include <QMimeData>
 #include <QPainter>
+#include <QPalette>
+#include <QWidget>
 
 namespace tovalen {
 

@@ -1,5 +1,6 @@
 #include "editor/EditorView.h"
 
+#include "canvas/SelectionFormatting.h"
 #include "common/ErrorText.h"
 #include "common/UuidText.h"
 #include "editor/EditingKeyScope.h"
@@ -258,8 +259,11 @@ void EditorView::pageIDsChanged()
 void EditorView::pagesChanged()
 {
     const Component* component = selectedComponent();
-    if (component && m_state.selectedTextID() == component->id)
+    if (component && m_state.selectedTextID() == component->id) {
+        // The shown values follow every change of the words: formatting, undo, typing.
+        SelectionFormatting::load(m_state, site(), *component, m_state.selectedTextRange());
         Q_EMIT trackedTextChanged(*component, m_state.selectedTextRange());
+    }
 }
 
 void EditorView::editingFieldChanged()
