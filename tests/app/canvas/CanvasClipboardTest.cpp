@@ -1,4 +1,5 @@
 #include "canvas/CanvasClipboard.h"
+#include "model/IndexOfID.h"
 #include "../editor/EditorTestSupport.h"
 
 #include <QFile>
@@ -47,11 +48,10 @@ protected:
     CanvasClipboard clipboard() { return CanvasClipboard(*harness.view); }
     const Page& page(const QUuid& id) const
     {
-        for (const Page& candidate : harness.site().pages) {
-            if (candidate.id == id)
-                return candidate;
-        }
-        throw std::logic_error("no such page");
+        const std::optional<qsizetype> index = indexOfID(harness.site().pages, id);
+        if (!index)
+            throw std::logic_error("no such page");
+        return harness.site().pages[*index];
     }
 
     SampleEditorSite sample;
