@@ -84,10 +84,10 @@ MediaAsset::SourceFiles sourceFilesOf(const Website& site)
     return files;
 }
 
-using Open = std::function<Website(const QByteArray&, const MediaAsset::SourceFiles&)>;
+using Open = std::function<Website(QByteArray, const MediaAsset::SourceFiles&)>;
 
-// Opening as a document does: the file read from disk, then the model made of it.
-// The peak counts the file's bytes too.
+// The file read from disk, then the model made of it. The peak counts the file's
+// bytes too, for as long as the decoder holds them.
 void reportOpen(const char* label, const QString& path, const MediaAsset::SourceFiles& files, int repeats,
                 const Open& decode)
 {
@@ -229,13 +229,12 @@ int main(int argc, char** argv)
 
     // Before: QJsonDocument's tree under the strict reader, as every document was read.
     reportOpen("before", jsonPath, files, repeats,
-               [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
+               [](QByteArray bytes, const MediaAsset::SourceFiles& sources) {
                    return Website::fromJson(JsonReader(JsonReader::parseDocument(bytes), &sources));
                });
-    reportOpen("now", jsonPath, files, repeats,
-               [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
-                   return Website::decode(bytes, sources);
-               });
+    reportOpen("now", jsonPath, files, repeats, [](QByteArray bytes, const MediaAsset::SourceFiles& sources) {
+        return Website::decode(std::move(bytes), sources);
+    });
     // Before: the whole QJsonObject tree, then QJsonDocument's text of it.
     reportSave("before", site, repeats, [](const Website& website) {
         return QJsonDocument(website.toJson()).toJson(QJsonDocument::Indented);

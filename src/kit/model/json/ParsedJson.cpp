@@ -1,5 +1,6 @@
 #include "model/json/ParsedJson.h"
 
+#include "common/FreedMemory.h"
 #include "model/json/JsonDecodingError.h"
 #include "model/json/JsonReader.h"
 #include "model/json/JsonTape.h"
@@ -56,7 +57,7 @@ ParsedJson::ParsedJson(ParsedJson&&) noexcept = default;
 ParsedJson& ParsedJson::operator=(ParsedJson&&) noexcept = default;
 ParsedJson::~ParsedJson() = default;
 
-ParsedJson ParsedJson::parse(const QByteArray& json)
+ParsedJson ParsedJson::parse(QByteArray json)
 {
     ParsedJson parsed;
     if (size_t(json.size()) > simdjson::SIMDJSON_MAXSIZE_BYTES)
@@ -75,6 +76,12 @@ ParsedJson ParsedJson::parse(const QByteArray& json)
     }
     if (error == simdjson::SUCCESS && tape->root.is_object() && !holdsFloatingZero(tape->document)) {
         parsed.m_tape = std::move(tape);
+        // The tape holds its own copies of the strings. When this was the text's only
+        // reference, its pages go back before the model is made of the tape.
+        const bool heldAlone = json.isDetached();
+        json = QByteArray();
+        if (heldAlone)
+            returnFreedMemoryToSystem();
         return parsed;
     }
     parsed.m_qtRoot = JsonReader::parseDocument(json);
