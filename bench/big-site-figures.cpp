@@ -41,13 +41,18 @@ double secondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 double medianSeconds(int repeats, const std::function<void()>& work)
 {
     std::vector<double> times;
     for (int run = 0; run < repeats; ++run)
         times.push_back(secondsOf(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(std::move(times));
 }
 
 qint64 residentKiB()
@@ -123,13 +128,16 @@ void reportSave(const char* label, const Website& site, int repeats,
 
 using Export = std::function<void(const Website&, const QString&)>;
 
+// The export alone: removing the folder afterwards is not part of it, as it is not
+// part of hugo's build.
 double exportSeconds(const Website& site, int repeats, const Export& exportSite)
 {
-    int run = 0;
-    return medianSeconds(repeats, [&] {
+    std::vector<double> times;
+    for (int run = 0; run < repeats; ++run) {
         QTemporaryDir parent;
-        exportSite(site, parent.filePath(QString::number(run++)));
-    });
+        times.push_back(secondsOf([&] { exportSite(site, parent.filePath(QStringLiteral("site"))); }));
+    }
+    return median(std::move(times));
 }
 
 Export exportWith(int workers)
