@@ -1,6 +1,6 @@
 #include "model/json/ParsedJson.h"
 
-#include "common/FreedMemory.h"
+#include "common/ByteBuffer.h"
 #include "model/json/JsonDecodingError.h"
 #include "model/json/JsonReader.h"
 #include "model/json/JsonTape.h"
@@ -64,8 +64,8 @@ ParsedJson ParsedJson::parse(QByteArray json)
         throw JsonDecodingError(JsonDecodingError::DataCorrupted,
                                 QStringLiteral("valid JSON (a document of at most 4 GB)"));
     auto tape = std::make_unique<Tape>();
-    // The parser reads a little beyond the text; spare capacity saves it a copy.
-    const bool padded = json.capacity() - json.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    // The parser reads a little beyond the text; spare room after it saves a copy.
+    const bool padded = ByteBuffer::roomAfter(json) >= qsizetype(simdjson::SIMDJSON_PADDING);
     simdjson::error_code error = simdjson::SUCCESS;
     {
         simdjson::dom::parser parser;
@@ -76,12 +76,9 @@ ParsedJson ParsedJson::parse(QByteArray json)
     }
     if (error == simdjson::SUCCESS && tape->root.is_object() && !holdsFloatingZero(tape->document)) {
         parsed.m_tape = std::move(tape);
-        // The tape holds its own copies of the strings. When this was the text's only
-        // reference, its pages go back before the model is made of the tape.
-        const bool heldAlone = json.isDetached();
-        json = QByteArray();
-        if (heldAlone)
-            returnFreedMemoryToSystem();
+        // The tape holds its own copies of the strings: the text's pages can go before
+        // the model is made of the tape.
+        ByteBuffer::discard(json);
         return parsed;
     }
     parsed.m_qtRoot = JsonReader::parseDocument(json);
