@@ -130,13 +130,17 @@ using Export = std::function<void(const Website&, const QString&)>;
 
 // The export alone: removing the folder afterwards is not part of it, as it is not
 // part of hugo's build.
+double oneExportSeconds(const Website& site, const Export& exportSite)
+{
+    QTemporaryDir parent;
+    return secondsOf([&] { exportSite(site, parent.filePath(QStringLiteral("site"))); });
+}
+
 double exportSeconds(const Website& site, int repeats, const Export& exportSite)
 {
     std::vector<double> times;
-    for (int run = 0; run < repeats; ++run) {
-        QTemporaryDir parent;
-        times.push_back(secondsOf([&] { exportSite(site, parent.filePath(QStringLiteral("site"))); }));
-    }
+    for (int run = 0; run < repeats; ++run)
+        times.push_back(oneExportSeconds(site, exportSite));
     return median(std::move(times));
 }
 
@@ -145,6 +149,21 @@ Export exportWith(int workers)
     return [workers](const Website& site, const QString& folder) {
         HTMLRenderer::exportSite(site, folder, ImageExportOptions(false), {}, workers);
     };
+}
+
+// The median time of each worker count. The counts take turns, run after run, so
+// that a change in the load of the machine falls on all of them alike.
+std::vector<double> exportSecondsByWorkers(const Website& site, int repeats, const std::vector<int>& workers)
+{
+    std::vector<std::vector<double>> times(workers.size());
+    for (int run = 0; run < repeats; ++run) {
+        for (size_t index = 0; index < workers.size(); ++index)
+            times[index].push_back(oneExportSeconds(site, exportWith(workers[index])));
+    }
+    std::vector<double> medians;
+    for (std::vector<double>& each : times)
+        medians.push_back(median(std::move(each)));
+    return medians;
 }
 
 Website withoutImages(Website site)
@@ -159,9 +178,10 @@ Website withoutImages(Website site)
 // One thread is how the export ran before pages were made in parallel.
 void reportExport(const Website& site, int repeats)
 {
-    const double one = exportSeconds(site, repeats, exportWith(1));
-    const double two = exportSeconds(site, repeats, exportWith(2));
-    const double all = exportSeconds(site, repeats, exportWith(0));
+    const std::vector<double> seconds = exportSecondsByWorkers(site, repeats, {1, 2, 0});
+    const double one = seconds[0];
+    const double two = seconds[1];
+    const double all = seconds[2];
     std::printf("export   1 worker %7.3f s\n", one);
     std::printf("export  2 workers %7.3f s  (%.2f× faster than 1)\n", two, one / two);
     std::printf("export %2d workers %7.3f s  (%.2f× faster than 1)\n", QThread::idealThreadCount(), all,
