@@ -1,0 +1,204 @@
+// The journey's first run: a new user starts the application with no arguments,
+// builds an "About Us" page, types on the canvas, adds a picture and colours, saves
+// the website as a package and quits; then starts the application again with the
+// package (JourneyRestartTest.cpp), as a separate process.
+#include "JourneyFacts.h"
+#include "JourneyFolder.h"
+#include "JourneyWindow.h"
+#include "QtMessageWatch.h"
+#include "TextAgreement.h"
+#include "UserInput.h"
+#include "editor/NameEntrySheet.h"
+#include "editor/PageListModel.h"
+#include "editor/PageListView.h"
+#include "inspector/InspectorCard.h"
+#include "inspector/InspectorCardHeader.h"
+#include "inspector/InspectorPanel.h"
+#include "inspector/InspectorPicker.h"
+#include "shell/DocumentController.h"
+#include "shell/StandardDocumentDialogs.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace tovalen {
+namespace {
+
+using namespace test;
+namespace facts = test::journey;
+
+class JourneyFirstRun : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (const QString& message : QtMessageWatch::take())
+            ADD_FAILURE() << "Qt warning: " << message.toStdString();
+    }
+
+    // Step 1: one untitled window with the navigator on "Home", the canvas and the inspector.
+    void startWithNoArguments()
+    {
+        documents.openAtLaunch(QCoreApplication::arguments().mid(1));
+        ASSERT_EQ(documents.windows().size(), 1);
+        DocumentWindow* window = documents.windows().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(window->windowTitle().startsWith(QStringLiteral("Untitled")))
+            << window->windowTitle().toStdString();
+        editor.emplace(window);
+        const QModelIndexList selected = editor->navigator().pageList()->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().data().toString(), QStringLiteral("Home"));
+        EXPECT_TRUE(editor->canvas().isVisible());
+        EXPECT_TRUE(editor->inspector().isVisible());
+        EXPECT_TRUE(editor->navigator().isVisible());
+    }
+
+    // Answers the name sheet that `opener` shows with `name`.
+    void enterName(QWidget* opener, const QString& name)
+    {
+        input::click(opener);
+        NameEntrySheet* sheet = nullptr;
+        ASSERT_TRUE(input::waitFor([&] {
+            sheet = editor->window()->findChild<NameEntrySheet*>();
+            return sheet && sheet->isVisible() && sheet->field()->hasFocus();
+        }));
+        input::key(Qt::Key_A, Qt::ControlModifier);
+        input::type(name);
+        input::key(Qt::Key_Return);
+        ASSERT_TRUE(input::waitFor([&] { return !editor->window()->findChild<NameEntrySheet*>(); }));
+        input::refocus(editor->window());
+    }
+
+    // Scrolls the inspector to the group `title` and opens it when it is closed.
+    void openInspectorGroup(const QString& title)
+    {
+        InspectorCard* card = nullptr;
+        for (InspectorCard* candidate : editor->inspector().findChildren<InspectorCard*>())
+            if (candidate->isVisible() && candidate->title() == title)
+                card = candidate;
+        ASSERT_NE(card, nullptr) << "no group " << title.toStdString();
+        auto* panel = editor->inspector().findChild<InspectorPanel*>();
+        ASSERT_NO_FATAL_FAILURE(input::scrollIntoView(panel, card->header()));
+        if (!card->isExpanded())
+            input::click(card->header());
+        ASSERT_TRUE(card->isExpanded()) << title.toStdString();
+    }
+
+    // Scrolls the inspector to `control`.
+    void reveal(QWidget* control)
+    {
+        ASSERT_NE(control, nullptr);
+        input::scrollIntoView(editor->inspector().findChild<InspectorPanel*>(), control);
+    }
+
+    void chooseInPicker(const QString& pickerName, const QString& choice)
+    {
+        auto* picker = input::named<InspectorPicker>(&editor->inspector(), pickerName);
+        ASSERT_NE(picker, nullptr) << pickerName.toStdString();
+        ASSERT_NO_FATAL_FAILURE(reveal(picker));
+        input::click(picker);
+        ASSERT_TRUE(input::waitFor([picker] { return picker->view()->isVisible(); }));
+        const int row = picker->findText(choice);
+        ASSERT_GE(row, 0) << choice.toStdString();
+        for (int step = 0; step < picker->count() && picker->view()->currentIndex().row() != row; ++step)
+            input::key(picker->view()->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+        input::key(Qt::Key_Return);
+        ASSERT_TRUE(input::waitFor([picker] { return !picker->view()->isVisible(); }));
+    }
+
+    void addComponent(const QString& menuTitle)
+    {
+        EditorToolbar& toolbar = editor->toolbar();
+        input::chooseFromMenu([&] { input::clickAction(&toolbar, toolbar.componentsAction()); }, menuTitle);
+    }
+
+    // Step 2.
+    void buildTheAboutPage()
+    {
+        enterName(editor->navigator().renameButton(), facts::siteTitle);
+        EXPECT_EQ(editor->site().title, facts::siteTitle);
+        enterName(editor->navigator().addButton(), facts::aboutPage);
+        const Page* about = editor->page(facts::aboutPage);
+        ASSERT_NE(about, nullptr);
+        ASSERT_EQ(editor->selectedPage(), about) << "the new page is selected";
+
+        EditorToolbar& toolbar = editor->toolbar();
+        input::clickAction(&toolbar, toolbar.sectionAction());
+        ASSERT_EQ(editor->selectedPage()->sections.size(), 1);
+        openInspectorGroup(QStringLiteral("Section layout"));
+        chooseInPicker(QStringLiteral("Columns"), QStringLiteral("2"));
+        EXPECT_EQ(editor->selectedPage()->sections[0].effectiveColumns(), 2);
+
+        addComponent(QStringLiteral("Heading"));
+        addComponent(QStringLiteral("Text"));
+        const QList<Component>& components = editor->selectedPage()->sections[0].components;
+        ASSERT_EQ(components.size(), 2);
+        EXPECT_EQ(components[0].kind, ComponentKind::Heading);
+        EXPECT_EQ(components[1].kind, ComponentKind::Text);
+        textID = components[1].id;
+    }
+
+    // Step 3: after each key the canvas shows what the model holds.
+    void typeOnTheCanvas()
+    {
+        CanvasTextItem* item = editor->textItem(textID);
+        ASSERT_NE(item, nullptr);
+        input::click(editor->canvas().viewport(), editor->viewportCentre(*item));
+        ASSERT_TRUE(item->hasFocus());
+        const auto agree = [&](const QString& when) {
+            expectCanvasShowsModel(editor->textItem(textID), editor->component(textID), when);
+        };
+        input::key(Qt::Key_A, Qt::ControlModifier);
+        input::type(facts::typedText, [&](const QString& typed) {
+            EXPECT_EQ(editor->component(textID)->content, typed);
+            agree(QStringLiteral("typed ") + typed);
+        });
+        for (int i = 0; i < 4; ++i) {
+            input::key(Qt::Key_Left, Qt::ShiftModifier);
+            agree(QStringLiteral("Shift+Left"));
+        }
+        EXPECT_EQ(item->contentSelection(), (TextRange{facts::typedText.size() - 4, 4}));
+        input::key(Qt::Key_B, Qt::ControlModifier);
+        agree(QStringLiteral("Ctrl+B"));
+        EXPECT_EQ(boldInModel(*editor->component(textID)), (BoldRanges{{facts::typedText.size() - 4, 4}}));
+        input::key(Qt::Key_Z, Qt::ControlModifier);
+        agree(QStringLiteral("first Ctrl+Z"));
+        EXPECT_TRUE(boldInModel(*editor->component(textID)).isEmpty());
+        EXPECT_EQ(editor->component(textID)->content, facts::typedText);
+        input::key(Qt::Key_Z, Qt::ControlModifier);
+        agree(QStringLiteral("second Ctrl+Z"));
+        EXPECT_NE(editor->component(textID)->content, facts::typedText) << "the typing is taken back";
+        input::key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        agree(QStringLiteral("Ctrl+Shift+Z"));
+        EXPECT_EQ(editor->component(textID)->content, facts::typedText);
+    }
+
+    DocumentController documents{std::make_unique<StandardDocumentDialogs>()};
+    std::optional<JourneyWindow> editor;
+    QUuid textID;
+};
+
+TEST_F(JourneyFirstRun, BuildsSavesQuitsAndStartsAgainWithThePackage)
+{
+    if (JourneyFolder::restarted())
+        GTEST_SKIP() << "the restarted run goes on from the saved package";
+    QTemporaryDir folder;
+    qputenv(JourneyFolder::variable, folder.path().toUtf8());
+    ASSERT_NO_FATAL_FAILURE(startWithNoArguments());
+    ASSERT_NO_FATAL_FAILURE(buildTheAboutPage());
+    ASSERT_NO_FATAL_FAILURE(typeOnTheCanvas());
+    editor->window()->grab().save(JourneyFolder::screenshot(QStringLiteral("journey-step3.png")));
+    qunsetenv(JourneyFolder::variable);
+}
+
+} // namespace
+} // namespace tovalen

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace tovalen::test {
+
+// What a user does with mouse and keyboard, sent as input events to real widgets.
+// Keys go to the widget that has the focus, as on a real keyboard.
+namespace input {
+
+// Runs the events, deferred deletions included, until `done` holds; false when it
+// never did within the limit.
+template <typename Predicate> bool waitFor(Predicate done, int milliseconds = 20000)
+{
+    return QTest::qWaitFor(done, milliseconds);
+}
+
+// The name set on the widget, else the one its accessibility interface gives (a
+// button's text). Combo boxes on Linux report their current text as their name, so
+// the name set on the widget comes first.
+inline QString accessibleName(QWidget* widget)
+{
+    if (!widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// The visible child of `root` of type T whose accessible name is `name`.
+template <typename T = QWidget> T* named(QWidget* root, const QString& name)
+{
+    for (T* candidate : root->findChildren<T*>()) {
+        if (candidate->isVisible() && accessibleName(candidate) == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+inline void click(QWidget* widget, QPoint at = {})
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible() && widget->isEnabled()) << accessibleName(widget).toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+// Where the keyboard's keys go: an open popup takes them, as it grabs the keyboard.
+inline QWidget* focused()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+inline void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    ASSERT_NE(focused(), nullptr) << "a key with nothing focused";
+    QTest::keyClick(focused(), Qt::Key(keyCode), modifiers);
+}
+
+// One character (one code point) typed on the keyboard.
+inline void typeCharacter(const QString& character)
+{
+    ASSERT_NE(focused(), nullptr) << "typing with nothing focused";
+    // QTest's own character keys cover ASCII only; others arrive as text, as an
+    // input method delivers them.
+    if (character.size() == 1 && character.at(0).unicode() < 0x80)
+        QTest::keyClick(focused(), character.at(0).toLatin1());
+    else
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+// Calls `each` after every code point of `text` has been typed.
+inline void type(const QString& text, const std::function<void(const QString& typedSoFar)>& each = {})
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() ? 2 : 1;
+        typeCharacter(text.mid(i, length));
+        i += length;
+        if (each)
+            each(text.left(i));
+    }
+}
+
+// Xvfb runs no window manager: when a dialog closes, nothing gives the focus back to
+// the window below it. The journey does what a window manager would.
+inline void refocus(QWidget* window)
+{
+    if (QApplication::activeWindow() == window)
+        return;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Turns the mouse wheel over `area` until `target` is wholly in its viewport.
+inline void scrollIntoView(QAbstractScrollArea* area, QWidget* target)
+{
+    ASSERT_NE(target, nullptr);
+    QWidget* viewport = area->viewport();
+    for (int turn = 0; turn < 200; ++turn) {
+        const QRect shown(target->mapTo(viewport, QPoint(0, 0)), target->size());
+        if (viewport->rect().contains(shown) ||
+            (shown.height() > viewport->height() && shown.top() <= 0 && shown.bottom() >= viewport->height()))
+            return;
+        const int notch = shown.top() < 0 ? 120 : -120;
+        const QPointF at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCoreApplication::processEvents();
+    }
+    FAIL() << "the wheel does not bring " << accessibleName(target).toStdString() << " into view";
+}
+
+inline void clickAction(QToolBar* toolbar, QAction* action)
+{
+    ASSERT_NE(action, nullptr);
+    click(toolbar->widgetForAction(action));
+}
+
+// Runs `trigger`, which opens a window that blocks in its own event loop (a modal
+// dialog or a menu) and only returns once it is closed; `inside` works the window
+// while it is open. Fails when no window opened, and closes one left open by a
+// failed `inside` so that the journey ends instead of hanging.
+inline void withBlockingWindow(const std::function<void()>& trigger,
+                               const std::function<void(QWidget* window)>& inside)
+{
+    const auto current = [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup : QApplication::activeModalWidget();
+    };
+    QPointer<QWidget> before = current();
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = current();
+        if (!window || window == before || !window->isVisible())
+            return;
+        poll.stop();
+        opened = true;
+        QPointer<QWidget> guard = window;
+        inside(window);
+        if (guard && guard->isVisible()) {
+            ADD_FAILURE() << "left open: " << guard->windowTitle().toStdString();
+            guard->close();
+        }
+    });
+    poll.start();
+    trigger();
+    poll.stop();
+    EXPECT_TRUE(opened) << "no dialog or menu opened";
+}
+
+// Chooses the item `title` of the menu that `trigger` opens.
+inline void chooseFromMenu(const std::function<void()>& trigger, const QString& title)
+{
+    withBlockingWindow(trigger, [&](QWidget* window) {
+        auto* menu = qobject_cast<QMenu*>(window);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        FAIL() << "no menu item " << title.toStdString();
+    });
+}
+
+} // namespace input
+} // namespace tovalen::test
