@@ -5,12 +5,16 @@
 #include "JourneyFacts.h"
 #include "JourneyFolder.h"
 #include "JourneyWindow.h"
+#include "PictureProbe.h"
 #include "QtMessageWatch.h"
 #include "TextAgreement.h"
+#include "TurnedPicture.h"
 #include "UserInput.h"
+#include "editor/AssetBrowser.h"
 #include "editor/NameEntrySheet.h"
 #include "editor/PageListModel.h"
 #include "editor/PageListView.h"
+#include "inspector/ColorWell.h"
 #include "inspector/InspectorCard.h"
 #include "inspector/InspectorCardHeader.h"
 #include "inspector/InspectorPanel.h"
@@ -20,9 +24,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -182,6 +189,109 @@ protected:
         EXPECT_EQ(editor->component(textID)->content, facts::typedText);
     }
 
+    // The open "Site Images" sheet.
+    AssetBrowser* assetSheet() const
+    {
+        auto* sheet = editor->window()->findChild<AssetBrowser*>();
+        return sheet && sheet->isVisible() ? sheet : nullptr;
+    }
+
+    void importIntoLibrary(const QString& file)
+    {
+        AssetBrowser* sheet = assetSheet();
+        ASSERT_NE(sheet, nullptr);
+        input::withBlockingWindow([&] { input::click(sheet->importButton()); },
+                                  [&](QWidget* window) {
+                                      auto* panel = qobject_cast<QFileDialog*>(window);
+                                      ASSERT_NE(panel, nullptr);
+                                      ASSERT_NO_FATAL_FAILURE(input::refocus(panel));
+                                      auto* name =
+                                          panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                      ASSERT_NE(name, nullptr);
+                                      ASSERT_TRUE(input::waitFor([name] { return name->hasFocus(); }));
+                                      input::type(file);
+                                      input::key(Qt::Key_Return);
+                                  });
+        ASSERT_NO_FATAL_FAILURE(input::refocus(sheet));
+        ASSERT_TRUE(input::waitFor([sheet] { return sheet->shownAssets().size() == 1; }));
+    }
+
+    void selectOnlyImage()
+    {
+        QListView* grid = assetSheet()->grid();
+        input::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center());
+        ASSERT_TRUE(assetSheet()->selectedID().has_value());
+    }
+
+    // Step 4.
+    void addThePicture()
+    {
+        writeTurnedJpeg(JourneyFolder::file(facts::imageName));
+        EditorToolbar& toolbar = editor->toolbar();
+        input::clickAction(&toolbar, toolbar.assetsAction());
+        ASSERT_TRUE(input::waitFor([this] { return assetSheet() != nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(importIntoLibrary(JourneyFolder::file(facts::imageName)));
+        ASSERT_NO_FATAL_FAILURE(selectOnlyImage());
+        const QString assetID = *assetSheet()->selectedID();
+        input::click(assetSheet()->addButton());
+        ASSERT_TRUE(input::waitFor([this] { return !assetSheet(); })) << "Add to Page closes the sheet";
+        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+        const QList<Component>& components = editor->selectedPage()->sections[0].components;
+        ASSERT_EQ(components.size(), 3);
+        EXPECT_EQ(components[2].kind, ComponentKind::Image);
+        EXPECT_EQ(components[2].assetID, assetID);
+        ASSERT_NO_FATAL_FAILURE(expectUprightPicture(components[2].id));
+    }
+
+    // The canvas draws the turned picture upright: red above blue.
+    void expectUprightPicture(const QUuid& imageID)
+    {
+        ComponentCellItem* cell = nullptr;
+        ASSERT_TRUE(input::waitFor([&] { return (cell = editor->canvas().cellOf(imageID)) != nullptr; }));
+        QWidget* viewport = editor->canvas().viewport();
+        const QRect area = editor->canvas().mapFromScene(cell->sceneBoundingRect()).boundingRect();
+        QImage shot;
+        ASSERT_TRUE(input::waitFor([&] {
+            shot = viewport->grab().toImage();
+            return !pictureBoxes(shot, area).whole().isEmpty();
+        })) << "the picture is drawn";
+        EXPECT_TRUE(pictureBoxes(shot, area).upright());
+    }
+
+    void useThePictureAsSiteIcon()
+    {
+        ASSERT_NO_FATAL_FAILURE(openInspectorGroup(QStringLiteral("Site icon")));
+        auto* choose =
+            input::named<QPushButton>(&editor->inspector(), QStringLiteral("Choose Favicon from Assets…"));
+        ASSERT_NO_FATAL_FAILURE(reveal(choose));
+        input::click(choose);
+        ASSERT_TRUE(input::waitFor([this] { return assetSheet() != nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(selectOnlyImage());
+        const QString assetID = *assetSheet()->selectedID();
+        input::click(assetSheet()->faviconButton());
+        ASSERT_TRUE(input::waitFor([&] { return editor->site().faviconAssetID == assetID; }));
+        if (assetSheet())
+            input::click(assetSheet()->closeButton());
+        ASSERT_TRUE(input::waitFor([this] { return !assetSheet(); }));
+        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+    }
+
+    void colourTheSiteBackground()
+    {
+        ASSERT_NO_FATAL_FAILURE(openInspectorGroup(QStringLiteral("Site layout")));
+        auto* well = input::named<ColorWell>(&editor->inspector(), QStringLiteral("Site background"));
+        ASSERT_NO_FATAL_FAILURE(reveal(well));
+        input::click(well);
+        auto* hex = input::named<QLineEdit>(&editor->inspector(), QStringLiteral("Site Colors hex color"));
+        ASSERT_NO_FATAL_FAILURE(reveal(hex));
+        input::click(hex);
+        ASSERT_TRUE(hex->hasFocus());
+        input::key(Qt::Key_A, Qt::ControlModifier);
+        input::type(facts::siteBackground.name(QColor::HexRgb).toUpper());
+        input::key(Qt::Key_Return);
+        EXPECT_EQ(QColor(editor->site().styles().background()), facts::siteBackground);
+    }
+
     DocumentController documents{std::make_unique<StandardDocumentDialogs>()};
     std::optional<JourneyWindow> editor;
     QUuid textID;
@@ -196,7 +306,11 @@ TEST_F(JourneyFirstRun, BuildsSavesQuitsAndStartsAgainWithThePackage)
     ASSERT_NO_FATAL_FAILURE(startWithNoArguments());
     ASSERT_NO_FATAL_FAILURE(buildTheAboutPage());
     ASSERT_NO_FATAL_FAILURE(typeOnTheCanvas());
-    editor->window()->grab().save(JourneyFolder::screenshot(QStringLiteral("journey-step3.png")));
+    ASSERT_NO_FATAL_FAILURE(addThePicture());
+    ASSERT_NO_FATAL_FAILURE(useThePictureAsSiteIcon());
+    ASSERT_NO_FATAL_FAILURE(colourTheSiteBackground());
+    EXPECT_TRUE(
+        editor->window()->grab().save(JourneyFolder::screenshot(QStringLiteral("journey-window.png"))));
     qunsetenv(JourneyFolder::variable);
 }
 
