@@ -3,6 +3,7 @@
 // the website as a package and quits; then starts the application again with the
 // package (JourneyRestartTest.cpp), as a separate process.
 #include "JourneyFacts.h"
+#include "JourneyFixture.h"
 #include "JourneyFolder.h"
 #include "JourneyWindow.h"
 #include "PictureProbe.h"
@@ -24,7 +25,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
@@ -40,15 +43,9 @@ namespace {
 using namespace test;
 namespace facts = test::journey;
 
-class JourneyFirstRun : public ::testing::Test
+class JourneyFirstRun : public JourneyFixture
 {
 protected:
-    void TearDown() override
-    {
-        for (const QString& message : QtMessageWatch::take())
-            ADD_FAILURE() << "Qt warning: " << message.toStdString();
-    }
-
     // Step 1: one untitled window with the navigator on "Home", the canvas and the inspector.
     void startWithNoArguments()
     {
@@ -83,43 +80,6 @@ protected:
         input::key(Qt::Key_Return);
         ASSERT_TRUE(input::waitFor([&] { return !editor->window()->findChild<NameEntrySheet*>(); }));
         input::refocus(editor->window());
-    }
-
-    // Scrolls the inspector to the group `title` and opens it when it is closed.
-    void openInspectorGroup(const QString& title)
-    {
-        InspectorCard* card = nullptr;
-        for (InspectorCard* candidate : editor->inspector().findChildren<InspectorCard*>())
-            if (candidate->isVisible() && candidate->title() == title)
-                card = candidate;
-        ASSERT_NE(card, nullptr) << "no group " << title.toStdString();
-        auto* panel = editor->inspector().findChild<InspectorPanel*>();
-        ASSERT_NO_FATAL_FAILURE(input::scrollIntoView(panel, card->header()));
-        if (!card->isExpanded())
-            input::click(card->header());
-        ASSERT_TRUE(card->isExpanded()) << title.toStdString();
-    }
-
-    // Scrolls the inspector to `control`.
-    void reveal(QWidget* control)
-    {
-        ASSERT_NE(control, nullptr);
-        input::scrollIntoView(editor->inspector().findChild<InspectorPanel*>(), control);
-    }
-
-    void chooseInPicker(const QString& pickerName, const QString& choice)
-    {
-        auto* picker = input::named<InspectorPicker>(&editor->inspector(), pickerName);
-        ASSERT_NE(picker, nullptr) << pickerName.toStdString();
-        ASSERT_NO_FATAL_FAILURE(reveal(picker));
-        input::click(picker);
-        ASSERT_TRUE(input::waitFor([picker] { return picker->view()->isVisible(); }));
-        const int row = picker->findText(choice);
-        ASSERT_GE(row, 0) << choice.toStdString();
-        for (int step = 0; step < picker->count() && picker->view()->currentIndex().row() != row; ++step)
-            input::key(picker->view()->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
-        input::key(Qt::Key_Return);
-        ASSERT_TRUE(input::waitFor([picker] { return !picker->view()->isVisible(); }));
     }
 
     void addComponent(const QString& menuTitle)
@@ -187,13 +147,6 @@ protected:
         input::key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         agree(QStringLiteral("Ctrl+Shift+Z"));
         EXPECT_EQ(editor->component(textID)->content, facts::typedText);
-    }
-
-    // The open "Site Images" sheet.
-    AssetBrowser* assetSheet() const
-    {
-        auto* sheet = editor->window()->findChild<AssetBrowser*>();
-        return sheet && sheet->isVisible() ? sheet : nullptr;
     }
 
     void importIntoLibrary(const QString& file)
@@ -292,8 +245,42 @@ protected:
         EXPECT_EQ(QColor(editor->site().styles().background()), facts::siteBackground);
     }
 
-    DocumentController documents{std::make_unique<StandardDocumentDialogs>()};
-    std::optional<JourneyWindow> editor;
+    // Step 5, first half: Save As a package, then Quit.
+    void saveAsPackageAndQuit(const QString& package)
+    {
+        input::withBlockingWindow([] { input::key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                                  [&](QWidget* window) { answerFilePanel(window, package); });
+        ASSERT_TRUE(
+            input::waitFor([&] { return QFileInfo::exists(package + QStringLiteral("/website.json")); }));
+        ASSERT_TRUE(input::waitFor([&] { return !editor->window()->isWindowModified(); }));
+        EXPECT_EQ(editor->window()->displayName(), QFileInfo(package).completeBaseName());
+        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+        QPointer<DocumentWindow> window = editor->window();
+        editor.reset();
+        input::key(Qt::Key_Q, Qt::ControlModifier);
+        ASSERT_TRUE(input::waitFor([&] { return window.isNull() && documents.windows().isEmpty(); }));
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+                    std::none_of(QApplication::topLevelWidgets().cbegin(),
+                                 QApplication::topLevelWidgets().cend(),
+                                 [](QWidget* widget) { return widget->isVisible(); }));
+    }
+
+    // Step 5, second half: `tovalen PACKAGE`, this executable again with the rest of the journey.
+    static void startAgainWith(const QString& package)
+    {
+        QProcess restarted;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(JourneyFolder::variable), QFileInfo(package).absolutePath());
+        restarted.setProcessEnvironment(environment);
+        restarted.setProcessChannelMode(QProcess::ForwardedChannels);
+        restarted.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=JourneyAfterRestart.*"), package});
+        ASSERT_TRUE(restarted.waitForStarted(10000));
+        ASSERT_TRUE(restarted.waitForFinished(240000)) << "the restarted journey ends";
+        EXPECT_EQ(restarted.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(restarted.exitCode(), 0) << "the restarted journey passes";
+    }
+
     QUuid textID;
 };
 
@@ -311,7 +298,10 @@ TEST_F(JourneyFirstRun, BuildsSavesQuitsAndStartsAgainWithThePackage)
     ASSERT_NO_FATAL_FAILURE(colourTheSiteBackground());
     EXPECT_TRUE(
         editor->window()->grab().save(JourneyFolder::screenshot(QStringLiteral("journey-window.png"))));
+    const QString package = QDir(folder.path()).filePath(facts::packageName);
+    ASSERT_NO_FATAL_FAILURE(saveAsPackageAndQuit(package));
     qunsetenv(JourneyFolder::variable);
+    startAgainWith(package);
 }
 
 } // namespace

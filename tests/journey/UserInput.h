@@ -129,49 +129,61 @@ inline void clickAction(QToolBar* toolbar, QAction* action)
     click(toolbar->widgetForAction(action));
 }
 
-// Runs `trigger`, which opens a window that blocks in its own event loop (a modal
-// dialog or a menu) and only returns once it is closed; `inside` works the window
-// while it is open. Fails when no window opened, and closes one left open by a
-// failed `inside` so that the journey ends instead of hanging.
-inline void withBlockingWindow(const std::function<void()>& trigger,
-                               const std::function<void(QWidget* window)>& inside)
+// Runs `trigger`, which opens windows that block in their own event loops (modal
+// dialogs, menus), one after the other, each returning only once it is closed; each
+// of `steps` works the next such window while it is open. Fails when one never
+// opened, and closes one left open by a failed step so that the journey ends
+// instead of hanging.
+inline void withBlockingWindows(const std::function<void()>& trigger,
+                                const QList<std::function<void(QWidget* window)>>& steps)
 {
     const auto current = [] {
         QWidget* popup = QApplication::activePopupWidget();
         return popup ? popup : QApplication::activeModalWidget();
     };
-    QPointer<QWidget> before = current();
-    bool opened = false;
+    QPointer<QWidget> handled = current();
+    qsizetype next = 0;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* window = current();
-        if (!window || window == before || !window->isVisible())
+        if (!window || window == handled || !window->isVisible() || next == steps.size())
             return;
-        poll.stop();
-        opened = true;
-        QPointer<QWidget> guard = window;
-        inside(window);
-        if (guard && guard->isVisible()) {
-            ADD_FAILURE() << "left open: " << guard->windowTitle().toStdString();
-            guard->close();
+        handled = window;
+        steps[next++](window);
+        if (handled && handled->isVisible()) {
+            ADD_FAILURE() << "left open: " << handled->windowTitle().toStdString();
+            handled->close();
         }
     });
     poll.start();
     trigger();
     poll.stop();
-    EXPECT_TRUE(opened) << "no dialog or menu opened";
+    EXPECT_EQ(next, steps.size()) << "a dialog or menu did not open";
 }
 
-// Chooses the item `title` of the menu that `trigger` opens.
-inline void chooseFromMenu(const std::function<void()>& trigger, const QString& title)
+inline void withBlockingWindow(const std::function<void()>& trigger,
+                               const std::function<void(QWidget* window)>& step)
+{
+    withBlockingWindows(trigger, {step});
+}
+
+// Chooses the item `title` of the menu that `trigger` opens; `then` work the dialogs
+// that the item opens one after the other.
+inline void chooseFromMenu(const std::function<void()>& trigger, const QString& title,
+                           const QList<std::function<void(QWidget* window)>>& then = {})
 {
     withBlockingWindow(trigger, [&](QWidget* window) {
         auto* menu = qobject_cast<QMenu*>(window);
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions()) {
             if (action->text() == title) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                const QPoint at = menu->actionGeometry(action).center();
+                const auto choose = [menu, at] { QTest::mouseClick(menu, Qt::LeftButton, {}, at); };
+                if (then.isEmpty())
+                    choose();
+                else
+                    withBlockingWindows(choose, then);
                 return;
             }
         }
