@@ -120,7 +120,7 @@ protected:
         CanvasTextItem* item = editor->textItem(textID);
         ASSERT_NE(item, nullptr);
         input::click(editor->canvas().viewport(), editor->viewportCentre(*item));
-        ASSERT_TRUE(item->hasFocus());
+        ASSERT_TRUE(input::waitWhileActive(editor->window(), [item] { return item->hasFocus(); }));
         const auto agree = [&](const QString& when) {
             expectCanvasShowsModel(editor->textItem(textID), editor->component(textID), when);
         };

@@ -12,6 +12,7 @@
 #include "shell/StandardDocumentDialogs.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -67,19 +68,26 @@ protected:
         input::scrollIntoView(editor->inspector().findChild<InspectorPanel*>(), control);
     }
 
+    // Opens `box`'s list with a click and moves to the row with the arrow keys.
+    static void chooseInComboBox(QComboBox* box, int row)
+    {
+        input::click(box);
+        ASSERT_TRUE(input::waitFor([box] { return box->view()->isVisible(); }));
+        for (int step = 0; step < box->count() && box->view()->currentIndex().row() != row; ++step)
+            input::key(box->view()->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+        input::key(Qt::Key_Return);
+        ASSERT_TRUE(input::waitFor([box] { return !box->view()->isVisible(); }));
+        EXPECT_EQ(box->currentIndex(), row);
+    }
+
     void chooseInPicker(const QString& pickerName, const QString& choice)
     {
         auto* picker = input::named<InspectorPicker>(&editor->inspector(), pickerName);
         ASSERT_NE(picker, nullptr) << pickerName.toStdString();
         ASSERT_NO_FATAL_FAILURE(reveal(picker));
-        input::click(picker);
-        ASSERT_TRUE(input::waitFor([picker] { return picker->view()->isVisible(); }));
         const int row = picker->findText(choice);
         ASSERT_GE(row, 0) << choice.toStdString();
-        for (int step = 0; step < picker->count() && picker->view()->currentIndex().row() != row; ++step)
-            input::key(picker->view()->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
-        input::key(Qt::Key_Return);
-        ASSERT_TRUE(input::waitFor([picker] { return !picker->view()->isVisible(); }));
+        chooseInComboBox(picker, row);
     }
 
     // The open "Site Images" sheet.

@@ -7,14 +7,23 @@
 #include "JourneyFolder.h"
 #include "OpenedAddresses.h"
 #include "PictureProbe.h"
+#include "PublishServerPeer.h"
 #include "TextAgreement.h"
 #include "canvas/PageItem.h"
+#include "editor/EditorAlert.h"
 #include "editor/PageListModel.h"
 #include "editor/PageListView.h"
+#include "publish/PublishSession.h"
+#include "publish/PublishingSetupModel.h"
+#include "publishing/PublishSheet.h"
+#include "publishing/PublishingSetupSheet.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -23,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace tovalen {
 namespace {
@@ -137,6 +147,22 @@ protected:
         return canvas.viewport()->grab().toImage();
     }
 
+    // Reads the window's alert, which must start with `start`, and presses its OK.
+    void acknowledgeAlert(const QString& start)
+    {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(input::waitFor([&] {
+            return (box = editor->content().alert()->box()) && box->isVisible();
+        })) << "an alert";
+        alertText = box->text();
+        EXPECT_TRUE(alertText.startsWith(start)) << alertText.toStdString();
+        QAbstractButton* ok = box->buttons().value(0);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        input::click(ok);
+        ASSERT_TRUE(input::waitFor([&] { return !editor->content().alert()->box(); }));
+    }
+
     void exportWithOptimisedImages(const QString& parent)
     {
         EditorToolbar& toolbar = editor->toolbar();
@@ -170,7 +196,8 @@ protected:
             return !exported.isEmpty() && QFileInfo::exists(exported + QStringLiteral("/about-us.html")) &&
                    opened.addresses.contains(QUrl::fromLocalFile(parent));
         })) << "the export ends and shows its folder";
-        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+        ASSERT_NO_FATAL_FAILURE(acknowledgeAlert(QStringLiteral("Exported 2 pages to ") + exported));
+        EXPECT_TRUE(alertText.contains(QStringLiteral("Optimized 1 of 1 images"))) << alertText.toStdString();
 
         QRect page;
         const QImage canvasShot = canvasAtDesktopWidth(page);
@@ -228,7 +255,201 @@ protected:
         EXPECT_TRUE(body.contains(QStringLiteral("About Us")));
     }
 
+    PublishingSetupSheet* setupSheet() const
+    {
+        auto* sheet = editor->window()->findChild<PublishingSetupSheet*>();
+        return sheet && sheet->isVisible() ? sheet : nullptr;
+    }
+    PublishSheet* publishSheet() const
+    {
+        auto* sheet = editor->window()->findChild<PublishSheet*>();
+        return sheet && sheet->isVisible() ? sheet : nullptr;
+    }
+
+    void chooseInPublishMenu(const QString& title)
+    {
+        EditorToolbar& toolbar = editor->toolbar();
+        input::chooseFromMenu([&] { input::clickAction(&toolbar, toolbar.publishAction()); }, title);
+    }
+
+    // Clicks into `field` and types `text` over what it holds.
+    static void fillIn(QWidget* sheet, const QString& fieldName, const QString& text)
+    {
+        auto* field = input::named<QLineEdit>(sheet, fieldName);
+        ASSERT_NE(field, nullptr) << fieldName.toStdString();
+        input::click(field);
+        ASSERT_TRUE(field->hasFocus()) << fieldName.toStdString();
+        input::key(Qt::Key_A, Qt::ControlModifier);
+        input::type(text);
+        EXPECT_EQ(field->text(), text);
+    }
+
+    static void clickSwitchOn(QCheckBox* box)
+    {
+        if (!box->isChecked())
+            input::click(box, QPoint(6, box->height() / 2));
+        EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+    }
+
+    // Step 8: the setup for the test server, tested.
+    void setUpPublishing(const PublishingConnection& connection)
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseInPublishMenu(QStringLiteral("Publishing Setup…")));
+        ASSERT_TRUE(input::waitFor([this] { return setupSheet() != nullptr; }));
+        PublishingSetupSheet* sheet = setupSheet();
+        ASSERT_NO_FATAL_FAILURE(input::refocus(sheet));
+        ASSERT_EQ(sheet->protocolPicker()->currentData().toString(),
+                  connection.protocolName.value_or(QString()));
+        ASSERT_NO_FATAL_FAILURE(fillIn(sheet, QStringLiteral("Server"), connection.host));
+        ASSERT_NO_FATAL_FAILURE(fillIn(sheet, QStringLiteral("Port"), QString::number(connection.port)));
+        ASSERT_NO_FATAL_FAILURE(fillIn(sheet, QStringLiteral("Username"), connection.username));
+        ASSERT_NO_FATAL_FAILURE(fillIn(sheet, QStringLiteral("Remote folder"), connection.remoteFolder));
+        ASSERT_NO_FATAL_FAILURE(fillIn(sheet, QStringLiteral("Password"), PublishServerPeer::password()));
+        input::click(input::named<QPushButton>(sheet, QStringLiteral("Test Connection")));
+        ASSERT_TRUE(input::waitFor([sheet] { return !sheet->model().isRunning(); }, 60000));
+        EXPECT_TRUE(sheet->statusLabel()->text().startsWith(QStringLiteral("Connection successful.")))
+            << sheet->statusLabel()->text().toStdString();
+        ASSERT_TRUE(editor->site().publishingConnection.has_value()) << "a tested connection is kept";
+        EXPECT_EQ(*editor->site().publishingConnection, connection);
+        input::click(input::named<QPushButton>(sheet, QStringLiteral("Close")));
+        ASSERT_TRUE(input::waitFor([this] { return !setupSheet(); }));
+        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+    }
+
+    // Opens the publish sheet and waits until it has compared the site with the server.
+    PublishSheet* openPublishSheet()
+    {
+        [&] { ASSERT_NO_FATAL_FAILURE(chooseInPublishMenu(QStringLiteral("Publish Website…"))); }();
+        PublishSheet* sheet = nullptr;
+        const bool ready = input::waitFor(
+            [&] { return (sheet = publishSheet()) && !sheet->session().state().preparing; }, 60000);
+        if (!ready)
+            return nullptr;
+        [&] { ASSERT_NO_FATAL_FAILURE(input::refocus(sheet)); }();
+        return sheet;
+    }
+
+    // Enters the password and starts the sheet's run with its main button, answering
+    // the question about items to review.
+    void runWithPassword(PublishSheet* sheet)
+    {
+        ASSERT_NO_FATAL_FAILURE(fillIn(sheet, QStringLiteral("Password"), PublishServerPeer::password()));
+        input::click(sheet->publishButton());
+        if (QMessageBox* question = sheet->confirmationAlert()) {
+            for (QAbstractButton* button : question->buttons())
+                if (button->text() == QStringLiteral("Publish Anyway"))
+                    input::click(button);
+        }
+        ASSERT_TRUE(input::waitFor([sheet] { return !sheet->session().state().isBusy(); }, 120000));
+    }
+
+    void closePublishSheet(PublishSheet* sheet)
+    {
+        input::click(sheet->closeButton());
+        ASSERT_TRUE(input::waitFor([this] { return !publishSheet(); }));
+        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+    }
+
+    void publishWithBackup()
+    {
+        PublishSheet* sheet = openPublishSheet();
+        ASSERT_NE(sheet, nullptr) << "the publish sheet is ready";
+        clickSwitchOn(sheet->backupSwitch());
+        ASSERT_NO_FATAL_FAILURE(runWithPassword(sheet));
+        std::cout << "published: " << sheet->statusLabel()->text().toStdString() << '\n';
+        ASSERT_NO_FATAL_FAILURE(closePublishSheet(sheet));
+    }
+
+    // Selects the last word of the text on the canvas and types `word` over it.
+    void changeTheLastWord(const QString& word)
+    {
+        const QUuid textID = editor->selectedPage()->sections[0].components[1].id;
+        CanvasTextItem* item = editor->textItem(textID);
+        ASSERT_NE(item, nullptr);
+        input::click(editor->canvas().viewport(), editor->viewportCentre(*item));
+        ASSERT_TRUE(input::waitWhileActive(editor->window(), [item] { return item->hasFocus(); }));
+        input::key(Qt::Key_End);
+        for (int i = 0; i < 4; ++i)
+            input::key(Qt::Key_Left, Qt::ShiftModifier);
+        input::type(word, [&](const QString&) {
+            expectCanvasShowsModel(editor->textItem(textID), editor->component(textID),
+                                   QStringLiteral("changing"));
+        });
+        EXPECT_EQ(editor->component(textID)->content, facts::typedText.chopped(4) + word);
+    }
+
+    QString remoteText(const QString& name) const
+    {
+        QFile file(QDir(server.home()).filePath(remoteFolder + u'/' + name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    void publishTwiceAndRestore()
+    {
+        ASSERT_TRUE(server.skipReason.isEmpty()) << server.skipReason.toStdString();
+        ASSERT_TRUE(server.failure.isEmpty()) << server.failure.toStdString();
+        ASSERT_TRUE(QDir(server.home()).mkpath(remoteFolder));
+        PublishingTools tools = editor->view().publishingTools();
+        // Trusts the server's throwaway certificate authority; verification stays on.
+        tools.curl = server.trusting();
+        // No Secret Service runs here: a keyring of the test's own that keeps nothing.
+        tools.keyring.password = [](const QString&) { return QString(); };
+        tools.keyring.save = [](const QString&, const QString&) {};
+        tools.keyring.remove = [](const QString&) {};
+        editor->view().setPublishingTools(tools);
+
+        ASSERT_NO_FATAL_FAILURE(setUpPublishing(server.connection(remoteFolder)));
+        server.clearLog();
+        ASSERT_NO_FATAL_FAILURE(publishWithBackup());
+        const QStringList firstUploads = server.commands(QStringLiteral("STOR"));
+        EXPECT_TRUE(firstUploads.contains(QStringLiteral("STOR about-us.html")))
+            << firstUploads.join(u' ').toStdString();
+        EXPECT_TRUE(remoteText(QStringLiteral("about-us.html")).contains(QStringLiteral("done")));
+
+        ASSERT_NO_FATAL_FAILURE(changeTheLastWord(QStringLiteral("soon")));
+        server.clearLog();
+        ASSERT_NO_FATAL_FAILURE(publishWithBackup());
+        EXPECT_EQ(server.commands(QStringLiteral("STOR")), QStringList{QStringLiteral("STOR about-us.html")})
+            << "only the changed page is uploaded";
+        EXPECT_TRUE(remoteText(QStringLiteral("about-us.html")).contains(QStringLiteral("soon")));
+
+        ASSERT_NO_FATAL_FAILURE(restoreTheFirstBackup());
+        EXPECT_TRUE(remoteText(QStringLiteral("about-us.html")).contains(QStringLiteral("done")))
+            << "the first version is back";
+        EXPECT_FALSE(remoteText(QStringLiteral("about-us.html")).contains(QStringLiteral("soon")));
+    }
+
+    void restoreTheFirstBackup()
+    {
+        PublishSheet* sheet = openPublishSheet();
+        ASSERT_NE(sheet, nullptr);
+        QComboBox* versions = sheet->backupPicker();
+        ASSERT_TRUE(versions->isVisible());
+        QStringList items;
+        for (int i = 0; i < versions->count(); ++i)
+            items << versions->itemText(i);
+        std::cout << "backups: " << items.join(QStringLiteral(" | ")).toStdString() << '\n';
+        // The oldest backup that holds files: the first publish's, taken before the
+        // second replaced them (the one before the first publish found nothing to keep).
+        int first = -1;
+        for (int row = versions->count() - 1; row > 0 && first < 0; --row)
+            if (!versions->itemText(row).endsWith(QStringLiteral(" 0 files")))
+                first = row;
+        ASSERT_GT(first, 0) << "a backup to restore";
+        ASSERT_NO_FATAL_FAILURE(chooseInComboBox(versions, first));
+        input::click(sheet->reviewRestoreButton());
+        ASSERT_TRUE(input::waitFor([sheet] { return !sheet->session().state().preparing; }, 60000));
+        ASSERT_TRUE(sheet->session().state().restoring) << sheet->statusLabel()->text().toStdString();
+        EXPECT_EQ(sheet->publishButton()->text(), QStringLiteral("Restore Files Now"));
+        ASSERT_NO_FATAL_FAILURE(runWithPassword(sheet));
+        std::cout << "restored: " << sheet->statusLabel()->text().toStdString() << '\n';
+        ASSERT_NO_FATAL_FAILURE(closePublishSheet(sheet));
+    }
+
     OpenedAddresses opened;
+    QString alertText;
+    PublishServerPeer server{true};
+    const QString remoteFolder = QStringLiteral("site");
 };
 
 TEST_F(JourneyAfterRestart, ShowsTheSavedSiteExportsPreviewsAndPublishes)
@@ -238,6 +459,7 @@ TEST_F(JourneyAfterRestart, ShowsTheSavedSiteExportsPreviewsAndPublishes)
     ASSERT_NO_FATAL_FAILURE(openedThePackage());
     ASSERT_NO_FATAL_FAILURE(exportAndCompareWithTheBrowser());
     ASSERT_NO_FATAL_FAILURE(openTheBrowserPreview());
+    ASSERT_NO_FATAL_FAILURE(publishTwiceAndRestore());
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace tovalen::test {
 
@@ -28,22 +31,17 @@ public:
     }
 
 private:
-    // Lines the web engine prints while it starts on a machine without a GPU and as
-    // root; neither is a fault of the application.
+    // Messages that are no fault of the application, each with its reason. None is
+    // needed on this machine: under Xvfb the web engine's start-up notes (the sandbox
+    // turned off for root, the GL fallback) are written by Chromium straight to
+    // stderr, and its "qt.webenginecontext" summary is an info message, so neither
+    // reaches this handler as a warning. Add a line here only with its reason.
     static bool allowed(const QString& message)
     {
-        static const QRegularExpression known[] = {
-            // Chromium's own GPU process finds no hardware GL under Xvfb and falls back
-            // to software drawing.
-            QRegularExpression(QStringLiteral("Failed to (create|make current|initialize).*(GL|EGL|GBM)")),
-            // The sandbox is off on purpose: the tests run as root, where it cannot start.
-            QRegularExpression(QStringLiteral("[Ss]andbox")),
-        };
-        for (const QRegularExpression& pattern : known) {
-            if (pattern.match(message).hasMatch())
-                return true;
-        }
-        return false;
+        static const QList<QRegularExpression> known;
+        return std::any_of(known.cbegin(), known.cend(), [&message](const QRegularExpression& line) {
+            return line.match(message).hasMatch();
+        });
     }
 
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)

@@ -48,10 +48,47 @@ template <typename T = QWidget> T* named(QWidget* root, const QString& name)
     return nullptr;
 }
 
+// Xvfb runs no window manager: when a dialog closes, nothing gives the focus back to
+// the window below it. The journey does what a window manager would.
+inline void refocus(QWidget* window)
+{
+    ASSERT_TRUE(QTest::qWaitFor(
+        [window] {
+            // Asked again while a focus change of a window that just closed arrives late.
+            if (QApplication::activeWindow() != window)
+                window->activateWindow();
+            return QApplication::activeWindow() == window;
+        },
+        10000))
+        << "the window does not become active";
+}
+
+// Waits until `done` holds, keeping `window` active meanwhile as a window manager
+// does once the dialogs over it have gone.
+template <typename Predicate> bool waitWhileActive(QWidget* window, Predicate done)
+{
+    return QTest::qWaitFor(
+        [&] {
+            if (QApplication::activeWindow() != window && !QApplication::activeModalWidget())
+                window->activateWindow();
+            return done();
+        },
+        10000);
+}
+
 inline void click(QWidget* widget, QPoint at = {})
 {
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(widget->isVisible() && widget->isEnabled()) << accessibleName(widget).toStdString();
+    // A click activates the window it lands in, as the window manager's click to focus
+    // does; a popup takes the click itself.
+    // QTest delivers a click whatever stands in front; a user's click would be blocked.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (QApplication::activePopupWidget())
+        return QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    ASSERT_TRUE(!modal || modal == widget->window())
+        << "a modal window is in the way: " << modal->windowTitle().toStdString();
+    ASSERT_NO_FATAL_FAILURE(refocus(widget->window()));
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
 }
 
@@ -91,16 +128,6 @@ inline void type(const QString& text, const std::function<void(const QString& ty
         if (each)
             each(text.left(i));
     }
-}
-
-// Xvfb runs no window manager: when a dialog closes, nothing gives the focus back to
-// the window below it. The journey does what a window manager would.
-inline void refocus(QWidget* window)
-{
-    if (QApplication::activeWindow() == window)
-        return;
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
 // Turns the mouse wheel over `area` until `target` is wholly in its viewport.
