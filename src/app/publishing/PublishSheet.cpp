@@ -2,10 +2,12 @@
 
 #include "common/ByteCount.h"
 #include "common/Error.h"
+#include "common/MomentText.h"
 #include "editor/EditorTextStyles.h"
 #include "editor/SiteCheckView.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishSession.h"
+#include "publishing/BackupManagerSheet.h"
 #include "publishing/PublishingSheetWidgets.h"
 #include "render/SiteCheck.h"
 
@@ -18,7 +20,6 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,11 +40,6 @@ constexpr int publishPanelPadding = 10;
 constexpr int publishListHeight = 190;
 constexpr int publishStatusLines = 8;
 const QString middleDot = QStringLiteral(" \u00B7 ");
-
-QString publishDateText(const QDateTime& moment)
-{
-    return QLocale().toString(moment.toLocalTime(), QLocale::ShortFormat);
-}
 
 QString destinationText(const PublishingConnection& connection)
 {
@@ -190,7 +186,13 @@ QWidget* PublishSheet::makeBackupRows()
     layout->setSpacing(publishSheetSpacing);
     m_backupRow = new QWidget;
     m_backupBeforeUpload = new QCheckBox(QStringLiteral("Create a local backup before uploading"));
-    publishRow(m_backupRow)->addWidget(m_backupBeforeUpload);
+    QHBoxLayout* backupRow = publishRow(m_backupRow);
+    backupRow->addWidget(m_backupBeforeUpload);
+    backupRow->addStretch(1);
+    m_manageBackups = PublishingSheetWidgets::button(QStringLiteral("Manage Backups\u2026"));
+    m_manageBackups->setToolTip(QStringLiteral(
+        "View backup sizes, reveal backups in the file manager, or move older backups to Trash"));
+    backupRow->addWidget(m_manageBackups);
     layout->addWidget(m_backupRow);
     m_pickerRow = new QWidget;
     QHBoxLayout* picker = publishRow(m_pickerRow);
@@ -274,6 +276,7 @@ void PublishSheet::connectControls()
     });
     connect(m_reviewRestore, &QPushButton::clicked, m_session, &PublishSession::reviewRestore);
     connect(m_reviewIssues, &QPushButton::clicked, this, &PublishSheet::showSiteCheck);
+    connect(m_manageBackups, &QPushButton::clicked, this, &PublishSheet::showBackupManager);
     connect(m_returnToSite, &QPushButton::clicked, m_session, &PublishSession::prepare);
     connect(m_password, &QLineEdit::textEdited, m_session, &PublishSession::setPassword);
     connect(m_loadPassword, &QPushButton::clicked, this, &PublishSheet::loadSavedPassword);
@@ -368,7 +371,7 @@ void PublishSheet::updateLastPublish()
     }
     const PublishSummary& summary = *state.lastPublish;
     m_lastPublishLines->setPalette(palette());
-    m_lastPublishLines->setText(publishDateText(summary.completedAt) + u'\n' + summary.destination + u'\n' +
+    m_lastPublishLines->setText(momentText(summary.completedAt) + u'\n' + summary.destination + u'\n' +
                                 QString::number(summary.uploadedFileCount) + QStringLiteral(" files") +
                                 middleDot + byteCountText(summary.uploadedBytes));
 }
@@ -381,7 +384,7 @@ void PublishSheet::updateBackupPicker()
         m_backupPicker->clear();
         m_backupPicker->addItem(QStringLiteral("Choose a version"));
         for (const PublishBackup& backup : state.backups)
-            m_backupPicker->addItem(publishDateText(backup.createdAt) + middleDot +
+            m_backupPicker->addItem(momentText(backup.createdAt) + middleDot +
                                         QString::number(backup.fileCount) + QStringLiteral(" files"),
                                     backup.id);
     }
@@ -486,6 +489,26 @@ void PublishSheet::siteCheckClosed()
         m_openIssue(issue);
 }
 
+void PublishSheet::showBackupManager()
+{
+    if (m_backupManager || m_left || !m_site.publishingConnection)
+        return;
+    auto* sheet = new BackupManagerSheet(*m_site.publishingConnection, m_tools, this);
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        m_backupManager = nullptr;
+        sheet->deleteLater();
+        if (!m_left)
+            m_session->reloadBackups();
+    });
+    m_backupManager = sheet;
+    sheet->open();
+}
+
+BackupManagerSheet* PublishSheet::backupManagerSheet() const
+{
+    return m_backupManager;
+}
+
 QDialog* PublishSheet::siteCheckSheet() const
 {
     return m_siteCheck;
@@ -549,6 +572,8 @@ void PublishSheet::leave()
         m_confirmation->close();
     if (m_siteCheck)
         m_siteCheck->close();
+    if (m_backupManager)
+        m_backupManager->close();
     disconnect(m_session, nullptr, this, nullptr);
     m_session->close();
     ++m_sessionCloses;

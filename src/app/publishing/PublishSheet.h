@@ -24,6 +24,7 @@ class QWidget;
 
 namespace tovalen {
 
+class BackupManagerSheet;
 class PublishSession;
 
 // The sheet that publishes the website, or restores a local backup, to the stored
@@ -45,6 +46,9 @@ public:
     QFrame* lastPublishPanel() const { return m_lastPublishPanel; }
     QLabel* checkLabel() const { return m_checkLabel; }
     QCheckBox* backupSwitch() const { return m_backupBeforeUpload; }
+    QPushButton* manageBackupsButton() const { return m_manageBackups; }
+    // The backup manager opened over this sheet, if any.
+    BackupManagerSheet* backupManagerSheet() const;
     QComboBox* backupPicker() const { return m_backupPicker; }
     QPushButton* reviewRestoreButton() const { return m_reviewRestore; }
     QPushButton* returnButton() const { return m_returnToSite; }
@@ -89,6 +93,7 @@ private:
     void confirmFindings(qsizetype findings);
     void showSiteCheck();
     void siteCheckClosed();
+    void showBackupManager();
     void loadSavedPassword();
     void leave();
 
@@ -113,6 +118,8 @@ private:
     QPointer<QDialog> m_siteCheck;
     QWidget* m_backupRow = nullptr;
     QCheckBox* m_backupBeforeUpload = nullptr;
+    QPushButton* m_manageBackups = nullptr;
+    QPointer<BackupManagerSheet> m_backupManager;
     QWidget* m_pickerRow = nullptr;
     QComboBox* m_backupPicker = nullptr;
     QPushButton* m_reviewRestore = nullptr;

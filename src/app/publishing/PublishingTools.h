@@ -22,6 +22,10 @@ struct PublishingTools
     PublishStaging::Exporter exporter = PublishStaging::rendererExport();
     // Opens an http or https address in the browser; empty: the desktop's default.
     std::function<void(const QUrl& address)> openAddress;
+    // Opens a folder in the file manager, answering whether it could; empty: the desktop's.
+    std::function<bool(const QString& folder)> openFolder;
+    // Shows an item selected in the file manager; empty: the desktop's.
+    std::function<void(const QString& item)> revealItem;
     // Empty: the FTP or SFTP test of the connection with the two programs above.
     std::function<ConnectionTestRun::Work(const PublishingConnection& connection, const QString& password)>
         connectionTest;

@@ -1,18 +1,15 @@
 #include "shell/StandardDocumentDialogs.h"
 
 #include "shell/ApplicationInfo.h"
+#include "shell/FileManager.h"
 #include "shell/PackageType.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 namespace tovalen {
 
@@ -146,13 +143,7 @@ std::optional<QString> StandardDocumentDialogs::chooseDiagnosticReportLocation(Q
 
 void StandardDocumentDialogs::revealFile(const QString& path)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    FileManager::revealItem(path);
 }
 
 } // namespace tovalen

@@ -68,7 +68,11 @@ struct PublishSession::Job
 PublishSession::PublishSession(Website site, PublishStaging::Exporter exporter, CurlProgram program,
                                QObject* parent)
     : QObject(parent), m_site(std::move(site)), m_exporter(std::move(exporter)), m_program(std::move(program))
-{}
+{
+    // Destructors run too late for that: by then the application object is gone.
+    if (const QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &PublishSession::close);
+}
 
 PublishSession::~PublishSession()
 {
@@ -277,6 +281,26 @@ void PublishSession::reviewRestore()
             changed();
             Q_EMIT restoreReviewEnded();
         });
+}
+
+void PublishSession::reloadBackups()
+{
+    if (m_closed || !m_site.publishingConnection)
+        return;
+    try {
+        m_state.backups = PublishBackups::list(*m_site.publishingConnection);
+    } catch (const Error& error) {
+        m_state.status = QStringLiteral("Could not refresh backups: ") + error.text();
+        changed();
+        return;
+    }
+    const bool listed =
+        m_state.selectedBackupID &&
+        std::any_of(m_state.backups.cbegin(), m_state.backups.cend(),
+                    [this](const PublishBackup& backup) { return backup.id == *m_state.selectedBackupID; });
+    if (!listed)
+        m_state.selectedBackupID.reset();
+    changed();
 }
 
 void PublishSession::cancelUpload()

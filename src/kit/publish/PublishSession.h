@@ -19,7 +19,8 @@ namespace tovalen {
 // every change back in order. A sheet shows state() and calls the operations; the
 // session may outlive it. close() (and the destructor) cancels all work, waits for
 // it (so the publishing lock is released), clears the password and removes the
-// staged folder.
+// staged folder. A session still open when the application quits closes itself
+// before the application winds down, so no curl outlives it.
 class PublishSession : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,10 @@ public:
     void publish();
     // Checks and copies the selected backup for a restore; restoreReviewEnded() follows when it started.
     void reviewRestore();
+    // Reads the destination's backups again, as after the backup manager has
+    // closed: a choice that is no longer listed is dropped; a failure keeps the
+    // list and says why in the status.
+    void reloadBackups();
     // The sheet's "Cancel Upload".
     void cancelUpload();
     void close();

@@ -1,7 +1,9 @@
 // The publish sheet on real widgets against the FTP test server.
 #include "publishing/PublishSheet.h"
+#include "../editor/EditorTestSupport.h"
 #include "../editor/WidgetTestSupport.h"
 #include "PublishingSheetServerTest.h"
+#include "StoredBackup.h"
 #include "WaitUntil.h"
 #include "common/FileWriting.h"
 #include "editor/EditorSheetHost.h"
@@ -11,6 +13,8 @@
 #include "publish/PublishHistory.h"
 #include "publish/PublishLock.h"
 #include "publish/PublishSession.h"
+#include "publish/PublishingKeychain.h"
+#include "publishing/BackupManagerSheet.h"
 #include "render/SiteCheck.h"
 
 #include <QCheckBox>
@@ -20,11 +24,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest/QTest>
 
@@ -49,6 +55,26 @@ PublishStaging::Exporter writingStaged(std::shared_ptr<StagedFiles> files)
         };
 }
 
+// This process's curl children, also those that ended and wait to be reaped.
+int curlChildren()
+{
+    int count = 0;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString& entry : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."; the name may hold spaces.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (line.mid(open + 1, close - open - 1) == "curl" && fields.size() > 1 && fields[1] == self)
+            ++count;
+    }
+    return count;
+}
+
 class PublishSheetTest : public test::PublishingSheetServerTest
 {
 protected:
@@ -60,23 +86,31 @@ protected:
         EditorToolbar toolbar{*harness.view};
         QList<QUrl> opened;
 
+        // Without staged files the renderer exports the website.
         Window(const PublishingConnection& connection, std::shared_ptr<StagedFiles> files,
-               QString keyringPassword)
-            : harness(siteWith(connection))
+               QString keyringPassword, Website site = Website())
+            : harness(siteWith(connection, std::move(site)))
         {
             PublishingTools tools = trustingTools();
-            tools.exporter = writingStaged(std::move(files));
+            if (files)
+                tools.exporter = writingStaged(std::move(files));
             tools.keyring.password = [keyringPassword](const QString&) { return keyringPassword; };
             tools.openAddress = [this](const QUrl& address) { opened.append(address); };
             harness.view->setPublishingTools(tools);
             harness.view->contentShown();
         }
 
-        static Website siteWith(const PublishingConnection& connection)
+        static Website siteWith(const PublishingConnection& connection, Website site)
         {
-            Website site;
             site.publishingConnection = connection;
             return site;
+        }
+
+        void useKeyring(std::function<QString(const QString& account)> password)
+        {
+            PublishingTools tools = harness.view->publishingTools();
+            tools.keyring.password = std::move(password);
+            harness.view->setPublishingTools(tools);
         }
 
         PublishSheet* open()
@@ -106,6 +140,37 @@ protected:
     }
 
     QString remote() const { return server->home() + u'/' + remoteFolder; }
+
+    // Opens the sheet, publishes what it lists and closes it.
+    static void publishOnce(Window& window)
+    {
+        QPointer<PublishSheet> sheet = window.open();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(prepared(*sheet));
+        enterPasswordAndPublish(*sheet);
+        ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+        EXPECT_TRUE(sheet->session().state().status.startsWith("Published "))
+            << sheet->session().state().status.toStdString();
+        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    }
+
+    // The slow listener, and a large file that keeps an upload to it going.
+    PublishingConnection slowDestination()
+    {
+        (*files)["big.bin"] = QByteArray(400000, 'b');
+        return server->connection(remoteFolder, QStringLiteral("slow"));
+    }
+
+    // Prepares, publishes and waits until curl is uploading; `staged` is the staged folder.
+    static void startUploading(PublishSheet& sheet, QString& staged)
+    {
+        ASSERT_TRUE(prepared(sheet));
+        staged = sheet.session().state().folder.value_or(QString());
+        ASSERT_FALSE(staged.isEmpty());
+        enterPasswordAndPublish(sheet);
+        ASSERT_TRUE(
+            waitUntil([&] { return sheet.session().state().startedUploading && curlChildren() > 0; }));
+    }
 
     std::shared_ptr<StagedFiles> files = std::make_shared<StagedFiles>(StagedFiles{
         {"index.html", "<h1>Home</h1>"},
@@ -141,9 +206,11 @@ void clickSwitch(QCheckBox* toggle)
 Controls controlsOf(const PublishSheet& sheet)
 {
     const bool options = sheet.uploadAllSwitch()->isEnabled() && sheet.passwordField()->isEnabled() &&
-                         sheet.loadPasswordButton()->isEnabled() && sheet.backupSwitch()->isEnabled();
+                         sheet.loadPasswordButton()->isEnabled() && sheet.backupSwitch()->isEnabled() &&
+                         sheet.manageBackupsButton()->isEnabled();
     const bool optionsOff = !sheet.uploadAllSwitch()->isEnabled() && !sheet.passwordField()->isEnabled() &&
-                            !sheet.loadPasswordButton()->isEnabled() && !sheet.backupSwitch()->isEnabled();
+                            !sheet.loadPasswordButton()->isEnabled() && !sheet.backupSwitch()->isEnabled() &&
+                            !sheet.manageBackupsButton()->isEnabled();
     EXPECT_TRUE(options || optionsOff) << "the option controls disagree";
     EXPECT_TRUE(sheet.openPublishedButton()->isEnabled());
     return {options, sheet.cancelUploadButton()->isEnabled(), sheet.closeButton()->isEnabled(),
@@ -203,8 +270,7 @@ TEST_F(PublishSheetTest, PublishesEverythingStagedAndCleansUpOnClose)
 TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock)
 {
     const QtWarningGuard warnings;
-    (*files)["big.bin"] = QByteArray(400000, 'b');
-    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    const PublishingConnection connection = slowDestination();
     Window window(connection, files, QString());
     PublishSheet* sheet = window.open();
     ASSERT_NE(sheet, nullptr);
@@ -232,21 +298,18 @@ TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock
 TEST_F(PublishSheetTest, ClosingTheWindowMidUploadClosesTheSessionOnce)
 {
     const QtWarningGuard warnings;
-    (*files)["big.bin"] = QByteArray(400000, 'b');
-    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    const PublishingConnection connection = slowDestination();
     auto window = std::make_unique<Window>(connection, files, QString());
     QPointer<PublishSheet> sheet = window->open();
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(prepared(*sheet));
-    const QString staged = sheet->session().state().folder.value_or(QString());
-    ASSERT_FALSE(staged.isEmpty());
-    enterPasswordAndPublish(*sheet);
-    ASSERT_TRUE(waitUntil([&] { return sheet->session().state().uploading; }));
+    QString staged;
+    ASSERT_NO_FATAL_FAILURE(startUploading(*sheet, staged));
     int closes = 0;
     QObject::connect(sheet.data(), &QObject::destroyed, [&] { closes = 1; });
     window->harness.content.reset();
     EXPECT_FALSE(sheet);
     EXPECT_EQ(closes, 1);
+    EXPECT_EQ(curlChildren(), 0);
     EXPECT_FALSE(QFileInfo::exists(staged));
     EXPECT_NO_THROW(PublishHistory::lock(connection));
 }
@@ -283,18 +346,10 @@ TEST_F(PublishSheetTest, RestoringTheNewestBackupPutsTheReplacedFilesBack)
     const QtWarningGuard warnings;
     const PublishingConnection connection = server->connection(remoteFolder);
     Window window(connection, files, QString());
-    auto publishOnce = [&] {
-        QPointer<PublishSheet> sheet = window.open();
-        ASSERT_TRUE(sheet);
-        ASSERT_TRUE(prepared(*sheet));
-        enterPasswordAndPublish(*sheet);
-        ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
-        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
-    };
-    publishOnce();
+    ASSERT_NO_FATAL_FAILURE(publishOnce(window));
     const QByteArray first = files->value("index.html");
     (*files)["index.html"] = "<h1>Changed</h1>";
-    publishOnce();
+    ASSERT_NO_FATAL_FAILURE(publishOnce(window));
 
     PublishSheet* sheet = window.open();
     ASSERT_NE(sheet, nullptr);
@@ -376,4 +431,158 @@ TEST_F(PublishSheetTest, AFindingChosenInTheSiteCheckIsShownInTheEditor)
     EXPECT_EQ(sheet->session().state().password, "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(sheet);
+}
+
+// Quitting does not wait for windows to go: the application's end closes the session
+// itself, cancelling the upload and reaping curl before anything is destroyed.
+TEST_F(PublishSheetTest, QuittingMidUploadClosesTheSession)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = slowDestination();
+    Window window(connection, files, QString());
+    QPointer<PublishSheet> sheet = window.open();
+    ASSERT_TRUE(sheet);
+    QString staged;
+    ASSERT_NO_FATAL_FAILURE(startUploading(*sheet, staged));
+
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(curlChildren(), 0);
+    EXPECT_FALSE(sheet->session().state().uploading);
+    EXPECT_TRUE(sheet->session().state().status.startsWith("Upload canceled."))
+        << sheet->session().state().status.toStdString();
+    EXPECT_TRUE(sheet->session().state().password.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+// A keyring that fails: its text in the status line, and nothing else changes.
+TEST_F(PublishSheetTest, LoadingASavedPasswordThatFailsOnlySaysWhy)
+{
+    const QtWarningGuard warnings;
+    Window window(server->connection(remoteFolder), files, QString());
+    window.useKeyring(
+        [](const QString&) -> QString { throw PublishingKeychain::failure(7, "The keyring is locked."); });
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    QTest::keyClicks(sheet->passwordField(), "typed");
+    const PublishState before = sheet->session().state();
+    const Controls controls = controlsOf(*sheet);
+
+    QTest::mouseClick(sheet->loadPasswordButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->statusLabel()->text(), "The keyring is locked.");
+    const PublishState& after = sheet->session().state();
+    EXPECT_EQ(after.status, "The keyring is locked.");
+    EXPECT_EQ(sheet->passwordField()->text(), "typed");
+    EXPECT_EQ(after.password, "typed");
+    EXPECT_EQ(after.folder, before.folder);
+    EXPECT_EQ(after.files, before.files);
+    EXPECT_EQ(after.uploadAll, before.uploadAll);
+    EXPECT_EQ(after.backupBeforeUpload, before.backupBeforeUpload);
+    EXPECT_EQ(after.selectedBackupID, before.selectedBackupID);
+    EXPECT_EQ(controlsOf(*sheet), controls);
+    EXPECT_EQ(sheet->fileList()->model()->rowCount(), files->size());
+}
+
+// The renderer's export, published, then one word changed: only that page goes up
+// again, after the backup has fetched the copy it replaces.
+TEST_F(PublishSheetTest, ChangingOneWordUploadsOnlyItsPage)
+{
+    const QtWarningGuard warnings;
+    const test::SampleEditorSite sample;
+    Window window(server->connection(remoteFolder), nullptr, QString(), sample.site);
+    ASSERT_NO_FATAL_FAILURE(publishOnce(window));
+    ASSERT_FALSE(server->commands("STOR").isEmpty());
+
+    Website changed = window.harness.site();
+    Component& text = changed.pages[0].sections[0].components[1];
+    ASSERT_EQ(text.content, "Some words");
+    text.content = QStringLiteral("Some sentences");
+    window.harness.document.edit(changed);
+    server->clearLog();
+    ASSERT_NO_FATAL_FAILURE(publishOnce(window));
+
+    const QStringList log = server->log();
+    EXPECT_EQ(server->commands("STOR"), QStringList{"STOR index.html"}) << log.join(u'\n').toStdString();
+    EXPECT_LT(log.indexOf("RETR index.html"), log.indexOf("STOR index.html"))
+        << log.join(u'\n').toStdString();
+    QFile page(remote() + "/index.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("Some sentences"));
+}
+
+// The picker follows what the backup manager moved to the trash.
+TEST_F(PublishSheetTest, ThePickerForgetsBackupsMovedToTheTrash)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = server->connection(remoteFolder);
+    const QDateTime base(QDate(2026, 2, 2), QTime(8, 0), Qt::UTC);
+    const PublishBackup older =
+        test::storeBackup(connection, connection, base, {{"index.html", 10, QString(64, u'a')}});
+    const PublishBackup newer =
+        test::storeBackup(connection, connection, base.addSecs(60), {{"index.html", 12, QString(64, u'b')}});
+    Window window(connection, files, QString());
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->manageBackupsButton()->isEnabled());
+    ASSERT_TRUE(prepared(*sheet));
+    ASSERT_EQ(sheet->backupPicker()->count(), 3);
+    EXPECT_EQ(sheet->manageBackupsButton()->toolTip(),
+              "View backup sizes, reveal backups in the file manager, or move older backups to Trash");
+
+    auto trashInManager = [&](const PublishBackup& backup) {
+        QTest::mouseClick(sheet->manageBackupsButton(), Qt::LeftButton);
+        QPointer<BackupManagerSheet> manager = sheet->backupManagerSheet();
+        ASSERT_TRUE(manager);
+        QListWidget* list = manager->backupList();
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toUuid() == backup.id)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(manager->manager().selection(), backup.id);
+        QTest::mouseClick(manager->trashButton(), Qt::LeftButton);
+        ASSERT_NE(manager->trashAlert(), nullptr);
+        for (QAbstractButton* button : manager->trashAlert()->buttons())
+            if (button->text() == "Move to Trash")
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(manager->doneButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet->backupManagerSheet(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(manager);
+    };
+
+    // The chosen backup goes: the choice goes with it.
+    QTest::keyClick(sheet->backupPicker(), Qt::Key_Down);
+    ASSERT_EQ(sheet->session().state().selectedBackupID, newer.id);
+    trashInManager(newer);
+    EXPECT_EQ(sheet->backupPicker()->count(), 2);
+    EXPECT_EQ(sheet->session().state().selectedBackupID, std::nullopt);
+    EXPECT_EQ(sheet->backupPicker()->currentIndex(), 0);
+    EXPECT_FALSE(sheet->reviewRestoreButton()->isEnabled());
+    EXPECT_TRUE(sheet->backupPicker()->isVisibleTo(sheet));
+
+    // The last one goes: no picker.
+    trashInManager(older);
+    EXPECT_TRUE(sheet->session().state().backups.isEmpty());
+    EXPECT_FALSE(sheet->backupPicker()->isVisibleTo(sheet));
+    EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
+
+    // The window goes while the manager asks its question: everything goes with it.
+    const PublishBackup last = test::storeBackup(connection, connection, base, {});
+    QTest::mouseClick(sheet->manageBackupsButton(), Qt::LeftButton);
+    QPointer<BackupManagerSheet> manager = sheet->backupManagerSheet();
+    ASSERT_TRUE(manager);
+    QListWidget* list = manager->backupList();
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(manager->trashButton(), Qt::LeftButton);
+    QPointer<QMessageBox> alert = manager->trashAlert();
+    ASSERT_TRUE(alert);
+    window.harness.content.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(manager);
+    EXPECT_FALSE(alert);
+    EXPECT_TRUE(QFileInfo::exists(PublishBackups::root(connection) + u'/' + last.folderName()));
 }

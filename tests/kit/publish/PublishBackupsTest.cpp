@@ -1,4 +1,5 @@
 #include "ExampleConnection.h"
+#include "StoredBackup.h"
 #include "TemporaryHome.h"
 
 #include "common/FileError.h"
@@ -29,13 +30,8 @@ protected:
     PublishBackup stored(const PublishingConnection& recordedFor, const QDateTime& createdAt,
                          const QString& folderName = QString())
     {
-        const PublishBackup backup = PublishBackup::make(recordedFor, {{"index.html", 3, QString(64, u'a')}},
-                                                         QUuid::createUuid(), createdAt);
-        const QString folder =
-            PublishBackups::root(ftps()) + u'/' + (folderName.isEmpty() ? backup.folderName() : folderName);
-        PublishFiles::makeFolder(folder + "/files");
-        writeFileAtomically(folder + "/backup.json", backup.toJson());
-        return backup;
+        return test::storeBackup(ftps(), recordedFor, createdAt, {{"index.html", 3, QString(64, u'a')}},
+                                 folderName);
     }
 };
 

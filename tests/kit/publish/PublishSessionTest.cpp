@@ -230,6 +230,33 @@ TEST_F(PublishSessionTest, ClosingWhileStagingCancelsWaitsAndRemovesTheFolder)
     EXPECT_EQ(temporaryEntries(), QStringList());
 }
 
+// The application's end comes before any destructor: a live session closes itself then.
+TEST_F(PublishSessionTest, QuittingTheApplicationClosesALiveSession)
+{
+    std::atomic<bool> exporting = false;
+    PublishSession session(siteWith(unreachableFtps()),
+                           [&](const Website& site, const QString& folder, const ImageExportOptions& options,
+                               const CancellationToken& c) {
+                               writing(siteFiles)(site, folder, options, c);
+                               exporting = true;
+                               while (true)
+                                   c.sleepFor(std::chrono::milliseconds(10));
+                           });
+    session.prepare();
+    session.setPassword("secret");
+    QTimer::singleShot(0, [&] {
+        if (test::waitUntil([&] { return exporting.load(); }))
+            QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(exporting.load()) << "the export never began";
+    EXPECT_FALSE(session.state().preparing);
+    EXPECT_TRUE(session.state().password.isEmpty());
+    EXPECT_EQ(temporaryEntries(), QStringList());
+    session.prepare();
+    EXPECT_FALSE(session.state().preparing) << "a closed session started work";
+}
+
 // Two names that decode to one "bad\uFFFD.png" would both be uploaded under it.
 TEST_F(PublishSessionTest, StagedNamesThatAreNotUTF8StopThePreparationBeforeAnyUpload)
 {
@@ -426,6 +453,53 @@ TEST_F(RestoreReviewTest, DoesNothingWithoutAChosenListedBackup)
     unconnected.setSelectedBackupID(backup.id);
     unconnected.reviewRestore();
     EXPECT_TRUE(unconnected.state().status.startsWith("Preparing"));
+}
+
+// After the backup manager: the list is read again and a choice that went is dropped.
+TEST_F(RestoreReviewTest, ReloadingBackupsDropsAChoiceThatIsNoLongerListed)
+{
+    const PublishBackup kept = storedBackup(unreachableFtps(), {{"index.html", "home"}});
+    const PublishBackup trashed = storedBackup(unreachableFtps(), {{"index.html", "older"}});
+    PublishSession session(siteWith(unreachableFtps()), writing(siteFiles));
+    prepared(session);
+    ASSERT_EQ(session.state().backups.size(), 2);
+    const QString root = PublishBackups::root(unreachableFtps());
+    struct Case
+    {
+        std::optional<QUuid> chosen;
+        bool removeChosen;
+        std::optional<QUuid> after;
+        QList<PublishBackup> listed;
+    };
+    for (const Case& c :
+         {Case{kept.id, false, kept.id, {trashed, kept}}, Case{trashed.id, true, std::nullopt, {kept}},
+          Case{std::nullopt, false, std::nullopt, {kept}}}) {
+        session.setSelectedBackupID(c.chosen);
+        if (c.removeChosen)
+            ASSERT_TRUE(QDir(root + u'/' + trashed.folderName()).removeRecursively());
+        session.reloadBackups();
+        EXPECT_EQ(session.state().selectedBackupID, c.after);
+        // Backups of one millisecond list in any order.
+        const auto ids = [](const QList<PublishBackup>& backups) {
+            QSet<QUuid> set;
+            for (const PublishBackup& backup : backups)
+                set.insert(backup.id);
+            return set;
+        };
+        EXPECT_EQ(ids(session.state().backups), ids(c.listed));
+    }
+
+    // A list that cannot be read: the earlier one stays, and the status says why.
+    session.setSelectedBackupID(kept.id);
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    writeFileAtomically(root, "not a folder");
+    session.reloadBackups();
+    EXPECT_TRUE(session.state().status.startsWith("Could not refresh backups: "))
+        << session.state().status.toStdString();
+    EXPECT_EQ(session.state().backups, QList<PublishBackup>{kept});
+    EXPECT_EQ(session.state().selectedBackupID, kept.id);
+    QFile::remove(root);
+    session.close();
 }
 
 } // namespace
