@@ -293,6 +293,7 @@ TEST_F(JourneyFirstRun, BuildsSavesQuitsAndStartsAgainWithThePackage)
     ASSERT_NO_FATAL_FAILURE(startWithNoArguments());
     ASSERT_NO_FATAL_FAILURE(buildTheAboutPage());
     ASSERT_NO_FATAL_FAILURE(typeOnTheCanvas());
+    ASSERT_NO_FATAL_FAILURE(tourByKeyboard());
     ASSERT_NO_FATAL_FAILURE(addThePicture());
     ASSERT_NO_FATAL_FAILURE(useThePictureAsSiteIcon());
     ASSERT_NO_FATAL_FAILURE(colourTheSiteBackground());

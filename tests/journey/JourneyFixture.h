@@ -4,6 +4,7 @@
 #include "QtMessageWatch.h"
 #include "UserInput.h"
 #include "editor/AssetBrowser.h"
+#include "editor/PageListView.h"
 #include "inspector/InspectorCard.h"
 #include "inspector/InspectorCardHeader.h"
 #include "inspector/InspectorPanel.h"
@@ -30,6 +31,64 @@ protected:
     {
         for (const QString& message : QtMessageWatch::take())
             ADD_FAILURE() << "Qt warning: " << message.toStdString();
+    }
+
+    // The window's part that holds `widget`, for the keyboard's tour.
+    QString regionOf(QWidget* widget) const
+    {
+        const struct
+        {
+            QWidget* part;
+            const char* name;
+        } parts[] = {{&editor->navigator(), "navigator"},
+                     {&editor->toolbar(), "toolbar"},
+                     {&editor->canvas(), "canvas"},
+                     {&editor->inspector(), "inspector"}};
+        for (const auto& part : parts) {
+            if (widget == part.part || part.part->isAncestorOf(widget))
+                return QString::fromLatin1(part.name);
+        }
+        return QStringLiteral("elsewhere");
+    }
+
+    // Tab, then Shift+Tab, from the page list: each reaches the navigator, the
+    // toolbar, the canvas and the inspector, every control on the way has a name,
+    // and the website is what it was.
+    void tourByKeyboard()
+    {
+        const Website before = editor->site();
+        QAbstractItemView* pages = editor->navigator().pageList();
+        input::click(pages->viewport(), pages->visualRect(pages->currentIndex()).center());
+        ASSERT_TRUE(pages->hasFocus());
+        const QStringList everyRegion = {QStringLiteral("navigator"), QStringLiteral("toolbar"),
+                                         QStringLiteral("canvas"), QStringLiteral("inspector")};
+        for (const Qt::KeyboardModifiers direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+            QStringList reached;
+            QStringList path;
+            // Once round the window's chain, back to the page list.
+            for (int press = 0; press < 400; ++press) {
+                input::key(Qt::Key_Tab, direction);
+                QWidget* now = input::focused();
+                ASSERT_NE(now, nullptr) << "Tab left nothing focused after " << path.join(u' ').toStdString();
+                if (now == pages)
+                    break;
+                const QString region = regionOf(now);
+                const QString step = region + u':' + QString::fromLatin1(now->metaObject()->className());
+                if (path.isEmpty() || path.last() != step)
+                    path << step;
+                EXPECT_FALSE(input::accessibleName(now).isEmpty())
+                    << "no accessible name: " << now->metaObject()->className() << " in "
+                    << region.toStdString() << " (" << now->objectName().toStdString() << ", parent "
+                    << (now->parentWidget() ? now->parentWidget()->metaObject()->className() : "none") << ")";
+                if (everyRegion.contains(region) && !reached.contains(region))
+                    reached << region;
+            }
+            EXPECT_EQ(input::focused(), pages) << "the keyboard comes round to where it started";
+            EXPECT_EQ(reached.size(), everyRegion.size())
+                << (direction ? "Shift+Tab" : "Tab") << " reached " << reached.join(u',').toStdString()
+                << " by " << path.join(u' ').toStdString();
+        }
+        EXPECT_EQ(editor->site(), before) << "the keyboard's tour changed nothing";
     }
 
     // Types `path` into the file panel `window` and presses Return.
