@@ -223,6 +223,7 @@ protected:
         ASSERT_EQ(browserShot.width(), page.width());
         const PageMeasures inBrowser = measurePage(browserShot, browserShot.rect());
 
+        std::cout << "canvas: " << onCanvas << "\nbrowser: " << inBrowser << '\n';
         SCOPED_TRACE(::testing::Message() << "canvas: " << onCanvas << "; browser: " << inBrowser);
         EXPECT_NEAR(onCanvas.bandTop, inBrowser.bandTop, 2);
         EXPECT_NEAR(onCanvas.bandLeft, inBrowser.bandLeft, 2);

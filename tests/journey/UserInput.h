@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -30,6 +31,52 @@ template <typename Predicate> bool waitFor(Predicate done, int milliseconds = 20
 // The name set on the widget, else the one its accessibility interface gives (a
 // button's text). Combo boxes on Linux report their current text as their name, so
 // the name set on the widget comes first.
+inline QString accessibleName(QWidget* widget);
+
+// The controls the journey clicked or typed into, by class and name, each noted when
+// first used (many are gone by the end: menus, panels, sheets).
+struct UsedControls
+{
+    QList<QPointer<QWidget>> seen;
+    QStringList unnamed;
+};
+
+inline UsedControls& usedControls()
+{
+    static UsedControls controls;
+    return controls;
+}
+
+// The control a user means by an input event on `widget`: a scroll area's viewport
+// stands for its area.
+inline QWidget* controlOf(QWidget* widget)
+{
+    // A completion list stands for the field it completes (its focus proxy).
+    if (widget->isWindow() && widget->focusProxy())
+        return widget->focusProxy();
+    // A combo box's open list is part of the combo box.
+    for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget())
+        if (auto* box = qobject_cast<QComboBox*>(above))
+            return box;
+    auto* area =
+        widget->parentWidget() ? qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
+    return area && area->viewport() == widget ? area : widget;
+}
+
+inline void noteUse(QWidget* widget)
+{
+    QWidget* control = controlOf(widget);
+    UsedControls& used = usedControls();
+    if (used.seen.contains(control))
+        return;
+    used.seen.append(control);
+    if (accessibleName(control).isEmpty())
+        used.unnamed.append(QString::fromLatin1(control->metaObject()->className()) + u' ' +
+                            control->objectName() + QStringLiteral(" in ") +
+                            control->window()->windowTitle() + u' ' +
+                            QString::fromLatin1(control->window()->metaObject()->className()));
+}
+
 inline QString accessibleName(QWidget* widget)
 {
     if (!widget->accessibleName().isEmpty())
@@ -82,6 +129,7 @@ inline void click(QWidget* widget, QPoint at = {})
     ASSERT_TRUE(widget->isVisible() && widget->isEnabled()) << accessibleName(widget).toStdString();
     // A click activates the window it lands in, as the window manager's click to focus
     // does; a popup takes the click itself.
+    noteUse(widget);
     // QTest delivers a click whatever stands in front; a user's click would be blocked.
     QWidget* modal = QApplication::activeModalWidget();
     if (QApplication::activePopupWidget())
@@ -103,6 +151,7 @@ inline QWidget* focused()
 inline void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     ASSERT_NE(focused(), nullptr) << "a key with nothing focused";
+    noteUse(focused());
     QTest::keyClick(focused(), Qt::Key(keyCode), modifiers);
 }
 
@@ -110,6 +159,7 @@ inline void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 inline void typeCharacter(const QString& character)
 {
     ASSERT_NE(focused(), nullptr) << "typing with nothing focused";
+    noteUse(focused());
     // QTest's own character keys cover ASCII only; others arrive as text, as an
     // input method delivers them.
     if (character.size() == 1 && character.at(0).unicode() < 0x80)

@@ -10,6 +10,7 @@
 #include "shell/DocumentController.h"
 #include "shell/DocumentWindow.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -92,6 +93,38 @@ TEST(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
     EXPECT_EQ(heading->toPlainText(), before);
     EXPECT_EQ(firstHeadingItem(canvas), heading);
     EXPECT_TRUE(heading->hasFocus());
+    window->close();
+}
+
+// Tab and Shift+Tab pass the keyboard on from a canvas text to the window's other
+// controls: the text keeps what it had and the canvas keeps no hold on the keyboard.
+TEST(CanvasTextInWindow, TabAndShiftTabLeaveTheTextWithoutTypingIntoIt)
+{
+    startWebEngineOnce();
+    QtWarningGuard warnings;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
+    writePackage(SampleEditorSite().site, path);
+    DocumentController controller(std::make_unique<FakeDialogs>(), idleTimers());
+    DocumentWindow* window = controller.openDocument(path);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    CanvasView& canvas = *qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas())->canvas();
+    CanvasTextItem* heading = firstHeadingItem(canvas);
+    ASSERT_NE(heading, nullptr);
+    const QString before = storedComponent(window->siteDocument().site(), heading->componentID())->content;
+    for (const Qt::KeyboardModifiers direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+        QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {},
+                          canvas.mapFromScene(heading->mapToScene(heading->boundingRect().center())));
+        ASSERT_TRUE(heading->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, direction);
+        EXPECT_EQ(storedComponent(window->siteDocument().site(), heading->componentID())->content, before);
+        EXPECT_FALSE(heading->hasFocus());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_NE(QApplication::focusWidget(), &canvas) << "the keyboard went on to another control";
+    }
     window->close();
 }
 
