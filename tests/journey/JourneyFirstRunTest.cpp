@@ -49,15 +49,9 @@ protected:
     // Step 1: one untitled window with the navigator on "Home", the canvas and the inspector.
     void startWithNoArguments()
     {
-        documents.openAtLaunch(QCoreApplication::arguments().mid(1));
-        ASSERT_EQ(documents.windows().size(), 1);
-        DocumentWindow* window = documents.windows().first();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(window->windowTitle().startsWith(QStringLiteral("Untitled")))
-            << window->windowTitle().toStdString();
-        editor.emplace(window);
+        ASSERT_NO_FATAL_FAILURE(openAtLaunch());
+        ASSERT_TRUE(editor->window()->windowTitle().startsWith(QStringLiteral("Untitled")))
+            << editor->window()->windowTitle().toStdString();
         const QModelIndexList selected = editor->navigator().pageList()->selectionModel()->selectedRows();
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(selected.first().data().toString(), QStringLiteral("Home"));

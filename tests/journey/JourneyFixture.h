@@ -38,6 +38,17 @@ protected:
             ADD_FAILURE() << "Qt warning: " << message.toStdString();
     }
 
+    // What main() does with the command line's paths: one window, shown and active.
+    void openAtLaunch()
+    {
+        documents.openAtLaunch(QCoreApplication::arguments().mid(1));
+        ASSERT_EQ(documents.windows().size(), 1);
+        DocumentWindow* window = documents.windows().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_NO_FATAL_FAILURE(input::refocus(window));
+        editor.emplace(window);
+    }
+
     // The window's part that holds `widget`, for the keyboard's tour.
     QString regionOf(QWidget* widget) const
     {

@@ -100,13 +100,8 @@ protected:
     // Step 5, second half: the same pages, texts, runs, picture and colours.
     void openedThePackage()
     {
-        documents.openAtLaunch(QCoreApplication::arguments().mid(1));
-        ASSERT_EQ(documents.windows().size(), 1);
-        DocumentWindow* window = documents.windows().first();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        ASSERT_NO_FATAL_FAILURE(input::refocus(window));
-        editor.emplace(window);
-        EXPECT_EQ(window->displayName(), QFileInfo(facts::packageName).completeBaseName());
+        ASSERT_NO_FATAL_FAILURE(openAtLaunch());
+        EXPECT_EQ(editor->window()->displayName(), QFileInfo(facts::packageName).completeBaseName());
         EXPECT_EQ(editor->site().title, facts::siteTitle);
         EXPECT_EQ(editor->navigator().titleLabel()->text(), facts::siteTitle);
         PageListModel& pages = *editor->navigator().pageModel();

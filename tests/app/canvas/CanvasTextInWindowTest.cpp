@@ -33,6 +33,19 @@ CanvasTextItem* firstHeadingItem(CanvasView& canvas)
     return nullptr;
 }
 
+// The sample site's window, opened from a package in `folder`, shown and active;
+// none when it did not come up.
+DocumentWindow* openSampleWindow(DocumentController& controller, const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
+    writePackage(SampleEditorSite().site, path);
+    DocumentWindow* window = controller.openDocument(path);
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
 const Component* storedComponent(const Website& site, const QUuid& id)
 {
     for (const Page& page : site.pages)
@@ -49,14 +62,9 @@ TEST(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
     startWebEngineOnce();
     QtWarningGuard warnings;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
-    writePackage(SampleEditorSite().site, path);
     DocumentController controller(std::make_unique<FakeDialogs>(), idleTimers());
-    DocumentWindow* window = controller.openDocument(path);
+    DocumentWindow* window = openSampleWindow(controller, folder);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     auto* column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
     ASSERT_NE(column, nullptr);
     CanvasView& canvas = *column->canvas();
@@ -103,14 +111,9 @@ TEST(CanvasTextInWindow, TabAndShiftTabLeaveTheTextWithoutTypingIntoIt)
     startWebEngineOnce();
     QtWarningGuard warnings;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
-    writePackage(SampleEditorSite().site, path);
     DocumentController controller(std::make_unique<FakeDialogs>(), idleTimers());
-    DocumentWindow* window = controller.openDocument(path);
+    DocumentWindow* window = openSampleWindow(controller, folder);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     CanvasView& canvas = *qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas())->canvas();
     CanvasTextItem* heading = firstHeadingItem(canvas);
     ASSERT_NE(heading, nullptr);
