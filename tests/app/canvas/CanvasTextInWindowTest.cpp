@@ -56,14 +56,25 @@ const Component* storedComponent(const Website& site, const QUuid& id)
     return nullptr;
 }
 
-// Keys reach the canvas text through the window: its undo and its Format menu.
-TEST(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
+// The sample site's window, opened from a package, shown and active.
+class CanvasTextInWindow : public ::testing::Test
 {
-    startWebEngineOnce();
+protected:
+    void SetUp() override
+    {
+        startWebEngineOnce();
+        window = openSampleWindow(controller, folder);
+    }
+
     QtWarningGuard warnings;
     QTemporaryDir folder;
-    DocumentController controller(std::make_unique<FakeDialogs>(), idleTimers());
-    DocumentWindow* window = openSampleWindow(controller, folder);
+    DocumentController controller{std::make_unique<FakeDialogs>(), idleTimers()};
+    DocumentWindow* window = nullptr;
+};
+
+// Keys reach the canvas text through the window: its undo and its Format menu.
+TEST_F(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
+{
     ASSERT_NE(window, nullptr);
     auto* column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
     ASSERT_NE(column, nullptr);
@@ -106,13 +117,8 @@ TEST(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
 
 // Tab and Shift+Tab pass the keyboard on from a canvas text to the window's other
 // controls: the text keeps what it had and the canvas keeps no hold on the keyboard.
-TEST(CanvasTextInWindow, TabAndShiftTabLeaveTheTextWithoutTypingIntoIt)
+TEST_F(CanvasTextInWindow, TabAndShiftTabLeaveTheTextWithoutTypingIntoIt)
 {
-    startWebEngineOnce();
-    QtWarningGuard warnings;
-    QTemporaryDir folder;
-    DocumentController controller(std::make_unique<FakeDialogs>(), idleTimers());
-    DocumentWindow* window = openSampleWindow(controller, folder);
     ASSERT_NE(window, nullptr);
     CanvasView& canvas = *qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas())->canvas();
     CanvasTextItem* heading = firstHeadingItem(canvas);
