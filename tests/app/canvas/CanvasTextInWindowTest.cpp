@@ -60,11 +60,9 @@ const Component* storedComponent(const Website& site, const QUuid& id)
 class CanvasTextInWindow : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        startWebEngineOnce();
-        window = openSampleWindow(controller, folder);
-    }
+    // Before any test's warning guard: the web engine's start-up notes are no fault.
+    static void SetUpTestSuite() { startWebEngineOnce(); }
+    void SetUp() override { window = openSampleWindow(controller, folder); }
 
     QtWarningGuard warnings;
     QTemporaryDir folder;
