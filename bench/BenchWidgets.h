@@ -19,6 +19,7 @@ public:
     }
     std::optional<QString> chooseExportFolder(QWidget*) override { return {}; }
     QStringList chooseImageFiles(QWidget*) override { return {}; }
+    std::optional<QString> chooseImageFile(QWidget*) override { return {}; }
     bool openInBrowser(const QUrl&) override { return false; }
     void revealFile(const QString&) override {}
 };

@@ -2,6 +2,8 @@
 // real canvas over a real document, pictures included. Offscreen; each step ends
 // with the visible part of the canvas painted.
 #include "canvas/CanvasView.h"
+#include "canvas/ComponentCellItem.h"
+#include "canvas/FramedImageItem.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
 #include "shell/SiteDocument.h"
@@ -11,9 +13,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 using namespace tovalen;
 
@@ -38,8 +42,9 @@ QByteArray grainyJpeg(int seed)
     return bytes;
 }
 
-// Two pages of 50 sections, each with a button, a divider and one of seven pictures (about 3 MB in all).
-Website canvasBenchSite()
+// Two pages of 50 sections made by `makeSection` from one of seven pictures (about 3 MB in all).
+Website
+picturedBenchSite(const std::function<Section(const QString& pictureID, int sectionIndex)>& makeSection)
 {
     Website site;
     site.pages.clear();
@@ -51,19 +56,43 @@ Website canvasBenchSite()
     for (int pageIndex = 0; pageIndex < 2; ++pageIndex) {
         Page page(QStringLiteral("Page %1").arg(pageIndex + 1));
         for (int sectionIndex = 0; sectionIndex < 50; ++sectionIndex) {
-            Section section;
-            section.setColumnCount(2);
-            Component button(ComponentKind::Button);
-            Component divider(ComponentKind::Divider);
-            Component image(ComponentKind::Image);
-            image.assetID = pictures[(sectionIndex + pageIndex * 5) % pictures.size()].id();
-            image.imageFrame = QStringLiteral("landscape");
-            section.components = {button, image, divider};
-            page.sections.append(section);
+            const QString pictureID = pictures[(sectionIndex + pageIndex * 5) % pictures.size()].id();
+            page.sections.append(makeSection(pictureID, sectionIndex));
         }
         site.pages.append(page);
     }
     return site;
+}
+
+// Each section with a button, a divider and a picture in a landscape frame.
+Website canvasBenchSite()
+{
+    return picturedBenchSite([](const QString& pictureID, int) {
+        Section section;
+        section.setColumnCount(2);
+        Component image(ComponentKind::Image);
+        image.assetID = pictureID;
+        image.imageFrame = QStringLiteral("landscape");
+        section.components = {Component(ComponentKind::Button), image, Component(ComponentKind::Divider)};
+        return section;
+    });
+}
+
+// Each section with a heading on its picture as the background: every third shown
+// whole, the others covering the band at a crop position.
+Website backgroundBenchSite()
+{
+    return picturedBenchSite([](const QString& pictureID, int sectionIndex) {
+        Section section;
+        section.backgroundAssetID = pictureID;
+        if (sectionIndex % 3 == 0)
+            section.backgroundSizing = QStringLiteral("full");
+        section.backgroundY = sectionIndex % 5 / 4.0;
+        Component heading(ComponentKind::Heading);
+        heading.content = QStringLiteral("Section %1").arg(sectionIndex + 1);
+        section.components = {heading};
+        return section;
+    });
 }
 
 struct CanvasBench
@@ -101,10 +130,18 @@ const Website& sharedCanvasSite()
     return site;
 }
 
-// Every picture on both pages has been drawn once before the timing starts.
-void warmPageSwitch(benchmark::State& state)
+const Website& sharedBackgroundSite()
 {
-    CanvasBench bench(sharedCanvasSite());
+    static const Website site = backgroundBenchSite();
+    return site;
+}
+
+using SharedSite = const Website& (*)();
+
+// Every picture on both pages has been drawn once before the timing starts.
+void warmPageSwitch(benchmark::State& state, SharedSite site)
+{
+    CanvasBench bench(site());
     bench.showPage(1);
     bench.paint();
     qint64 pictureBytes = 0;
@@ -118,12 +155,13 @@ void warmPageSwitch(benchmark::State& state)
         page = 1 - page;
     }
 }
-BENCHMARK(warmPageSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(warmPageSwitch, pictures, &sharedCanvasSite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(warmPageSwitch, backgrounds, &sharedBackgroundSite)->Unit(benchmark::kMillisecond);
 
 // A new canvas (empty picture cache) showing the other page for the first time.
-void coldPageSwitch(benchmark::State& state)
+void coldPageSwitch(benchmark::State& state, SharedSite site)
 {
-    CanvasBench bench(sharedCanvasSite());
+    CanvasBench bench(site());
     for (auto _ : state) {
         state.PauseTiming();
         bench.showPage(0);
@@ -133,7 +171,8 @@ void coldPageSwitch(benchmark::State& state)
         bench.paint();
     }
 }
-BENCHMARK(coldPageSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldPageSwitch, pictures, &sharedCanvasSite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldPageSwitch, backgrounds, &sharedBackgroundSite)->Unit(benchmark::kMillisecond);
 
 void zoomSwitch(benchmark::State& state)
 {
@@ -158,6 +197,41 @@ void deviceSwitch(benchmark::State& state)
     }
 }
 BENCHMARK(deviceSwitch)->Unit(benchmark::kMillisecond);
+
+void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button)
+{
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// One step of a crop drag on a page of 50 pictured sections: the move and the
+// repaint of the picture's area of the canvas, which shows the new position.
+void cropDragStep(benchmark::State& state)
+{
+    CanvasBench bench(sharedCanvasSite());
+    const Section& first = bench.document.site().pages[0].sections[0];
+    const QUuid imageID = first.components[1].id;
+    bench.view->state().setSectionID(first.id);
+    bench.view->state().setComponentID(imageID);
+    bench.view->state().setAdjustingCropID(imageID);
+    bench.paint();
+    const FramedImageItem* picture = bench.canvas->cellOf(imageID)->framedImage();
+    const QPoint pressAt = bench.canvas->mapFromScene(picture->mapToScene(picture->boundingRect().center()));
+    const QRect area = bench.canvas->mapFromScene(picture->sceneBoundingRect()).boundingRect();
+    QWidget* viewport = bench.canvas->viewport();
+    sendMouse(viewport, QEvent::MouseButtonPress, pressAt, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        sendMouse(viewport, QEvent::MouseMove, pressAt + QPoint(step - 20, step % 7), Qt::NoButton);
+        viewport->repaint(area);
+    }
+    // 1 when the moves really dragged the picture.
+    state.counters["drafted"] = picture->draft().has_value() ? 1 : 0;
+    sendMouse(viewport, QEvent::MouseButtonRelease, pressAt, Qt::LeftButton);
+}
+BENCHMARK(cropDragStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

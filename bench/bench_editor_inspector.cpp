@@ -7,9 +7,13 @@
 #include "editor/InspectorColumn.h"
 #include "editor/InspectorGroupFlags.h"
 #include "inspector/ColorChoices.h"
+#include "inspector/ComponentGroup.h"
+#include "inspector/ComponentKindBlock.h"
 #include "inspector/InspectorPanel.h"
+#include "inspector/InspectorSlider.h"
 #include "inspector/KeyedLineEdit.h"
 #include "inspector/PageGroup.h"
+#include "inspector/TableControls.h"
 #include "shell/SiteDocument.h"
 
 #include "BenchEditorParts.h"
@@ -18,6 +22,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
@@ -121,6 +126,63 @@ void swatchColorsOfManySaved(benchmark::State& state)
         benchmark::DoNotOptimize(ColorChoices::availableColors(saved, ColorChoices::builtInPalette()));
 }
 BENCHMARK(swatchColorsOfManySaved)->Unit(benchmark::kMillisecond);
+
+// The large site with a 100 × 12 table first in its first section, so that the
+// window opens with the table selected.
+Website largeSiteWithBigTable()
+{
+    Website site = bench::largeTextSite();
+    Component table(ComponentKind::Table);
+    SiteTable data;
+    data.cells.clear();
+    for (int row = 0; row < 100; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 12; ++column)
+            cells.append(QStringLiteral("Cell %1, %2").arg(row).arg(column));
+        data.cells.append(cells);
+    }
+    table.setTable(data);
+    site.pages[0].sections[0].components.prepend(table);
+    return site;
+}
+
+// Selecting another cell of the big table until the inspector shows it.
+void tableCellSelection(benchmark::State& state)
+{
+    InspectorBenchWindow window(largeSiteWithBigTable());
+    EditorState& editor = window.view->state();
+    qint64 cell = 0;
+    for (auto _ : state) {
+        ++cell;
+        editor.setTableRow(cell % 100);
+    }
+    const TableControls* controls = window.panel().componentGroup()->shownBlock()->part<TableControls>();
+    if (!controls || !controls->cellHeading()->text().contains(QString::number(cell % 100 + 1)))
+        state.SkipWithError("the inspector does not show the selected cell");
+}
+BENCHMARK(tableCellSelection)->Unit(benchmark::kMillisecond);
+
+// One step of a "Cell padding" drag on the big table: the write through the
+// document's edit operation until the inspector shows the new padding.
+void tablePaddingDragStep(benchmark::State& state)
+{
+    InspectorBenchWindow window(largeSiteWithBigTable());
+    TableControls* controls = window.panel().componentGroup()->shownBlock()->part<TableControls>();
+    if (!controls) {
+        state.SkipWithError("no table panel");
+        return;
+    }
+    InspectorSlider* padding = controls->padding();
+    padding->setSliderDown(true);
+    int position = 0;
+    for (auto _ : state)
+        padding->setSliderPosition(++position % 41);
+    padding->setSliderDown(false);
+    const QString shown = QStringLiteral("Padding: %1 px").arg(position % 41);
+    if (controls->paddingText()->text() != shown)
+        state.SkipWithError("the inspector does not show the written padding");
+}
+BENCHMARK(tablePaddingDragStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/EmptyPageCardItem.h"
+#include "canvas/FramedImageItem.h"
 #include "canvas/NavigationBandItem.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
@@ -27,7 +28,8 @@ bool isAccessibleCanvasItem(QGraphicsObject* item)
 {
     return qobject_cast<ComponentCellItem*>(item) || qobject_cast<SectionBandItem*>(item) ||
            qobject_cast<SharedTextBandItem*>(item) || qobject_cast<NavigationBandItem*>(item) ||
-           qobject_cast<EmptyPageCardItem*>(item) || qobject_cast<CanvasTextItem*>(item);
+           qobject_cast<EmptyPageCardItem*>(item) || qobject_cast<CanvasTextItem*>(item) ||
+           qobject_cast<FramedImageItem*>(item);
 }
 
 // The accessible children of a scene item in reading order: our own items and the
@@ -95,6 +97,8 @@ public:
             return QAccessible::StaticText;
         if (qobject_cast<CanvasTextItem*>(item()))
             return QAccessible::EditableText;
+        if (qobject_cast<FramedImageItem*>(item()))
+            return QAccessible::Graphic;
         return QAccessible::Grouping;
     }
     QAccessible::State state() const override
@@ -128,6 +132,8 @@ public:
             return componentName(cell->component());
         if (auto* text = qobject_cast<CanvasTextItem*>(item()))
             return text->accessibleName();
+        if (auto* picture = qobject_cast<FramedImageItem*>(item()))
+            return picture->accessibleName();
         if (auto* band = qobject_cast<SectionBandItem*>(item())) {
             const qsizetype index = m_view->page()->bands().indexOf(band);
             return QStringLiteral("Section %1").arg(index + 1);

@@ -18,6 +18,8 @@ struct CanvasSyncContext
     CanvasDrawingContext drawing;
     std::optional<QUuid> sectionID;
     std::optional<QUuid> componentID;
+    // The image whose crop is being adjusted.
+    std::optional<QUuid> adjustingCropID;
     QSet<QUuid> issueComponentIDs;
     QColor accent;
 

@@ -1,6 +1,8 @@
 #include "canvas/CanvasText.h"
 
 #include "canvas/CanvasColor.h"
+#include "canvas/CanvasFont.h"
+#include "canvas/StyledTextBridge.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -14,21 +16,6 @@ namespace {
 // The rendered site's line-height, a multiple of the font size.
 constexpr qreal browserLineHeight = 1.6;
 constexpr double pointsPerPixelOfText = 72.0 / 96.0;
-
-QTextCharFormat runFormat(const TextStyle& style, const QFont& font, const QColor& color, bool heading)
-{
-    QTextCharFormat format;
-    QFont runFont = font;
-    runFont.setBold(style.bold.value_or(heading));
-    runFont.setItalic(style.italic.value_or(false));
-    const bool linked = style.targetPageID.has_value() || !style.link.value_or(QString()).isEmpty();
-    runFont.setUnderline(style.underline.value_or(linked));
-    if (style.fontSize && std::isfinite(*style.fontSize))
-        runFont.setPointSizeF(std::clamp(*style.fontSize, 12.0, 96.0) * pointsPerPixelOfText);
-    format.setFont(runFont);
-    format.setForeground(style.color ? CanvasColor::fromHex(*style.color) : color);
-    return format;
-}
 
 } // namespace
 
@@ -60,19 +47,12 @@ void CanvasText::setPlainText(const QString& text, const QFont& font, const QCol
     applyBlockFormat(alignment, font);
 }
 
-void CanvasText::setComponentText(const Component& component, const QFont& font, const QColor& color,
-                                  bool heading)
+void CanvasText::setComponentText(const Component& component, const StyledTextLook& look)
 {
     m_document.clear();
-    m_document.setDefaultFont(font);
-    QTextCursor cursor(&m_document);
-    const TextRuns runs = component.styledRuns();
-    if (runs.isEmpty())
-        cursor.insertText(QString(), runFormat(TextStyle(), font, color, heading));
-    for (const TextRun& run : runs)
-        cursor.insertText(component.content.mid(run.location, run.length),
-                          runFormat(run.style, font, color, heading));
-    applyBlockFormat(component.alignment, font);
+    m_document.setDefaultFont(CanvasFont::make(
+        look.family, component.displayedTextSize(look.baseSize, look.viewport, look.desktop)));
+    StyledTextBridge::fill(m_document, component, look);
 }
 
 void CanvasText::applyBlockFormat(const QString& alignment, const QFont& font)

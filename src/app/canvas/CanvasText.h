@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/StyledTextLook.h"
 #include "model/Component.h"
 
 #include <QColor>
@@ -20,14 +21,16 @@ public:
     CanvasText();
 
     void setPlainText(const QString& text, const QFont& font, const QColor& color, const QString& alignment);
-    // The component's text with its styled runs; a heading is bold unless a run says otherwise.
-    void setComponentText(const Component& component, const QFont& font, const QColor& color, bool heading);
+    // The component's text with its styled runs, formatted exactly as the in-place
+    // editor shows it.
+    void setComponentText(const Component& component, const StyledTextLook& look);
 
     void setWidth(double width);
     double height() const;
     // The width the text takes without wrapping.
     double idealWidth() const;
     void paint(QPainter& painter, const QPointF& topLeft) const;
+    const QTextDocument& document() const { return m_document; }
 
     static Qt::Alignment alignmentOf(const QString& alignment);
 

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -78,6 +79,15 @@ TextRange CanvasTextItem::contentSelection() const
     return TextRange{start, end - start};
 }
 
+void CanvasTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    // Without Qt's dashed frame around focused text: the cell's outline shows what is
+    // selected, and the frame is costly to draw at every keystroke.
+    QStyleOptionGraphicsItem plain(*option);
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QGraphicsTextItem::paint(painter, &plain, widget);
+}
+
 bool CanvasTextItem::showsComponent(const Component& component) const
 {
     const Component shown = StyledTextBridge::readBack(*document(), component);
@@ -99,8 +109,10 @@ void CanvasTextItem::sync(const Component& component, const StyledTextLook& look
     if (showsPreedit())
         return;
     const ShownInputs inputs{look, component.kind, component.color, component.alignment};
-    if (m_shown == inputs && showsComponent(component))
+    if (m_shown == inputs && (m_known == knownTextOf(component) || showsComponent(component))) {
+        m_known = knownTextOf(component);
         return;
+    }
     m_shown = inputs;
     replaceDocument(component, look);
 }
@@ -112,6 +124,7 @@ void CanvasTextItem::replaceDocument(const Component& component, const StyledTex
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
     StyledTextBridge::fill(*document(), component, look);
+    m_known = knownTextOf(component);
     const int last = document()->characterCount() - 1;
     QTextCursor after(document());
     after.setPosition(std::min(anchor, last));
@@ -121,13 +134,17 @@ void CanvasTextItem::replaceDocument(const Component& component, const StyledTex
 
 void CanvasTextItem::writeBack()
 {
-    if (m_updating || showsPreedit())
+    if (m_updating)
+        return;
+    // From here until the write, the document may hold what the model does not.
+    m_known.reset();
+    if (showsPreedit())
         return;
     const Component stored = m_binding.read();
     const Component edited = StyledTextBridge::readBack(*document(), stored);
-    if (edited.content == stored.content && edited.textRuns == stored.textRuns)
-        return;
-    m_binding.write(edited);
+    if (edited.content != stored.content || edited.textRuns != stored.textRuns)
+        m_binding.write(edited);
+    m_known = knownTextOf(edited);
 }
 
 void CanvasTextItem::formatSelectionNow(Flag flag)
@@ -143,9 +160,11 @@ void CanvasTextItem::formatSelectionNow(Flag flag)
     m_view.endEditing();
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
-    {
+    // The write's own sync of the canvas has usually shown the new runs already.
+    if (m_known != knownTextOf(component)) {
         CanvasTextFlagScope updating(m_updating);
         StyledTextBridge::fill(*document(), component, m_shown->look);
+        m_known = knownTextOf(component);
         QTextCursor restored(document());
         restored.setPosition(anchor);
         restored.setPosition(position, QTextCursor::KeepAnchor);
@@ -214,6 +233,16 @@ void CanvasTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     QGraphicsTextItem::mousePressEvent(event);
+}
+
+void CanvasTextItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    // The text control would paste the selection clipboard again, rich, on the release.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QGraphicsTextItem::mouseReleaseEvent(event);
 }
 
 void CanvasTextItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)

@@ -42,11 +42,14 @@ public:
     // The selection in content offsets: location and length.
     TextRange contentSelection() const;
 
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
 protected:
     bool sceneEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
@@ -64,6 +67,19 @@ private:
         bool operator==(const ShownInputs&) const = default;
     };
 
+    // The stored text and runs the document is known to show.
+    struct KnownText
+    {
+        QString content;
+        std::optional<TextRuns> runs;
+
+        bool operator==(const KnownText&) const = default;
+    };
+    static KnownText knownTextOf(const Component& component)
+    {
+        return {component.content, component.textRuns};
+    }
+
     void writeBack();
     void reportSelection();
     void insertPlainText(const QMimeData* data);
@@ -74,6 +90,8 @@ private:
     EditorView& m_view;
     CanvasBinding m_binding;
     std::optional<ShownInputs> m_shown;
+    // Spares reading the whole document back at every sync of the page.
+    std::optional<KnownText> m_known;
     bool m_updating = false;
     bool m_claimingFocus = false;
     std::pair<int, int> m_reportedSelection{0, 0};

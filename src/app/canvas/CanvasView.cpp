@@ -51,6 +51,7 @@ CanvasView::CanvasView(EditorView& view, QWidget* parent, CanvasImageCache::Deco
         case EditorState::Field::Device:
         case EditorState::Field::PhoneMenuOpen:
         case EditorState::Field::FitCanvas:
+        case EditorState::Field::AdjustingCropID:
             refresh();
             break;
         case EditorState::Field::IssueScrollToken:
@@ -83,6 +84,7 @@ CanvasSyncContext CanvasView::syncContext()
     context.drawing.secondaryText = canvasSecondaryText();
     context.sectionID = m_view.state().sectionID();
     context.componentID = m_view.state().componentID();
+    context.adjustingCropID = m_view.state().adjustingCropID();
     context.issueComponentIDs = m_issueComponentIDs;
     context.accent = palette().color(QPalette::Highlight);
     context.drawingKey = {site.styles(), context.drawing.viewportWidth, context.drawing.desktopWidth,
@@ -112,11 +114,12 @@ void CanvasView::layoutScene()
 
 void CanvasView::reportPictureSizes()
 {
+    // Merged in page order: of two reports for one identifier the later one stays.
+    // The state tells its listeners only when the merged map differs from the last.
     EditorState::ImageSizes sizes;
     for (const SectionBandItem* band : m_page->bands()) {
         for (const ComponentCellItem* cell : band->cells()) {
-            const std::optional<QSizeF> size = cell->pictureSize();
-            if (size && !sizes.contains(cell->component().id))
+            if (const std::optional<QSizeF> size = cell->pictureSize())
                 sizes.insert(cell->component().id, *size);
         }
     }

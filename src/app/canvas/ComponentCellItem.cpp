@@ -3,10 +3,13 @@
 #include "canvas/CanvasDropTexts.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/ComponentDragHandleItem.h"
+#include "canvas/FramedImageItem.h"
+#include "canvas/ImageCropCommit.h"
 #include "canvas/ImageDrawing.h"
 #include "editor/EditorView.h"
 #include "model/Website.h"
 
+#include <QApplication>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>
@@ -48,8 +51,11 @@ bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext
     }
     m_handle->setComponentID(component.id);
     syncTextItem(component, context);
-    if (m_hasComponent && component == m_component && context.drawingKey == m_drawingKey)
+    const bool adjusting = context.adjustingCropID == component.id;
+    if (m_hasComponent && component == m_component && context.drawingKey == m_drawingKey) {
+        syncFramedImage(adjusting);
         return false;
+    }
     m_component = component;
     m_hasComponent = true;
     m_drawingKey = context.drawingKey;
@@ -57,8 +63,37 @@ bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext
         m_drawing.reset();
     else
         m_drawing = ComponentDrawing::make(component, context.drawing);
+    syncFramedImage(adjusting);
     update();
     return true;
+}
+
+void ComponentCellItem::syncFramedImage(bool adjusting)
+{
+    m_adjustingCrop = adjusting;
+    const auto* image = dynamic_cast<const ImageDrawing*>(m_drawing.get());
+    const std::optional<FramedPicture> picture = image ? image->framedPicture() : std::nullopt;
+    if (!picture) {
+        delete std::exchange(m_framedImage, nullptr);
+        return;
+    }
+    if (!m_framedImage) {
+        // The commit resolves the component when it runs: it may have gone by then.
+        m_framedImage = new FramedImageItem(
+            [&view = m_view, id = m_component.id](double x, double y) { commitImageCrop(view, id, x, y); },
+            this);
+        placeFramedImage();
+    }
+    m_framedImage->sync(*picture, adjusting);
+}
+
+void ComponentCellItem::placeFramedImage()
+{
+    const auto* image = dynamic_cast<const ImageDrawing*>(m_drawing.get());
+    if (!m_framedImage || !image)
+        return;
+    const QRectF inner = QRectF(QPointF(0, 0), m_size).adjusted(padding, padding, -padding, -padding);
+    m_framedImage->setFrame(image->pictureRect(inner));
 }
 
 void ComponentCellItem::syncTextItem(const Component& component, const CanvasSyncContext& context)
@@ -71,9 +106,7 @@ void ComponentCellItem::syncTextItem(const Component& component, const CanvasSyn
         m_textItem = new CanvasTextItem(m_view, m_sectionID, component.id, this);
         m_textItem->setPos(padding, padding);
     }
-    const Website& site = *context.drawing.site;
-    const StyledTextLook look{site.textSize(component), context.drawing.viewportWidth,
-                              context.drawing.desktopWidth, site.fontFamily(component)};
+    const StyledTextLook look = StyledTextLook::of(component, context.drawing);
     const bool active = context.componentID == component.id && context.sectionID == m_sectionID;
     m_textItem->sync(component, look, active);
 }
@@ -100,10 +133,12 @@ double ComponentCellItem::heightFor(double width)
 void ComponentCellItem::setWidth(double width)
 {
     const QSizeF size(width, heightFor(width));
-    if (size == m_size)
-        return;
-    prepareGeometryChange();
-    m_size = size;
+    if (size != m_size) {
+        prepareGeometryChange();
+        m_size = size;
+    }
+    // The box can move within an unchanged cell, when the image's width or alignment changed.
+    placeFramedImage();
 }
 
 QRectF ComponentCellItem::boundingRect() const
@@ -133,7 +168,34 @@ void ComponentCellItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     EditorState& state = m_view.state();
     state.setSectionID(m_sectionID);
     state.setComponentID(m_component.id);
+    m_pressAt = event->screenPos();
     event->accept();
+}
+
+bool ComponentCellItem::isDragSource() const
+{
+    switch (m_component.kind) {
+    case ComponentKind::Image:
+        // The picture moves inside its frame instead.
+        return !(m_adjustingCrop && m_component.imageAspectRatio());
+    case ComponentKind::Button:
+    case ComponentKind::Divider:
+    case ComponentKind::Spacer:
+        return true;
+    case ComponentKind::Heading:
+    case ComponentKind::Text:
+    case ComponentKind::Table:
+        break;
+    }
+    return false;
+}
+
+void ComponentCellItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!isDragSource() ||
+        (event->screenPos() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_handle->startDrag(event->widget());
 }
 
 bool ComponentCellItem::claimsDrop(const QGraphicsSceneDragDropEvent* event) const

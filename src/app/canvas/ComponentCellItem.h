@@ -12,6 +12,7 @@ namespace tovalen {
 
 class CanvasTextItem;
 class ComponentDragHandleItem;
+class FramedImageItem;
 class EditorView;
 
 // One component on the canvas: its drawing inside 6 px of padding, the selection
@@ -41,12 +42,18 @@ public:
     CanvasTextItem* textItem() const { return m_textItem; }
     // The drawn size of the cell's picture; none unless it shows one.
     std::optional<QSizeF> pictureSize() const;
+    // The picture of an image component; null for other kinds and placeholders.
+    FramedImageItem* framedImage() const { return m_framedImage; }
+    // Whether dragging the drawing moves the component: images, buttons, dividers
+    // and spacers, except a framed picture whose crop is being adjusted.
+    bool isDragSource() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
@@ -54,6 +61,8 @@ protected:
 private:
     bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
     void syncTextItem(const Component& component, const CanvasSyncContext& context);
+    void syncFramedImage(bool adjusting);
+    void placeFramedImage();
 
     EditorView& m_view;
     QUuid m_sectionID;
@@ -67,6 +76,9 @@ private:
     QColor m_accent;
     ComponentDragHandleItem* m_handle = nullptr;
     CanvasTextItem* m_textItem = nullptr;
+    FramedImageItem* m_framedImage = nullptr;
+    bool m_adjustingCrop = false;
+    QPointF m_pressAt;
 };
 
 } // namespace tovalen

@@ -62,9 +62,14 @@ void ComponentDragHandleItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     if ((event->screenPos() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
         return;
+    startDrag(event->widget());
+}
+
+void ComponentDragHandleItem::startDrag(QWidget* source) const
+{
     auto* data = new QMimeData;
     data->setText(token());
-    auto* drag = new QDrag(event->widget());
+    auto* drag = new QDrag(source);
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
 }

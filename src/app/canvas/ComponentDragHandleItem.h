@@ -24,6 +24,8 @@ public:
     void setComponentID(const QUuid& id) { m_componentID = id; }
     // What a drag of the handle carries.
     QString token() const;
+    // Drags the component's token from `source`; returns when the drag ends.
+    void startDrag(QWidget* source) const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

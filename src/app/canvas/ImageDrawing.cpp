@@ -8,17 +8,16 @@
 #include "model/Website.h"
 
 #include <QApplication>
-#include <QPaintDevice>
 #include <QPainter>
-#include <cmath>
 
 namespace tovalen {
 
 ImageDrawing::ImageDrawing(const Component& component, const CanvasDrawingContext& context)
     : m_images(context.images), m_fraction(component.effectiveImageWidthPercent() / 100),
-      m_alignment(component.alignment), m_cropX(component.effectiveCropX()),
-      m_cropY(component.effectiveCropY()), m_hasCaption(component.hasCaption()),
-      m_placeholderText(context.secondaryText)
+      m_alignment(component.alignment), m_frameRatio(component.imageAspectRatio()),
+      m_cropX(component.effectiveCropX()), m_cropY(component.effectiveCropY()),
+      m_hasCaption(component.hasCaption()), m_placeholderText(context.secondaryText),
+      m_label(component.content)
 {
     if (const std::optional<MediaAsset> asset = context.site->asset(component); asset && m_images) {
         m_assetID = asset->id();
@@ -26,8 +25,7 @@ ImageDrawing::ImageDrawing(const Component& component, const CanvasDrawingContex
         m_pictureSize = m_images->uprightSize(m_assetID, m_path);
     }
     if (m_pictureSize) {
-        m_ratio =
-            component.imageAspectRatio().value_or(double(m_pictureSize->width()) / m_pictureSize->height());
+        m_ratio = m_frameRatio.value_or(double(m_pictureSize->width()) / m_pictureSize->height());
     }
     if (m_hasCaption) {
         m_caption.setPlainText(*component.caption,
@@ -59,10 +57,8 @@ double ImageDrawing::height(double width)
 void ImageDrawing::paint(QPainter& painter, const QRectF& rect)
 {
     const QRectF box = pictureRect(rect);
-    if (m_ratio && !m_undecodable)
-        paintPicture(painter, box);
-    else
-        paintPlaceholder(painter, box);
+    if (!m_ratio)
+        paintPlaceholder(painter, box, m_placeholderText);
     if (m_hasCaption) {
         const QRectF column = m_ratio ? QRectF(box.left(), box.top(), box.width(), 0) : rect;
         m_caption.setWidth(column.width());
@@ -70,37 +66,21 @@ void ImageDrawing::paint(QPainter& painter, const QRectF& rect)
     }
 }
 
-void ImageDrawing::paintPicture(QPainter& painter, const QRectF& box)
+std::optional<FramedPicture> ImageDrawing::framedPicture() const
 {
-    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const double coverScale =
-        std::max(box.width() / m_pictureSize->width(), box.height() / m_pictureSize->height());
-    const QSizeF covered(m_pictureSize->width() * coverScale, m_pictureSize->height() * coverScale);
-    const int neededSide = int(std::ceil(std::max(covered.width(), covered.height()) * scale));
-    const std::optional<QImage> picture = m_images->picture(m_assetID, m_path, neededSide);
-    if (!picture) {
-        m_undecodable = true;
-        paintPlaceholder(painter, box);
-        return;
-    }
-    // The crop position says which part of the overflow stays hidden on the left and top.
-    const QRectF target(box.left() - (covered.width() - box.width()) * m_cropX,
-                        box.top() - (covered.height() - box.height()) * m_cropY, covered.width(),
-                        covered.height());
-    painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, *picture);
-    painter.restore();
+    if (!m_ratio)
+        return std::nullopt;
+    return FramedPicture{m_images, m_assetID,         m_path, *m_pictureSize, m_frameRatio, m_cropX,
+                         m_cropY,  m_placeholderText, m_label};
 }
 
-void ImageDrawing::paintPlaceholder(QPainter& painter, const QRectF& box) const
+void ImageDrawing::paintPlaceholder(QPainter& painter, const QRectF& box, const QColor& textColour)
 {
     painter.save();
     QColor grey(Qt::gray);
     grey.setAlphaF(0.1);
     painter.fillRect(box, grey);
-    painter.setPen(m_placeholderText);
+    painter.setPen(textColour);
     painter.setFont(QApplication::font());
     painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap,
                      QStringLiteral("Select image, then import in Inspector"));

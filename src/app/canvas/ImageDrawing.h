@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasText.h"
 #include "canvas/ComponentDrawing.h"
+#include "canvas/FramedPicture.h"
 
 #include <QSize>
 #include <optional>
@@ -10,9 +11,9 @@ namespace tovalen {
 
 class CanvasImageCache;
 
-// A still picture in its frame, cropped at the stored position, with its caption;
-// the placeholder when the component has no readable picture. The picture is
-// decoded on first paint, through the shared cache.
+// An image component's box in its column, with the caption below it; the
+// placeholder when the component has no readable picture. The picture itself is
+// drawn, and cropped by dragging, by the cell's FramedImageItem over the box.
 class ImageDrawing : public ComponentDrawing
 {
 public:
@@ -26,11 +27,12 @@ public:
     // The picture's (or placeholder's) rectangle in a column `rect`.
     QRectF pictureRect(const QRectF& rect) const;
     bool showsPlaceholder() const { return !m_ratio; }
+    // What the picture item draws in the box; none for the placeholder.
+    std::optional<FramedPicture> framedPicture() const;
+
+    static void paintPlaceholder(QPainter& painter, const QRectF& box, const QColor& textColour);
 
 private:
-    void paintPicture(QPainter& painter, const QRectF& box);
-    void paintPlaceholder(QPainter& painter, const QRectF& box) const;
-
     CanvasImageCache* m_images = nullptr;
     QString m_assetID;
     QString m_path;
@@ -39,12 +41,13 @@ private:
     std::optional<double> m_ratio;
     double m_fraction = 1;
     QString m_alignment;
+    std::optional<double> m_frameRatio;
     double m_cropX = 0.5;
     double m_cropY = 0.5;
     bool m_hasCaption = false;
     CanvasText m_caption;
     QColor m_placeholderText;
-    bool m_undecodable = false;
+    QString m_label;
 };
 
 } // namespace tovalen

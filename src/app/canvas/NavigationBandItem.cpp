@@ -41,9 +41,13 @@ void NavigationBandItem::styleButton(QPushButton& button, bool bold) const
 {
     QFont font = CanvasFont::make(QStringLiteral("system"), linkTextSize);
     font.setBold(bold);
-    button.setFont(font);
-    button.setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;padding:0;color:%1}")
-                             .arg(m_color.name()));
+    const QString sheet = QStringLiteral("QPushButton{border:none;background:transparent;padding:0;color:%1}")
+                              .arg(m_color.name());
+    // Every website change syncs the band; polishing unchanged links made typing slow.
+    if (button.font() != font)
+        button.setFont(font);
+    if (button.styleSheet() != sheet)
+        button.setStyleSheet(sheet);
 }
 
 void NavigationBandItem::sync(const Website& site, const std::optional<QUuid>& pageID, bool phone,

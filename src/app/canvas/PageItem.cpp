@@ -34,7 +34,13 @@ void PageItem::sync(const Page* page, const CanvasSyncContext& context)
         return;
     }
     const Website& site = *context.drawing.site;
-    m_background = CanvasColor::fromHex(site.styles().background());
+    const QColor background = CanvasColor::fromHex(site.styles().background());
+    // The page under the bands repaints only for its own colour; a keystroke must
+    // not repaint everything in view.
+    if (background != m_background) {
+        m_background = background;
+        update();
+    }
     m_header->sync(site, context.drawing.phone);
     m_footer->sync(site, context.drawing.phone);
     m_navigation->sync(site, page->id, context.drawing.phone, m_view.state().phoneMenuOpen());
@@ -47,7 +53,6 @@ void PageItem::sync(const Page* page, const CanvasSyncContext& context)
         m_shownPage = page->id;
     }
     syncBands(*page, context);
-    update();
 }
 
 void PageItem::syncBands(const Page& page, const CanvasSyncContext& context)

@@ -1,6 +1,5 @@
 #include "canvas/SectionBandItem.h"
 
-#include "canvas/CanvasColor.h"
 #include "canvas/CanvasDropTexts.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/SectionColumnsLayout.h"
@@ -30,12 +29,11 @@ void SectionBandItem::sync(const Section& section, const CanvasSyncContext& cont
         m_accent = context.accent;
         update();
     }
-    const QColor background = CanvasColor::fromHex(site.sectionBackground(section));
+    const bool backgroundChanged = m_background.sync(section, site, context.drawing.images);
     const double padding = site.sectionPadding(section, context.drawing.phone);
     const double contentWidth = site.effectiveContentWidth();
-    if (background != m_background || padding != m_padding || contentWidth != m_contentWidth ||
+    if (backgroundChanged || padding != m_padding || contentWidth != m_contentWidth ||
         context.drawing.phone != m_phone) {
-        m_background = background;
         m_padding = padding;
         m_contentWidth = contentWidth;
         m_phone = context.drawing.phone;
@@ -83,38 +81,60 @@ void SectionBandItem::syncCells(const CanvasSyncContext& context)
     m_cellsByKey = kept;
 }
 
-QRectF SectionBandItem::contentRect() const
-{
-    const double width = std::max(std::min(m_size.width() - 2 * m_padding, m_contentWidth), 0.0);
-    return {(m_size.width() - width) / 2, m_padding, width, std::max(m_size.height() - 2 * m_padding, 0.0)};
-}
-
 void SectionBandItem::setWidth(double width)
 {
     if (!m_needsLayout && width == m_size.width())
         return;
     m_needsLayout = false;
-    const double contentWidth = std::max(std::min(width - 2 * m_padding, m_contentWidth), 0.0);
-    const double left = (width - contentWidth) / 2;
-    double contentHeight = 0;
-    if (m_cells.isEmpty()) {
-        m_emptyNote.setWidth(contentWidth);
-        contentHeight = m_emptyNote.height() + 2 * emptyNotePadding;
-    } else {
-        const SectionColumnsLayout layout{m_section, m_phone};
-        const QList<QRectF> frames =
-            layout.frames(contentWidth, m_cells.size(), [this](qsizetype index, double columnWidth) {
-                return m_cells[index]->heightFor(columnWidth);
-            });
-        for (qsizetype index = 0; index < frames.size(); ++index) {
-            m_cells[index]->setPos(left + frames[index].left(), m_padding + frames[index].top());
-            m_cells[index]->setWidth(frames[index].width());
-            contentHeight = std::max(contentHeight, frames[index].bottom());
+    // The background's shape measures the padded content once at the band's width;
+    // the frames of that measure are the ones the cells take.
+    QList<QRectF> frames;
+    double measuredWidth = -1;
+    double measuredHeight = 0;
+    const SectionBackgroundLayout::Measure measure = [&](double bandWidth) {
+        if (bandWidth != measuredWidth) {
+            measuredWidth = bandWidth;
+            frames = cellFrames(std::max(std::min(bandWidth - 2 * m_padding, m_contentWidth), 0.0));
+            double contentHeight = 0;
+            for (const QRectF& frame : std::as_const(frames))
+                contentHeight = std::max(contentHeight, frame.bottom());
+            if (m_cells.isEmpty()) {
+                m_emptyNote.setWidth(std::max(std::min(bandWidth - 2 * m_padding, m_contentWidth), 0.0));
+                contentHeight = m_emptyNote.height() + 2 * emptyNotePadding;
+            }
+            measuredHeight = contentHeight + 2 * m_padding;
         }
+        return measuredHeight;
+    };
+    const SectionBackgroundLayout shape = m_background.layout();
+    const QSizeF bandSize = shape.size(width, &measure);
+    m_backgroundRect = QRectF((width - bandSize.width()) / 2, 0, bandSize.width(), bandSize.height());
+    const QRectF padded = shape.childFrame(m_backgroundRect, measure);
+    const double contentWidth = std::max(std::min(padded.width() - 2 * m_padding, m_contentWidth), 0.0);
+    m_contentRect = QRectF(padded.left() + (padded.width() - contentWidth) / 2, padded.top() + m_padding,
+                           contentWidth, std::max(padded.height() - 2 * m_padding, 0.0));
+    for (qsizetype index = 0; index < frames.size(); ++index) {
+        m_cells[index]->setPos(m_contentRect.topLeft() + frames[index].topLeft());
+        m_cells[index]->setWidth(frames[index].width());
     }
+    const QSizeF size(width, bandSize.height());
+    // The cells repaint themselves; the band's fill and outline only when it resizes
+    // (or shows its note), so that a keystroke does not repaint the whole band.
+    if (size == m_size && !m_cells.isEmpty())
+        return;
     prepareGeometryChange();
-    m_size = QSizeF(width, contentHeight + 2 * m_padding);
+    m_size = size;
     update();
+}
+
+QList<QRectF> SectionBandItem::cellFrames(double contentWidth) const
+{
+    if (m_cells.isEmpty())
+        return {};
+    const SectionColumnsLayout layout{m_section, m_phone};
+    return layout.frames(contentWidth, m_cells.size(), [this](qsizetype index, double columnWidth) {
+        return m_cells[index]->heightFor(columnWidth);
+    });
 }
 
 QRectF SectionBandItem::boundingRect() const
@@ -125,9 +145,9 @@ QRectF SectionBandItem::boundingRect() const
 void SectionBandItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QRectF band = boundingRect();
-    painter->fillRect(band, m_background);
+    m_background.paint(*painter, m_backgroundRect);
     if (m_cells.isEmpty())
-        m_emptyNote.paint(*painter, contentRect().topLeft() + QPointF(0, emptyNotePadding));
+        m_emptyNote.paint(*painter, m_contentRect.topLeft() + QPointF(0, emptyNotePadding));
     QColor outline = m_selected ? m_accent : QColor(Qt::gray);
     outline.setAlphaF(m_selected ? 0.5 : 0.2);
     painter->setPen(QPen(outline, 1));

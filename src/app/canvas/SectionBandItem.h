@@ -3,6 +3,7 @@
 #include "canvas/CanvasItemKeys.h"
 #include "canvas/CanvasSyncContext.h"
 #include "canvas/CanvasText.h"
+#include "canvas/SectionImageBackground.h"
 #include "model/Section.h"
 
 #include <QGraphicsObject>
@@ -13,9 +14,10 @@ namespace tovalen {
 class ComponentCellItem;
 class EditorView;
 
-// One section of the page: its background across the full width, its components
-// in columns within the content width and its padding, the selection outline, and
-// a click on the background that selects the section. Its cells are kept by
+// One section of the page: its background (colour, picture and overlay) across the
+// full width or the content width, its components in columns within the content
+// width and its padding, the selection outline around the full width, and a click
+// on the band that selects the section. Its cells are kept by
 // component identifier; only components that came or went add or remove cells.
 class SectionBandItem : public QGraphicsObject
 {
@@ -33,7 +35,9 @@ public:
     const QUuid& sectionID() const { return m_sectionID; }
     QList<ComponentCellItem*> cells() const { return m_cells; }
     // The rectangle the components are laid out in.
-    QRectF contentRect() const;
+    QRectF contentRect() const { return m_contentRect; }
+    // Where the background is drawn: the full width, or less when it matches the content.
+    QRectF backgroundRect() const { return m_backgroundRect; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -46,6 +50,8 @@ protected:
 
 private:
     void syncCells(const CanvasSyncContext& context);
+    // The components' frames at a content width, relative to the content's corner.
+    QList<QRectF> cellFrames(double contentWidth) const;
     bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
 
     EditorView& m_view;
@@ -53,7 +59,7 @@ private:
     Section m_section;
     QList<ComponentCellItem*> m_cells;
     QHash<CanvasItemKey, ComponentCellItem*> m_cellsByKey;
-    QColor m_background;
+    SectionImageBackground m_background;
     QColor m_accent;
     bool m_selected = false;
     bool m_phone = false;
@@ -61,6 +67,8 @@ private:
     double m_contentWidth = 1100;
     CanvasText m_emptyNote;
     QSizeF m_size;
+    QRectF m_backgroundRect;
+    QRectF m_contentRect;
     bool m_needsLayout = true;
 };
 

@@ -2,7 +2,6 @@
 
 #include "canvas/CanvasColor.h"
 #include "canvas/CanvasDrawingContext.h"
-#include "canvas/CanvasFont.h"
 #include "model/Website.h"
 
 #include <QPainter>
@@ -15,16 +14,12 @@ TableDrawing::TableDrawing(const Component& component, const CanvasDrawingContex
       m_outside(m_table.safeOutsideBorder()),
       m_outsideColor(CanvasColor::fromHex(m_table.outsideBorderColor.value_or(m_table.borderColor)))
 {
-    const Website& site = *context.site;
     // Every cell is set in the table's own size and family, as the site's table is; header cells are bold.
-    const double size =
-        component.displayedTextSize(site.textSize(component), context.viewportWidth, context.desktopWidth);
-    const QFont font = CanvasFont::make(site.fontFamily(component), size);
+    const StyledTextLook look = StyledTextLook::of(component, context);
     for (const TableMerge& area : m_table.visibleCells()) {
         const Component cell = component.tableCell(area.row, area.column);
         auto text = std::make_shared<CanvasText>();
-        text->setComponentText(cell, font, CanvasColor::fromHex(cell.color),
-                               cell.kind == ComponentKind::Heading);
+        text->setComponentText(cell, look);
         const TableCellStyle style = m_table.cellStyle(area.row, area.column);
         const bool header = m_table.isHeader(area.row, area.column);
         const QString fill =

@@ -25,6 +25,8 @@ public:
     virtual std::optional<QString> chooseExportFolder(QWidget* parent) = 0;
     // PNG or JPEG files to import into the image library; empty when cancelled.
     virtual QStringList chooseImageFiles(QWidget* parent) = 0;
+    // One PNG or JPEG file for an image component; none when cancelled.
+    virtual std::optional<QString> chooseImageFile(QWidget* parent) = 0;
     // Opens an address in the default browser; false when that failed.
     virtual bool openInBrowser(const QUrl& address) = 0;
     // Shows a written folder or file in the file manager.

@@ -1,5 +1,6 @@
 #include "editor/EditorView.h"
 
+#include "canvas/SelectionFormatting.h"
 #include "common/ErrorText.h"
 #include "common/UuidText.h"
 #include "editor/EditingKeyScope.h"
@@ -261,8 +262,11 @@ void EditorView::pageIDsChanged()
 void EditorView::pagesChanged()
 {
     const Component* component = selectedComponent();
-    if (component && m_state.selectedTextID() == component->id)
+    if (component && m_state.selectedTextID() == component->id) {
+        // The shown values follow every change of the words: formatting, undo, typing.
+        SelectionFormatting::load(m_state, site(), *component, m_state.selectedTextRange());
         Q_EMIT trackedTextChanged(*component, m_state.selectedTextRange());
+    }
 }
 
 void EditorView::editingFieldChanged()
@@ -530,6 +534,41 @@ void EditorView::deleteSection(const QUuid& id)
     write(std::move(copy));
     m_state.setSectionID(std::nullopt);
     m_state.setComponentID(std::nullopt);
+}
+
+void EditorView::moveComponent(int offset)
+{
+    const std::optional<qsizetype> page = pageIndex();
+    const std::optional<qsizetype> section = sectionIndex();
+    const std::optional<qsizetype> from = componentIndex();
+    if (!page || !section || !from)
+        return;
+    const qsizetype to = *from + offset;
+    if (to < 0 || to >= site().pages[*page].sections[*section].components.size())
+        return;
+    Website copy = site();
+    copy.pages[*page].sections[*section].components.swapItemsAt(*from, to);
+    write(std::move(copy));
+}
+
+void EditorView::duplicateComponent(const QUuid& componentID, const QUuid& sectionID)
+{
+    const auto place = editorSectionPlace(site(), sectionID);
+    if (!place)
+        return;
+    const std::optional<qsizetype> index =
+        editorIndexOf(site().pages[place->first].sections[place->second].components, componentID);
+    if (!index)
+        return;
+    endEditing();
+    OperationScope operation(*this);
+    Website copy = site();
+    QList<Component>& components = copy.pages[place->first].sections[place->second].components;
+    const Component duplicate = components[*index].duplicated();
+    components.insert(*index + 1, duplicate);
+    write(std::move(copy));
+    m_state.setSectionID(sectionID);
+    m_state.setComponentID(duplicate.id);
 }
 
 void EditorView::deletePage()

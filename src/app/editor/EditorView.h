@@ -140,6 +140,12 @@ public:
     void copyContent(const QUuid& sectionID, const OptionalID& componentID);
     // Removes the section wherever it is and clears the section and component selection.
     void deleteSection(const QUuid& id);
+    // Swaps the selected component with its neighbour `offset` away inside its section;
+    // nothing at either end. The moved component stays selected.
+    void moveComponent(int offset);
+    // Ends editing, puts a copy with a new identifier right after the component and
+    // selects the section and the copy.
+    void duplicateComponent(const QUuid& componentID, const QUuid& sectionID);
     void addComponent(ComponentKind kind);
     void openBrowserPreview();
     void toggleBrowserPreview();
@@ -158,6 +164,11 @@ public:
     bool placeAsset(const MediaAsset& asset, bool replacing);
     // Asks for image files and imports them, with a busy cursor.
     void importLibraryImages();
+    // Asks for one PNG or JPEG file and places it (see placeAsset); a file that cannot
+    // be read, is too large or is no image is named in the window's message instead.
+    void importImage(bool replacing);
+    // The same for a file already chosen.
+    void importImageFile(const QString& path, bool replacing);
     // Adds the files that are regular PNG or JPEG files of at most 20 MB to the
     // library; the others are named in the window's message.
     void importLibraryFiles(const QStringList& paths);

@@ -1,6 +1,7 @@
 // The image library operations of EditorView: importing files, placing stored
 // images and the asset sheet's actions.
 
+#include "common/Error.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorView.h"
 #include "editor/ImportableImageFile.h"
@@ -92,6 +93,32 @@ void EditorView::importLibraryImages()
         return;
     const AssetImportBusyCursor busy;
     importLibraryFiles(paths);
+}
+
+void EditorView::importImage(bool replacing)
+{
+    const std::optional<QString> path = m_dialogs.chooseImageFile(m_dialogParent);
+    if (path)
+        importImageFile(*path, replacing);
+}
+
+void EditorView::importImageFile(const QString& path, bool replacing)
+{
+    const ImportableImageFile::ImportedImageFile file = ImportableImageFile::load(path);
+    using Outcome = ImportableImageFile::ImportedImageFile::Outcome;
+    if (file.outcome == Outcome::Unreadable) {
+        m_state.setMessage(file.failure);
+        return;
+    }
+    if (file.outcome == Outcome::Refused) {
+        m_state.setMessage(QStringLiteral("Choose a valid PNG or JPEG smaller than 20 MB."));
+        return;
+    }
+    try {
+        placeAsset(MediaAsset(file.bytes, ImportableImageFile::storedExtension(path)), replacing);
+    } catch (const Error& error) {
+        m_state.setMessage(error.text());
+    }
 }
 
 void EditorView::importLibraryFiles(const QStringList& paths)

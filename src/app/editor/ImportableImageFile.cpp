@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,24 +69,58 @@ bool decodesAsImage(const QByteArray& bytes)
     return ImageDecoding::readUpright(&buffer, importCheckSide).has_value();
 }
 
+bool hasImageHeader(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ImageDecoding::inspect(&buffer).has_value();
+}
+
+ImportableImageFile::ImportedImageFile unreadableImport(int error)
+{
+    ImportableImageFile::ImportedImageFile result;
+    result.outcome = ImportableImageFile::ImportedImageFile::Outcome::Unreadable;
+    result.failure = QString::fromLocal8Bit(std::strerror(error));
+    return result;
+}
+
 } // namespace
 
-std::optional<QByteArray> ImportableImageFile::read(const QString& path)
+ImportableImageFile::ImportedImageFile ImportableImageFile::load(const QString& path)
 {
     const QByteArray localPath = QFile::encodeName(path);
     struct stat info = {};
-    if (::stat(localPath.constData(), &info) != 0 || !isRegularImportFile(info) ||
-        info.st_size > maximumBytes)
-        return std::nullopt;
-    // Non-blocking, should the path have become a FIFO since it was checked.
+    if (::stat(localPath.constData(), &info) != 0)
+        return unreadableImport(errno);
+    // The size is known before a byte is read: a huge file is never read whole.
+    if (!isRegularImportFile(info) || info.st_size > maximumBytes)
+        return {};
     const ImportFileDescriptor file(::open(localPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return unreadableImport(errno);
     struct stat opened = {};
-    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !isRegularImportFile(opened))
+    if (::fstat(file.get(), &opened) != 0)
+        return unreadableImport(errno);
+    if (!isRegularImportFile(opened) || opened.st_size > maximumBytes)
+        return {};
+    std::optional<QByteArray> bytes = readAtMost(file.get(), opened.st_size, maximumBytes + 1);
+    if (!bytes)
+        return unreadableImport(errno);
+    if (bytes->size() > maximumBytes || !hasImageHeader(*bytes))
+        return {};
+    ImportedImageFile result;
+    result.outcome = ImportedImageFile::Outcome::Read;
+    result.bytes = std::move(*bytes);
+    return result;
+}
+
+std::optional<QByteArray> ImportableImageFile::read(const QString& path)
+{
+    ImportedImageFile file = load(path);
+    if (file.outcome != ImportedImageFile::Outcome::Read || !decodesAsImage(file.bytes))
         return std::nullopt;
-    const std::optional<QByteArray> bytes = readAtMost(file.get(), opened.st_size, maximumBytes + 1);
-    if (!bytes || bytes->size() > maximumBytes || !decodesAsImage(*bytes))
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }
 
 QString ImportableImageFile::storedExtension(const QString& path)

@@ -39,6 +39,17 @@ QStringList StandardEditorDialogs::chooseImageFiles(QWidget* parent)
     return panel.selectedFiles();
 }
 
+std::optional<QString> StandardEditorDialogs::chooseImageFile(QWidget* parent)
+{
+    QFileDialog panel(parent);
+    panel.setWindowModality(Qt::WindowModal);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg")});
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return std::nullopt;
+    return panel.selectedFiles().first();
+}
+
 bool StandardEditorDialogs::openInBrowser(const QUrl& address)
 {
     return QDesktopServices::openUrl(address);

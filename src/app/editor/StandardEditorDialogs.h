@@ -17,6 +17,7 @@ public:
                                                        const ImageExportOptions& current) override;
     std::optional<QString> chooseExportFolder(QWidget* parent) override;
     QStringList chooseImageFiles(QWidget* parent) override;
+    std::optional<QString> chooseImageFile(QWidget* parent) override;
     bool openInBrowser(const QUrl& address) override;
     void revealFile(const QString& path) override;
 

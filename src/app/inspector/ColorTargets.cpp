@@ -1,5 +1,6 @@
 #include "inspector/ColorTargets.h"
 
+#include "canvas/SelectionFormatting.h"
 #include "editor/EditorView.h"
 
 namespace tovalen {
@@ -239,13 +240,12 @@ void ColorTargets::applyPaletteColor(const QString& hex)
     const std::optional<qsizetype> s = m_view.sectionIndex();
     if (!p || !s)
         return;
-    m_view.endEditing();
     if (*target == Target::Selection) {
-        // The selected words take the colour through the canvas text bridge; here
-        // only the colour shown for them changes.
         m_view.state().setSelectionColor(hex);
+        SelectionFormatting::formatSelection(m_view, [&hex](TextStyle& style) { style.color = hex; });
         return;
     }
+    m_view.endEditing();
     Website site = m_view.site();
     Section& section = site.pages[*p].sections[*s];
     if (*target == Target::SectionOverlay) {

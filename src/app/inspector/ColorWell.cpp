@@ -69,7 +69,11 @@ void ColorWell::paintEvent(QPaintEvent*)
                                InspectorLook::secondaryText(*this));
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect titleRect = inner.adjusted(wellSwatch + wellSpacing, 0, 0, 0);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+    // A long title gives way to the colour text in a narrow column.
+    const int hexWidth = QFontMetrics(wellHexFont(*this)).horizontalAdvance(m_color);
+    const QString title = fontMetrics().elidedText(text(), Qt::ElideRight,
+                                                   std::max(0, titleRect.width() - hexWidth - wellSpacing));
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.setFont(wellHexFont(*this));
     painter.drawText(titleRect, Qt::AlignRight | Qt::AlignVCenter, m_color);
     const QColor outline = isChosen() ? palette().color(QPalette::Highlight) : QColor(Qt::transparent);

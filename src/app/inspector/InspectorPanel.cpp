@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 #include "inspector/ColorChoices.h"
+#include "inspector/ComponentGroup.h"
 #include "inspector/InlineColorEditor.h"
 #include "inspector/InspectorCard.h"
 #include "inspector/InspectorDivider.h"
@@ -98,6 +99,8 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     m_sectionGroup = new SectionGroup(view);
     m_sectionCard->contentLayout()->addWidget(m_sectionGroup);
     m_componentCard = addGroup(formLayout, QString(), Flag::ComponentInspectorExpanded);
+    m_componentGroup = new ComponentGroup(view);
+    m_componentCard->contentLayout()->addWidget(m_componentGroup);
     m_componentHint =
         InspectorLook::makeNote(QStringLiteral("Select a component to edit its content and style."));
     formLayout->addWidget(m_componentHint);
@@ -179,6 +182,7 @@ void InspectorPanel::refresh()
     }
     m_pageGroup->refresh();
     m_sectionGroup->refresh();
+    m_componentGroup->refresh();
     m_siteIconGroup->refresh();
     m_navigationGroup->refresh();
     m_sharedTextGroup->refresh();

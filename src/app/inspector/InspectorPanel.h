@@ -17,6 +17,7 @@ namespace tovalen {
 
 class EditorView;
 class InspectorCard;
+class ComponentGroup;
 class NavigationGroup;
 class PageGroup;
 class SectionGroup;
@@ -45,6 +46,7 @@ public:
     InlineColorEditor* colorsCard() const { return m_colorsCard; }
     PageGroup* pageGroup() const { return m_pageGroup; }
     SectionGroup* sectionGroup() const { return m_sectionGroup; }
+    ComponentGroup* componentGroup() const { return m_componentGroup; }
     SiteIconGroup* siteIconGroup() const { return m_siteIconGroup; }
     NavigationGroup* navigationGroup() const { return m_navigationGroup; }
     SharedTextGroup* sharedTextGroup() const { return m_sharedTextGroup; }
@@ -80,6 +82,7 @@ private:
     QLabel* m_componentHint = nullptr;
     PageGroup* m_pageGroup = nullptr;
     SectionGroup* m_sectionGroup = nullptr;
+    ComponentGroup* m_componentGroup = nullptr;
     SiteIconGroup* m_siteIconGroup = nullptr;
     NavigationGroup* m_navigationGroup = nullptr;
     SharedTextGroup* m_sharedTextGroup = nullptr;

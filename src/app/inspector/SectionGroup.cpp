@@ -5,6 +5,7 @@
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorLook.h"
 #include "inspector/InspectorPicker.h"
+#include "inspector/InspectorRows.h"
 #include "inspector/InspectorSlider.h"
 
 #include <QCheckBox>
@@ -25,54 +26,6 @@ QLabel* sectionRowTitle(const QString& text)
     auto* label = new QLabel(text);
     label->setFont(InspectorLook::labelFont(*label));
     return label;
-}
-
-// A picker under its title: these titles are too long to sit beside a picker in the
-// narrowest column.
-QWidget* sectionStackedRow(const QString& title, QWidget* control)
-{
-    auto* row = new QWidget;
-    QVBoxLayout* layout = InspectorLook::makeColumn(row, sectionRowSpacing);
-    QLabel* label = sectionRowTitle(title);
-    label->setBuddy(control);
-    layout->addWidget(label);
-    layout->addWidget(control);
-    return row;
-}
-
-// A value text under a slider, at the trailing edge.
-QLabel* sectionValueText()
-{
-    auto* label = new QLabel;
-    label->setFont(InspectorLook::captionFont(*label));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-void showSectionText(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
-void showSectionCheck(QCheckBox* box, bool checked)
-{
-    if (box->isChecked() == checked)
-        return;
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
-
-QString sectionPixels(const QString& title, double value)
-{
-    return title + QString::number(InspectorSlider::wholeNumber(value)) + QStringLiteral(" px");
-}
-
-ColorWell* sectionWell(EditorState& state, EditorColorTarget target, const QString& title)
-{
-    auto* well = new ColorWell(state, target, title);
-    well->setToolTip(QStringLiteral("Edit ") + title.toLower() + QStringLiteral(" using Site Colors above"));
-    return well;
 }
 
 } // namespace
@@ -143,14 +96,14 @@ void SectionGroup::buildColumns(QVBoxLayout* layout)
         [this](const QString& value) { m_edits.setVerticalAlignment(m_sectionID, value); });
     m_verticalAlignment->setToolTip(
         QStringLiteral("Align shorter components beside taller ones in the same row"));
-    m_alignmentRow = sectionStackedRow(QStringLiteral("Vertical alignment"), m_verticalAlignment);
+    m_alignmentRow = InspectorRows::stackedRow(QStringLiteral("Vertical alignment"), m_verticalAlignment);
     layout->addWidget(m_alignmentRow);
 
     m_widthRows = new QWidget;
     QVBoxLayout* widths = InspectorLook::makeColumn(m_widthRows, sectionRowSpacing);
     m_columnWidths =
         addSlider(widths, QStringLiteral("Column widths"), 20, 80, 1, &SectionEdits::setFirstColumnPercent);
-    m_widthsText = sectionValueText();
+    m_widthsText = InspectorRows::valueText();
     widths->addWidget(m_widthsText);
     m_equalWidths = new QPushButton(QStringLiteral("Equal Widths"));
     connect(m_equalWidths, &QPushButton::clicked, this, [this] { m_edits.useEqualWidths(m_sectionID); });
@@ -161,10 +114,10 @@ void SectionGroup::buildColumns(QVBoxLayout* layout)
 void SectionGroup::buildSpacing(QVBoxLayout* layout)
 {
     m_columnGap = addSlider(layout, QStringLiteral("Column gap"), 0, 80, 1, &SectionEdits::setColumnGap);
-    m_columnGapText = sectionValueText();
+    m_columnGapText = InspectorRows::valueText();
     layout->addWidget(m_columnGapText);
     m_rowGap = addSlider(layout, QStringLiteral("Row gap"), 0, 120, 1, &SectionEdits::setRowGap);
-    m_rowGapText = sectionValueText();
+    m_rowGapText = InspectorRows::valueText();
     layout->addWidget(m_rowGapText);
     layout->addWidget(InspectorLook::makeNote(
         QStringLiteral("Gaps separate components. Padding surrounds the whole section.")));
@@ -185,7 +138,7 @@ void SectionGroup::buildBackground(QVBoxLayout* layout)
             [this](bool uses) { m_edits.setUsesSiteBackground(m_sectionID, uses); });
     layout->addWidget(m_useSiteBackground);
     m_backgroundWell =
-        sectionWell(m_view.state(), EditorColorTarget::Background, QStringLiteral("Background"));
+        InspectorRows::well(m_view.state(), EditorColorTarget::Background, QStringLiteral("Background"));
     layout->addWidget(m_backgroundWell);
     layout->addWidget(
         InspectorLook::makeNote(QStringLiteral("Choosing a section color turns off Use site background. "
@@ -201,13 +154,13 @@ void SectionGroup::buildImageRows()
                             {{QStringLiteral("Full width"), QStringLiteral("full")},
                              {QStringLiteral("Match content width"), QStringLiteral("content")}},
                             [this](const QString& value) { m_edits.setBackgroundWidth(m_sectionID, value); });
-    rows->addWidget(sectionStackedRow(QStringLiteral("Background width"), m_backgroundWidth));
+    rows->addWidget(InspectorRows::stackedRow(QStringLiteral("Background width"), m_backgroundWidth));
     m_imageSizing = new InspectorPicker(
         QStringLiteral("Image sizing"),
         {{QStringLiteral("Crop to fill"), QStringLiteral("crop")},
          {QStringLiteral("Show full image"), QStringLiteral("full")}},
         [this](const QString& value) { m_edits.setBackgroundSizing(m_sectionID, value); });
-    rows->addWidget(sectionStackedRow(QStringLiteral("Image sizing"), m_imageSizing));
+    rows->addWidget(InspectorRows::stackedRow(QStringLiteral("Image sizing"), m_imageSizing));
     rows->addWidget(InspectorLook::makeNote(QStringLiteral(
         "Show full image centers the content area over the image. Each component keeps its own "
         "text alignment. The section can grow if its content needs more space.")));
@@ -219,8 +172,8 @@ void SectionGroup::buildImageRows()
         addSlider(rows, QStringLiteral("Horizontal position"), 0, 1, 0, &SectionEdits::setBackgroundX);
     m_verticalPosition =
         addSlider(rows, QStringLiteral("Vertical position"), 0, 1, 0, &SectionEdits::setBackgroundY);
-    m_overlayWell =
-        sectionWell(m_view.state(), EditorColorTarget::SectionOverlay, QStringLiteral("Image overlay"));
+    m_overlayWell = InspectorRows::well(m_view.state(), EditorColorTarget::SectionOverlay,
+                                        QStringLiteral("Image overlay"));
     rows->addWidget(m_overlayWell);
     m_overlayOpacity =
         addSlider(rows, QStringLiteral("Overlay opacity"), 0, 1, 0, &SectionEdits::setOverlayOpacity);
@@ -271,28 +224,33 @@ void SectionGroup::refreshColumns(const Section& section)
     const double percent = section.effectiveFirstColumnPercent();
     m_columnWidths->showValue(percent);
     const qint64 left = InspectorSlider::wholeNumber(percent);
-    showSectionText(m_widthsText, QStringLiteral("Left: %1% · Right: %2%").arg(left).arg(100 - left));
+    InspectorRows::showText(m_widthsText, QStringLiteral("Left: %1% · Right: %2%").arg(left).arg(100 - left));
 }
 
 void SectionGroup::refreshSpacing(const Section& section)
 {
     m_columnGap->setEnabled(section.effectiveColumns() != 1);
     m_columnGap->showValue(section.effectiveColumnGap());
-    showSectionText(m_columnGapText,
-                    sectionPixels(QStringLiteral("Column gap: "), section.effectiveColumnGap()));
+    InspectorRows::showText(m_columnGapText,
+                            InspectorRows::wholeValue(QStringLiteral("Column gap: "),
+                                                      section.effectiveColumnGap(), QStringLiteral(" px")));
     m_rowGap->showValue(section.effectiveRowGap());
-    showSectionText(m_rowGapText, sectionPixels(QStringLiteral("Row gap: "), section.effectiveRowGap()));
+    InspectorRows::showText(m_rowGapText,
+                            InspectorRows::wholeValue(QStringLiteral("Row gap: "), section.effectiveRowGap(),
+                                                      QStringLiteral(" px")));
     const bool sitePadding = section.usesSitePadding == true;
-    showSectionCheck(m_useSitePadding, sitePadding);
+    InspectorRows::showCheck(m_useSitePadding, sitePadding);
     m_padding->setEnabled(!sitePadding);
     m_padding->showValue(section.padding);
-    showSectionText(m_paddingText,
-                    sectionPixels(QStringLiteral("Padding: "), m_view.site().sectionPadding(section, false)));
+    InspectorRows::showText(m_paddingText,
+                            InspectorRows::wholeValue(QStringLiteral("Padding: "),
+                                                      m_view.site().sectionPadding(section, false),
+                                                      QStringLiteral(" px")));
 }
 
 void SectionGroup::refreshBackground(const Section& section)
 {
-    showSectionCheck(m_useSiteBackground, section.usesSiteBackground == true);
+    InspectorRows::showCheck(m_useSiteBackground, section.usesSiteBackground == true);
     m_backgroundWell->setColor(m_view.site().sectionBackground(section));
     m_imageRows->setVisible(section.backgroundAssetID.has_value());
     m_backgroundWidth->showValue(section.backgroundWidth.value_or(QStringLiteral("full")));

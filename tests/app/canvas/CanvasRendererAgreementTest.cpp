@@ -4,12 +4,7 @@
 #include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tovalen {
@@ -101,20 +96,11 @@ TEST(CanvasRendererAgreement, ColumnsPicturesAndButtonsSitWhereTheBrowserPutsThe
     const QImage canvasShot = harness.shot();
     const Measured canvas = measure(canvasShot, QRect(origin, QSize(int(width), 600)));
 
-    QTemporaryDir scratch;
     FaviconCache icons;
-    QFile page(scratch.filePath(QStringLiteral("index.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(HTMLRenderer::html(site, site.pages[0], true, icons).toUtf8());
-    page.close();
-    const QString shotPath = scratch.filePath(QStringLiteral("shot.png"));
-    QProcess browser;
-    startChromiumScreenshot(browser, chromium, QUrl::fromLocalFile(page.fileName()).toString(), {1180, 600},
-                            shotPath, scratch.path());
-    ASSERT_TRUE(browser.waitForFinished(180000));
-    ASSERT_EQ(browser.exitCode(), 0) << browser.readAll().toStdString();
-    const QImage browserShot(shotPath);
-    ASSERT_EQ(browserShot.width(), 1180);
+    QString failure;
+    const QImage browserShot = chromiumScreenshotOf(
+        chromium, HTMLRenderer::html(site, site.pages[0], true, icons), {1180, 600}, failure);
+    ASSERT_EQ(browserShot.width(), 1180) << failure.toStdString();
     const Measured rendered = measure(browserShot, browserShot.rect());
     const QString saveTo = qEnvironmentVariable("TOVALEN_AGREEMENT_SHOTS");
     if (!saveTo.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../editor/WidgetTestSupport.h"
+#include "PictureFixtures.h"
 #include "canvas/CanvasView.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
@@ -8,11 +9,9 @@
 #include "preview/WebPreview.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QMimeData>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -22,16 +21,7 @@ namespace tovalen::test {
 // A 200 × 100 PNG: red on the left half, blue on the right.
 inline QByteArray redBluePng()
 {
-    QImage image(200, 100, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 100, 100, Qt::red);
-    painter.fillRect(100, 0, 100, 100, Qt::blue);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return quadrantPng(200, 100, {Qt::red, Qt::blue, Qt::red, Qt::blue});
 }
 
 // A site whose parts are told apart by colour: a red header, a navigation band in

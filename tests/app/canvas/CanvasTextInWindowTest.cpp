@@ -7,10 +7,13 @@
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
 #include "editor/EditorContent.h"
+#include "editor/InspectorColumn.h"
 #include "shell/DocumentController.h"
 #include "shell/DocumentWindow.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,29 +24,16 @@ namespace {
 
 using namespace test;
 
-// The first heading of the window's canvas.
-CanvasTextItem* firstHeadingItem(CanvasView& canvas)
+// The first heading or text of the window's canvas.
+CanvasTextItem* firstTextItem(CanvasView& canvas, ComponentKind kind)
 {
     for (const SectionBandItem* band : canvas.page()->bands()) {
         for (ComponentCellItem* cell : band->cells()) {
-            if (cell->component().kind == ComponentKind::Heading)
+            if (cell->component().kind == kind)
                 return cell->textItem();
         }
     }
     return nullptr;
-}
-
-// The sample site's window, opened from a package in `folder`, shown and active;
-// none when it did not come up.
-DocumentWindow* openSampleWindow(DocumentController& controller, const QTemporaryDir& folder)
-{
-    const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
-    writePackage(SampleEditorSite().site, path);
-    DocumentWindow* window = controller.openDocument(path);
-    if (!window || !QTest::qWaitForWindowExposed(window))
-        return nullptr;
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
 const Component* storedComponent(const Website& site, const QUuid& id)
@@ -56,28 +46,65 @@ const Component* storedComponent(const Website& site, const QUuid& id)
     return nullptr;
 }
 
-// The sample site's window, opened from a package, shown and active.
+QAction* menuAction(const DocumentWindow& window, const QString& text)
+{
+    for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// The pixels darker than the canvas paper inside the item's text.
+int inkPixels(CanvasView& canvas, const CanvasTextItem& item)
+{
+    const QImage shot = canvas.viewport()->grab().toImage();
+    const QRect area = canvas.mapFromScene(item.mapToScene(item.boundingRect())).boundingRect();
+    int count = 0;
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), shot.height() - 1); ++y) {
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), shot.width() - 1); ++x)
+            count += shot.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+    }
+    return count;
+}
+
+// The sample site opened in a document window, shown and active.
 class CanvasTextInWindow : public ::testing::Test
 {
 protected:
-    // Before any test's warning guard: the web engine's start-up notes are no fault.
+    // Before the warning guard listens.
     static void SetUpTestSuite() { startWebEngineOnce(); }
-    void SetUp() override { window = openSampleWindow(controller, folder); }
+
+    void SetUp() override
+    {
+        writePackage(SampleEditorSite().site, path);
+        window = controller.openDocument(path);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+        ASSERT_NE(column, nullptr);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+    }
 
     QtWarningGuard warnings;
     QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
     DocumentController controller{std::make_unique<FakeDialogs>(), idleTimers()};
     DocumentWindow* window = nullptr;
+    PageCanvasColumn* column = nullptr;
 };
 
 // Keys reach the canvas text through the window: its undo and its Format menu.
 TEST_F(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
 {
-    ASSERT_NE(window, nullptr);
-    auto* column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
-    ASSERT_NE(column, nullptr);
     CanvasView& canvas = *column->canvas();
-    CanvasTextItem* heading = firstHeadingItem(canvas);
+    CanvasTextItem* heading = firstTextItem(canvas, ComponentKind::Heading);
     ASSERT_NE(heading, nullptr);
     const QUuid id = heading->componentID();
     const QString before = storedComponent(window->siteDocument().site(), id)->content;
@@ -108,18 +135,76 @@ TEST_F(CanvasTextInWindow, FormatKeysAndUndoActOnTheFocusedText)
     QTest::keyClick(canvas.viewport(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(storedComponent(window->siteDocument().site(), id)->content, before);
     EXPECT_EQ(heading->toPlainText(), before);
-    EXPECT_EQ(firstHeadingItem(canvas), heading);
+    EXPECT_EQ(firstTextItem(canvas, ComponentKind::Heading), heading);
     EXPECT_TRUE(heading->hasFocus());
-    window->close();
+}
+
+// The Format menu follows the canvas's text selection; with the focus in an
+// inspector field its keys and items leave the words alone.
+TEST_F(CanvasTextInWindow, FormatMenuActsOnlyOnSelectedCanvasWords)
+{
+    CanvasView& canvas = *column->canvas();
+    CanvasTextItem* text = firstTextItem(canvas, ComponentKind::Text);
+    ASSERT_NE(text, nullptr);
+    const QList<QAction*> actions = {menuAction(*window, QStringLiteral("Bold")),
+                                     menuAction(*window, QStringLiteral("Italic")),
+                                     menuAction(*window, QStringLiteral("Underline"))};
+    ASSERT_FALSE(actions.contains(nullptr));
+    const auto enabled = [&actions] {
+        return std::all_of(actions.cbegin(), actions.cend(),
+                           [](QAction* action) { return action->isEnabled(); });
+    };
+    const auto disabled = [&actions] {
+        return std::none_of(actions.cbegin(), actions.cend(),
+                            [](QAction* action) { return action->isEnabled(); });
+    };
+    EXPECT_TRUE(disabled()) << "nothing selected";
+
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {},
+                      canvas.mapFromScene(text->mapToScene(text->boundingRect().center())));
+    ASSERT_TRUE(text->hasFocus());
+    EXPECT_TRUE(disabled()) << "a caret only";
+    const int inkBefore = inkPixels(canvas, *text);
+    QTest::keyClick(canvas.viewport(), Qt::Key_Home);
+    QTest::keyClick(canvas.viewport(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_TRUE(enabled());
+
+    QTest::keyClick(canvas.viewport(), Qt::Key_B, Qt::ControlModifier);
+    const Component* stored = storedComponent(window->siteDocument().site(), text->componentID());
+    TextStyle bold;
+    bold.bold = true;
+    ASSERT_EQ(stored->textRuns, (TextRuns{{0, stored->content.size(), bold}}));
+    // The plain words turned bold: without the selection's highlight there is more ink.
+    QTest::keyClick(canvas.viewport(), Qt::Key_End);
+    EXPECT_GT(inkPixels(canvas, *text), inkBefore * 11 / 10);
+    QTest::keyClick(canvas.viewport(), Qt::Key_Home, Qt::ShiftModifier);
+
+    // A click into an inspector field takes the focus from the words.
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : window->editorContent()->inspector()->findChildren<QLineEdit*>()) {
+        if (!field && candidate->isVisible() && candidate->isEnabled())
+            field = candidate;
+    }
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(field->hasFocus());
+    ASSERT_FALSE(text->hasFocus());
+    const Website before = window->siteDocument().site();
+    for (const Qt::Key key : {Qt::Key_B, Qt::Key_I, Qt::Key_U})
+        QTest::keyClick(field, key, Qt::ControlModifier);
+    // The words stay selected for the inspector, so the items stay enabled and act on nothing.
+    ASSERT_TRUE(enabled());
+    for (QAction* action : actions)
+        action->trigger();
+    EXPECT_EQ(window->siteDocument().site(), before);
 }
 
 // Tab and Shift+Tab pass the keyboard on from a canvas text to the window's other
 // controls: the text keeps what it had and the canvas keeps no hold on the keyboard.
 TEST_F(CanvasTextInWindow, TabAndShiftTabLeaveTheTextWithoutTypingIntoIt)
 {
-    ASSERT_NE(window, nullptr);
-    CanvasView& canvas = *qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas())->canvas();
-    CanvasTextItem* heading = firstHeadingItem(canvas);
+    CanvasView& canvas = *column->canvas();
+    CanvasTextItem* heading = firstTextItem(canvas, ComponentKind::Heading);
     ASSERT_NE(heading, nullptr);
     const QString before = storedComponent(window->siteDocument().site(), heading->componentID())->content;
     for (const Qt::KeyboardModifiers direction : {Qt::NoModifier, Qt::ShiftModifier}) {
@@ -132,7 +217,6 @@ TEST_F(CanvasTextInWindow, TabAndShiftTabLeaveTheTextWithoutTypingIntoIt)
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_NE(QApplication::focusWidget(), &canvas) << "the keyboard went on to another control";
     }
-    window->close();
 }
 
 } // namespace

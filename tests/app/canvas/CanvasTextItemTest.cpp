@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QInputMethodEvent>
@@ -13,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace tovalen {
 namespace {
@@ -313,6 +315,48 @@ TEST_F(CanvasTextItemTest, FormattingNeedsASelectionAndNoComposition)
     item->formatSelectionNow(&TextStyle::italic);
     EXPECT_EQ(writes(), 0);
     EXPECT_EQ(heading().textRuns, std::nullopt);
+}
+
+} // namespace
+} // namespace tovalen
+
+namespace tovalen {
+namespace {
+
+// A point inside the item's text, in the view's viewport.
+QPoint viewportPointOf(const QGraphicsView& view, const CanvasTextItem& item, QPointF itemPoint)
+{
+    return view.mapFromScene(item.mapToScene(itemPoint));
+}
+
+TEST_F(CanvasTextItemTest, MiddleClickPastesTheSelectionClipboardAsPlainTextOnce)
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "the platform has no selection clipboard";
+    setHeading(QStringLiteral("abcd"), TextRuns{{0, 4, boldTextStyle()}});
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<p><i style='color:red'>XY</i></p><p>Z</p>"));
+    data->setText(QStringLiteral("XY"));
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Selection);
+    // Just after "ab", nearer to it than to "c".
+    const QTextLine line = item->document()->firstBlock().layout()->lineAt(0);
+    const QPointF at(line.cursorToX(2) + 1, line.y() + line.height() / 2);
+    QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, viewportPointOf(view, *item, at));
+    EXPECT_EQ(heading().content, QStringLiteral("abXYcd"));
+    EXPECT_EQ(heading().textRuns, (TextRuns{{0, 6, boldTextStyle()}}));
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(item->document()->blockCount(), 1);
+}
+
+TEST_F(CanvasTextItemTest, TheContextMenuIsLeftToTheComponent)
+{
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, viewportPointOf(view, *item, QPointF(5, 5)));
+    QApplication::sendEvent(view.viewport(), &menu);
+    EXPECT_FALSE(menu.isAccepted()) << "the cell around the text offers the component's menu";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no text menu with its rich paste";
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    EXPECT_EQ(writes(), 0);
 }
 
 } // namespace

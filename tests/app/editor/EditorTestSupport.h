@@ -23,6 +23,8 @@ public:
     bool browserOpens = true;
     QStringList imageFilesAnswer;
     int imageFilesAsked = 0;
+    std::optional<QString> imageFileAnswer;
+    int imageFileAsked = 0;
 
     QList<ImageExportOptions> exportOptionsAsked;
     int exportFolderAsked = 0;
@@ -43,6 +45,11 @@ public:
     {
         ++imageFilesAsked;
         return imageFilesAnswer;
+    }
+    std::optional<QString> chooseImageFile(QWidget*) override
+    {
+        ++imageFileAsked;
+        return imageFileAnswer;
     }
     bool openInBrowser(const QUrl& address) override
     {

@@ -281,6 +281,19 @@ TEST(FormatCommandsTest, EnabledOnlyWithAValidTextSelectionAndActingOnTheFocused
 
     harness.state().setComponentID(sample.heading);
     EXPECT_FALSE(format.italicAction()->isEnabled());
+
+    // In a table, only words of the table's selected cell count.
+    harness.state().setPageID(sample.about);
+    harness.state().setSectionID(sample.aboutSection);
+    harness.state().setComponentID(sample.table);
+    harness.state().setTableRow(1);
+    harness.state().setTableColumn(0);
+    harness.state().setSelectedTextID(sample.table);
+    harness.state().setSelectedTextRange(TextRange{0, 2});
+    harness.state().setSelectedTextCell(QStringLiteral("1:1"));
+    EXPECT_FALSE(format.boldAction()->isEnabled());
+    harness.state().setSelectedTextCell(QStringLiteral("1:0"));
+    EXPECT_TRUE(format.boldAction()->isEnabled());
 }
 
 } // namespace

@@ -125,7 +125,13 @@ const TargetCase targetCases[] = {
     {"imageHasNoTextColor", Target::Component, true, &ColorTargetSite::captionedImage, 0, 0, false, none, {}},
     {"componentWithoutComponent", Target::Component, true, nullptr, 0, 0, false, none, {}},
     {"selectedText", Target::Selection, true, &ColorTargetSite::heading, 0, 0, true, ink,
-     [](EditorHarness& h, const ColorTargetSite&) { return h.state().selectionColor(); }},
+     [](EditorHarness& h, const ColorTargetSite& s) {
+         // The selected words themselves, and no other.
+         const TextRuns runs = componentWithID(h.site(), s.heading).textRuns.value_or(TextRuns());
+         return runs.size() == 1 && runs[0].location == 0 && runs[0].length == 3
+                    ? runs[0].style.color.value_or("")
+                    : QStringLiteral("other runs");
+     }},
     {"noSelectedText", Target::Selection, true, &ColorTargetSite::heading, 0, 0, false, none, {}},
     {"headerText", Target::HeaderText, false, nullptr, 0, 0, false, ink,
      sharedField(&SharedSiteContent::headerAppearance, &SharedTextStyle::color)},
@@ -182,9 +188,8 @@ TEST_P(ColorTargetTable, ReadsAndWritesItsOwnField)
     const QStringList calls = harness.takeCalls();
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_EQ(calls.first(), QStringLiteral("endEditing"));
-    const bool writesSite = c.target != Target::Selection;
-    EXPECT_EQ(calls.count(QStringLiteral("write")), writesSite ? 1 : 0);
-    EXPECT_EQ(harness.undoSteps(), steps + (writesSite ? 1 : 0));
+    EXPECT_EQ(calls.count(QStringLiteral("write")), 1);
+    EXPECT_EQ(harness.undoSteps(), steps + 1);
     EXPECT_FALSE(calls.contains(QStringLiteral("key:none"))) << "colours carry no undo key";
 }
 

@@ -2,6 +2,12 @@
 
 #include "../editor/EditorTestSupport.h"
 
+#include <QComboBox>
+#include <QSlider>
+
+#include <functional>
+#include <initializer_list>
+
 namespace tovalen::test {
 
 // Starts and ends with no inspector flags stored. Make it a fixture's first member,
@@ -66,6 +72,36 @@ inline const Component& componentWithID(const Website& site, const QUuid& id)
             return component;
     }
     throw std::runtime_error("no such component");
+}
+
+// Changes the component `id` of the only section through the document, as another
+// window or an undo would, and forgets the calls that made.
+inline void changeComponent(EditorHarness& harness, const QUuid& id,
+                            const std::function<void(Component&)>& edit)
+{
+    Website site = harness.site();
+    for (Component& each : site.pages[0].sections[0].components) {
+        if (each.id == id)
+            edit(each);
+    }
+    harness.document.edit(std::move(site));
+    harness.takeCalls();
+}
+
+// What the user's choice of an item does.
+inline void choosePickerItem(QComboBox* picker, int index)
+{
+    picker->setCurrentIndex(index);
+    Q_EMIT picker->activated(index);
+}
+
+// One press-move-release of the slider's handle, as the mouse does it.
+inline void dragSlider(QSlider* slider, std::initializer_list<int> positions)
+{
+    slider->setSliderDown(true);
+    for (int position : positions)
+        slider->setSliderPosition(position);
+    slider->setSliderDown(false);
 }
 
 } // namespace tovalen::test

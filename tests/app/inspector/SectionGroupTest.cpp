@@ -49,19 +49,6 @@ protected:
         harness.document.edit(std::move(site));
         harness.takeCalls();
     }
-    static void choose(InspectorPicker* picker, int index)
-    {
-        picker->setCurrentIndex(index);
-        Q_EMIT picker->activated(index);
-    }
-    // One press-move-release of the slider's handle, as the mouse does it.
-    static void drag(InspectorSlider* slider, std::initializer_list<int> positions)
-    {
-        slider->setSliderDown(true);
-        for (int position : positions)
-            slider->setSliderPosition(position);
-        slider->setSliderDown(false);
-    }
 
     ClearedInspectorSettings settings;
     QtWarningGuard warnings;
@@ -82,7 +69,7 @@ TEST_F(SectionGroupTest, OneColumnHidesTheColumnRowsAndDisablesOnlyTheColumnGap)
 
 TEST_F(SectionGroupTest, ChoosingTwoColumnsStoresTheFirstGapsAndShowsEqualWidths)
 {
-    choose(group().columns(), 1);
+    choosePickerItem(group().columns(), 1);
     EXPECT_EQ(first().columns, 2);
     EXPECT_EQ(first().columnGap, 8.0);
     EXPECT_EQ(first().rowGap, 16.0);
@@ -92,10 +79,10 @@ TEST_F(SectionGroupTest, ChoosingTwoColumnsStoresTheFirstGapsAndShowsEqualWidths
     EXPECT_EQ(group().columnWidths()->shownValue(), 50);
     EXPECT_EQ(group().widthsText()->text(), "Left: 50% · Right: 50%");
 
-    choose(group().columns(), 2);
+    choosePickerItem(group().columns(), 2);
     EXPECT_TRUE(shown(group().alignmentRow()));
     EXPECT_FALSE(shown(group().widthRows())) << "widths only for two columns";
-    choose(group().verticalAlignment(), 2);
+    choosePickerItem(group().verticalAlignment(), 2);
     EXPECT_EQ(first().verticalAlignment, "bottom");
 }
 
@@ -116,7 +103,7 @@ TEST_F(SectionGroupTest, ASliderDragIsOneUndoStepAndItsTextFollows)
 {
     const qsizetype steps = harness.undoSteps();
     InspectorSlider* rowGap = group().rowGap();
-    drag(rowGap, {20, 30, 45});
+    dragSlider(rowGap, {20, 30, 45});
     EXPECT_EQ(first().rowGap, 45.0);
     EXPECT_EQ(group().rowGapText()->text(), "Row gap: 45 px");
     EXPECT_EQ(harness.undoSteps(), steps + 1);
@@ -183,12 +170,12 @@ TEST_F(SectionGroupTest, ImageRowsFollowTheImageAndRemovingItKeepsItsSettings)
     EXPECT_EQ(group().overlayWell()->color(), "#123456");
     EXPECT_EQ(group().overlayWell()->toolTip(), "Edit image overlay using Site Colors above");
 
-    choose(group().imageSizing(), 1);
+    choosePickerItem(group().imageSizing(), 1);
     EXPECT_EQ(first().backgroundSizing, "full");
     EXPECT_FALSE(group().horizontalPosition()->isEnabled());
     EXPECT_FALSE(group().verticalPosition()->isEnabled());
     EXPECT_TRUE(group().overlayOpacity()->isEnabled());
-    choose(group().backgroundWidth(), 1);
+    choosePickerItem(group().backgroundWidth(), 1);
     EXPECT_EQ(first().backgroundWidth, "content");
 
     group().removeImage()->click();
