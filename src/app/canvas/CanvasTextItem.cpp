@@ -45,6 +45,10 @@ CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const Q
 {
     setObjectName(QStringLiteral("TovalenCanvasText"));
     setTextInteractionFlags(Qt::TextEditorInteraction);
+    // Tab and Shift+Tab move on to the window's other controls, as in the inspector's
+    // fields: a text that typed them would hold the keyboard inside the canvas (and a
+    // tab character shows as a space in the browser anyway).
+    setTabChangesFocus(true);
     setAcceptDrops(true);
     setToolTip(QStringLiteral(
         "Click to edit text. Return inserts a new line. Use the handle to move this component."));
