@@ -5,6 +5,7 @@
 #include "publishing/PublishingSheetWidgets.h"
 #include "shell/FileManager.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -132,7 +133,12 @@ QWidget* BackupManagerSheet::makeRow(const PublishBackup& backup)
     texts->addWidget(files);
     layout->addLayout(texts);
     layout->addStretch(1);
-    layout->addWidget(plainLabel(byteCountText(backup.bytes)));
+    // Digits of one width keep the sizes of the rows in line.
+    QLabel* size = plainLabel(byteCountText(backup.bytes));
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSizeF(size->font().pointSizeF());
+    size->setFont(digits);
+    layout->addWidget(size);
     return row;
 }
 

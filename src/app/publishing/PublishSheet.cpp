@@ -3,6 +3,7 @@
 #include "common/ByteCount.h"
 #include "common/Error.h"
 #include "common/MomentText.h"
+#include "editor/EditorIcons.h"
 #include "editor/EditorTextStyles.h"
 #include "editor/SiteCheckView.h"
 #include "publish/ConnectionRules.h"
@@ -92,6 +93,8 @@ PublishSheet::PublishSheet(Website site, std::function<void(const SiteIssue&)> o
     layout->addWidget(makeLastPublishPanel());
     m_checkRow = new QWidget;
     QHBoxLayout* checkRow = publishRow(m_checkRow);
+    m_checkSymbol = new QLabel;
+    checkRow->addWidget(m_checkSymbol);
     m_checkLabel = new QLabel;
     m_checkLabel->setTextFormat(Qt::PlainText);
     m_checkLabel->setFont(EditorTextStyles::caption(*m_checkLabel));
@@ -309,12 +312,9 @@ void PublishSheet::updateFromSession()
     if (connection)
         m_destination->setText(destinationText(*connection));
     updateLastPublish();
-    const qsizetype findings = reviewIssues(m_site).size();
     m_checkRow->setVisible(!state.restoring);
     m_reviewIssues->setEnabled(!busy);
-    m_checkLabel->setText(findings == 0 ? QStringLiteral("Website check: no issues found")
-                                        : QStringLiteral("Website check: ") + QString::number(findings) +
-                                              QStringLiteral(" items to review"));
+    updateCheckRow(reviewIssues(m_site).size());
     m_checkRestoreNote->setVisible(state.restoring);
     {
         const QSignalBlocker blocker(m_backupBeforeUpload);
@@ -374,6 +374,19 @@ void PublishSheet::updateLastPublish()
     m_lastPublishLines->setText(momentText(summary.completedAt) + u'\n' + summary.destination + u'\n' +
                                 QString::number(summary.uploadedFileCount) + QStringLiteral(" files") +
                                 middleDot + byteCountText(summary.uploadedBytes));
+}
+
+void PublishSheet::updateCheckRow(qsizetype findings)
+{
+    m_checkLabel->setText(findings == 0 ? QStringLiteral("Website check: no issues found")
+                                        : QStringLiteral("Website check: ") + QString::number(findings) +
+                                              QStringLiteral(" items to review"));
+    const QString symbol = findings == 0 ? QStringLiteral("emblem-ok") : QStringLiteral("dialog-warning");
+    if (symbol == m_checkSymbolName)
+        return;
+    m_checkSymbolName = symbol;
+    const int side = m_checkLabel->fontMetrics().height();
+    m_checkSymbol->setPixmap(editorIcon(symbol).pixmap(side, side));
 }
 
 void PublishSheet::updateBackupPicker()

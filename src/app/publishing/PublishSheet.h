@@ -45,6 +45,8 @@ public:
     QLabel* destinationLabel() const { return m_destination; }
     QFrame* lastPublishPanel() const { return m_lastPublishPanel; }
     QLabel* checkLabel() const { return m_checkLabel; }
+    // The symbol before the site-check line: a check mark, or a warning with findings.
+    QLabel* checkSymbol() const { return m_checkSymbol; }
     QCheckBox* backupSwitch() const { return m_backupBeforeUpload; }
     QPushButton* manageBackupsButton() const { return m_manageBackups; }
     // The backup manager opened over this sheet, if any.
@@ -87,6 +89,7 @@ private:
     void connectControls();
     void updateFromSession();
     void updateLastPublish();
+    void updateCheckRow(qsizetype findings);
     void updateBackupPicker();
     void updateFileList();
     void publishNow();
@@ -113,6 +116,8 @@ private:
     QFrame* m_lastPublishPanel = nullptr;
     QLabel* m_lastPublishLines = nullptr;
     QLabel* m_checkLabel = nullptr;
+    QLabel* m_checkSymbol = nullptr;
+    QString m_checkSymbolName;
     QWidget* m_checkRow = nullptr;
     QPushButton* m_reviewIssues = nullptr;
     QPointer<QDialog> m_siteCheck;

@@ -2,19 +2,26 @@
 #include "publishing/PublishSheet.h"
 #include "../editor/EditorTestSupport.h"
 #include "../editor/WidgetTestSupport.h"
+#include "../shell/ShellTestSupport.h"
 #include "PublishingSheetServerTest.h"
+#include "QtMessageCapture.h"
 #include "StoredBackup.h"
 #include "WaitUntil.h"
 #include "common/FileWriting.h"
+#include "document/WebsiteArchive.h"
 #include "editor/EditorSheetHost.h"
 #include "editor/EditorToolbar.h"
 #include "editor/SiteCheckView.h"
+#include "publish/ConnectionRules.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishHistory.h"
 #include "publish/PublishLock.h"
+#include "publish/PublishPlan.h"
 #include "publish/PublishSession.h"
 #include "publish/PublishingKeychain.h"
+#include "publish/PublishingSetupModel.h"
 #include "publishing/BackupManagerSheet.h"
+#include "publishing/PublishingSetupSheet.h"
 #include "render/SiteCheck.h"
 
 #include <QCheckBox>
@@ -23,12 +30,15 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -36,6 +46,7 @@
 
 using namespace tovalen;
 using test::EditorWindowHarness;
+using test::QtMessageCapture;
 using test::QtWarningGuard;
 using test::waitUntil;
 
@@ -141,6 +152,32 @@ protected:
 
     QString remote() const { return server->home() + u'/' + remoteFolder; }
 
+    // Prepares, lists every file to upload, loads the saved password and publishes past
+    // the findings; records every status and staged folder the session shows meanwhile.
+    static void publishAndWait(PublishSheet& sheet, QStringList& statuses, QSet<QString>& folders)
+    {
+        QObject::connect(&sheet.session(), &PublishSession::stateChanged, &sheet, [&] {
+            statuses << sheet.session().state().status;
+            if (const std::optional<QString>& folder = sheet.session().state().folder)
+                folders.insert(*folder);
+        });
+        ASSERT_TRUE(prepared(sheet));
+        EXPECT_EQ(sheet.fileList()->model()->rowCount(), sheet.session().state().selectedFiles().size());
+        QTest::mouseClick(sheet.loadPasswordButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet.statusLabel()->text(), "Saved password loaded.");
+        ASSERT_EQ(sheet.passwordField()->text(), PublishServerPeer::password());
+        QTest::mouseClick(sheet.publishButton(), Qt::LeftButton);
+        QMessageBox* alert = sheet.confirmationAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), "Publish with items to review?");
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == "Publish Anyway")
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sheet.session().state().isBusy(); }));
+        EXPECT_TRUE(sheet.session().state().status.startsWith("Published "))
+            << sheet.session().state().status.toStdString();
+    }
+
     // Opens the sheet, publishes what it lists and closes it.
     static void publishOnce(Window& window)
     {
@@ -152,6 +189,30 @@ protected:
         EXPECT_TRUE(sheet->session().state().status.startsWith("Published "))
             << sheet->session().state().status.toStdString();
         QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    }
+
+    // Chooses the backup in the manager opened from the sheet, moves it to the trash
+    // and closes the manager.
+    static void trashInManager(PublishSheet& sheet, const QUuid& id)
+    {
+        QTest::mouseClick(sheet.manageBackupsButton(), Qt::LeftButton);
+        QPointer<BackupManagerSheet> manager = sheet.backupManagerSheet();
+        ASSERT_TRUE(manager);
+        QListWidget* list = manager->backupList();
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toUuid() == id)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(manager->manager().selection(), id);
+        QTest::mouseClick(manager->trashButton(), Qt::LeftButton);
+        ASSERT_NE(manager->trashAlert(), nullptr);
+        for (QAbstractButton* button : manager->trashAlert()->buttons())
+            if (button->text() == "Move to Trash")
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(manager->doneButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet.backupManagerSheet(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(manager);
     }
 
     // The slow listener, and a large file that keeps an upload to it going.
@@ -205,12 +266,14 @@ void clickSwitch(QCheckBox* toggle)
 
 Controls controlsOf(const PublishSheet& sheet)
 {
-    const bool options = sheet.uploadAllSwitch()->isEnabled() && sheet.passwordField()->isEnabled() &&
-                         sheet.loadPasswordButton()->isEnabled() && sheet.backupSwitch()->isEnabled() &&
-                         sheet.manageBackupsButton()->isEnabled();
-    const bool optionsOff = !sheet.uploadAllSwitch()->isEnabled() && !sheet.passwordField()->isEnabled() &&
-                            !sheet.loadPasswordButton()->isEnabled() && !sheet.backupSwitch()->isEnabled() &&
-                            !sheet.manageBackupsButton()->isEnabled();
+    // The picker and "Return to Current Site" may be hidden; they still follow the phase.
+    const QWidget* optionControls[] = {sheet.reviewIssuesButton(),  sheet.backupSwitch(),
+                                       sheet.manageBackupsButton(), sheet.backupPicker(),
+                                       sheet.returnButton(),        sheet.uploadAllSwitch(),
+                                       sheet.passwordField(),       sheet.loadPasswordButton()};
+    const auto enabled = [](const QWidget* control) { return control->isEnabled(); };
+    const bool options = std::all_of(std::begin(optionControls), std::end(optionControls), enabled);
+    const bool optionsOff = std::none_of(std::begin(optionControls), std::end(optionControls), enabled);
     EXPECT_TRUE(options || optionsOff) << "the option controls disagree";
     EXPECT_TRUE(sheet.openPublishedButton()->isEnabled());
     return {options, sheet.cancelUploadButton()->isEnabled(), sheet.closeButton()->isEnabled(),
@@ -274,9 +337,8 @@ TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock
     Window window(connection, files, QString());
     PublishSheet* sheet = window.open();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(prepared(*sheet));
-    enterPasswordAndPublish(*sheet);
-    ASSERT_TRUE(waitUntil([&] { return sheet->session().state().uploading; }));
+    QString staged;
+    ASSERT_NO_FATAL_FAILURE(startUploading(*sheet, staged));
     EXPECT_EQ(controlsOf(*sheet), (Controls{false, true, false, false}));
     // Esc and the title-bar close do nothing while busy.
     QTest::keyClick(sheet, Qt::Key_Escape);
@@ -292,6 +354,10 @@ TEST_F(PublishSheetTest, CancelUploadStaysDisabledUntilTheRunEndsAndFreesTheLock
     }));
     EXPECT_EQ(sheet->cancelUploadButton()->text(), "Cancel Upload");
     EXPECT_FALSE(sheet->cancelUploadButton()->isEnabled());
+    EXPECT_EQ(sheet->statusLabel()->text().toStdString(),
+              "Upload canceled. Completed files remain on the server; the interrupted file may be "
+              "incomplete. Publish again to finish, or restore a backup.");
+    EXPECT_FALSE(sheet->uploadProgress()->isVisibleTo(sheet));
     EXPECT_NO_THROW(PublishHistory::lock(connection));
 }
 
@@ -381,6 +447,22 @@ TEST_F(PublishSheetTest, RestoringTheNewestBackupPutsTheReplacedFilesBack)
     QFile restored(remote() + "/index.html");
     ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
     EXPECT_EQ(restored.readAll(), first);
+
+    // Back to the current website: the backup's copy goes and the site is staged again.
+    const QString copy = sheet->session().state().folder.value_or(QString());
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_TRUE(sheet->returnButton()->isEnabled());
+    QTest::mouseClick(sheet->returnButton(), Qt::LeftButton);
+    ASSERT_TRUE(prepared(*sheet));
+    EXPECT_FALSE(sheet->session().state().restoring);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_NE(sheet->session().state().folder.value_or(copy), copy);
+    EXPECT_FALSE(sheet->returnButton()->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->publishButton()->text(), "Publish Now");
+    EXPECT_TRUE(sheet->checkLabel()->isVisibleTo(sheet));
+    // The history now holds the restored page: the current one is to be published again.
+    ASSERT_EQ(sheet->fileList()->model()->rowCount(), 1);
+    EXPECT_EQ(sheet->fileList()->model()->index(0, 0).data().toString(), "index.html");
 }
 
 // A finding chosen in the site check opened from the publish sheet closes that sheet,
@@ -407,8 +489,25 @@ TEST_F(PublishSheetTest, AFindingChosenInTheSiteCheckIsShownInTheEditor)
     EXPECT_EQ(sheet->siteCheckSheet(), nullptr);
     EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
 
-    // From the confirmation's "Review Issues".
+    // The confirmation's "Cancel": back to the ready sheet, nothing uploaded.
     QTest::keyClicks(sheet->passwordField(), PublishServerPeer::password());
+    QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
+    QPointer<QMessageBox> alert = sheet->confirmationAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(),
+              "The website check found " + QString::number(findings.size()) +
+                  " items. You can review them before publishing or continue if you accept them. "
+                  "External websites have not been checked.");
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Cancel")
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !alert; }));
+    EXPECT_EQ(sheet->siteCheckSheet(), nullptr);
+    EXPECT_FALSE(sheet->session().state().isBusy());
+    EXPECT_EQ(controlsOf(*sheet), (Controls{true, false, true, true}));
+    EXPECT_TRUE(server->commands("STOR").isEmpty());
+
+    // From the confirmation's "Review Issues".
     QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
     ASSERT_NE(sheet->confirmationAlert(), nullptr);
     for (QAbstractButton* button : sheet->confirmationAlert()->buttons())
@@ -455,6 +554,143 @@ TEST_F(PublishSheetTest, QuittingMidUploadClosesTheSession)
     EXPECT_TRUE(sheet->session().state().password.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(staged));
     EXPECT_NO_THROW(PublishHistory::lock(connection));
+}
+
+// The destination line shows the stored values as they are. Without a connection there
+// is no line and no address button, and the backup row stays off after preparing.
+TEST_F(PublishSheetTest, TheDestinationLineShowsTheStoredConnection)
+{
+    const QtWarningGuard warnings;
+    const auto stored = [](std::optional<QString> protocol, const QString& folder) {
+        PublishingConnection connection(QStringLiteral("ftps"));
+        connection.protocolName = std::move(protocol);
+        connection.host = QStringLiteral("files.example.com");
+        connection.port = 2121;
+        connection.username = QStringLiteral("web");
+        connection.remoteFolder = folder;
+        return connection;
+    };
+    PublishingConnection withAddress = stored(QStringLiteral("ftps"), QStringLiteral("."));
+    withAddress.publicWebsiteURL = QStringLiteral("https://example.com/site/");
+    const QString configure = QStringLiteral(
+        "Configure FTP or FTPS in Publishing Setup first. SFTP uploads are not available in this step.");
+    struct Case
+    {
+        const char* name;
+        std::optional<PublishingConnection> connection;
+        QString line;
+        bool addressButton;
+        QString status;
+    };
+    const QString ready = QStringLiteral("Review the destination and file list, then choose Publish Now.");
+    const QList<Case> cases = {
+        {"login folder", withAddress, "FTPS \u00B7 files.example.com:2121 / (login folder)", true, ready},
+        {"empty folder", stored(QStringLiteral("ftp"), QString()), "FTP \u00B7 files.example.com:2121 / ",
+         false, QString()},
+        {"folder from the root", stored(QStringLiteral("ftps-implicit"), QStringLiteral("/public_html")),
+         "FTPS-IMPLICIT \u00B7 files.example.com:2121 / /public_html", false, ready},
+        {"no protocol name", stored(std::nullopt, QStringLiteral("site")),
+         "SFTP \u00B7 files.example.com:2121 / site", false, configure},
+        {"no connection", std::nullopt, QString(), false, configure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Website site;
+        site.publishingConnection = c.connection;
+        PublishingTools tools;
+        tools.exporter = writingStaged(files);
+        QWidget window;
+        window.show();
+        auto* sheet = new PublishSheet(site, {}, {}, tools, &window);
+        sheet->open();
+        ASSERT_TRUE(prepared(*sheet));
+        EXPECT_EQ(sheet->destinationLabel()->isVisibleTo(sheet), c.connection.has_value());
+        if (c.connection) {
+            EXPECT_EQ(sheet->destinationLabel()->text(), c.line);
+        }
+        EXPECT_EQ(sheet->openPublishedButton()->isVisibleTo(sheet), c.addressButton);
+        EXPECT_EQ(sheet->backupSwitch()->isEnabled(), c.connection.has_value());
+        EXPECT_EQ(sheet->manageBackupsButton()->isEnabled(), c.connection.has_value());
+        if (!c.status.isEmpty()) {
+            EXPECT_EQ(sheet->statusLabel()->text(), c.status);
+        }
+    }
+}
+
+// The site-check line counts the findings, also a single one, after its own symbol.
+TEST_F(PublishSheetTest, TheSiteCheckLineCountsTheFindingsBehindItsSymbol)
+{
+    const QtWarningGuard warnings;
+    Page page(QStringLiteral("Home"));
+    page.pageDescription = QStringLiteral("The home page");
+    Component heading(ComponentKind::Heading);
+    heading.content = QStringLiteral("Welcome");
+    Section section;
+    section.components = {heading};
+    page.sections = {section};
+    Website clean;
+    clean.pages = {page};
+    Website oneFinding = clean;
+    oneFinding.pages[0].pageDescription.reset();
+    ASSERT_EQ(reviewIssues(clean).size(), 0);
+    ASSERT_EQ(reviewIssues(oneFinding).size(), 1);
+
+    QList<QImage> symbols;
+    for (const auto& [site, line] : {std::pair{clean, QString("Website check: no issues found")},
+                                     std::pair{oneFinding, QString("Website check: 1 items to review")}}) {
+        Window window(server->connection(remoteFolder), files, QString(), site);
+        PublishSheet* sheet = window.open();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->checkLabel()->text(), line);
+        const QPixmap symbol = sheet->checkSymbol()->pixmap();
+        ASSERT_FALSE(symbol.isNull()) << line.toStdString();
+        EXPECT_TRUE(sheet->checkSymbol()->isVisibleTo(sheet));
+        symbols << symbol.toImage();
+    }
+    EXPECT_NE(symbols[0], symbols[1]) << "findings and none show the same symbol";
+}
+
+// The status line shows at most eight lines; the rest is cut off.
+TEST_F(PublishSheetTest, TheStatusLineStopsAfterEightLines)
+{
+    const QtWarningGuard warnings;
+    Window window(server->connection(remoteFolder), files, QString());
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    const int line = sheet->statusLabel()->fontMetrics().lineSpacing();
+    QStringList lines;
+    for (int number = 1; number <= 12; ++number)
+        lines << "Line " + QString::number(number);
+    sheet->session().setStatus(lines.mid(0, 3).join(u'\n'));
+    sheet->layout()->activate();
+    EXPECT_LT(sheet->statusLabel()->height(), 4 * line);
+    sheet->session().setStatus(lines.join(u'\n'));
+    sheet->layout()->activate();
+    EXPECT_EQ(sheet->statusLabel()->height(), 8 * line);
+    EXPECT_EQ(sheet->statusLabel()->text(), lines.join(u'\n'));
+}
+
+// "Load Saved Password" puts what the keyring holds in the field, also nothing at all.
+TEST_F(PublishSheetTest, LoadingASavedPasswordReplacesWhatWasTyped)
+{
+    const QtWarningGuard warnings;
+    struct Case
+    {
+        QString saved;
+        QString status;
+    };
+    for (const Case& c : {Case{"kept", "Saved password loaded."}, Case{"", "No saved password found."}}) {
+        Window window(server->connection(remoteFolder), files, c.saved);
+        PublishSheet* sheet = window.open();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(prepared(*sheet));
+        QTest::keyClicks(sheet->passwordField(), "typed");
+        QTest::mouseClick(sheet->loadPasswordButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet->statusLabel()->text(), c.status);
+        EXPECT_EQ(sheet->passwordField()->text(), c.saved);
+        EXPECT_EQ(sheet->session().state().password, c.saved);
+    }
 }
 
 // A keyring that fails: its text in the status line, and nothing else changes.
@@ -532,31 +768,10 @@ TEST_F(PublishSheetTest, ThePickerForgetsBackupsMovedToTheTrash)
     EXPECT_EQ(sheet->manageBackupsButton()->toolTip(),
               "View backup sizes, reveal backups in the file manager, or move older backups to Trash");
 
-    auto trashInManager = [&](const PublishBackup& backup) {
-        QTest::mouseClick(sheet->manageBackupsButton(), Qt::LeftButton);
-        QPointer<BackupManagerSheet> manager = sheet->backupManagerSheet();
-        ASSERT_TRUE(manager);
-        QListWidget* list = manager->backupList();
-        for (int row = 0; row < list->count(); ++row)
-            if (list->item(row)->data(Qt::UserRole).toUuid() == backup.id)
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualItemRect(list->item(row)).center());
-        ASSERT_EQ(manager->manager().selection(), backup.id);
-        QTest::mouseClick(manager->trashButton(), Qt::LeftButton);
-        ASSERT_NE(manager->trashAlert(), nullptr);
-        for (QAbstractButton* button : manager->trashAlert()->buttons())
-            if (button->text() == "Move to Trash")
-                QTest::mouseClick(button, Qt::LeftButton);
-        QTest::mouseClick(manager->doneButton(), Qt::LeftButton);
-        EXPECT_EQ(sheet->backupManagerSheet(), nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(manager);
-    };
-
     // The chosen backup goes: the choice goes with it.
     QTest::keyClick(sheet->backupPicker(), Qt::Key_Down);
     ASSERT_EQ(sheet->session().state().selectedBackupID, newer.id);
-    trashInManager(newer);
+    ASSERT_NO_FATAL_FAILURE(trashInManager(*sheet, newer.id));
     EXPECT_EQ(sheet->backupPicker()->count(), 2);
     EXPECT_EQ(sheet->session().state().selectedBackupID, std::nullopt);
     EXPECT_EQ(sheet->backupPicker()->currentIndex(), 0);
@@ -564,7 +779,7 @@ TEST_F(PublishSheetTest, ThePickerForgetsBackupsMovedToTheTrash)
     EXPECT_TRUE(sheet->backupPicker()->isVisibleTo(sheet));
 
     // The last one goes: no picker.
-    trashInManager(older);
+    ASSERT_NO_FATAL_FAILURE(trashInManager(*sheet, older.id));
     EXPECT_TRUE(sheet->session().state().backups.isEmpty());
     EXPECT_FALSE(sheet->backupPicker()->isVisibleTo(sheet));
     EXPECT_EQ(window.harness.content->sheets()->openSheets().size(), 1);
@@ -586,3 +801,251 @@ TEST_F(PublishSheetTest, ThePickerForgetsBackupsMovedToTheTrash)
     EXPECT_FALSE(alert);
     EXPECT_TRUE(QFileInfo::exists(PublishBackups::root(connection) + u'/' + last.folderName()));
 }
+
+// A new website from setup to restore through the toolbar, with the throwaway keyring:
+// the connection tested and kept, everything published, one changed page published
+// alone, the newest backup restored and one backup moved to the trash. The password
+// reaches the keyring and nowhere else.
+TEST_F(PublishSheetTest, WithKeyringFromSetupToRestore)
+{
+    if (!secretServiceRunning())
+        GTEST_SKIP() << "needs the throwaway keyring of with-secret-service";
+    const QtWarningGuard warnings;
+    const QtMessageCapture captured;
+    const QString password = PublishServerPeer::password();
+    const test::SampleEditorSite sample;
+    EditorWindowHarness harness(sample.site);
+    EditorToolbar toolbar(*harness.view);
+    harness.view->setPublishingTools(trustingTools());
+    harness.view->contentShown();
+    QStringList statuses;
+    QSet<QString> stagedFolders;
+    auto sheetOpened = [&]() -> QDialog* { return harness.content->sheets()->openSheets().value(0); };
+
+    // Setup: explicit FTPS, the default choice; tested, kept with the site and the keyring.
+    toolbar.publishingSetupAction()->trigger();
+    QPointer<PublishingSetupSheet> setup = qobject_cast<PublishingSetupSheet*>(sheetOpened());
+    ASSERT_TRUE(setup);
+    ASSERT_EQ(setup->protocolPicker()->currentData().toString(), "ftps");
+    const PublishingConnection expected = server->connection(remoteFolder);
+    const std::pair<QLineEdit*, QString> typed[] = {
+        {setup->hostField(), expected.host},         {setup->portField(), QString::number(expected.port)},
+        {setup->usernameField(), expected.username}, {setup->remoteFolderField(), expected.remoteFolder},
+        {setup->passwordField(), password},
+    };
+    for (const auto& [field, text] : typed) {
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    clickSwitch(setup->rememberSwitch());
+    ASSERT_TRUE(setup->model().rememberPassword());
+    QTest::mouseClick(setup->testButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !setup->model().isRunning(); }));
+    EXPECT_EQ(setup->statusLabel()->text(),
+              "Connection successful. Login and remote-folder access verified. No files uploaded. "
+              "Settings saved with the site.");
+    ASSERT_EQ(harness.site().publishingConnection, expected);
+    EXPECT_EQ(PublishingKeychain::password(credentialAccount(expected)), password);
+    harness.document.undo();
+    EXPECT_FALSE(harness.site().publishingConnection.has_value());
+    EXPECT_FALSE(harness.document.history().canUndo()) << "the connection is one undo step";
+    harness.document.redo();
+    const QTemporaryDir packages;
+    const QString package = packages.filePath("Site.tovalen");
+    test::writePackage(harness.site(), package);
+    QFile saved(package + u'/' + WebsiteArchive::jsonName);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray json = saved.readAll();
+    EXPECT_TRUE(json.contains(expected.host.toUtf8()));
+    EXPECT_FALSE(json.contains(password.toUtf8()));
+    QTest::mouseClick(setup->closeButton(), Qt::LeftButton);
+    ASSERT_EQ(sheetOpened(), nullptr);
+
+    // Publish everything, past the findings.
+    toolbar.publishWebsiteAction()->trigger();
+    QPointer<PublishSheet> sheet = qobject_cast<PublishSheet*>(sheetOpened());
+    ASSERT_TRUE(sheet);
+    ASSERT_FALSE(reviewIssues(harness.site()).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(publishAndWait(*sheet, statuses, stagedFolders));
+    const QList<PublishFile> staged = sheet->session().state().files;
+    EXPECT_GT(staged.size(), 1);
+    EXPECT_EQ(PublishPlan::files(remote()), staged);
+    EXPECT_EQ(sheet->fileList()->model()->rowCount(), 0);
+    EXPECT_FALSE(sheet->publishButton()->isEnabled());
+    const QByteArray firstPage = PublishFiles::read(remote() + "/index.html");
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+
+    // One changed word: one upload, after the backup has fetched what it replaces.
+    Website changed = harness.site();
+    changed.pages[0].sections[0].components[1].content = QStringLiteral("Some sentences");
+    harness.document.edit(changed);
+    server->clearLog();
+    toolbar.publishWebsiteAction()->trigger();
+    sheet = qobject_cast<PublishSheet*>(sheetOpened());
+    ASSERT_TRUE(sheet);
+    ASSERT_NO_FATAL_FAILURE(publishAndWait(*sheet, statuses, stagedFolders));
+    const QStringList log = server->log();
+    EXPECT_EQ(server->commands("STOR"), QStringList{"STOR index.html"}) << log.join(u'\n').toStdString();
+    EXPECT_LT(log.indexOf("RETR index.html"), log.indexOf("STOR index.html"));
+    EXPECT_NE(PublishFiles::read(remote() + "/index.html"), firstPage);
+
+    // The newest backup holds the first page: restoring it asks nothing.
+    ASSERT_EQ(sheet->backupPicker()->count(), 3);
+    QTest::keyClick(sheet->backupPicker(), Qt::Key_Down);
+    QTest::mouseClick(sheet->reviewRestoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(prepared(*sheet));
+    ASSERT_TRUE(sheet->session().state().restoring) << sheet->statusLabel()->text().toStdString();
+    QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->confirmationAlert(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }));
+    EXPECT_TRUE(sheet->session().state().status.startsWith("Restored "))
+        << sheet->statusLabel()->text().toStdString();
+    EXPECT_EQ(PublishFiles::read(remote() + "/index.html"), firstPage);
+
+    // One backup to the trash; the picker follows.
+    const int listed = sheet->backupPicker()->count();
+    ASSERT_FALSE(sheet->session().state().backups.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(trashInManager(*sheet, sheet->session().state().backups.first().id));
+    EXPECT_EQ(sheet->backupPicker()->count(), listed - 1);
+
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->passwordField()->text(), "");
+    EXPECT_EQ(setup ? setup->passwordField()->text() : QString(), "");
+    EXPECT_FALSE(stagedFolders.isEmpty());
+    for (const QString& folder : stagedFolders)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    EXPECT_NO_THROW(PublishHistory::lock(expected));
+
+    // The password reached no message, setting or status.
+    for (const QString& message : QtMessageCapture::messages())
+        EXPECT_FALSE(message.contains(password)) << message.toStdString();
+    QSettings settings;
+    for (const QString& key : settings.allKeys())
+        EXPECT_FALSE(settings.value(key).toString().contains(password)) << key.toStdString();
+    EXPECT_FALSE(statuses.isEmpty());
+    for (const QString& status : statuses)
+        EXPECT_FALSE(status.contains(password)) << status.toStdString();
+}
+
+namespace {
+
+// How a run is cut short without its own "Cancel Upload".
+enum class Interruption
+{
+    ClosingTheWindow,
+    Quitting,
+};
+
+std::string interruptionName(const ::testing::TestParamInfo<Interruption>& info)
+{
+    return info.param == Interruption::ClosingTheWindow ? "ClosingTheWindow" : "Quitting";
+}
+
+// Editor windows over a saved package, their publish sheets opened through the toolbar.
+class InterruptedPublishTest : public PublishSheetTest, public ::testing::WithParamInterface<Interruption>
+{
+protected:
+    void SetUp() override
+    {
+        PublishSheetTest::SetUp();
+        // Two small files go up before the third, slow one; the pages come last.
+        *files = StagedFiles{{"a.css", "a { color: red }"},
+                             {"b.css", "b { color: blue }"},
+                             {"big.bin", QByteArray(bigSize, 'b')},
+                             {"about.html", "<h1>About</h1>"},
+                             {"index.html", "<h1>Home</h1>"}};
+    }
+
+    // A window over the website read from the package, as opening the document makes it.
+    std::unique_ptr<Window> openWindow(const QString& package)
+    {
+        const Website site = WebsiteArchive::read(*WebsiteArchive::readTree(package));
+        if (!site.publishingConnection)
+            return nullptr;
+        return std::make_unique<Window>(*site.publishingConnection, files, QString(), site);
+    }
+
+    // The list's paths, in order, one space apart.
+    static std::string listedPaths(const PublishSheet& sheet)
+    {
+        QStringList paths;
+        const QAbstractItemModel* model = sheet.fileList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            paths << model->index(row, 0).data().toString();
+        return paths.join(u' ').toStdString();
+    }
+
+    static void interrupt(Interruption how, std::unique_ptr<Window>& window)
+    {
+        if (how == Interruption::Quitting) {
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // At 4 KiB/s the slow listener keeps this file going for seconds: long enough to
+    // interrupt it, short enough to finish it afterwards.
+    static constexpr qsizetype bigSize = 24 * 1024;
+
+    QTemporaryDir packages;
+};
+
+} // namespace
+
+// Files confirmed uploaded before the interruption are not sent again; the one cut
+// short and those never reached are listed by the reopened document and finished.
+TEST_P(InterruptedPublishTest, ReopeningTheDocumentFinishesWhatWasLeft)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = server->connection(remoteFolder, QStringLiteral("slow"));
+    Website site = test::sampleSite();
+    site.publishingConnection = connection;
+    const QString package = packages.filePath("Site.tovalen");
+    test::writePackage(site, package);
+
+    std::unique_ptr<Window> window = openWindow(package);
+    ASSERT_TRUE(window);
+    QPointer<PublishSheet> sheet = window->open();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(prepared(*sheet));
+    ASSERT_EQ(listedPaths(*sheet), "a.css b.css big.bin about.html index.html");
+    const QString staged = sheet->session().state().folder.value_or(QString());
+    ASSERT_FALSE(staged.isEmpty());
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] {
+        return sheet->session().state().status == "Uploading 3 of 5: big.bin" && curlChildren() > 0;
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(interrupt(GetParam(), window));
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ(curlChildren(), 0);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_NO_THROW(PublishHistory::lock(connection));
+    ASSERT_LT(QFileInfo(remote() + "/big.bin").size(), bigSize) << "the upload was not interrupted";
+    EXPECT_FALSE(QFileInfo::exists(remote() + "/about.html"));
+
+    window = openWindow(package);
+    ASSERT_TRUE(window);
+    sheet = window->open();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(prepared(*sheet));
+    EXPECT_EQ(listedPaths(*sheet), "big.bin about.html index.html");
+    server->clearLog();
+    enterPasswordAndPublish(*sheet);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().isBusy(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(sheet->session().state().status.toStdString(),
+              "Published 3 files successfully. No remote files were deleted.");
+    EXPECT_EQ(server->commands("STOR").join(u',').toStdString(),
+              "STOR big.bin,STOR about.html,STOR index.html");
+    EXPECT_EQ(PublishPlan::files(remote()), sheet->session().state().files);
+    EXPECT_EQ(listedPaths(*sheet), "");
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->harness.content->sheets()->openSheets().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, InterruptedPublishTest,
+                         ::testing::Values(Interruption::ClosingTheWindow, Interruption::Quitting),
+                         interruptionName);

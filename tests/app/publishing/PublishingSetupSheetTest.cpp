@@ -1,6 +1,7 @@
 #include "publishing/PublishingSetupSheet.h"
 #include "../editor/WidgetTestSupport.h"
 #include "PublishingSheetServerTest.h"
+#include "QtMessageCapture.h"
 #include "WaitUntil.h"
 #include "editor/EditorSheetHost.h"
 #include "editor/EditorToolbar.h"
@@ -24,6 +25,7 @@
 
 using namespace tovalen;
 using test::EditorWindowHarness;
+using test::QtMessageCapture;
 using test::QtWarningGuard;
 using test::waitUntil;
 
@@ -73,33 +75,6 @@ void fillForm(PublishingSetupSheet& sheet, const PublishingConnection& connectio
     typeInto(sheet.passwordField(), password);
 }
 
-// Every Qt message printed while it lives, passed on to the handler before it.
-class QtMessageCapture
-{
-public:
-    QtMessageCapture() { s_previous = qInstallMessageHandler(&QtMessageCapture::handle); }
-    ~QtMessageCapture() { qInstallMessageHandler(s_previous); }
-    static QStringList& messages()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        messages().append(message);
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
-bool keyringAvailable()
-{
-    return qEnvironmentVariable("TOVALEN_SECRET_SERVICE") == QLatin1String("running");
-}
-
 class SetupSheetAgainstServer : public test::PublishingSheetServerTest
 {};
 
@@ -107,11 +82,10 @@ class SetupSheetAgainstServer : public test::PublishingSheetServerTest
 
 TEST_F(SetupSheetAgainstServer, WithKeyringTestConnectionSavesOneStepAndOneKeyringItem)
 {
-    if (!keyringAvailable())
+    if (!secretServiceRunning())
         GTEST_SKIP() << "needs the throwaway keyring of with-secret-service";
     const QtWarningGuard warnings;
     const QtMessageCapture captured;
-    QtMessageCapture::messages().clear();
     SetupWindow window(trustingTools());
     PublishingSetupSheet* sheet = window.openSheet();
     ASSERT_NE(sheet, nullptr);
@@ -166,7 +140,7 @@ TEST_F(SetupSheetAgainstServer, WithKeyringTestConnectionSavesOneStepAndOneKeyri
 
 TEST_F(SetupSheetAgainstServer, WithoutSecretServiceRememberingShowsTheKeyringTextAndKeepsTheSite)
 {
-    if (keyringAvailable())
+    if (secretServiceRunning())
         GTEST_SKIP() << "runs without a Secret Service";
     QTemporaryDir noBus;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(noBus.filePath("no-bus")));

@@ -20,6 +20,12 @@ protected:
         QDir(server->home()).mkpath(remoteFolder);
     }
 
+    // Whether the test runs beside the throwaway keyring of with-secret-service.
+    static bool secretServiceRunning()
+    {
+        return qEnvironmentVariable("TOVALEN_SECRET_SERVICE") == QLatin1String("running");
+    }
+
     static PublishingTools trustingTools()
     {
         PublishingTools tools;
