@@ -3,11 +3,15 @@
 // each the median of REPEATS runs (default 3), with wall time, throughput and memory.
 // When Debian's hugo is on the PATH, the same content as Markdown is built with it at
 // the same page count and at a tenth of it, and the ratios are printed; without hugo
-// that part is skipped. The machine's load is printed before and after, since other
-// work on the machine changes every figure.
+// that part is skipped. The export's worker counts take turns and also show their
+// fastest run; the time the file system takes to make as many files as the export
+// writes images, with one thread and with two, shows what is left to workers. The
+// machine's load is printed before and after, since other work on the machine changes
+// every figure.
 #include "BigSite.h"
 #include "HugoSite.h"
 #include "ProcessMemory.h"
+#include "common/FileWriting.h"
 #include "document/DiskAccess.h"
 #include "model/json/JsonReader.h"
 #include "render/HTMLRendererExport.h"
@@ -22,6 +26,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -41,13 +46,18 @@ double secondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 double medianSeconds(int repeats, const std::function<void()>& work)
 {
     std::vector<double> times;
     for (int run = 0; run < repeats; ++run)
         times.push_back(secondsOf(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(std::move(times));
 }
 
 qint64 residentKiB()
@@ -84,10 +94,10 @@ MediaAsset::SourceFiles sourceFilesOf(const Website& site)
     return files;
 }
 
-using Open = std::function<Website(const QByteArray&, const MediaAsset::SourceFiles&)>;
+using Open = std::function<Website(QByteArray, const MediaAsset::SourceFiles&)>;
 
-// Opening as a document does: the file read from disk, then the model made of it.
-// The peak counts the file's bytes too.
+// The file read from disk, then the model made of it. The peak counts the file's
+// bytes too, for as long as the decoder holds them.
 void reportOpen(const char* label, const QString& path, const MediaAsset::SourceFiles& files, int repeats,
                 const Open& decode)
 {
@@ -123,13 +133,20 @@ void reportSave(const char* label, const Website& site, int repeats,
 
 using Export = std::function<void(const Website&, const QString&)>;
 
+// The export alone: removing the folder afterwards is not part of it, as it is not
+// part of hugo's build.
+double oneExportSeconds(const Website& site, const Export& exportSite)
+{
+    QTemporaryDir parent;
+    return secondsOf([&] { exportSite(site, parent.filePath(QStringLiteral("site"))); });
+}
+
 double exportSeconds(const Website& site, int repeats, const Export& exportSite)
 {
-    int run = 0;
-    return medianSeconds(repeats, [&] {
-        QTemporaryDir parent;
-        exportSite(site, parent.filePath(QString::number(run++)));
-    });
+    std::vector<double> times;
+    for (int run = 0; run < repeats; ++run)
+        times.push_back(oneExportSeconds(site, exportSite));
+    return median(std::move(times));
 }
 
 Export exportWith(int workers)
@@ -137,6 +154,29 @@ Export exportWith(int workers)
     return [workers](const Website& site, const QString& folder) {
         HTMLRenderer::exportSite(site, folder, ImageExportOptions(false), {}, workers);
     };
+}
+
+struct ExportTimes
+{
+    double median = 0;
+    // The run that other work on the machine disturbed least.
+    double fastest = 0;
+};
+
+// The times of each worker count. The counts take turns, run after run, so that a
+// change in the load of the machine falls on all of them alike.
+std::vector<ExportTimes> exportSecondsByWorkers(const Website& site, int repeats,
+                                                const std::vector<int>& workers)
+{
+    std::vector<std::vector<double>> times(workers.size());
+    for (int run = 0; run < repeats; ++run) {
+        for (size_t index = 0; index < workers.size(); ++index)
+            times[index].push_back(oneExportSeconds(site, exportWith(workers[index])));
+    }
+    std::vector<ExportTimes> result;
+    for (std::vector<double>& each : times)
+        result.push_back({median(each), *std::min_element(each.begin(), each.end())});
+    return result;
 }
 
 Website withoutImages(Website site)
@@ -151,18 +191,59 @@ Website withoutImages(Website site)
 // One thread is how the export ran before pages were made in parallel.
 void reportExport(const Website& site, int repeats)
 {
-    const double one = exportSeconds(site, repeats, exportWith(1));
-    const double two = exportSeconds(site, repeats, exportWith(2));
-    const double all = exportSeconds(site, repeats, exportWith(0));
-    std::printf("export   1 worker %7.3f s\n", one);
-    std::printf("export  2 workers %7.3f s  (%.2f× faster than 1)\n", two, one / two);
-    std::printf("export %2d workers %7.3f s  (%.2f× faster than 1)\n", QThread::idealThreadCount(), all,
-                one / all);
+    const std::vector<ExportTimes> times = exportSecondsByWorkers(site, repeats, {1, 2, 0});
+    const ExportTimes& one = times[0];
+    std::printf("export   1 worker %7.3f s                          fastest %.3f s\n", one.median,
+                one.fastest);
+    for (size_t index = 1; index < times.size(); ++index) {
+        const ExportTimes& many = times[index];
+        std::printf("export %2d workers %7.3f s  (%.2f× faster than 1)  fastest %.3f s (%.2f×)\n",
+                    index == 1 ? 2 : QThread::idealThreadCount(), many.median, one.median / many.median,
+                    many.fastest, one.fastest / many.fastest);
+    }
     const qint64 before = residentKiB();
     resetPeak();
     exportSeconds(site, 1, exportWith(0));
     std::printf("export peak memory above the model: %lld MB\n",
                 (bench::processMemoryKiB("VmHWM") - before) / 1024);
+}
+
+qsizetype imageComponentCount(const Website& site)
+{
+    qsizetype count = 0;
+    for (const Page& page : site.pages) {
+        for (const Section& section : page.sections)
+            count += std::count_if(section.components.begin(), section.components.end(),
+                                   [](const Component& c) { return c.kind == ComponentKind::Image; });
+    }
+    return count;
+}
+
+// The file system's own part: as many small files as the export writes images, made
+// in one new folder by one thread and by two. Where making files does not get faster
+// with more threads, this part bounds what further workers can gain.
+void reportFileCreation(qsizetype count, int repeats)
+{
+    const QByteArray contents(2048, 'x');
+    for (const int threads : {1, 2}) {
+        std::vector<double> times;
+        for (int run = 0; run < repeats; ++run) {
+            QTemporaryDir folder;
+            std::atomic<qsizetype> next = 0;
+            times.push_back(secondsOf([&] {
+                std::vector<std::thread> makers;
+                for (int thread = 0; thread < threads; ++thread)
+                    makers.emplace_back([&] {
+                        for (qsizetype index = next++; index < count; index = next++)
+                            writeNewFile(folder.filePath(QString::number(index) + u".jpg"), contents);
+                    });
+                for (std::thread& maker : makers)
+                    maker.join();
+            }));
+        }
+        std::printf("making %lld files of 2 KB in one folder, %d thread%s: %.3f s\n", qlonglong(count),
+                    threads, threads == 1 ? "" : "s", median(std::move(times)));
+    }
 }
 
 std::optional<double> hugoSeconds(const QString& hugo, int pageCount, int repeats)
@@ -229,13 +310,12 @@ int main(int argc, char** argv)
 
     // Before: QJsonDocument's tree under the strict reader, as every document was read.
     reportOpen("before", jsonPath, files, repeats,
-               [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
+               [](QByteArray bytes, const MediaAsset::SourceFiles& sources) {
                    return Website::fromJson(JsonReader(JsonReader::parseDocument(bytes), &sources));
                });
-    reportOpen("now", jsonPath, files, repeats,
-               [](const QByteArray& bytes, const MediaAsset::SourceFiles& sources) {
-                   return Website::decode(bytes, sources);
-               });
+    reportOpen("now", jsonPath, files, repeats, [](QByteArray bytes, const MediaAsset::SourceFiles& sources) {
+        return Website::decode(std::move(bytes), sources);
+    });
     // Before: the whole QJsonObject tree, then QJsonDocument's text of it.
     reportSave("before", site, repeats, [](const Website& website) {
         return QJsonDocument(website.toJson()).toJson(QJsonDocument::Indented);
@@ -246,6 +326,7 @@ int main(int argc, char** argv)
     // one folder the file system serialises. Without them the export is rendering.
     std::printf("without image components:\n");
     reportExport(withoutImages(site), repeats);
+    reportFileCreation(imageComponentCount(site), repeats);
     compareWithHugo(pageCount, repeats);
     printLoad("after");
     return 0;

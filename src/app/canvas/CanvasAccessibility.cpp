@@ -1,5 +1,6 @@
 #include "canvas/CanvasAccessibility.h"
 
+#include "canvas/CanvasHandleButton.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
@@ -8,6 +9,7 @@
 #include "canvas/NavigationBandItem.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
+#include "canvas/SectionHandlesItem.h"
 #include "canvas/SharedTextBandItem.h"
 #include "model/ComponentKind.h"
 
@@ -29,7 +31,8 @@ bool isAccessibleCanvasItem(QGraphicsObject* item)
     return qobject_cast<ComponentCellItem*>(item) || qobject_cast<SectionBandItem*>(item) ||
            qobject_cast<SharedTextBandItem*>(item) || qobject_cast<NavigationBandItem*>(item) ||
            qobject_cast<EmptyPageCardItem*>(item) || qobject_cast<CanvasTextItem*>(item) ||
-           qobject_cast<FramedImageItem*>(item);
+           qobject_cast<FramedImageItem*>(item) || qobject_cast<SectionHandlesItem*>(item) ||
+           qobject_cast<CanvasHandleButton*>(item);
 }
 
 // The items below `item` that are accessible themselves, looking through the ones
@@ -115,6 +118,8 @@ public:
             return QAccessible::EditableText;
         if (qobject_cast<FramedImageItem*>(item()))
             return QAccessible::Graphic;
+        if (qobject_cast<CanvasHandleButton*>(item()))
+            return QAccessible::Button;
         return QAccessible::Grouping;
     }
     QAccessible::State state() const override
@@ -150,6 +155,10 @@ public:
             return text->accessibleName();
         if (auto* picture = qobject_cast<FramedImageItem*>(item()))
             return picture->accessibleName();
+        if (auto* button = qobject_cast<CanvasHandleButton*>(item()))
+            return button->accessibleName();
+        if (qobject_cast<SectionHandlesItem*>(item()))
+            return QStringLiteral("Section handles");
         if (auto* band = qobject_cast<SectionBandItem*>(item())) {
             const qsizetype index = m_view->page()->bands().indexOf(band);
             return QStringLiteral("Section %1").arg(index + 1);

@@ -13,4 +13,11 @@ inline QStringList canvasDropTexts(const QMimeData* data)
     return {data->text()};
 }
 
+// Whether a text is one of the editor's drag tokens, whichever window made it, also
+// with blanks around it: a token is never text to type in.
+inline bool isCanvasDragToken(const QString& text)
+{
+    return QStringView(text).trimmed().startsWith(u"tovalen:");
+}
+
 } // namespace tovalen

@@ -56,4 +56,21 @@ QIcon CanvasSymbols::chevronUp(const QColor& color, int side)
     });
 }
 
+QIcon CanvasSymbols::twoSheets(const QColor& color, int side)
+{
+    return symbolIcon(side, [color](QPainter& painter, double size) {
+        painter.setPen(symbolPen(color, size));
+        painter.setBrush(Qt::NoBrush);
+        const double corner = size * 0.08;
+        // The sheet behind shows only where the front one leaves it.
+        QPainterPath back;
+        back.moveTo(size * 0.3, size * 0.14);
+        back.lineTo(size * 0.76, size * 0.14);
+        back.quadTo(size * 0.84, size * 0.14, size * 0.84, size * 0.22);
+        back.lineTo(size * 0.84, size * 0.66);
+        painter.drawPath(back);
+        painter.drawRoundedRect(QRectF(size * 0.16, size * 0.3, size * 0.52, size * 0.58), corner, corner);
+    });
+}
+
 } // namespace tovalen

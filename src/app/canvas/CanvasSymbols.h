@@ -13,6 +13,8 @@ namespace CanvasSymbols {
 QIcon threeLines(const QColor& color, int side = 16);
 // An upward chevron: an open menu.
 QIcon chevronUp(const QColor& color, int side = 16);
+// Two overlapping sheets: a copy.
+QIcon twoSheets(const QColor& color, int side = 16);
 
 } // namespace CanvasSymbols
 

@@ -1,5 +1,6 @@
 #include "canvas/CanvasTextItem.h"
 
+#include "canvas/CanvasDropTexts.h"
 #include "canvas/SelectionFormatting.h"
 #include "canvas/StyledTextBridge.h"
 #include "common/UuidText.h"
@@ -23,8 +24,6 @@ namespace tovalen {
 
 namespace {
 
-const QString canvasInternalTokenPrefix = QStringLiteral("tovalen:");
-
 // Flips a flag for a scope, also when the scope is left by an exception.
 class CanvasTextFlagScope
 {
@@ -46,6 +45,10 @@ CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const Q
 {
     setObjectName(QStringLiteral("TovalenCanvasText"));
     setTextInteractionFlags(Qt::TextEditorInteraction);
+    // Tab and Shift+Tab move on to the window's other controls, as in the inspector's
+    // fields: a text that typed them would hold the keyboard inside the canvas (and a
+    // tab character shows as a space in the browser anyway).
+    setTabChangesFocus(true);
     setAcceptDrops(true);
     setToolTip(QStringLiteral(
         "Click to edit text. Return inserts a new line. Use the handle to move this component."));
@@ -286,7 +289,7 @@ void CanvasTextItem::insertPlainText(const QMimeData* data)
     if (!data || !data->hasText())
         return;
     const QString text = data->text();
-    if (text.startsWith(canvasInternalTokenPrefix))
+    if (isCanvasDragToken(text))
         return;
     QTextCursor cursor = textCursor();
     // insertText with no format takes the preceding character's, as typing does.
@@ -298,7 +301,7 @@ void CanvasTextItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
     // Drag tokens are never text: the cell around the text or the band takes them.
     const QMimeData* data = event->mimeData();
-    event->setAccepted(data->hasText() && !data->text().startsWith(canvasInternalTokenPrefix));
+    event->setAccepted(data->hasText() && !isCanvasDragToken(data->text()));
     if (event->isAccepted())
         event->setDropAction(Qt::CopyAction);
 }
@@ -313,7 +316,7 @@ void CanvasTextItem::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 
 void CanvasTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (!event->mimeData()->hasText() || event->mimeData()->text().startsWith(canvasInternalTokenPrefix)) {
+    if (!event->mimeData()->hasText() || isCanvasDragToken(event->mimeData()->text())) {
         event->ignore();
         return;
     }

@@ -1,6 +1,7 @@
 #include "canvas/CanvasView.h"
 
 #include "canvas/CanvasAccessibility.h"
+#include "canvas/CanvasContextMenu.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasZoom.h"
 #include "canvas/ComponentCellItem.h"
@@ -8,6 +9,7 @@
 #include "canvas/SectionBandItem.h"
 #include "editor/EditorView.h"
 
+#include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QScrollBar>
 #include <cmath>
@@ -137,6 +139,17 @@ void CanvasView::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
     layoutScene();
+}
+
+void CanvasView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // Where the key falls is no choice of the user's: without a selection, no menu.
+        CanvasContextMenu::openForSelection(*this);
+        event->accept();
+        return;
+    }
+    QGraphicsView::contextMenuEvent(event);
 }
 
 CanvasTextItem* CanvasView::focusedTextItem() const

@@ -35,6 +35,7 @@ public:
     void refresh();
 
     PageItem* page() const { return m_page; }
+    EditorView& editor() const { return m_view; }
     CanvasImageCache& images() { return m_images; }
     double zoomScale() const { return m_scale; }
     // The cell that shows the component, the first one when the identifier repeats.
@@ -46,6 +47,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The context-menu key opens the menu of the selection, beside it.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     CanvasSyncContext syncContext();

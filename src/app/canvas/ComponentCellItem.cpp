@@ -1,5 +1,6 @@
 #include "canvas/ComponentCellItem.h"
 
+#include "canvas/CanvasContextMenu.h"
 #include "canvas/CanvasDropTexts.h"
 #include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasTextItem.h"
@@ -11,8 +12,10 @@
 #include "model/Website.h"
 
 #include <QApplication>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 
@@ -216,6 +219,13 @@ void ComponentCellItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         (event->screenPos() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
         return;
     m_handle->startDrag(event->widget());
+}
+
+void ComponentCellItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    CanvasContextMenu::forComponent(m_view, m_sectionID, m_component.id, event->widget())
+        ->popup(event->screenPos());
+    event->accept();
 }
 
 bool ComponentCellItem::claimsDrop(const QGraphicsSceneDragDropEvent* event) const

@@ -37,6 +37,7 @@ public:
     double heightFor(double width);
 
     const Component& component() const { return m_component; }
+    const QUuid& sectionID() const { return m_sectionID; }
     bool isSelectedComponent() const { return m_selected; }
     ComponentDragHandleItem* dragHandle() const { return m_handle; }
     // The in-place editor of a heading or text; null for other kinds.
@@ -57,6 +58,7 @@ public:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;

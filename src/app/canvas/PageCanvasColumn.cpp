@@ -1,5 +1,6 @@
 #include "canvas/PageCanvasColumn.h"
 
+#include "canvas/CanvasClipboard.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/CanvasZoom.h"
@@ -72,6 +73,7 @@ PageCanvasColumn::PageCanvasColumn(EditorView& view, QWidget* parent) : CanvasCo
     EditorTextStyles::makeSecondary(*m_placeholder);
     m_stack->addWidget(m_placeholder);
     m_canvas = new CanvasView(view);
+    CanvasClipboard::plugInto(view);
     m_stack->addWidget(m_canvas);
     m_stack->addWidget(makePreviewArea());
     areaLayout->addWidget(m_stack, 1);

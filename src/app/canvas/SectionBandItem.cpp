@@ -1,14 +1,18 @@
 #include "canvas/SectionBandItem.h"
 
+#include "canvas/CanvasContextMenu.h"
 #include "canvas/CanvasDropTexts.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/SectionColumnsLayout.h"
+#include "canvas/SectionHandlesItem.h"
 #include "editor/EditorView.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QMenu>
 #include <QPainter>
 
 namespace tovalen {
@@ -18,6 +22,7 @@ SectionBandItem::SectionBandItem(EditorView& view, const QUuid& sectionID, QGrap
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptDrops(true);
+    m_handles = new SectionHandlesItem(view, sectionID, this);
 }
 
 void SectionBandItem::sync(const Section& section, const CanvasSyncContext& context)
@@ -29,6 +34,7 @@ void SectionBandItem::sync(const Section& section, const CanvasSyncContext& cont
         m_accent = context.accent;
         update();
     }
+    m_handles->showSelection(selected, context.accent);
     const bool backgroundChanged = m_background.sync(section, site, context.drawing.images);
     const double padding = site.sectionPadding(section, context.drawing.phone);
     const double contentWidth = site.effectiveContentWidth();
@@ -161,6 +167,12 @@ void SectionBandItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     state.setEditingField(std::nullopt);
     state.setSectionID(m_sectionID);
     state.setComponentID(std::nullopt);
+    event->accept();
+}
+
+void SectionBandItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    CanvasContextMenu::forSection(m_view, m_sectionID, event->widget())->popup(event->screenPos());
     event->accept();
 }
 

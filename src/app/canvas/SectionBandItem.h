@@ -13,6 +13,7 @@ namespace tovalen {
 
 class ComponentCellItem;
 class EditorView;
+class SectionHandlesItem;
 
 // One section of the page: its background (colour, picture and overlay) across the
 // full width or the content width, its components in columns within the content
@@ -34,6 +35,7 @@ public:
 
     const QUuid& sectionID() const { return m_sectionID; }
     QList<ComponentCellItem*> cells() const { return m_cells; }
+    SectionHandlesItem* handles() const { return m_handles; }
     // The rectangle the components are laid out in.
     QRectF contentRect() const { return m_contentRect; }
     // Where the background is drawn: the full width, or less when it matches the content.
@@ -44,6 +46,7 @@ public:
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
@@ -59,6 +62,7 @@ private:
     Section m_section;
     QList<ComponentCellItem*> m_cells;
     QHash<CanvasItemKey, ComponentCellItem*> m_cellsByKey;
+    SectionHandlesItem* m_handles = nullptr;
     SectionImageBackground m_background;
     QColor m_accent;
     bool m_selected = false;

@@ -46,10 +46,11 @@ EditorToolbar::EditorToolbar(EditorView& view, QWidget* parent)
     connect(m_browser, &QAction::triggered, this, [this] { m_view.openBrowserPreview(); });
     buildPublishMenu();
 
-    // Toolbar buttons take part in Tab focus like any other control.
+    // Toolbar buttons take part in Tab focus like any other control; the device
+    // picker's box is no control (its picker takes the focus itself).
     for (QAction* action : actions()) {
-        if (QWidget* widget = widgetForAction(action))
-            widget->setFocusPolicy(Qt::TabFocus);
+        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action)))
+            button->setFocusPolicy(Qt::TabFocus);
     }
 
     connect(&view.state(), &EditorState::changed, this, &EditorToolbar::refresh);

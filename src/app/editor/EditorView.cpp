@@ -7,6 +7,7 @@
 #include "editor/EditorDialogs.h"
 #include "editor/MainThreadPost.h"
 #include "editor/TextFormattingTarget.h"
+#include "model/IndexOfID.h"
 #include "model/Reordering.h"
 #include "preview/BrowserPreviewServer.h"
 #include "publish/ConnectionRules.h"
@@ -49,11 +50,7 @@ QList<QUuid> editorPageIDs(const Website& site)
 template <typename Element>
 std::optional<qsizetype> editorIndexOf(const QList<Element>& list, const QUuid& id)
 {
-    const auto found =
-        std::find_if(list.cbegin(), list.cend(), [&id](const Element& element) { return element.id == id; });
-    if (found == list.cend())
-        return std::nullopt;
-    return qsizetype(found - list.cbegin());
+    return indexOfID(list, id);
 }
 
 } // namespace

@@ -25,6 +25,9 @@ NameEntrySheet::NameEntrySheet(const QString& title, const QString& initialName,
     layout->addWidget(heading);
     m_field = new QLineEdit(initialName);
     m_field->setPlaceholderText(QStringLiteral("Name"));
+    // A placeholder is no name: screen readers would announce an unnamed field.
+    m_field->setAccessibleName(QStringLiteral("Name"));
+    m_field->setAccessibleDescription(title);
     layout->addWidget(m_field);
     auto* row = new QHBoxLayout;
     row->addStretch(1);

@@ -43,6 +43,9 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
     : QScrollArea(parent), m_view(view), m_edits(view), m_siteEdits(view), m_targets(view)
 {
     setWidgetResizable(true);
+    // The scroll area takes the keyboard on the way through the window: screen readers
+    // say what it is.
+    setAccessibleName(QStringLiteral("Inspector"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;

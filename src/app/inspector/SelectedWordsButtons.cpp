@@ -1,5 +1,6 @@
 #include "inspector/SelectedWordsButtons.h"
 
+#include "canvas/SelectionFormatting.h"
 #include "editor/EditorView.h"
 
 #include <QHBoxLayout>
@@ -35,9 +36,16 @@ SelectedWordsButtons::SelectedWordsButtons(EditorView& view, const Helps& helps,
                                    QStringLiteral("Italic"), helps.italic);
     m_underline = selectedWordsButton(QStringLiteral("format-text-underline"), QStringLiteral("U"),
                                       QStringLiteral("Underline"), helps.underline);
-    connect(m_bold, &QToolButton::clicked, this, [&view] { view.textFormattingActions().bold(); });
-    connect(m_italic, &QToolButton::clicked, this, [&view] { view.textFormattingActions().italic(); });
-    connect(m_underline, &QToolButton::clicked, this, [&view] { view.textFormattingActions().underline(); });
+    // The recorded selection, not the focused text: they still act after the focus
+    // moved on to an inspector field.
+    connect(m_bold, &QToolButton::clicked, this, [&view] {
+        SelectionFormatting::toggleSelection(view, &TextStyle::bold,
+                                             SelectionFormatting::boldByDefault(view));
+    });
+    connect(m_italic, &QToolButton::clicked, this,
+            [&view] { SelectionFormatting::toggleSelection(view, &TextStyle::italic, false); });
+    connect(m_underline, &QToolButton::clicked, this,
+            [&view] { SelectionFormatting::toggleSelection(view, &TextStyle::underline, false); });
     layout->addWidget(m_bold);
     layout->addWidget(m_italic);
     layout->addWidget(m_underline);

@@ -8,9 +8,9 @@ namespace tovalen {
 
 class EditorView;
 
-// Bold, italic and underline for the selected words, through the window's text
-// formatting (the same operations as the Format menu's Ctrl+B, Ctrl+I and Ctrl+U).
-// They take no focus, so the canvas text keeps its selection.
+// Bold, italic and underline for the words of the editor's recorded text selection,
+// each toggle one undo step. An absent bold counts as on in a heading or a header
+// cell. They take no focus, so the canvas text keeps its selection.
 class SelectedWordsButtons : public QWidget
 {
     Q_OBJECT

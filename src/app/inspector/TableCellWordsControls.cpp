@@ -1,9 +1,11 @@
 #include "inspector/TableCellWordsControls.h"
 
+#include "canvas/SelectionFormatting.h"
 #include "editor/EditorView.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorNumberField.h"
 #include "inspector/InspectorRows.h"
+#include "inspector/SelectedTextLinkControls.h"
 #include "inspector/SelectedWordsButtons.h"
 
 #include <QHBoxLayout>
@@ -41,17 +43,25 @@ TableCellWordsControls::TableCellWordsControls(EditorView& view, ComponentEdits&
     block->addLayout(sizeLine);
     m_applySize = new QPushButton(QStringLiteral("Apply Size to Selected Text"));
     m_applySize->setFocusPolicy(Qt::NoFocus);
+    connect(m_applySize, &QPushButton::clicked, this, [this] {
+        // The button takes no focus, so a number typed without Return is taken here.
+        m_size->interpretText();
+        SelectionFormatting::applySelectionSize(m_view);
+    });
     block->addWidget(m_applySize);
     m_color = InspectorRows::well(view.state(), EditorColorTarget::Selection,
                                   QStringLiteral("Selected text color"));
     block->addWidget(m_color);
     m_clear = new QPushButton(QStringLiteral("Clear Selected Word Styling"));
     m_clear->setFocusPolicy(Qt::NoFocus);
+    connect(m_clear, &QPushButton::clicked, this,
+            [this] { SelectionFormatting::clearSelectionStyling(m_view); });
     block->addWidget(m_clear, 0, Qt::AlignLeft);
     block->addWidget(new InspectorDivider);
-    // The selected-text link controls are placed into this spot.
     m_linkSpot = new QVBoxLayout;
     m_linkSpot->setSpacing(cellWordsLinkSpacing);
+    m_linkControls = new SelectedTextLinkControls(m_view);
+    m_linkSpot->addWidget(m_linkControls);
     block->addLayout(m_linkSpot);
     layout->addWidget(m_cellWords);
     QLabel* note = InspectorLook::makeNote(

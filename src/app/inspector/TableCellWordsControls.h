@@ -9,6 +9,7 @@ namespace tovalen {
 
 class ColorWell;
 class InspectorNumberField;
+class SelectedTextLinkControls;
 class SelectedWordsButtons;
 
 // The formatting of the words selected inside the table's selected cell, and the
@@ -25,8 +26,9 @@ public:
     QPushButton* applySize() const { return m_applySize; }
     ColorWell* colorWell() const { return m_color; }
     QPushButton* clearStyling() const { return m_clear; }
-    // Where the selected-text link controls go, after the divider.
+    // Holds the selected-text link controls, after the divider.
     QVBoxLayout* linkControlsSpot() const { return m_linkSpot; }
+    SelectedTextLinkControls* linkControls() const { return m_linkControls; }
 
 protected:
     void refresh(const Component& component) override;
@@ -39,6 +41,7 @@ private:
     ColorWell* m_color = nullptr;
     QPushButton* m_clear = nullptr;
     QVBoxLayout* m_linkSpot = nullptr;
+    SelectedTextLinkControls* m_linkControls = nullptr;
 };
 
 } // namespace tovalen

@@ -1,11 +1,13 @@
 #include "inspector/TextWordsControls.h"
 
+#include "canvas/SelectionFormatting.h"
 #include "editor/EditorView.h"
 #include "inspector/ComponentEdits.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorNumberField.h"
 #include "inspector/InspectorPicker.h"
 #include "inspector/InspectorRows.h"
+#include "inspector/SelectedTextLinkControls.h"
 #include "inspector/SelectedWordsButtons.h"
 
 #include <QHBoxLayout>
@@ -74,12 +76,15 @@ void TextWordsControls::buildSelectedWords()
                                   QStringLiteral("Selected text color"));
     block->addWidget(m_color);
     block->addWidget(new InspectorDivider);
-    // The selected-text link controls are placed into this spot.
     m_linkSpot = new QVBoxLayout;
     m_linkSpot->setSpacing(wordsLinkSpacing);
+    m_linkControls = new SelectedTextLinkControls(m_view);
+    m_linkSpot->addWidget(m_linkControls);
     block->addLayout(m_linkSpot);
     m_clear = new QPushButton(QStringLiteral("Clear selection formatting"));
     m_clear->setFocusPolicy(Qt::NoFocus);
+    connect(m_clear, &QPushButton::clicked, this,
+            [this] { SelectionFormatting::clearSelectionStyling(m_view); });
     block->addWidget(m_clear, 0, Qt::AlignLeft);
 }
 
@@ -98,6 +103,9 @@ void TextWordsControls::buildSizeRows(QVBoxLayout* layout)
     title->setBuddy(m_size);
     connect(m_size, &InspectorNumberField::committed, this,
             [this](double size) { m_view.state().setSelectionSize(size); });
+    // Return commits the number first, so the words get what the field shows.
+    connect(m_size, &InspectorNumberField::submitted, this,
+            [this] { SelectionFormatting::applySelectionSize(m_view); });
     line->addWidget(m_size, 1);
     QLabel* unit = new QLabel(QStringLiteral("px"));
     unit->setForegroundRole(QPalette::PlaceholderText);
@@ -107,6 +115,11 @@ void TextWordsControls::buildSizeRows(QVBoxLayout* layout)
     m_applySize->setToolTip(
         QStringLiteral("Resize only the highlighted words, preserving their links and other styles"));
     m_applySize->setFocusPolicy(Qt::NoFocus);
+    connect(m_applySize, &QPushButton::clicked, this, [this] {
+        // The button takes no focus, so a number typed without Return is taken here.
+        m_size->interpretText();
+        SelectionFormatting::applySelectionSize(m_view);
+    });
     rows->addWidget(m_applySize);
     layout->addLayout(rows);
 }

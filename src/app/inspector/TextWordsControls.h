@@ -11,6 +11,7 @@ namespace tovalen {
 class ColorWell;
 class InspectorNumberField;
 class InspectorPicker;
+class SelectedTextLinkControls;
 class SelectedWordsButtons;
 
 // What opens the block of a heading or a text: the formatting of the words selected
@@ -28,8 +29,9 @@ public:
     QPushButton* applySize() const { return m_applySize; }
     ColorWell* colorWell() const { return m_color; }
     QPushButton* clearFormatting() const { return m_clear; }
-    // Where the selected-text link controls go, between the divider and the clear button.
+    // Holds the selected-text link controls, between the divider and the clear button.
     QVBoxLayout* linkControlsSpot() const { return m_linkSpot; }
+    SelectedTextLinkControls* linkControls() const { return m_linkControls; }
     InspectorPicker* headingLevel() const { return m_level; }
 
 protected:
@@ -46,6 +48,7 @@ private:
     QPushButton* m_applySize = nullptr;
     ColorWell* m_color = nullptr;
     QVBoxLayout* m_linkSpot = nullptr;
+    SelectedTextLinkControls* m_linkControls = nullptr;
     QPushButton* m_clear = nullptr;
     InspectorPicker* m_level = nullptr;
 };

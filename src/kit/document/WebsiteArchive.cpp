@@ -138,8 +138,8 @@ FileNodePtr readTree(const QString& path)
 Website read(const FileNode& document)
 {
     refusePlainFolder(document);
-    const Source source = sourceOf(document);
-    Website site = Website::decode(source.json, source.files);
+    Source source = sourceOf(document);
+    Website site = Website::decode(std::move(source.json), source.files);
     if (site.pages.isEmpty())
         throw FileError::corruptFile();
     site.migrateLegacyMedia();

@@ -47,7 +47,9 @@ struct Website
     // Reads a whole document. Asset records take their bytes from `sourceFiles` (none:
     // every asset record fails). Throws JsonDecodingError for malformed or ill-typed
     // JSON and FileError::corruptFile() for an unknown format version or a bad asset.
-    static Website decode(const QByteArray& json, const std::optional<MediaAsset::SourceFiles>& sourceFiles);
+    // The text is let go once parsed: a caller that hands over the only reference to it
+    // does not hold it and the model at once.
+    static Website decode(QByteArray json, const std::optional<MediaAsset::SourceFiles>& sourceFiles);
     static Website fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
     void writeJson(JsonWriter& writer) const;

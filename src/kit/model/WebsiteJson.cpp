@@ -35,9 +35,9 @@ QByteArray Website::encode() const
     return JsonWriter::document(*this);
 }
 
-Website Website::decode(const QByteArray& json, const std::optional<MediaAsset::SourceFiles>& sourceFiles)
+Website Website::decode(QByteArray json, const std::optional<MediaAsset::SourceFiles>& sourceFiles)
 {
-    const ParsedJson document = ParsedJson::parse(json);
+    const ParsedJson document = ParsedJson::parse(std::move(json));
     const JsonReader reader(document.root(), sourceFiles ? &*sourceFiles : nullptr);
     return fromJson(reader);
 }

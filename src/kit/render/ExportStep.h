@@ -30,6 +30,13 @@ struct ExportStep
     // An earlier file of the export already has this name: the step must not write
     // it, and the export fails when it reaches the step.
     bool sharesAName = false;
+
+    // Whether the step reads its image (an image's file is read before its name is
+    // checked, a background's after).
+    bool readsImage() const
+    {
+        return kind != PageFile && !relative.isEmpty() && !(sharesAName && kind == Background);
+    }
 };
 
 } // namespace tovalen

@@ -4,6 +4,7 @@
 #include "common/FileWriting.h"
 #include "common/OrderedWork.h"
 #include "render/AssetFiles.h"
+#include "render/ExportImageCache.h"
 #include "render/ExportPlan.h"
 #include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
@@ -49,6 +50,9 @@ struct ExportModes
 };
 
 const ExportModes privateModes{0700, 0600};
+
+// How many bytes of images shared by several steps an export keeps at most.
+constexpr qint64 sharedImageBudget = qint64(32) << 20;
 
 // mkdir without parents.
 void makeExportFolder(const QString& path, mode_t mode)
@@ -125,6 +129,7 @@ private:
     void report(const QString& text) const;
     void writeIcons() const;
     StepOutcome perform(const ExportStep& step) const;
+    StepOutcome performImage(const ExportStep& step) const;
     std::optional<QByteArray> sourceOf(const ExportStep& step) const;
     void finish(const ExportStep& step, const StepOutcome& outcome);
     void finishImage(const StepOutcome& outcome, const QString& writingText);
@@ -139,6 +144,8 @@ private:
     ExportModes m_modes;
     int m_workers;
     PageFileNames m_fileNames;
+    // Shared by the workers; it locks itself.
+    mutable std::optional<ExportImageCache> m_images;
     qint64 m_step = 1;
     qint64 m_total = 1;
     ImageExportReport m_report;
@@ -156,6 +163,7 @@ ImageExportReport SiteExport::run()
     const ExportPlan plan(m_site, m_fileNames, {stylesheetName});
     const QList<QList<ExportStep>>& pages = plan.pages();
     m_total = std::max<qint64>(1, plan.stepCount() + 1);
+    m_images.emplace(pages, sharedImageBudget);
     writeIcons();
     writeText(stylesheetName, HTMLRenderer::stylesheet(m_site));
     makeExportFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
@@ -203,15 +211,27 @@ StepOutcome SiteExport::perform(const ExportStep& step) const
             });
         return outcome;
     }
-    // An image's file is read before its name is checked, a background's after.
-    if (step.sharesAName && step.kind == ExportStep::Background)
+    return performImage(step);
+}
+
+StepOutcome SiteExport::performImage(const ExportStep& step) const
+{
+    StepOutcome outcome;
+    if (!step.readsImage())
         return outcome;
-    const std::optional<QByteArray> source = sourceOf(step);
+    const std::optional<ExportImage> kept = step.asset ? m_images->take(*step.asset) : std::nullopt;
+    const std::optional<QByteArray> source = kept ? kept->source : sourceOf(step);
     outcome.sourceMissing = !source;
     if (outcome.sourceMissing || step.sharesAName)
         return outcome;
     QByteArray result;
-    outcome.preparing = failureOf([&] { result = HTMLRenderer::optimizedImage(*source, m_options); });
+    if (kept) {
+        result = kept->prepared;
+    } else {
+        outcome.preparing = failureOf([&] { result = HTMLRenderer::optimizedImage(*source, m_options); });
+        if (!outcome.preparing && step.asset)
+            m_images->keep(*step.asset, ExportImage{*source, result});
+    }
     if (!outcome.preparing)
         outcome.writing = failureOf([&] { writeBytes(step.relative, result); });
     outcome.sourceBytes = source->size();
@@ -280,10 +300,12 @@ FileWriteOptions SiteExport::fileOptions() const
     return options;
 }
 
-// Runs on the workers: the name was claimed by the plan.
+// Runs on the workers: the name was claimed by the plan, and the folder is new and
+// removed on any failure, so each file is made once under its own name, with no
+// file beside it to rename.
 void SiteExport::writeText(const QString& relative, const QString& text) const
 {
-    writeFileAtomically(m_folder.filePath(relative), text.toUtf8(), fileOptions());
+    writeNewFile(m_folder.filePath(relative), text.toUtf8(), fileOptions());
 }
 
 void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes) const

@@ -162,8 +162,19 @@ void appendSection(QString& out, const PageInput& in, const Section& section)
     out += u"\n</div>\n</section>";
 }
 
+// Room for the text of a usual page: growing a long page step by step copies it
+// over and over. A page with inline images still grows past it.
+qsizetype usualPageLength(const Page& page)
+{
+    qsizetype components = 0;
+    for (const Section& section : page.sections)
+        components += section.components.size();
+    return 4096 + 1024 * components;
+}
+
 void appendSections(QString& out, const PageInput& in, const Page& page)
 {
+    out.reserve(out.size() + usualPageLength(page));
     for (qsizetype index = 0; index < page.sections.size(); ++index) {
         if (index > 0)
             out += u'\n';

@@ -19,12 +19,9 @@ namespace {
 
 using namespace test;
 
-// Within `tolerance` in each channel.
 bool near(const QColor& seen, const QColor& expected, int tolerance = 3)
 {
-    return std::abs(seen.red() - expected.red()) <= tolerance &&
-           std::abs(seen.green() - expected.green()) <= tolerance &&
-           std::abs(seen.blue() - expected.blue()) <= tolerance;
+    return colourNear(seen, expected, tolerance);
 }
 
 // `over` at `alpha` on `under`.
@@ -271,10 +268,10 @@ TEST_F(CanvasPageTest, BandsAndComponentsHaveAccessibleNames)
         }
     }
     EXPECT_EQ(names, (QStringList{"Shared header", "Site navigation", "Home", "About", "Contact", "Section 1",
-                                  "Heading: Welcome", "Text: Some words", "Section 2", "Button: Learn more",
-                                  "Shared footer"}));
+                                  "Section handles", "Heading: Welcome", "Text: Some words", "Section 2",
+                                  "Section handles", "Button: Learn more", "Shared footer"}));
     harness.state().setComponentID(coloured.sample.text);
-    QAccessibleInterface* text = canvas->child(2)->child(1);
+    QAccessibleInterface* text = canvas->child(2)->child(2);
     EXPECT_TRUE(text->state().selected);
     EXPECT_FALSE(text->rect().isEmpty());
 }

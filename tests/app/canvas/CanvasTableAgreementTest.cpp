@@ -39,26 +39,20 @@ Website tableAgreementSite()
     return site;
 }
 
-bool nearColour(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
-           std::abs(a.blue() - b.blue()) <= 8;
-}
-
 // Where each fill starts along the pixel row `y`, and where the last one ends.
 QList<int> columnEdgesAlong(const QImage& image, int y, int fromX, int toX)
 {
     QList<int> edges;
     for (const QColor& fill : agreementColumnFills) {
         for (int x = fromX; x < toX; ++x) {
-            if (nearColour(image.pixelColor(x, y), fill)) {
+            if (nearColour(image.pixelColor(x, y), fill, 8)) {
                 edges.append(x);
                 break;
             }
         }
     }
     for (int x = toX - 1; x >= fromX && edges.size() == 3; --x) {
-        if (nearColour(image.pixelColor(x, y), agreementColumnFills.last())) {
+        if (nearColour(image.pixelColor(x, y), agreementColumnFills.last(), 8)) {
             edges.append(x + 1);
             break;
         }

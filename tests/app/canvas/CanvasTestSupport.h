@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 namespace tovalen::test {
@@ -83,6 +84,14 @@ struct CanvasHarness : EditorHarness
         return image.pixelColor(point);
     }
 };
+
+// Within `tolerance` in each channel.
+inline bool colourNear(const QColor& seen, const QColor& expected, int tolerance = 3)
+{
+    return std::abs(seen.red() - expected.red()) <= tolerance &&
+           std::abs(seen.green() - expected.green()) <= tolerance &&
+           std::abs(seen.blue() - expected.blue()) <= tolerance;
+}
 
 // Sends a drag of `text` to the viewport point `at` and answers whether the drop was taken.
 inline bool dropText(QGraphicsView& view, const QString& text, QPoint at)

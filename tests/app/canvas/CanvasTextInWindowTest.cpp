@@ -14,6 +14,7 @@
 #include "shell/DocumentController.h"
 #include "shell/DocumentWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -265,6 +266,26 @@ TEST_F(CanvasTextInWindow, AClickedTableCellLeadsTheTablePanelAndBoldStaysInIt)
               (TextRuns{{0, cellText.size(), boldStyle}}));
     EXPECT_EQ(after.cells, typed.cells);
     EXPECT_TRUE(item->hasFocus());
+}
+
+// Tab and Shift+Tab pass the keyboard on from a canvas text to the window's other
+// controls: the text keeps what it had and the canvas keeps no hold on the keyboard.
+TEST_F(CanvasTextInWindow, TabAndShiftTabLeaveTheTextWithoutTypingIntoIt)
+{
+    CanvasView& canvas = *column->canvas();
+    CanvasTextItem* heading = firstTextItem(canvas, ComponentKind::Heading);
+    ASSERT_NE(heading, nullptr);
+    const QString before = storedComponent(window->siteDocument().site(), heading->componentID())->content;
+    for (const Qt::KeyboardModifiers direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+        QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {},
+                          canvas.mapFromScene(heading->mapToScene(heading->boundingRect().center())));
+        ASSERT_TRUE(heading->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, direction);
+        EXPECT_EQ(storedComponent(window->siteDocument().site(), heading->componentID())->content, before);
+        EXPECT_FALSE(heading->hasFocus());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_NE(QApplication::focusWidget(), &canvas) << "the keyboard went on to another control";
+    }
 }
 
 } // namespace

@@ -154,11 +154,17 @@ TEST(EditorToolbarTest, MenusTogglesAndPickerDriveTheEditor)
     harness.state().setShowIssueBorders(false);
     EXPECT_FALSE(toolbar.issueBordersAction()->isChecked());
 
+    // Buttons take Tab focus; the device picker's box takes none, its picker does.
     for (QAction* action : toolbar.actions()) {
-        if (QWidget* widget = toolbar.widgetForAction(action)) {
-            EXPECT_EQ(widget->focusPolicy(), Qt::TabFocus) << action->text().toStdString();
-        }
+        QWidget* widget = toolbar.widgetForAction(action);
+        if (!widget)
+            continue;
+        const bool button = qobject_cast<QToolButton*>(widget) != nullptr;
+        EXPECT_EQ(widget->focusPolicy(), button ? Qt::TabFocus : Qt::NoFocus) << action->text().toStdString();
+        if (!button)
+            EXPECT_TRUE(widget->isAncestorOf(toolbar.devicePicker()));
     }
+    EXPECT_TRUE(toolbar.devicePicker()->focusPolicy() & Qt::TabFocus);
 }
 
 TEST(EditorToolbarTest, BrowserPreviewOpensTheRealServersAddressAndLabelsFollowIt)

@@ -16,6 +16,7 @@
 #include "shell/DocumentWindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -223,6 +224,30 @@ TEST_F(EditorWindowLayout, ColumnsStayInBoundsAndTheSelectedPageIsHighlighted)
         QTest::qWait(500);
         EXPECT_TRUE(window->grab().save(target));
     }
+    window->close();
+}
+
+// Tab stops are named: a screen reader says what each control is.
+TEST_F(EditorWindowLayout, EveryControlThatTakesTabFocusHasAName)
+{
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    int stops = 0;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        // A widget with a focus proxy hands the focus on (a spin box's field, a view's viewport).
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus) ||
+            widget->focusProxy())
+            continue;
+        ++stops;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        const QString name = widget->accessibleName().isEmpty() && face ? face->text(QAccessible::Name)
+                                                                        : widget->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << widget->metaObject()->className() << " in "
+                                     << (widget->parentWidget()
+                                             ? widget->parentWidget()->metaObject()->className()
+                                             : "no parent");
+    }
+    EXPECT_GT(stops, 20);
     window->close();
 }
 

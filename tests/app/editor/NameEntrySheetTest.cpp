@@ -32,6 +32,7 @@ TEST(NameEntrySheetTest, AddPageSavesTheTrimmedNameAsTheLastPageAndSelectsIt)
     EXPECT_EQ(sheet->actionButton()->text(), "Add Page");
     EXPECT_EQ(sheet->field()->text(), "");
     EXPECT_EQ(sheet->field()->placeholderText(), "Name");
+    EXPECT_EQ(sheet->field()->accessibleName(), "Name") << "a placeholder is no name for a screen reader";
     EXPECT_FALSE(sheet->actionButton()->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&sheet] { return sheet->field()->hasFocus(); }, 2000));
 

@@ -1,5 +1,6 @@
 #include "model/json/ParsedJson.h"
 
+#include "common/ByteBuffer.h"
 #include "model/json/JsonDecodingError.h"
 #include "model/json/JsonReader.h"
 #include "model/json/JsonTape.h"
@@ -56,15 +57,15 @@ ParsedJson::ParsedJson(ParsedJson&&) noexcept = default;
 ParsedJson& ParsedJson::operator=(ParsedJson&&) noexcept = default;
 ParsedJson::~ParsedJson() = default;
 
-ParsedJson ParsedJson::parse(const QByteArray& json)
+ParsedJson ParsedJson::parse(QByteArray json)
 {
     ParsedJson parsed;
     if (size_t(json.size()) > simdjson::SIMDJSON_MAXSIZE_BYTES)
         throw JsonDecodingError(JsonDecodingError::DataCorrupted,
                                 QStringLiteral("valid JSON (a document of at most 4 GB)"));
     auto tape = std::make_unique<Tape>();
-    // The parser reads a little beyond the text; spare capacity saves it a copy.
-    const bool padded = json.capacity() - json.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    // The parser reads a little beyond the text; spare room after it saves a copy.
+    const bool padded = ByteBuffer::roomAfter(json) >= qsizetype(simdjson::SIMDJSON_PADDING);
     simdjson::error_code error = simdjson::SUCCESS;
     {
         simdjson::dom::parser parser;
@@ -75,6 +76,9 @@ ParsedJson ParsedJson::parse(const QByteArray& json)
     }
     if (error == simdjson::SUCCESS && tape->root.is_object() && !holdsFloatingZero(tape->document)) {
         parsed.m_tape = std::move(tape);
+        // The tape holds its own copies of the strings: the text's pages can go before
+        // the model is made of the tape.
+        ByteBuffer::discard(json);
         return parsed;
     }
     parsed.m_qtRoot = JsonReader::parseDocument(json);

@@ -17,8 +17,9 @@ class ParsedJson
 {
 public:
     // Throws JsonDecodingError: DataCorrupted for malformed JSON, TypeMismatch for a
-    // top level that is not an object.
-    static ParsedJson parse(const QByteArray& json);
+    // top level that is not an object. The text is not kept: the tape holds copies of
+    // its strings.
+    static ParsedJson parse(QByteArray json);
 
     ParsedJson(ParsedJson&&) noexcept;
     ParsedJson& operator=(ParsedJson&&) noexcept;

@@ -1,0 +1,139 @@
+// startup-figures [REPEATS]: the application's start-up, from the start of a fresh
+// process to the first painted editor window, with an empty site (no arguments) and
+// with the generated 1,000-page site (bench/BigSite.h) opened from its package. Each
+// figure is the median of REPEATS runs (default 5). The child processes start like
+// the application's main() and end once their window has painted; run it on the
+// platform to be measured (e.g. under `xvfb-run -a` for X11).
+#include "BigSite.h"
+#include "document/FileNode.h"
+#include "document/WebsiteArchive.h"
+#include "model/MediaAsset.h"
+#include "shell/ApplicationInfo.h"
+#include "shell/ApplicationStart.h"
+#include "shell/DocumentController.h"
+#include "shell/DocumentWindow.h"
+#include "shell/SiteDocument.h"
+#include "shell/StandardDocumentDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char childFlag[] = "--child";
+
+// Ends the process right after the first paint of a document window, once the
+// painting of that round is done.
+class FirstPaintWatch : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<tovalen::DocumentWindow*>(watched);
+        if (event->type() == QEvent::Paint && !m_seen && window) {
+            m_seen = true;
+            const qsizetype pages = window->siteDocument().site().pages.size();
+            QTimer::singleShot(0, [pages] {
+                std::printf("painted %lld pages\n", static_cast<long long>(pages));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+// As the application's main(), until the first painted window.
+int runChild(int argc, char** argv)
+{
+    tovalen::prepareBeforeApplicationObject();
+    QApplication application(argc, argv);
+    tovalen::configureApplicationIdentity();
+    tovalen::MediaAsset::removeFoldersOfEndedProcesses();
+    FirstPaintWatch watch;
+    application.installEventFilter(&watch);
+    tovalen::DocumentController documents(std::make_unique<tovalen::StandardDocumentDialogs>());
+    documents.openAtLaunch(application.arguments().mid(2));
+    return application.exec();
+}
+
+// Milliseconds from starting a child to its report of the first paint of a window
+// showing `pages` pages; negative when it failed.
+double startUpMilliseconds(const QString& self, const QStringList& arguments, const QString& home, int pages)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(self, QStringList{QString::fromLatin1(childFlag)} + arguments);
+    while (child.waitForReadyRead(60000)) {
+        const QByteArray said = child.readAll();
+        if (said.contains("painted")) {
+            const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+            child.waitForFinished(60000);
+            const QByteArray expected = "painted " + QByteArray::number(pages) + " pages";
+            return said.contains(expected) ? milliseconds : -1;
+        }
+    }
+    std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+    return -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char* label, const QString& self, const QStringList& arguments, int pages, int repeats)
+{
+    QTemporaryDir home;
+    std::vector<double> runs;
+    for (int run = 0; run < repeats; ++run) {
+        const double milliseconds = startUpMilliseconds(self, arguments, home.path(), pages);
+        if (milliseconds < 0) {
+            std::printf("%-22s failed\n", label);
+            return;
+        }
+        runs.push_back(milliseconds);
+    }
+    std::printf("%-22s %7.0f ms median of %d (fastest %.0f, slowest %.0f)\n", label, median(runs), repeats,
+                *std::min_element(runs.begin(), runs.end()), *std::max_element(runs.begin(), runs.end()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], childFlag) == 0)
+        return runChild(argc, argv);
+    QCoreApplication application(argc, argv);
+    const int repeats = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const QString self = QCoreApplication::applicationFilePath();
+    std::printf("platform: %s\n",
+                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toUtf8().constData());
+    // A new website has one page.
+    report("empty site", self, {}, 1, repeats);
+
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Big.tovalen"));
+    tovalen::WebsiteArchive::write(tovalen::bench::bigSite(), nullptr)->write(package);
+    report("1,000-page package", self, {package}, tovalen::bench::bigSitePages, repeats);
+    return 0;
+}
