@@ -41,4 +41,21 @@ inline Website withOneMoreCharacter(const Website& site, int edit)
     return changed;
 }
 
+// A table of 100 rows and 12 columns, the most the inspector allows, every cell
+// holding a few words.
+inline Component largeTable()
+{
+    Component table(ComponentKind::Table);
+    SiteTable data;
+    data.cells.clear();
+    for (int row = 0; row < 100; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 12; ++column)
+            cells.append(QStringLiteral("Cell %1 of row %2").arg(column + 1).arg(row + 1));
+        data.cells.append(cells);
+    }
+    table.setTable(data);
+    return table;
+}
+
 } // namespace tovalen::bench

@@ -1,22 +1,30 @@
 // The canvas's share of the editor's work: switching pages, zoom and device on a
 // real canvas over a real document, pictures included. Offscreen; each step ends
 // with the visible part of the canvas painted.
+#include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/FramedImageItem.h"
+#include "canvas/TableCellTextItem.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
 #include "shell/SiteDocument.h"
 
+#include "BenchSites.h"
 #include "BenchWidgets.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTextCursor>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <functional>
 
 using namespace tovalen;
@@ -198,6 +206,79 @@ void deviceSwitch(benchmark::State& state)
 }
 BENCHMARK(deviceSwitch)->Unit(benchmark::kMillisecond);
 
+// One page holding a table of 100 rows and 12 columns, every cell with a few words.
+Website tableBenchSite()
+{
+    Website site;
+    site.pages.clear();
+    Page page(QStringLiteral("Table"));
+    Section section;
+    section.components = {bench::largeTable()};
+    page.sections = {section};
+    site.pages = {page};
+    return site;
+}
+
+// A new canvas showing the page: 1,200 cell editors made, laid out and painted.
+void tableBuild(benchmark::State& state)
+{
+    CanvasBench bench(tableBenchSite());
+    const QUuid tableID = bench.document.site().pages[0].sections[0].components[0].id;
+    qsizetype cells = 0;
+    for (auto _ : state) {
+        bench.makeCanvas();
+        cells = bench.canvas->cellOf(tableID)->tableItem()->cellCount();
+    }
+    state.counters["cells"] = double(cells);
+}
+BENCHMARK(tableBuild)->Unit(benchmark::kMillisecond);
+
+// The laying out alone, at a width the table has not had yet.
+void tableLayout(benchmark::State& state)
+{
+    CanvasBench bench(tableBenchSite());
+    const QUuid tableID = bench.document.site().pages[0].sections[0].components[0].id;
+    CanvasTableItem* table = bench.canvas->cellOf(tableID)->tableItem();
+    double width = 900;
+    for (auto _ : state) {
+        width = width == 900 ? 901 : 900;
+        benchmark::DoNotOptimize(table->heightFor(width));
+    }
+}
+BENCHMARK(tableLayout)->Unit(benchmark::kMillisecond);
+
+// A key typed into a cell on screen, to the canvas painted again; the cell grows by
+// one character a keystroke, as in a burst of typing.
+void tableCellKeystroke(benchmark::State& state)
+{
+    CanvasBench bench(tableBenchSite());
+    const QUuid tableID = bench.document.site().pages[0].sections[0].components[0].id;
+    TableCellTextItem* cell = bench.canvas->cellOf(tableID)->tableItem()->cellItem(3, 5);
+    bench.canvas->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (!bench.canvas->isActiveWindow() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    cell->setFocus();
+    bench.paint();
+    QList<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(bench.canvas->viewport(), &press);
+        bench.paint();
+        times.append(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (!bench.document.site().pages[0].sections[0].components[0].table().cellText(3, 5).startsWith(u'a'))
+        state.SkipWithError("the keystroke did not reach the cell");
+    std::sort(times.begin(), times.end());
+    if (!times.isEmpty()) {
+        state.counters["median_ms"] = times[times.size() / 2];
+        state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    }
+}
+BENCHMARK(tableCellKeystroke)->Unit(benchmark::kMillisecond);
 void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button)
 {
     QMouseEvent event(type, at, viewport->mapToGlobal(at), button,

@@ -132,17 +132,7 @@ BENCHMARK(swatchColorsOfManySaved)->Unit(benchmark::kMillisecond);
 Website largeSiteWithBigTable()
 {
     Website site = bench::largeTextSite();
-    Component table(ComponentKind::Table);
-    SiteTable data;
-    data.cells.clear();
-    for (int row = 0; row < 100; ++row) {
-        QStringList cells;
-        for (int column = 0; column < 12; ++column)
-            cells.append(QStringLiteral("Cell %1, %2").arg(row).arg(column));
-        data.cells.append(cells);
-    }
-    table.setTable(data);
-    site.pages[0].sections[0].components.prepend(table);
+    site.pages[0].sections[0].components.prepend(bench::largeTable());
     return site;
 }
 

@@ -35,26 +35,38 @@ bool isAccessibleCanvasItem(QGraphicsObject* item)
            qobject_cast<CanvasHandleButton*>(item);
 }
 
+// The items below `item` that are accessible themselves, looking through the ones
+// that are not (a table's clip and grid), with their positions in `item`.
+void collectAccessibleItems(const QGraphicsItem& item, const QGraphicsItem& root,
+                            QList<std::pair<QPointF, QGraphicsItem*>>& found)
+{
+    for (QGraphicsItem* child : item.childItems()) {
+        if (!child->isVisible())
+            continue;
+        QGraphicsObject* object = child->toGraphicsObject();
+        if (dynamic_cast<QGraphicsProxyWidget*>(child) || (object && isAccessibleCanvasItem(object)))
+            found.append({child->mapToItem(&root, QPointF(0, 0)), child});
+        else
+            collectAccessibleItems(*child, root, found);
+    }
+}
+
 // The accessible children of a scene item in reading order: our own items and the
 // embedded buttons.
 QList<QObject*> accessibleChildrenOf(const QGraphicsItem& item)
 {
-    QList<QGraphicsItem*> children;
-    for (QGraphicsItem* child : item.childItems()) {
-        if (child->isVisible())
-            children.append(child);
-    }
-    std::stable_sort(children.begin(), children.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
-        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    QList<std::pair<QPointF, QGraphicsItem*>> children;
+    collectAccessibleItems(item, item, children);
+    std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.y(), a.first.x()) < std::pair(b.first.y(), b.first.x());
     });
     QList<QObject*> result;
-    for (QGraphicsItem* child : std::as_const(children)) {
+    for (const auto& [position, child] : std::as_const(children)) {
         if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(child)) {
             if (proxy->widget())
                 result.append(proxy->widget());
-        } else if (QGraphicsObject* object = child->toGraphicsObject();
-                   object && isAccessibleCanvasItem(object)) {
-            result.append(object);
+        } else {
+            result.append(child->toGraphicsObject());
         }
     }
     return result;
@@ -78,6 +90,10 @@ public:
     QAccessibleInterface* parent() const override
     {
         QGraphicsItem* parentItem = item()->parentItem();
+        // Past the items that lend their children to their parent.
+        while (parentItem &&
+               !(parentItem->toGraphicsObject() && isAccessibleCanvasItem(parentItem->toGraphicsObject())))
+            parentItem = parentItem->parentItem();
         if (!parentItem || qobject_cast<PageItem*>(parentItem->toGraphicsObject()))
             return QAccessible::queryAccessibleInterface(m_view);
         return QAccessible::queryAccessibleInterface(parentItem->toGraphicsObject());

@@ -139,11 +139,25 @@ void CanvasTextItem::writeBack()
     m_known.reset();
     if (showsPreedit())
         return;
-    const Component stored = m_binding.read();
+    const Component stored = boundComponent();
     const Component edited = StyledTextBridge::readBack(*document(), stored);
-    if (edited.content != stored.content || edited.textRuns != stored.textRuns)
-        m_binding.write(edited);
+    if (edited.content != stored.content || edited.textRuns != stored.textRuns) {
+        // A write may select what it writes first; the document already shows the edit
+        // and keeps the focus meanwhile.
+        CanvasTextFlagScope claiming(m_claimingFocus);
+        writeComponent(edited);
+    }
     m_known = knownTextOf(edited);
+}
+
+Component CanvasTextItem::boundComponent() const
+{
+    return m_binding.read();
+}
+
+void CanvasTextItem::writeComponent(const Component& component)
+{
+    m_binding.write(component);
 }
 
 void CanvasTextItem::formatSelectionNow(Flag flag)
@@ -152,10 +166,13 @@ void CanvasTextItem::formatSelectionNow(Flag flag)
     if (range.length < 1 || showsPreedit() || !m_shown)
         return;
     // The component is found now, by identifier, so the runs are today's.
-    Component component = StyledTextBridge::readBack(*document(), m_binding.read());
+    Component component = StyledTextBridge::readBack(*document(), boundComponent());
     component.toggleTextStyle(flag, range);
     m_view.endEditing();
-    m_binding.write(component);
+    {
+        CanvasTextFlagScope claiming(m_claimingFocus);
+        writeComponent(component);
+    }
     m_view.endEditing();
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
@@ -182,8 +199,12 @@ void CanvasTextItem::reportSelection()
     if (selection == m_reportedSelection)
         return;
     m_reportedSelection = selection;
+    noteSelection(contentSelection());
+}
+
+void CanvasTextItem::noteSelection(const TextRange& range)
+{
     EditorState& state = m_view.state();
-    const TextRange range = contentSelection();
     state.setSelectedTextID(componentID());
     state.setSelectedTextRange(range);
     // Today's component, found by identifier: the item outlives many versions of it.
@@ -206,6 +227,11 @@ void CanvasTextItem::focusInEvent(QFocusEvent* event)
     // Between the two selection writes the item is briefly not the active one; it
     // must not give up the focus it is taking.
     CanvasTextFlagScope claiming(m_claimingFocus);
+    noteFocus();
+}
+
+void CanvasTextItem::noteFocus()
+{
     EditorState& state = m_view.state();
     state.setSectionID(m_binding.sectionID());
     state.setComponentID(componentID());

@@ -36,7 +36,7 @@ public:
     void formatSelectionNow(Flag flag) override;
 
     // "Edit heading" or "Edit text".
-    QString accessibleName() const;
+    virtual QString accessibleName() const;
     // Whether an input method's composition is showing.
     bool showsPreedit() const;
     // The selection in content offsets: location and length.
@@ -45,6 +45,17 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
+    // The value the item edits and where its writes go: the component itself here; a
+    // table cell reads and writes its cell of the table instead.
+    virtual Component boundComponent() const;
+    virtual void writeComponent(const Component& component);
+    // What focus and a changed selection tell the window.
+    virtual void noteFocus();
+    virtual void noteSelection(const TextRange& range);
+
+    EditorView& editorView() const { return m_view; }
+    const CanvasBinding& binding() const { return m_binding; }
+
     bool sceneEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasContextMenu.h"
 #include "canvas/CanvasDropTexts.h"
+#include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/ComponentDragHandleItem.h"
 #include "canvas/FramedImageItem.h"
@@ -54,6 +55,7 @@ bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext
     }
     m_handle->setComponentID(component.id);
     syncTextItem(component, context);
+    syncTableItem(component, context);
     const bool adjusting = context.adjustingCropID == component.id;
     if (m_hasComponent && component == m_component && context.drawingKey == m_drawingKey) {
         syncFramedImage(adjusting);
@@ -62,12 +64,15 @@ bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext
     m_component = component;
     m_hasComponent = true;
     m_drawingKey = context.drawingKey;
-    if (m_textItem)
+    const bool drew = m_drawing != nullptr;
+    if (m_textItem || m_tableItem)
         m_drawing.reset();
     else
         m_drawing = ComponentDrawing::make(component, context.drawing);
     syncFramedImage(adjusting);
-    update();
+    // A table repaints what changed in it; the cell's area is the whole table.
+    if (!m_tableItem || drew)
+        update();
     return true;
 }
 
@@ -114,6 +119,19 @@ void ComponentCellItem::syncTextItem(const Component& component, const CanvasSyn
     m_textItem->sync(component, look, active);
 }
 
+void ComponentCellItem::syncTableItem(const Component& component, const CanvasSyncContext& context)
+{
+    if (component.kind != ComponentKind::Table) {
+        delete std::exchange(m_tableItem, nullptr);
+        return;
+    }
+    if (!m_tableItem) {
+        m_tableItem = new CanvasTableItem(m_view, m_sectionID, this);
+        m_tableItem->setPos(padding, padding);
+    }
+    m_tableItem->sync(component, context);
+}
+
 std::optional<QSizeF> ComponentCellItem::pictureSize() const
 {
     const auto* image = dynamic_cast<const ImageDrawing*>(m_drawing.get());
@@ -130,6 +148,8 @@ double ComponentCellItem::heightFor(double width)
         m_textItem->setTextWidth(inner);
         return m_textItem->boundingRect().height() + 2 * padding;
     }
+    if (m_tableItem)
+        return m_tableItem->heightFor(inner) + 2 * padding;
     return (m_drawing ? m_drawing->height(inner) : 0) + 2 * padding;
 }
 

@@ -10,6 +10,7 @@
 
 namespace tovalen {
 
+class CanvasTableItem;
 class CanvasTextItem;
 class ComponentDragHandleItem;
 class FramedImageItem;
@@ -41,6 +42,8 @@ public:
     ComponentDragHandleItem* dragHandle() const { return m_handle; }
     // The in-place editor of a heading or text; null for other kinds.
     CanvasTextItem* textItem() const { return m_textItem; }
+    // The in-place editor of a table; null for other kinds.
+    CanvasTableItem* tableItem() const { return m_tableItem; }
     // The drawn size of the cell's picture; none unless it shows one.
     std::optional<QSizeF> pictureSize() const;
     // The picture of an image component; null for other kinds and placeholders.
@@ -63,6 +66,7 @@ protected:
 private:
     bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
     void syncTextItem(const Component& component, const CanvasSyncContext& context);
+    void syncTableItem(const Component& component, const CanvasSyncContext& context);
     void syncFramedImage(bool adjusting);
     void placeFramedImage();
 
@@ -78,6 +82,7 @@ private:
     QColor m_accent;
     ComponentDragHandleItem* m_handle = nullptr;
     CanvasTextItem* m_textItem = nullptr;
+    CanvasTableItem* m_tableItem = nullptr;
     FramedImageItem* m_framedImage = nullptr;
     bool m_adjustingCrop = false;
     QPointF m_pressAt;

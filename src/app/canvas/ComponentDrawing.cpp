@@ -3,7 +3,6 @@
 #include "canvas/ButtonDrawing.h"
 #include "canvas/ImageDrawing.h"
 #include "canvas/RuleDrawing.h"
-#include "canvas/TableDrawing.h"
 #include "canvas/TextComponentDrawing.h"
 
 namespace tovalen {
@@ -20,7 +19,6 @@ std::unique_ptr<ComponentDrawing> ComponentDrawing::make(const Component& compon
     case ComponentKind::Spacer:
         return std::make_unique<RuleDrawing>(component, context);
     case ComponentKind::Table:
-        return std::make_unique<TableDrawing>(component, context);
     case ComponentKind::Heading:
     case ComponentKind::Text:
         break;

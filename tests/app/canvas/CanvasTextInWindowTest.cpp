@@ -1,17 +1,21 @@
 #include "../shell/ShellTestSupport.h"
 #include "CanvasTestSupport.h"
+#include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/PageCanvasColumn.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
+#include "canvas/TableCellTextItem.h"
 #include "editor/EditorContent.h"
 #include "editor/InspectorColumn.h"
+#include "inspector/TableControls.h"
 #include "shell/DocumentController.h"
 #include "shell/DocumentWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -197,6 +201,71 @@ TEST_F(CanvasTextInWindow, FormatMenuActsOnlyOnSelectedCanvasWords)
     for (QAction* action : actions)
         action->trigger();
     EXPECT_EQ(window->siteDocument().site(), before);
+}
+
+// A click into a cell of the canvas's table leads the inspector's table panel to
+// that cell, and the Format menu's Bold acts on the words selected in it alone.
+TEST_F(CanvasTextInWindow, AClickedTableCellLeadsTheTablePanelAndBoldStaysInIt)
+{
+    EditorView& view = window->editorView();
+    const Page& about = window->siteDocument().site().pages[1];
+    const QUuid tableID = about.sections[0].components[0].id;
+    const auto storedTable = [this, tableID] {
+        return storedComponent(window->siteDocument().site(), tableID)->table();
+    };
+    view.inspectorGroups().setValue(InspectorGroupFlags::Flag::ComponentInspectorExpanded, true);
+    view.state().setPageID(about.id);
+    CanvasView& canvas = *column->canvas();
+    ComponentCellItem* tableCell = canvas.cellOf(tableID);
+    ASSERT_NE(tableCell, nullptr);
+    CanvasTableItem& table = *tableCell->tableItem();
+    const SiteTable before = storedTable();
+    ASSERT_GE(before.rows().size(), 3);
+    ASSERT_GE(before.columnCount(), 2);
+
+    const struct
+    {
+        qint64 row, column;
+    } clicks[] = {{1, 1}, {2, 0}};
+    for (const auto& clicked : clicks) {
+        SCOPED_TRACE(testing::Message() << clicked.row << ":" << clicked.column);
+        TableCellTextItem* item = table.cellItem(clicked.row, clicked.column);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {},
+                          canvas.mapFromScene(item->mapToScene(item->boundingRect().center())));
+        ASSERT_TRUE(item->hasFocus());
+        TableControls* panel = nullptr;
+        for (TableControls* candidate : window->findChildren<TableControls*>()) {
+            if (candidate->isVisible())
+                panel = candidate;
+        }
+        ASSERT_NE(panel, nullptr) << "the table's panel is shown";
+        EXPECT_EQ(panel->row()->currentIndex(), clicked.row);
+        EXPECT_EQ(panel->column()->currentIndex(), clicked.column);
+    }
+
+    // Words typed into the last cell clicked, then made bold through the menu.
+    TableCellTextItem* item = table.cellItem(2, 0);
+    const QString words = QStringLiteral("some words");
+    QTest::keyClicks(canvas.viewport(), words);
+    QTest::keyClick(canvas.viewport(), Qt::Key_Home);
+    QTest::keyClick(canvas.viewport(), Qt::Key_End, Qt::ShiftModifier);
+    SiteTable typed = before;
+    typed.setCell(2, 0, before.cellText(2, 0) + words);
+    QAction* bold = menuAction(*window, QStringLiteral("Bold"));
+    ASSERT_NE(bold, nullptr);
+    ASSERT_TRUE(bold->isEnabled());
+    bold->trigger();
+    const SiteTable after = storedTable();
+    TextStyle boldStyle;
+    boldStyle.bold = true;
+    const QString cellText = typed.cellText(2, 0);
+    ASSERT_TRUE(after.cellTextRuns.has_value());
+    EXPECT_EQ(after.cellTextRuns->keys(), QStringList{SiteTable::cellKey(2, 0)}) << "no other cell";
+    EXPECT_EQ(after.cellTextRuns->value(SiteTable::cellKey(2, 0)),
+              (TextRuns{{0, cellText.size(), boldStyle}}));
+    EXPECT_EQ(after.cells, typed.cells);
+    EXPECT_TRUE(item->hasFocus());
 }
 
 // Tab and Shift+Tab pass the keyboard on from a canvas text to the window's other

@@ -1,0 +1,97 @@
+#include "canvas/TableCellTextItem.h"
+
+#include "canvas/SelectionFormatting.h"
+#include "editor/EditorView.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace tovalen {
+
+TableCellTextItem::TableCellTextItem(EditorView& view, const QUuid& sectionID, const QUuid& tableID,
+                                     qint64 row, qint64 column, QGraphicsItem* parent)
+    : CanvasTextItem(view, sectionID, tableID, parent), m_row(row), m_column(column)
+{}
+
+Component TableCellTextItem::boundComponent() const
+{
+    return binding().read().tableCell(m_row, m_column);
+}
+
+void TableCellTextItem::selectCell()
+{
+    EditorState& state = editorView().state();
+    state.setSectionID(binding().sectionID());
+    state.setComponentID(componentID());
+    state.setTableRow(m_row);
+    state.setTableColumn(m_column);
+}
+
+void TableCellTextItem::writeComponent(const Component& component)
+{
+    if (m_retired)
+        return;
+    m_editedSinceMeasuring = true;
+    // Selected first: the undo key names the window's selected cell at the write.
+    selectCell();
+    Component table = binding().read();
+    SiteTable data = table.table();
+    data.setRichCell(m_row, m_column, component);
+    table.setTable(data);
+    binding().write(table);
+}
+
+void TableCellTextItem::noteFocus()
+{
+    // A cell leaves the edited field alone: the table's selection is the cell.
+    selectCell();
+}
+
+void TableCellTextItem::noteSelection(const TextRange& range)
+{
+    EditorState& state = editorView().state();
+    state.setTableRow(m_row);
+    state.setTableColumn(m_column);
+    state.setSelectedTextCell(SiteTable::cellKey(m_row, m_column));
+    state.setSelectedTextID(componentID());
+    state.setSelectedTextRange(range);
+    SelectionFormatting::load(state, editorView().site(), binding().read(), range);
+}
+
+QString TableCellTextItem::accessibleName() const
+{
+    return QStringLiteral("Row %1, column %2").arg(m_row + 1).arg(m_column + 1);
+}
+
+void TableCellTextItem::retire()
+{
+    m_retired = true;
+    if (hasFocus())
+        clearFocus();
+}
+
+QRectF TableCellTextItem::caretRect() const
+{
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextLayout* layout = block.layout();
+    if (!layout)
+        return {};
+    const int inBlock = cursor.position() - block.position();
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return QRectF(layout->position(), QSizeF(1, 1));
+    const double x = line.cursorToX(inBlock);
+    return QRectF(layout->position() + QPointF(x, line.y()), QSizeF(1, line.height()));
+}
+
+bool TableCellTextItem::sceneEvent(QEvent* event)
+{
+    const bool handled = CanvasTextItem::sceneEvent(event);
+    Q_EMIT caretMoved();
+    return handled;
+}
+
+} // namespace tovalen
