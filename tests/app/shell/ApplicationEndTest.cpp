@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -68,12 +69,16 @@ protected:
         return true;
     }
 
-    // Opens the package and waits until the copy of its image exists.
+    // Opens the package and waits until the copy of its image exists and the folder
+    // names its owner (a folder without that record is one still being made).
     void startWithImage(QProcess& application) const
     {
         start(application, {package()});
-        ASSERT_TRUE(becomes([this] { return !assetFolders().isEmpty(); }))
-            << application.readAll().toStdString();
+        ASSERT_TRUE(becomes([this] {
+            const QStringList folders = assetFolders();
+            return !folders.isEmpty() &&
+                   QFileInfo::exists(temporary.filePath(folders.first() + QStringLiteral("/.owner")));
+        })) << application.readAll().toStdString();
     }
 
     static void endWith(QProcess& application, int signal)
