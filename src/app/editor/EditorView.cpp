@@ -520,14 +520,16 @@ void EditorView::copyContent(const QUuid& sectionID, const OptionalID& component
     m_state.setCopiedAssets(std::move(assets));
 }
 
-void EditorView::deleteSection(const QUuid& id)
+void EditorView::deleteSection(const QUuid& pageID, const QUuid& sectionID)
 {
-    const auto place = editorSectionPlace(site(), id);
-    if (!place)
+    const std::optional<qsizetype> page = editorIndexOf(site().pages, pageID);
+    const std::optional<qsizetype> section =
+        page ? editorIndexOf(site().pages[*page].sections, sectionID) : std::nullopt;
+    if (!section)
         return;
     OperationScope operation(*this);
     Website copy = site();
-    copy.pages[place->first].sections.removeAt(place->second);
+    copy.pages[*page].sections.removeAt(*section);
     write(std::move(copy));
     m_state.setSectionID(std::nullopt);
     m_state.setComponentID(std::nullopt);
