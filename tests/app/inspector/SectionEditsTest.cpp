@@ -311,6 +311,29 @@ TEST_F(SectionOperations, DuplicatingASectionOfAnotherPageDoesNothing)
     EXPECT_TRUE(harness.takeCalls().isEmpty()) << "not even editing ends";
 }
 
+TEST_F(SectionOperations, CopyAndDuplicateTakeTheShownPagesSectionWhenItsIdentifierRepeats)
+{
+    // A page copied by hand repeats the identifiers of its sections and components.
+    Website site = harness.site();
+    Section twin = site.pages[0].sections[0];
+    twin.components[0].content = QStringLiteral("On the about page");
+    site.pages[1].sections = {twin};
+    harness.document.edit(std::move(site));
+    harness.state().setPageID(sample.about);
+    const QUuid component = twin.components[0].id;
+
+    harness.view->copyContent(first, component);
+    ASSERT_TRUE(harness.state().copiedContent().has_value());
+    EXPECT_EQ(harness.state().copiedContent()->components.at(0).content, "On the about page");
+
+    const qsizetype homeComponents = home(0).components.size();
+    harness.view->duplicateComponent(component, first);
+    const QList<Component>& about = harness.site().pages[1].sections[0].components;
+    ASSERT_EQ(about.size(), twin.components.size() + 1);
+    EXPECT_EQ(about[1].content, "On the about page");
+    EXPECT_EQ(home(0).components.size(), homeComponents) << "the home page's section stays";
+}
+
 TEST_F(SectionOperations, CopyingPutsTheContentAndOnlyTheImagesItUsesIntoTheClipboard)
 {
     Website site = harness.site();
