@@ -459,9 +459,15 @@ void EditorView::moveSection(int offset)
 
 namespace {
 
-// The page and section positions of the section `id`, when some page holds it.
-std::optional<std::pair<qsizetype, qsizetype>> editorSectionPlace(const Website& site, const QUuid& id)
+// The page and section positions of the section `id`, when some page holds it. The
+// shown page comes first: a stored document may repeat a section identifier elsewhere.
+std::optional<std::pair<qsizetype, qsizetype>> editorSectionPlace(const Website& site, const QUuid& id,
+                                                                  std::optional<qsizetype> shownPage)
 {
+    if (shownPage) {
+        if (const std::optional<qsizetype> section = editorIndexOf(site.pages[*shownPage].sections, id))
+            return std::make_pair(*shownPage, *section);
+    }
     for (qsizetype page = 0; page < site.pages.size(); ++page) {
         if (const std::optional<qsizetype> section = editorIndexOf(site.pages[page].sections, id))
             return std::make_pair(page, *section);
@@ -492,7 +498,7 @@ void EditorView::duplicateSection(const QUuid& id)
 
 void EditorView::copyContent(const QUuid& sectionID, const OptionalID& componentID)
 {
-    const auto place = editorSectionPlace(site(), sectionID);
+    const auto place = editorSectionPlace(site(), sectionID, pageIndex());
     if (!place)
         return;
     Section copied = site().pages[place->first].sections[place->second];
@@ -520,14 +526,16 @@ void EditorView::copyContent(const QUuid& sectionID, const OptionalID& component
     m_state.setCopiedAssets(std::move(assets));
 }
 
-void EditorView::deleteSection(const QUuid& id)
+void EditorView::deleteSection(const QUuid& pageID, const QUuid& sectionID)
 {
-    const auto place = editorSectionPlace(site(), id);
-    if (!place)
+    const std::optional<qsizetype> page = editorIndexOf(site().pages, pageID);
+    const std::optional<qsizetype> section =
+        page ? editorIndexOf(site().pages[*page].sections, sectionID) : std::nullopt;
+    if (!section)
         return;
     OperationScope operation(*this);
     Website copy = site();
-    copy.pages[place->first].sections.removeAt(place->second);
+    copy.pages[*page].sections.removeAt(*section);
     write(std::move(copy));
     m_state.setSectionID(std::nullopt);
     m_state.setComponentID(std::nullopt);
@@ -550,7 +558,7 @@ void EditorView::moveComponent(int offset)
 
 void EditorView::duplicateComponent(const QUuid& componentID, const QUuid& sectionID)
 {
-    const auto place = editorSectionPlace(site(), sectionID);
+    const auto place = editorSectionPlace(site(), sectionID, pageIndex());
     if (!place)
         return;
     const std::optional<qsizetype> index =

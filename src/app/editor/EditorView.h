@@ -138,8 +138,8 @@ public:
     // Puts the section (none: with all its components, else with that one alone) and the
     // images it uses into the editor's clipboard; the website and the selection stay.
     void copyContent(const QUuid& sectionID, const OptionalID& componentID);
-    // Removes the section wherever it is and clears the section and component selection.
-    void deleteSection(const QUuid& id);
+    // Removes that page's section and clears the section and component selection.
+    void deleteSection(const QUuid& pageID, const QUuid& sectionID);
     // Swaps the selected component with its neighbour `offset` away inside its section;
     // nothing at either end. The moved component stays selected.
     void moveComponent(int offset);

@@ -7,68 +7,71 @@ namespace tovalen {
 namespace {
 
 // Const or not after the website it searches.
-template <typename SiteType> auto* sectionWithIDIn(SiteType& site, const QUuid& id)
+template <typename SiteType> auto* sectionAtAddress(SiteType& site, const SectionAddress& address)
 {
+    using Pointer = decltype(&site.pages.front().sections.front());
     for (auto& page : site.pages) {
+        if (page.id != address.page)
+            continue;
         for (auto& section : page.sections) {
-            if (section.id == id)
+            if (section.id == address.section)
                 return &section;
         }
     }
-    return static_cast<decltype(&site.pages.front().sections.front())>(nullptr);
+    return static_cast<Pointer>(nullptr);
 }
 
 } // namespace
 
-const Section* SectionEdits::find(const Website& site, const QUuid& section)
+const Section* SectionEdits::find(const Website& site, const SectionAddress& section)
 {
-    return sectionWithIDIn(site, section);
+    return sectionAtAddress(site, section);
 }
 
-template <typename Change> void SectionEdits::editSection(const QUuid& section, Change change)
+template <typename Change> void SectionEdits::editSection(const SectionAddress& section, Change change)
 {
     Website site = m_view.site();
-    Section* target = sectionWithIDIn(site, section);
+    Section* target = sectionAtAddress(site, section);
     if (!target)
         return;
     change(site, *target);
     m_view.write(std::move(site));
 }
 
-void SectionEdits::setColumnCount(const QUuid& section, qint64 count)
+void SectionEdits::setColumnCount(const SectionAddress& section, qint64 count)
 {
     m_view.endEditing();
     editSection(section, [count](Website&, Section& target) { target.setColumnCount(count); });
 }
 
-void SectionEdits::setVerticalAlignment(const QUuid& section, const QString& alignment)
+void SectionEdits::setVerticalAlignment(const SectionAddress& section, const QString& alignment)
 {
     m_view.endEditing();
     editSection(section, [&alignment](Website&, Section& target) { target.verticalAlignment = alignment; });
 }
 
-void SectionEdits::setFirstColumnPercent(const QUuid& section, double percent)
+void SectionEdits::setFirstColumnPercent(const SectionAddress& section, double percent)
 {
     editSection(section, [percent](Website&, Section& target) { target.firstColumnPercent = percent; });
 }
 
-void SectionEdits::useEqualWidths(const QUuid& section)
+void SectionEdits::useEqualWidths(const SectionAddress& section)
 {
     m_view.endEditing();
     editSection(section, [](Website&, Section& target) { target.firstColumnPercent.reset(); });
 }
 
-void SectionEdits::setColumnGap(const QUuid& section, double gap)
+void SectionEdits::setColumnGap(const SectionAddress& section, double gap)
 {
     editSection(section, [gap](Website&, Section& target) { target.columnGap = gap; });
 }
 
-void SectionEdits::setRowGap(const QUuid& section, double gap)
+void SectionEdits::setRowGap(const SectionAddress& section, double gap)
 {
     editSection(section, [gap](Website&, Section& target) { target.rowGap = gap; });
 }
 
-void SectionEdits::setUsesSitePadding(const QUuid& section, bool uses)
+void SectionEdits::setUsesSitePadding(const SectionAddress& section, bool uses)
 {
     m_view.endEditing();
     editSection(section, [uses](Website& site, Section& target) {
@@ -77,44 +80,44 @@ void SectionEdits::setUsesSitePadding(const QUuid& section, bool uses)
     });
 }
 
-void SectionEdits::setPadding(const QUuid& section, double padding)
+void SectionEdits::setPadding(const SectionAddress& section, double padding)
 {
     editSection(section, [padding](Website&, Section& target) { target.padding = padding; });
 }
 
-void SectionEdits::setUsesSiteBackground(const QUuid& section, bool uses)
+void SectionEdits::setUsesSiteBackground(const SectionAddress& section, bool uses)
 {
     m_view.endEditing();
     editSection(section, [uses](Website&, Section& target) { target.usesSiteBackground = uses; });
 }
 
-void SectionEdits::setBackgroundWidth(const QUuid& section, const QString& width)
+void SectionEdits::setBackgroundWidth(const SectionAddress& section, const QString& width)
 {
     editSection(section, [&width](Website&, Section& target) { target.backgroundWidth = width; });
 }
 
-void SectionEdits::setBackgroundSizing(const QUuid& section, const QString& sizing)
+void SectionEdits::setBackgroundSizing(const SectionAddress& section, const QString& sizing)
 {
     editSection(section, [&sizing](Website&, Section& target) { target.backgroundSizing = sizing; });
 }
 
-void SectionEdits::removeBackgroundImage(const QUuid& section)
+void SectionEdits::removeBackgroundImage(const SectionAddress& section)
 {
     m_view.endEditing();
     editSection(section, [](Website&, Section& target) { target.backgroundAssetID.reset(); });
 }
 
-void SectionEdits::setBackgroundX(const QUuid& section, double position)
+void SectionEdits::setBackgroundX(const SectionAddress& section, double position)
 {
     editSection(section, [position](Website&, Section& target) { target.backgroundX = position; });
 }
 
-void SectionEdits::setBackgroundY(const QUuid& section, double position)
+void SectionEdits::setBackgroundY(const SectionAddress& section, double position)
 {
     editSection(section, [position](Website&, Section& target) { target.backgroundY = position; });
 }
 
-void SectionEdits::setOverlayOpacity(const QUuid& section, double opacity)
+void SectionEdits::setOverlayOpacity(const SectionAddress& section, double opacity)
 {
     editSection(section, [opacity](Website&, Section& target) { target.overlayOpacity = opacity; });
 }

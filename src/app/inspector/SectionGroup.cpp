@@ -53,22 +53,23 @@ void SectionGroup::buildActions(QVBoxLayout* layout)
     m_copy = new QPushButton(QStringLiteral("Copy Section"));
     m_copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
     m_copy->setToolTip(QStringLiteral("Copy this section for pasting onto another page"));
-    connect(m_copy, &QPushButton::clicked, this, [this] { m_view.copyContent(m_sectionID, std::nullopt); });
+    connect(m_copy, &QPushButton::clicked, this,
+            [this] { m_view.copyContent(m_address.section, std::nullopt); });
     layout->addWidget(m_copy);
     m_duplicate = new QPushButton(QStringLiteral("Duplicate Section"));
     m_duplicate->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
     m_duplicate->setToolTip(QStringLiteral("Duplicate this section and all its components"));
-    connect(m_duplicate, &QPushButton::clicked, this, [this] { m_view.duplicateSection(m_sectionID); });
+    connect(m_duplicate, &QPushButton::clicked, this, [this] { m_view.duplicateSection(m_address.section); });
     layout->addWidget(m_duplicate);
 }
 
 InspectorSlider* SectionGroup::addSlider(QVBoxLayout* layout, const QString& title, double minimum,
                                          double maximum, double step,
-                                         void (SectionEdits::*write)(const QUuid&, double))
+                                         void (SectionEdits::*write)(const SectionAddress&, double))
 {
     layout->addWidget(sectionRowTitle(title));
     auto* slider = new InspectorSlider(
-        minimum, maximum, step, [this, write](double value) { (m_edits.*write)(m_sectionID, value); },
+        minimum, maximum, step, [this, write](double value) { (m_edits.*write)(m_address, value); },
         [this](bool begin) { m_view.gesture(begin); });
     slider->setAccessibleName(title);
     layout->addWidget(slider);
@@ -82,18 +83,18 @@ void SectionGroup::buildColumns(QVBoxLayout* layout)
         {{QStringLiteral("1"), QStringLiteral("1")},
          {QStringLiteral("2"), QStringLiteral("2")},
          {QStringLiteral("3"), QStringLiteral("3")}},
-        [this](const QString& count) { m_edits.setColumnCount(m_sectionID, count.toLongLong()); });
+        [this](const QString& count) { m_edits.setColumnCount(m_address, count.toLongLong()); });
     m_columns->setToolTip(QStringLiteral("Place components side by side; columns stack on phones"));
     layout->addWidget(InspectorLook::labelledRow(QStringLiteral("Columns"), m_columns));
     layout->addWidget(InspectorLook::makeNote(
         QStringLiteral("Each component fills one cell. Image width is relative to its column.")));
 
-    m_verticalAlignment = new InspectorPicker(
-        QStringLiteral("Vertical alignment"),
-        {{QStringLiteral("Top"), QStringLiteral("top")},
-         {QStringLiteral("Center"), QStringLiteral("center")},
-         {QStringLiteral("Bottom"), QStringLiteral("bottom")}},
-        [this](const QString& value) { m_edits.setVerticalAlignment(m_sectionID, value); });
+    m_verticalAlignment =
+        new InspectorPicker(QStringLiteral("Vertical alignment"),
+                            {{QStringLiteral("Top"), QStringLiteral("top")},
+                             {QStringLiteral("Center"), QStringLiteral("center")},
+                             {QStringLiteral("Bottom"), QStringLiteral("bottom")}},
+                            [this](const QString& value) { m_edits.setVerticalAlignment(m_address, value); });
     m_verticalAlignment->setToolTip(
         QStringLiteral("Align shorter components beside taller ones in the same row"));
     m_alignmentRow = InspectorRows::stackedRow(QStringLiteral("Vertical alignment"), m_verticalAlignment);
@@ -106,7 +107,7 @@ void SectionGroup::buildColumns(QVBoxLayout* layout)
     m_widthsText = InspectorRows::valueText();
     widths->addWidget(m_widthsText);
     m_equalWidths = new QPushButton(QStringLiteral("Equal Widths"));
-    connect(m_equalWidths, &QPushButton::clicked, this, [this] { m_edits.useEqualWidths(m_sectionID); });
+    connect(m_equalWidths, &QPushButton::clicked, this, [this] { m_edits.useEqualWidths(m_address); });
     widths->addWidget(m_equalWidths, 0, Qt::AlignRight);
     layout->addWidget(m_widthRows);
 }
@@ -124,7 +125,7 @@ void SectionGroup::buildSpacing(QVBoxLayout* layout)
 
     m_useSitePadding = new QCheckBox(QStringLiteral("Use site padding"));
     connect(m_useSitePadding, &QCheckBox::toggled, this,
-            [this](bool uses) { m_edits.setUsesSitePadding(m_sectionID, uses); });
+            [this](bool uses) { m_edits.setUsesSitePadding(m_address, uses); });
     layout->addWidget(m_useSitePadding);
     m_padding = addSlider(layout, QStringLiteral("Padding"), 0, 120, 0, &SectionEdits::setPadding);
     m_paddingText = InspectorLook::makeCaption(QString());
@@ -135,7 +136,7 @@ void SectionGroup::buildBackground(QVBoxLayout* layout)
 {
     m_useSiteBackground = new QCheckBox(QStringLiteral("Use site background"));
     connect(m_useSiteBackground, &QCheckBox::toggled, this,
-            [this](bool uses) { m_edits.setUsesSiteBackground(m_sectionID, uses); });
+            [this](bool uses) { m_edits.setUsesSiteBackground(m_address, uses); });
     layout->addWidget(m_useSiteBackground);
     m_backgroundWell =
         InspectorRows::well(m_view.state(), EditorColorTarget::Background, QStringLiteral("Background"));
@@ -153,20 +154,19 @@ void SectionGroup::buildImageRows()
         new InspectorPicker(QStringLiteral("Background width"),
                             {{QStringLiteral("Full width"), QStringLiteral("full")},
                              {QStringLiteral("Match content width"), QStringLiteral("content")}},
-                            [this](const QString& value) { m_edits.setBackgroundWidth(m_sectionID, value); });
+                            [this](const QString& value) { m_edits.setBackgroundWidth(m_address, value); });
     rows->addWidget(InspectorRows::stackedRow(QStringLiteral("Background width"), m_backgroundWidth));
-    m_imageSizing = new InspectorPicker(
-        QStringLiteral("Image sizing"),
-        {{QStringLiteral("Crop to fill"), QStringLiteral("crop")},
-         {QStringLiteral("Show full image"), QStringLiteral("full")}},
-        [this](const QString& value) { m_edits.setBackgroundSizing(m_sectionID, value); });
+    m_imageSizing =
+        new InspectorPicker(QStringLiteral("Image sizing"),
+                            {{QStringLiteral("Crop to fill"), QStringLiteral("crop")},
+                             {QStringLiteral("Show full image"), QStringLiteral("full")}},
+                            [this](const QString& value) { m_edits.setBackgroundSizing(m_address, value); });
     rows->addWidget(InspectorRows::stackedRow(QStringLiteral("Image sizing"), m_imageSizing));
     rows->addWidget(InspectorLook::makeNote(QStringLiteral(
         "Show full image centers the content area over the image. Each component keeps its own "
         "text alignment. The section can grow if its content needs more space.")));
     m_removeImage = new QPushButton(QStringLiteral("Remove Background Image"));
-    connect(m_removeImage, &QPushButton::clicked, this,
-            [this] { m_edits.removeBackgroundImage(m_sectionID); });
+    connect(m_removeImage, &QPushButton::clicked, this, [this] { m_edits.removeBackgroundImage(m_address); });
     rows->addWidget(m_removeImage, 0, Qt::AlignLeft);
     m_horizontalPosition =
         addSlider(rows, QStringLiteral("Horizontal position"), 0, 1, 0, &SectionEdits::setBackgroundX);
@@ -198,16 +198,18 @@ void SectionGroup::buildMoves(QVBoxLayout* layout)
     QPalette destructive = m_delete->palette();
     destructive.setColor(QPalette::ButtonText, QColor(0xD7, 0x26, 0x1E));
     m_delete->setPalette(destructive);
-    connect(m_delete, &QPushButton::clicked, this, [this] { m_view.deleteSection(m_sectionID); });
+    connect(m_delete, &QPushButton::clicked, this,
+            [this] { m_view.deleteSection(m_address.page, m_address.section); });
     layout->addWidget(m_delete, 0, Qt::AlignLeft);
 }
 
 void SectionGroup::refresh()
 {
-    const Section* section = m_view.selectedPage() ? m_view.selectedSection() : nullptr;
+    const Page* page = m_view.selectedPage();
+    const Section* section = page ? m_view.selectedSection() : nullptr;
     if (!section)
         return;
-    m_sectionID = section->id;
+    m_address = {page->id, section->id};
     refreshColumns(*section);
     refreshSpacing(*section);
     refreshBackground(*section);

@@ -69,7 +69,7 @@ private:
     void buildImageRows();
     void buildMoves(QVBoxLayout* layout);
     InspectorSlider* addSlider(QVBoxLayout* layout, const QString& title, double minimum, double maximum,
-                               double step, void (SectionEdits::*write)(const QUuid&, double));
+                               double step, void (SectionEdits::*write)(const SectionAddress&, double));
     void refreshColumns(const Section& section);
     void refreshSpacing(const Section& section);
     void refreshBackground(const Section& section);
@@ -77,7 +77,7 @@ private:
 
     EditorView& m_view;
     SectionEdits m_edits;
-    QUuid m_sectionID;
+    SectionAddress m_address;
     QPushButton* m_copy = nullptr;
     QPushButton* m_duplicate = nullptr;
     InspectorPicker* m_columns = nullptr;

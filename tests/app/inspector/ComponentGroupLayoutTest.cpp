@@ -27,9 +27,15 @@ TEST_F(ComponentGroupLayoutTest, EveryKindFitsTheNarrowColumnsAndTheTableWellsSh
         table.borderColor = "#DC2626";
         c.setTable(table);
     });
+    // The shared sample lacks a text and a spacer; every kind must fit.
+    const Component text(ComponentKind::Text);
+    const Component spacer(ComponentKind::Spacer);
+    Website site = harness.site();
+    site.pages[0].sections[0].components.append({text, spacer});
+    harness.document.edit(std::move(site));
     harness.groups.setValue(InspectorGroupFlags::Flag::KeepInspectorGroupsOpen, false);
-    const QList<QUuid> kinds = {sample.heading, sample.captionedImage, sample.button, sample.divider,
-                                sample.table};
+    const QList<QUuid> kinds = {sample.heading, text.id,   sample.captionedImage, sample.button,
+                                sample.divider, spacer.id, sample.table};
     for (const int width : {280, 250}) {
         SCOPED_TRACE(width);
         harness.content->inspector()->setFixedWidth(width);

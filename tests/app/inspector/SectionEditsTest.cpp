@@ -15,8 +15,12 @@ protected:
     EditorHarness harness{sample.site};
     SectionEdits edits{*harness.view};
     const QUuid& first = sample.homeFirstSection;
+    const SectionAddress firstAddress{sample.home, sample.homeFirstSection};
 
-    const Section& section(const QUuid& id) const { return *SectionEdits::find(harness.site(), id); }
+    const Section& section(const SectionAddress& address) const
+    {
+        return *SectionEdits::find(harness.site(), address);
+    }
     const Section& home(int index) const { return harness.site().pages.at(0).sections.at(index); }
     void setSection(const std::function<void(Section&)>& change)
     {
@@ -32,34 +36,37 @@ TEST_F(SectionEditsTest, EachControlWritesItsFieldAsOneStepEndingEditingOnlyWher
     struct Case
     {
         const char* control;
-        std::function<void(SectionEdits&, const QUuid&)> write;
+        std::function<void(SectionEdits&, const SectionAddress&)> write;
         std::function<bool(const Section&)> stored;
         bool endsEditing;
     };
     const Case cases[] = {
-        {"Columns", [](SectionEdits& e, const QUuid& s) { e.setColumnCount(s, 3); },
+        {"Columns", [](SectionEdits& e, const SectionAddress& s) { e.setColumnCount(s, 3); },
          [](const Section& s) { return s.columns == 3; }, true},
-        {"Vertical alignment", [](SectionEdits& e, const QUuid& s) { e.setVerticalAlignment(s, "bottom"); },
+        {"Vertical alignment",
+         [](SectionEdits& e, const SectionAddress& s) { e.setVerticalAlignment(s, "bottom"); },
          [](const Section& s) { return s.verticalAlignment == "bottom"; }, true},
-        {"Column widths", [](SectionEdits& e, const QUuid& s) { e.setFirstColumnPercent(s, 30); },
+        {"Column widths", [](SectionEdits& e, const SectionAddress& s) { e.setFirstColumnPercent(s, 30); },
          [](const Section& s) { return s.firstColumnPercent == 30.0; }, false},
-        {"Column gap", [](SectionEdits& e, const QUuid& s) { e.setColumnGap(s, 24); },
+        {"Column gap", [](SectionEdits& e, const SectionAddress& s) { e.setColumnGap(s, 24); },
          [](const Section& s) { return s.columnGap == 24.0; }, false},
-        {"Row gap", [](SectionEdits& e, const QUuid& s) { e.setRowGap(s, 0); },
+        {"Row gap", [](SectionEdits& e, const SectionAddress& s) { e.setRowGap(s, 0); },
          [](const Section& s) { return s.rowGap == 0.0; }, false},
-        {"Padding", [](SectionEdits& e, const QUuid& s) { e.setPadding(s, 27.6); },
+        {"Padding", [](SectionEdits& e, const SectionAddress& s) { e.setPadding(s, 27.6); },
          [](const Section& s) { return s.padding == 27.6; }, false},
-        {"Use site background", [](SectionEdits& e, const QUuid& s) { e.setUsesSiteBackground(s, true); },
+        {"Use site background",
+         [](SectionEdits& e, const SectionAddress& s) { e.setUsesSiteBackground(s, true); },
          [](const Section& s) { return s.usesSiteBackground == true; }, true},
-        {"Background width", [](SectionEdits& e, const QUuid& s) { e.setBackgroundWidth(s, "content"); },
+        {"Background width",
+         [](SectionEdits& e, const SectionAddress& s) { e.setBackgroundWidth(s, "content"); },
          [](const Section& s) { return s.backgroundWidth == "content"; }, false},
-        {"Image sizing", [](SectionEdits& e, const QUuid& s) { e.setBackgroundSizing(s, "full"); },
+        {"Image sizing", [](SectionEdits& e, const SectionAddress& s) { e.setBackgroundSizing(s, "full"); },
          [](const Section& s) { return s.backgroundSizing == "full"; }, false},
-        {"Horizontal position", [](SectionEdits& e, const QUuid& s) { e.setBackgroundX(s, 0.25); },
+        {"Horizontal position", [](SectionEdits& e, const SectionAddress& s) { e.setBackgroundX(s, 0.25); },
          [](const Section& s) { return s.backgroundX == 0.25; }, false},
-        {"Vertical position", [](SectionEdits& e, const QUuid& s) { e.setBackgroundY(s, 1); },
+        {"Vertical position", [](SectionEdits& e, const SectionAddress& s) { e.setBackgroundY(s, 1); },
          [](const Section& s) { return s.backgroundY == 1.0; }, false},
-        {"Overlay opacity", [](SectionEdits& e, const QUuid& s) { e.setOverlayOpacity(s, 0.7); },
+        {"Overlay opacity", [](SectionEdits& e, const SectionAddress& s) { e.setOverlayOpacity(s, 0.7); },
          [](const Section& s) { return s.overlayOpacity == 0.7; }, false},
     };
     for (const Case& row : cases) {
@@ -67,8 +74,8 @@ TEST_F(SectionEditsTest, EachControlWritesItsFieldAsOneStepEndingEditingOnlyWher
         const qsizetype steps = harness.undoSteps();
         const Section other = home(1);
         harness.takeCalls();
-        row.write(edits, first);
-        EXPECT_TRUE(row.stored(section(first)));
+        row.write(edits, firstAddress);
+        EXPECT_TRUE(row.stored(section(firstAddress)));
         EXPECT_EQ(home(1), other) << "only the named section changes";
         const QStringList written = {QStringLiteral("write")};
         EXPECT_EQ(harness.takeCalls(),
@@ -103,19 +110,19 @@ TEST_F(SectionEditsTest, GainingColumnsFillsOnlyMissingGapsAndTheCountIsClamped)
             s.columnGap = row.columnGap;
             s.rowGap = row.rowGap;
         });
-        edits.setColumnCount(first, row.chosen);
-        EXPECT_EQ(section(first).columns, row.stored);
-        EXPECT_EQ(section(first).columnGap, row.storedColumnGap);
-        EXPECT_EQ(section(first).rowGap, row.storedRowGap);
+        edits.setColumnCount(firstAddress, row.chosen);
+        EXPECT_EQ(section(firstAddress).columns, row.stored);
+        EXPECT_EQ(section(firstAddress).columnGap, row.storedColumnGap);
+        EXPECT_EQ(section(firstAddress).rowGap, row.storedRowGap);
     }
 }
 
 TEST_F(SectionEditsTest, EqualWidthsRemovesTheStoredWidthInsteadOfStoringFifty)
 {
-    edits.setFirstColumnPercent(first, 30);
-    edits.useEqualWidths(first);
-    EXPECT_FALSE(section(first).firstColumnPercent.has_value());
-    EXPECT_EQ(section(first).effectiveFirstColumnPercent(), 50);
+    edits.setFirstColumnPercent(firstAddress, 30);
+    edits.useEqualWidths(firstAddress);
+    EXPECT_FALSE(section(firstAddress).firstColumnPercent.has_value());
+    EXPECT_EQ(section(firstAddress).effectiveFirstColumnPercent(), 50);
 }
 
 TEST_F(SectionEditsTest, SitePaddingSwitchStoresTheShownPaddingWithTheFlagInOneStep)
@@ -131,21 +138,21 @@ TEST_F(SectionEditsTest, SitePaddingSwitchStoresTheShownPaddingWithTheFlagInOneS
     });
 
     const qsizetype steps = harness.undoSteps();
-    edits.setUsesSitePadding(first, false);
-    EXPECT_EQ(section(first).padding, 64);
-    EXPECT_EQ(section(first).usesSitePadding, false);
+    edits.setUsesSitePadding(firstAddress, false);
+    EXPECT_EQ(section(firstAddress).padding, 64);
+    EXPECT_EQ(section(firstAddress).usesSitePadding, false);
     EXPECT_EQ(harness.undoSteps(), steps + 1);
     harness.document.undo();
-    EXPECT_EQ(section(first).padding, 12) << "padding and flag go back together";
-    EXPECT_EQ(section(first).usesSitePadding, true);
+    EXPECT_EQ(section(firstAddress).padding, 12) << "padding and flag go back together";
+    EXPECT_EQ(section(firstAddress).usesSitePadding, true);
 
     setSection([](Section& s) {
         s.usesSitePadding = false;
         s.padding = 150;
     });
-    edits.setUsesSitePadding(first, true);
-    EXPECT_EQ(section(first).padding, 120) << "the section's own padding, clamped";
-    EXPECT_EQ(section(first).usesSitePadding, true);
+    edits.setUsesSitePadding(firstAddress, true);
+    EXPECT_EQ(section(firstAddress).padding, 120) << "the section's own padding, clamped";
+    EXPECT_EQ(section(firstAddress).usesSitePadding, true);
 }
 
 TEST_F(SectionEditsTest, RemovingTheBackgroundImageKeepsItsSettings)
@@ -161,7 +168,7 @@ TEST_F(SectionEditsTest, RemovingTheBackgroundImageKeepsItsSettings)
     });
     Section expected = home(0);
     expected.backgroundAssetID.reset();
-    edits.removeBackgroundImage(first);
+    edits.removeBackgroundImage(firstAddress);
     EXPECT_EQ(home(0), expected);
 }
 
@@ -170,26 +177,62 @@ TEST_F(SectionEditsTest, ASliderDragIsOneUndoStep)
     const qsizetype steps = harness.undoSteps();
     harness.view->gesture(true);
     for (double gap : {10.0, 20.0, 30.0})
-        edits.setRowGap(first, gap);
+        edits.setRowGap(firstAddress, gap);
     harness.view->gesture(false);
-    EXPECT_EQ(section(first).rowGap, 30.0);
+    EXPECT_EQ(section(firstAddress).rowGap, 30.0);
     EXPECT_EQ(harness.undoSteps(), steps + 1);
     harness.document.undo();
-    EXPECT_FALSE(section(first).rowGap.has_value());
+    EXPECT_FALSE(section(firstAddress).rowGap.has_value());
 }
 
 TEST_F(SectionEditsTest, AWriteForASectionThatIsGoneWritesNothing)
 {
-    harness.view->deleteSection(first);
+    harness.view->deleteSection(sample.home, first);
     const Website before = harness.site();
     const qsizetype steps = harness.undoSteps();
     harness.takeCalls();
-    edits.setRowGap(first, 30);
-    edits.setUsesSitePadding(first, false);
-    edits.removeBackgroundImage(first);
+    edits.setRowGap(firstAddress, 30);
+    edits.setUsesSitePadding(firstAddress, false);
+    edits.removeBackgroundImage(firstAddress);
     EXPECT_EQ(harness.site(), before);
     EXPECT_EQ(harness.undoSteps(), steps);
     EXPECT_FALSE(harness.takeCalls().contains(QStringLiteral("write")));
+}
+
+TEST_F(SectionEditsTest, ASectionIdentifierRepeatedOnAnotherPageIsWrittenOnlyWhereAddressed)
+{
+    // A stored document may repeat a section's identifier on another page, as a page
+    // copied by hand does.
+    Website site = harness.site();
+    Section twin = site.pages[0].sections[0];
+    twin.rowGap = 40;
+    site.pages[1].sections = {twin};
+    harness.document.edit(std::move(site));
+    const SectionAddress twinAddress{sample.about, first};
+    struct Case
+    {
+        const char* what;
+        std::function<void(EditorHarness&, SectionEdits&)> act;
+        std::function<bool(const Website&)> done;
+    };
+    const Case cases[] = {
+        {"a slider", [&](EditorHarness&, SectionEdits& e) { e.setRowGap(twinAddress, 4); },
+         [](const Website& w) { return w.pages[1].sections.at(0).rowGap == 4.0; }},
+        {"a switch", [&](EditorHarness&, SectionEdits& e) { e.setUsesSiteBackground(twinAddress, true); },
+         [](const Website& w) { return w.pages[1].sections.at(0).usesSiteBackground == true; }},
+        {"delete",
+         [&](EditorHarness& h, SectionEdits&) {
+             h.view->deleteSection(twinAddress.page, twinAddress.section);
+         },
+         [](const Website& w) { return w.pages[1].sections.isEmpty(); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        const Section home = harness.site().pages[0].sections[0];
+        row.act(harness, edits);
+        EXPECT_TRUE(row.done(harness.site()));
+        EXPECT_EQ(harness.site().pages[0].sections.at(0), home) << "the first page's section stays";
+    }
 }
 
 class SectionOperations : public SectionEditsTest
@@ -234,7 +277,7 @@ TEST_F(SectionOperations, DeletingRemovesThatSectionClearsTheSelectionAndUndoesA
 {
     harness.state().setComponentID(sample.heading);
     const qsizetype steps = harness.undoSteps();
-    harness.view->deleteSection(sample.homeSecondSection);
+    harness.view->deleteSection(sample.home, sample.homeSecondSection);
     EXPECT_EQ(homeOrder(), QList<QUuid>{first}) << "the named section goes, not the selected one";
     EXPECT_FALSE(harness.state().sectionID().has_value());
     EXPECT_FALSE(harness.state().componentID().has_value());
@@ -266,6 +309,29 @@ TEST_F(SectionOperations, DuplicatingASectionOfAnotherPageDoesNothing)
     harness.view->duplicateSection(sample.aboutSection);
     EXPECT_EQ(harness.site(), before);
     EXPECT_TRUE(harness.takeCalls().isEmpty()) << "not even editing ends";
+}
+
+TEST_F(SectionOperations, CopyAndDuplicateTakeTheShownPagesSectionWhenItsIdentifierRepeats)
+{
+    // A page copied by hand repeats the identifiers of its sections and components.
+    Website site = harness.site();
+    Section twin = site.pages[0].sections[0];
+    twin.components[0].content = QStringLiteral("On the about page");
+    site.pages[1].sections = {twin};
+    harness.document.edit(std::move(site));
+    harness.state().setPageID(sample.about);
+    const QUuid component = twin.components[0].id;
+
+    harness.view->copyContent(first, component);
+    ASSERT_TRUE(harness.state().copiedContent().has_value());
+    EXPECT_EQ(harness.state().copiedContent()->components.at(0).content, "On the about page");
+
+    const qsizetype homeComponents = home(0).components.size();
+    harness.view->duplicateComponent(component, first);
+    const QList<Component>& about = harness.site().pages[1].sections[0].components;
+    ASSERT_EQ(about.size(), twin.components.size() + 1);
+    EXPECT_EQ(about[1].content, "On the about page");
+    EXPECT_EQ(home(0).components.size(), homeComponents) << "the home page's section stays";
 }
 
 TEST_F(SectionOperations, CopyingPutsTheContentAndOnlyTheImagesItUsesIntoTheClipboard)

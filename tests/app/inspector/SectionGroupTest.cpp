@@ -40,7 +40,10 @@ protected:
         harness.state().setComponentID(std::nullopt);
     }
     bool shown(QWidget* widget) const { return widget->isVisibleTo(&group()); }
-    const Section& section(const QUuid& id) const { return *SectionEdits::find(harness.site(), id); }
+    const Section& section(const QUuid& id) const
+    {
+        return *SectionEdits::find(harness.site(), {sample.home, id});
+    }
     const Section& first() const { return section(sample.homeFirstSection); }
     void change(const std::function<void(Section&)>& edit)
     {
@@ -215,7 +218,7 @@ TEST_F(SectionGroupTest, DeleteClearsTheSelectionHidesTheCardAndUndoesAsOneStep)
 TEST_F(SectionGroupTest, AControlLeftFromADeletedSectionWritesNothing)
 {
     InspectorSlider* rowGap = group().rowGap();
-    harness.view->deleteSection(sample.homeFirstSection);
+    harness.view->deleteSection(sample.home, sample.homeFirstSection);
     const Website before = harness.site();
     harness.takeCalls();
     rowGap->setValue(99);
