@@ -292,8 +292,7 @@ void CanvasTextItem::insertPlainText(const QMimeData* data)
     if (isCanvasDragToken(text))
         return;
     QTextCursor cursor = textCursor();
-    // insertText with no format takes the preceding character's, as typing does.
-    cursor.insertText(text);
+    StyledTextBridge::insertPlainText(cursor, text);
     setTextCursor(cursor);
 }
 

@@ -187,6 +187,31 @@ void StyledTextBridge::fill(QTextDocument& document, const Component& component,
     cursor.endEditBlock();
 }
 
+void StyledTextBridge::insertPlainText(QTextCursor& cursor, const QString& text)
+{
+    // One format for the whole text, the one typing at the cursor takes: the preceding
+    // character's, or the first character's at the start of a block.
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    qsizetype position = 0;
+    while (position < text.size()) {
+        if (const qsizetype breakLength = blockBreakLengthAt(text, position)) {
+            const QString characters = text.mid(position, breakLength);
+            cursor.insertBlock(cursor.blockFormat(), format);
+            if (characters != u"\n")
+                cursor.block().setUserData(new StoredBlockSeparator(characters));
+            position += breakLength;
+            continue;
+        }
+        const qsizetype pieceEnd = nextBlockBreak(text, position, text.size());
+        cursor.insertText(text.mid(position, pieceEnd - position), format);
+        position = pieceEnd;
+    }
+    cursor.endEditBlock();
+}
+
 Component StyledTextBridge::readBack(const QTextDocument& document, Component component)
 {
     StyledTextCollector collector;

@@ -9,6 +9,7 @@
 #include <QTextFormat>
 #include <optional>
 
+class QTextCursor;
 class QTextDocument;
 
 namespace tovalen {
@@ -39,6 +40,11 @@ QTextBlockFormat blockFormat(const Component& component, const StyledTextLook& l
 // Replaces the document's whole text by the component's, one character format per
 // styled segment. An empty text leaves the unstyled format for the first typing.
 void fill(QTextDocument& document, const Component& component, const StyledTextLook& look);
+
+// Inserts plain `text` at `cursor` in the format typing there would take, replacing
+// the selection, as one edit of the document. Each line break keeps its characters,
+// so pasted or dropped text reads back as it came.
+void insertPlainText(QTextCursor& cursor, const QString& text);
 
 // The component with content and runs as the document holds them: runs in text
 // order, never overlapping, neighbours with equal style bytes joined, unstyled

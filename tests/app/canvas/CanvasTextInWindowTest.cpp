@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTextCursor>
@@ -266,6 +267,48 @@ TEST_F(CanvasTextInWindow, AClickedTableCellLeadsTheTablePanelAndBoldStaysInIt)
               (TextRuns{{0, cellText.size(), boldStyle}}));
     EXPECT_EQ(after.cells, typed.cells);
     EXPECT_TRUE(item->hasFocus());
+}
+
+// Opening the menu takes the keyboard from the canvas for a while; the item chosen
+// still acts on the words selected before it opened, and only then.
+TEST_F(CanvasTextInWindow, FormatMenuItemsChosenWithTheMouseActOnTheSelectedWords)
+{
+    CanvasView& canvas = *column->canvas();
+    CanvasTextItem* text = firstTextItem(canvas, ComponentKind::Text);
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {},
+                      canvas.mapFromScene(text->mapToScene(text->boundingRect().center())));
+    ASSERT_TRUE(text->hasFocus());
+    QTest::keyClick(canvas.viewport(), Qt::Key_Home);
+    QTest::keyClick(canvas.viewport(), Qt::Key_End, Qt::ShiftModifier);
+    const qint64 length = storedComponent(window->siteDocument().site(), text->componentID())->content.size();
+
+    QMenu* format = nullptr;
+    for (QAction* action : window->menuBar()->actions()) {
+        if (action->menu() && action->text().remove(u'&') == QStringLiteral("Format"))
+            format = action->menu();
+    }
+    ASSERT_NE(format, nullptr);
+    struct Case
+    {
+        const char* item;
+        std::optional<bool> TextStyle::*flag;
+    };
+    TextStyle expected;
+    for (const Case& c : {Case{"Italic", &TextStyle::italic}, Case{"Underline", &TextStyle::underline}}) {
+        SCOPED_TRACE(c.item);
+        QAction* item = menuAction(*window, QString::fromLatin1(c.item));
+        ASSERT_NE(item, nullptr);
+        QMenuBar* bar = window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(format->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([format] { return format->isVisible(); }));
+        QTest::mouseClick(format, Qt::LeftButton, {}, format->actionGeometry(item).center());
+        ASSERT_TRUE(QTest::qWaitFor([format] { return !format->isVisible(); }));
+        expected.*(c.flag) = true;
+        EXPECT_EQ(storedComponent(window->siteDocument().site(), text->componentID())->textRuns,
+                  (TextRuns{{0, length, expected}}));
+        EXPECT_TRUE(text->hasFocus());
+    }
 }
 
 // Tab and Shift+Tab pass the keyboard on from a canvas text to the window's other

@@ -220,6 +220,39 @@ TEST_F(CanvasTextItemTest, PastingHtmlInsertsPlainTextInTheCaretsStyle)
     EXPECT_EQ(heading().content, QStringLiteral("abXYcd"));
 }
 
+TEST_F(CanvasTextItemTest, PastedLineBreaksAreStoredAsTheyCame)
+{
+    struct Case
+    {
+        const char* name;
+        QString pasted;
+    };
+    const Case cases[] = {
+        {"CR LF", QStringLiteral("a\r\nb")},
+        {"CR", QStringLiteral("a\rb")},
+        {"LF", QStringLiteral("a\nb")},
+        {"paragraph separator", QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + u'b'},
+        {"line separator", QStringLiteral("a") + QChar(QChar::LineSeparator) + u'b'},
+        {"noncharacter U+FDD0", QStringLiteral("a") + QChar(0xFDD0) + u'b'},
+        {"breaks at both ends and doubled", QStringLiteral("\r\nx\r\r\ny\r")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setHeading(QStringLiteral("abcd"), TextRuns{{0, 2, boldTextStyle()}});
+        placeCaret(2);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(writes(), 1);
+        EXPECT_EQ(heading().content, QStringLiteral("ab") + c.pasted + QStringLiteral("cd"));
+        // The pasted text continues the bold words before the caret.
+        EXPECT_EQ(heading().textRuns, (TextRuns{{0, 2 + c.pasted.size(), boldTextStyle()}}));
+        EXPECT_EQ(item->contentSelection(), (TextRange{2 + c.pasted.size(), 0}));
+        // A keystroke afterwards keeps every break as it was pasted.
+        QTest::keyClicks(&view, QStringLiteral("z"));
+        EXPECT_EQ(heading().content, QStringLiteral("ab") + c.pasted + QStringLiteral("zcd"));
+    }
+}
+
 TEST_F(CanvasTextItemTest, AnUnchangedModelLeavesTheDocumentAlone)
 {
     placeCaret(5, 2);
