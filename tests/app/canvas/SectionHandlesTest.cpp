@@ -162,6 +162,34 @@ TEST_F(SectionHandlesTest, EveryBandCarriesTheRowAndOnlyTheSelectedOneIsOutlined
         names.append(button->text(QAccessible::Name));
     }
     EXPECT_EQ(names, (QStringList{"Select or drag section", "Duplicate section"}));
+    EXPECT_EQ(rowInterface->actionInterface(), nullptr) << "the row itself does nothing";
+}
+
+TEST_F(SectionHandlesTest, AssistiveTechnologyPressesTheHandlesLikeAClick)
+{
+    const auto pressHandle = [this](qsizetype bandIndex, int buttonIndex) {
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&handles(bandIndex));
+        ASSERT_NE(row, nullptr);
+        QAccessibleInterface* button = row->child(buttonIndex);
+        ASSERT_NE(button, nullptr);
+        QAccessibleActionInterface* actions = button->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    };
+    harness.state().setComponentID(sample.heading);
+    pressHandle(2, 0);
+    EXPECT_EQ(harness.state().sectionID(), band(2).sectionID());
+    EXPECT_EQ(harness.state().componentID(), std::nullopt);
+
+    const QList<QUuid> before = homeSectionIDs(harness.site());
+    const qsizetype steps = harness.undoSteps();
+    pressHandle(3, 1);
+    const QList<QUuid> after = homeSectionIDs(harness.site());
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.mid(0, 4), before);
+    EXPECT_EQ(harness.state().sectionID(), after.last()) << "the copy is selected";
+    EXPECT_EQ(harness.undoSteps(), steps + 1);
 }
 
 TEST_F(SectionHandlesTest, TheGripSelectsTheSectionAndLeavesTheEditedFieldAlone)
