@@ -480,14 +480,9 @@ TEST_F(CanvasTableTest, AWideTableScrollsAndKeepsTheCaretInView)
 TEST_F(CanvasTableTest, ARightClickOnACellOpensTheTablesComponentMenu)
 {
     const QPoint at = viewportPoint(cell(2, 1), cell(2, 1).boundingRect().center());
-    QTest::mouseClick(harness->canvas->windowHandle(), Qt::RightButton, {},
-                      harness->canvas->viewport()->mapTo(harness->canvas.get(), at));
-    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QPointer<QMenu> menu = rightClickMenuAt(*harness->canvas, at);
     ASSERT_NE(menu, nullptr);
-    QStringList titles;
-    for (const QAction* action : menu->actions())
-        titles.append(action->text());
-    EXPECT_EQ(titles, (QStringList{"Copy Component", "Paste", "Duplicate Component"}));
+    EXPECT_EQ(menuTitles(*menu), (QStringList{"Copy Component", "Paste", "Duplicate Component"}));
     const Website before = harness->site();
     menu->actions().first()->trigger();
     menu->close();

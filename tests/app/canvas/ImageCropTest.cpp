@@ -8,7 +8,6 @@
 #include "canvas/PicturePlacement.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -419,14 +418,9 @@ TEST(FramedImage, ARightClickOnThePictureOpensItsComponentsMenu)
         const Website before = crop.harness.site();
         const double width = crop.frame().width();
         const QPoint at = crop.viewportAt({width / 2, width / 2});
-        QTest::mouseClick(crop.harness.canvas->windowHandle(), Qt::RightButton, {},
-                          crop.harness.canvas->viewport()->mapTo(crop.harness.canvas.get(), at));
-        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QPointer<QMenu> menu = rightClickMenuAt(*crop.harness.canvas, at);
         ASSERT_NE(menu, nullptr);
-        QStringList titles;
-        for (const QAction* action : menu->actions())
-            titles.append(action->text());
-        EXPECT_EQ(titles, (QStringList{"Copy Component", "Paste", "Duplicate Component"}));
+        EXPECT_EQ(menuTitles(*menu), (QStringList{"Copy Component", "Paste", "Duplicate Component"}));
         menu->actions().first()->trigger();
         menu->close();
         ASSERT_TRUE(crop.harness.state().copiedContent().has_value());
