@@ -80,12 +80,27 @@ QString componentName(const Component& component)
     return content.isEmpty() ? kind : kind + QStringLiteral(": ") + content;
 }
 
-class AccessibleCanvasItem : public QAccessibleObject
+class AccessibleCanvasItem : public QAccessibleObject, public QAccessibleActionInterface
 {
 public:
     AccessibleCanvasItem(QGraphicsObject* item, CanvasView* view) : QAccessibleObject(item), m_view(view) {}
 
     QGraphicsObject* item() const { return static_cast<QGraphicsObject*>(object()); }
+    CanvasHandleButton* button() const { return qobject_cast<CanvasHandleButton*>(item()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface && button())
+            return static_cast<QAccessibleActionInterface*>(this);
+        return QAccessibleObject::interface_cast(type);
+    }
+    QStringList actionNames() const override { return button() ? QStringList{pressAction()} : QStringList{}; }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction() && button())
+            button()->press();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     QAccessibleInterface* parent() const override
     {

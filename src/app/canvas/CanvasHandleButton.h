@@ -22,6 +22,8 @@ public:
 
     void setDraggable(bool draggable) { m_draggable = draggable; }
     const QString& accessibleName() const { return m_accessibleName; }
+    // What a click does, for those who press the button without a pointer.
+    void press() { Q_EMIT clicked(); }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -333,12 +333,15 @@ void CanvasTableItem::keepCaretInView(TableCellTextItem* item)
 
 void CanvasTableItem::wheelEvent(QGraphicsSceneWheelEvent* event)
 {
-    if (event->orientation() != Qt::Horizontal || maximumScrollOffset() <= 0) {
+    // Shift turns an upright wheel sideways, as in any area that scrolls only sideways.
+    const bool turned =
+        event->orientation() == Qt::Vertical && event->modifiers().testFlag(Qt::ShiftModifier);
+    if ((event->orientation() != Qt::Horizontal && !turned) || maximumScrollOffset() <= 0) {
         event->ignore();
         return;
     }
-    const double delta =
-        event->pixelDelta().x() != 0 ? event->pixelDelta().x() : event->delta() / 120.0 * tableWheelStep;
+    const double pixels = turned ? event->pixelDelta().y() : event->pixelDelta().x();
+    const double delta = pixels != 0 ? pixels : event->delta() / 120.0 * tableWheelStep;
     scrollTo(m_offset - delta);
     event->accept();
 }

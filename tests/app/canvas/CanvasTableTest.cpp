@@ -7,11 +7,15 @@
 #include "canvas/TableScrollBarItem.h"
 
 #include <QAccessible>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace tovalen {
@@ -444,15 +448,25 @@ TEST_F(CanvasTableTest, AWideTableScrollsAndKeepsTheCaretInView)
 
     // The sideways wheel scrolls the grid; an upright one is the canvas's.
     const QPoint over = viewportPoint(cell(2, 1), {2, 2});
-    const auto wheel = [&](QPoint angle) {
+    const auto wheel = [&](QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWheelEvent event(over, harness->canvas->viewport()->mapToGlobal(over), {}, angle, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+                          modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(harness->canvas->viewport(), &event);
     };
     wheel({-240, 0});
-    const double wheeled = table().scrollOffset();
-    EXPECT_GT(wheeled, 0);
+    const double sideways = table().scrollOffset();
+    EXPECT_GT(sideways, 0);
     wheel({0, -120});
+    EXPECT_EQ(table().scrollOffset(), sideways);
+    // With Shift held, an upright wheel turns sideways, as in any horizontal scroll area.
+    const int canvasScroll = harness->canvas->verticalScrollBar()->value();
+    wheel({0, -120}, Qt::ShiftModifier);
+    const double wheeled = table().scrollOffset();
+    EXPECT_GT(wheeled, sideways);
+    EXPECT_EQ(harness->canvas->verticalScrollBar()->value(), canvasScroll);
+    wheel({0, 120}, Qt::ShiftModifier);
+    EXPECT_LT(table().scrollOffset(), wheeled);
+    wheel({0, -120}, Qt::ShiftModifier);
     EXPECT_EQ(table().scrollOffset(), wheeled);
 
     // A press on the bar's track right of its thumb moves a page on.
@@ -461,6 +475,20 @@ TEST_F(CanvasTableTest, AWideTableScrollsAndKeepsTheCaretInView)
     click(bar, QPointF(std::min(thumb.right() + 10, bar.boundingRect().right() - 2), 4));
     EXPECT_GT(table().scrollOffset(), wheeled);
     EXPECT_EQ(bar.value(), table().scrollOffset());
+}
+
+TEST_F(CanvasTableTest, ARightClickOnACellOpensTheTablesComponentMenu)
+{
+    const QPoint at = viewportPoint(cell(2, 1), cell(2, 1).boundingRect().center());
+    QPointer<QMenu> menu = rightClickMenuAt(*harness->canvas, at);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTitles(*menu), (QStringList{"Copy Component", "Paste", "Duplicate Component"}));
+    const Website before = harness->site();
+    menu->actions().first()->trigger();
+    menu->close();
+    ASSERT_TRUE(harness->state().copiedContent().has_value());
+    EXPECT_EQ(harness->state().copiedContent()->components.first().id, tableID());
+    EXPECT_EQ(harness->site(), before);
 }
 
 } // namespace

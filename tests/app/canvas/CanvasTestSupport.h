@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 
@@ -123,6 +125,21 @@ inline void startWebEngineOnce()
         return QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, 20000);
     }();
     Q_UNUSED(started);
+}
+
+// The menu a right click at a viewport point of `view` opens, through the window system.
+inline QMenu* rightClickMenuAt(QGraphicsView& view, QPoint at)
+{
+    QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, view.viewport()->mapTo(&view, at));
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+inline QStringList menuTitles(const QMenu& menu)
+{
+    QStringList titles;
+    for (const QAction* action : menu.actions())
+        titles.append(action->text());
+    return titles;
 }
 
 } // namespace tovalen::test

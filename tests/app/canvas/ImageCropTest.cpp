@@ -8,7 +8,10 @@
 #include "canvas/PicturePlacement.h"
 
 #include <QAccessible>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -395,6 +398,36 @@ TEST(FramedImage, APressOnAPictureAtRestSelectsTheComponent)
                       crop.viewportAt({width / 2, width / 2}));
     EXPECT_EQ(crop.harness.state().componentID(), crop.fixture.image);
     EXPECT_EQ(crop.harness.state().sectionID(), crop.fixture.section);
+}
+
+TEST(FramedImage, ARightClickOnThePictureOpensItsComponentsMenu)
+{
+    struct Case
+    {
+        const char* name;
+        bool adjusting;
+    };
+    for (const Case& c : {Case{"at rest", false}, Case{"while cropping", true}}) {
+        SCOPED_TRACE(c.name);
+        QtWarningGuard guard;
+        CropHarness crop(Zoom::FullSize);
+        if (!c.adjusting)
+            crop.harness.state().setAdjustingCropID(std::nullopt);
+        crop.harness.canvas->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(crop.harness.canvas.get()));
+        const Website before = crop.harness.site();
+        const double width = crop.frame().width();
+        const QPoint at = crop.viewportAt({width / 2, width / 2});
+        QPointer<QMenu> menu = rightClickMenuAt(*crop.harness.canvas, at);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menuTitles(*menu), (QStringList{"Copy Component", "Paste", "Duplicate Component"}));
+        menu->actions().first()->trigger();
+        menu->close();
+        ASSERT_TRUE(crop.harness.state().copiedContent().has_value());
+        EXPECT_EQ(crop.harness.state().copiedContent()->components.first().id, crop.fixture.image);
+        EXPECT_EQ(crop.harness.site(), before) << "the right button moves no crop";
+        EXPECT_EQ(crop.harness.state().adjustingCropID().has_value(), c.adjusting);
+    }
 }
 
 TEST(FramedImage, OnlyAFramedPictureBeingCroppedIsNoDragSource)

@@ -49,14 +49,6 @@ QList<QUuid> homeSectionIDs(const Website& site)
     return ids;
 }
 
-QStringList actionTitles(const QMenu& menu)
-{
-    QStringList titles;
-    for (const QAction* action : menu.actions())
-        titles.append(action->text());
-    return titles;
-}
-
 QAction* actionTitled(const QMenu& menu, const QString& title)
 {
     for (QAction* action : menu.actions()) {
@@ -99,14 +91,7 @@ protected:
     {
         QTest::mouseClick(harness.canvas->viewport(), Qt::LeftButton, {}, viewportCentre(item));
     }
-    // The menu a right click at a viewport point opens, through the window system.
-    QMenu* rightClickMenu(QPoint at) const
-    {
-        QWindow* window = harness.canvas->windowHandle();
-        QTest::mouseClick(window, Qt::RightButton, {},
-                          harness.canvas->viewport()->mapTo(harness.canvas.get(), at));
-        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    }
+    QMenu* rightClickMenu(QPoint at) const { return rightClickMenuAt(*harness.canvas, at); }
     // The menu the context-menu key opens. The X11 platform turns the key into a
     // keyboard context-menu event for the window, which finds the focused widget.
     QMenu* keyboardMenu() const
@@ -162,6 +147,34 @@ TEST_F(SectionHandlesTest, EveryBandCarriesTheRowAndOnlyTheSelectedOneIsOutlined
         names.append(button->text(QAccessible::Name));
     }
     EXPECT_EQ(names, (QStringList{"Select or drag section", "Duplicate section"}));
+    EXPECT_EQ(rowInterface->actionInterface(), nullptr) << "the row itself does nothing";
+}
+
+TEST_F(SectionHandlesTest, AssistiveTechnologyPressesTheHandlesLikeAClick)
+{
+    const auto pressHandle = [this](qsizetype bandIndex, int buttonIndex) {
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&handles(bandIndex));
+        ASSERT_NE(row, nullptr);
+        QAccessibleInterface* button = row->child(buttonIndex);
+        ASSERT_NE(button, nullptr);
+        QAccessibleActionInterface* actions = button->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    };
+    harness.state().setComponentID(sample.heading);
+    pressHandle(2, 0);
+    EXPECT_EQ(harness.state().sectionID(), band(2).sectionID());
+    EXPECT_EQ(harness.state().componentID(), std::nullopt);
+
+    const QList<QUuid> before = homeSectionIDs(harness.site());
+    const qsizetype steps = harness.undoSteps();
+    pressHandle(3, 1);
+    const QList<QUuid> after = homeSectionIDs(harness.site());
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.mid(0, 4), before);
+    EXPECT_EQ(harness.state().sectionID(), after.last()) << "the copy is selected";
+    EXPECT_EQ(harness.undoSteps(), steps + 1);
 }
 
 TEST_F(SectionHandlesTest, TheGripSelectsTheSectionAndLeavesTheEditedFieldAlone)
@@ -385,7 +398,7 @@ TEST_F(SectionHandlesTest, ContextMenusCopyPasteAndDuplicate)
     // A right click on the heading's text opens its component's menu.
     QPointer<QMenu> menu = rightClickMenu(viewportCentre(*cell(0, 0).textItem()));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(actionTitles(*menu), (QStringList{"Copy Component", "Paste", "Duplicate Component"}));
+    EXPECT_EQ(menuTitles(*menu), (QStringList{"Copy Component", "Paste", "Duplicate Component"}));
     EXPECT_FALSE(actionTitled(*menu, "Paste")->isEnabled()) << "nothing copied yet";
     const Website before = harness.site();
     actionTitled(*menu, "Copy Component")->trigger();
@@ -399,7 +412,7 @@ TEST_F(SectionHandlesTest, ContextMenusCopyPasteAndDuplicate)
     // The band's own menu pastes the heading into its section.
     menu = rightClickMenu(bandPadding(3));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(actionTitles(*menu), (QStringList{"Copy Section", "Paste", "Duplicate Section"}));
+    EXPECT_EQ(menuTitles(*menu), (QStringList{"Copy Section", "Paste", "Duplicate Section"}));
     ASSERT_TRUE(actionTitled(*menu, "Paste")->isEnabled());
     const qsizetype steps = harness.undoSteps();
     actionTitled(*menu, "Paste")->trigger();
@@ -447,7 +460,7 @@ TEST_F(SectionHandlesTest, TheContextMenuKeyOpensTheMenuOfTheSelection)
     harness.state().setSectionID(band(2).sectionID());
     QPointer<QMenu> menu = keyboardMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(actionTitles(*menu).first(), "Copy Section");
+    EXPECT_EQ(menuTitles(*menu).first(), "Copy Section");
     actionTitled(*menu, "Copy Section")->trigger();
     menu->close();
     EXPECT_TRUE(harness.state().copiedIsSection());
@@ -461,7 +474,7 @@ TEST_F(SectionHandlesTest, TheContextMenuKeyOpensTheMenuOfTheSelection)
     const QString before = text->toPlainText();
     menu = keyboardMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(actionTitles(*menu).first(), "Copy Component");
+    EXPECT_EQ(menuTitles(*menu).first(), "Copy Component");
     EXPECT_TRUE(actionTitled(*menu, "Paste")->isEnabled());
     const QRect cellOnScreen(harness.canvas->viewport()->mapToGlobal(
                                  harness.canvas->mapFromScene(cell(0, 1).sceneBoundingRect().topLeft())),
