@@ -46,8 +46,9 @@ TEST_F(CanvasTextEditingTest, HeadingsAndTextsCarryATextItemOthersDoNot)
         SCOPED_TRACE(index);
         CanvasTextItem* item = cell(band, index).textItem();
         EXPECT_EQ(item != nullptr, edited);
-        if (item)
+        if (item) {
             EXPECT_EQ(item->toPlainText(), cell(band, index).component().content);
+        }
     }
 }
 

@@ -383,7 +383,8 @@ TEST_F(CanvasTextItemTest, MiddleClickPastesTheSelectionClipboardAsPlainTextOnce
 
 TEST_F(CanvasTextItemTest, TheContextMenuIsLeftToTheComponent)
 {
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, viewportPointOf(view, *item, QPointF(5, 5)));
+    const QPoint point = viewportPointOf(view, *item, QPointF(5, 5));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, point, view.viewport()->mapToGlobal(point));
     QApplication::sendEvent(view.viewport(), &menu);
     EXPECT_FALSE(menu.isAccepted()) << "the cell around the text offers the component's menu";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no text menu with its rich paste";

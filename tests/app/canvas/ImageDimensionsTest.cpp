@@ -39,11 +39,13 @@ TEST_F(ImageDimensionsTest, ShowsTheUprightPixelSizeFromTheHeaderAndTheRoundedCa
         SCOPED_TRACE(row.name);
         view.showImage(MediaAsset(row.bytes, row.extension), row.displayed, QStringLiteral("Tablet"));
         EXPECT_EQ(view.originalLine()->isVisibleTo(&view), !row.original.isEmpty());
-        if (!row.original.isEmpty())
+        if (!row.original.isEmpty()) {
             EXPECT_EQ(view.originalLine()->text(), row.original);
+        }
         EXPECT_EQ(view.canvasLine()->isVisibleTo(&view), !row.canvas.isEmpty());
-        if (!row.canvas.isEmpty())
+        if (!row.canvas.isEmpty()) {
             EXPECT_EQ(view.canvasLine()->text(), row.canvas);
+        }
         EXPECT_EQ(view.note()->text(),
                   "Canvas dimensions are before Fit zoom. The original image is unchanged.");
         EXPECT_TRUE(view.originalLine()->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
