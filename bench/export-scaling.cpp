@@ -1,11 +1,13 @@
-// export-scaling [PAGES] [ROUNDS] [ONLY]: how much faster the export of the generated
+// export-scaling [PAGES] [ROUNDS] [ONLY] [--without-images]: how much faster the export of the generated
 // big site (bench/BigSite.h, 1,000 pages by default) is with two cores than with one.
 // Each round exports once with one worker on one core and once with two workers on two
 // cores, the order swapped every round, so that a change in the machine's load falls
 // on both alike; ROUNDS (default 15) rounds, then the medians with the processor time
 // spent in and out of the kernel, their ratio and the median of the rounds' own
 // ratios. The export's threads inherit the core set of the thread that starts them,
-// which is how each export is held to its cores. ONLY 1 or 2 runs that export alone.
+// which is how each export is held to its cores. ONLY 1 or 2 runs that export alone;
+// --without-images leaves out the image components, whose files are most of those an
+// export makes.
 #include "BigSite.h"
 #include "render/HTMLRendererExport.h"
 
@@ -111,7 +113,8 @@ void printTimes(const char* label, const std::vector<Times>& runs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    const bool withoutImages = arguments.removeAll(QStringLiteral("--without-images")) > 0;
     const int pageCount = arguments.size() > 1 ? arguments[1].toInt() : bench::bigSitePages;
     const int rounds = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 15;
     // 1 or 2: that export alone, to look at it with a profiler.
@@ -121,7 +124,9 @@ int main(int argc, char** argv)
         std::printf("this needs two processors\n");
         return 1;
     }
-    const Website site = bench::bigSite(pageCount);
+    Website site = bench::bigSite(pageCount);
+    if (withoutImages)
+        site = bench::withoutImageComponents(std::move(site));
     std::vector<Times> one;
     std::vector<Times> two;
     for (int round = 0; round < rounds; ++round) {

@@ -3,12 +3,12 @@
 #include <QThread>
 
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tovalen {
@@ -30,7 +30,7 @@ public:
     OrderedWork(int workers, qsizetype count, Task task)
         : m_task(std::move(task)), m_count(count),
           m_workers(workers > 0 ? workers : std::max(1, QThread::idealThreadCount())),
-          m_window(4 * qsizetype(m_workers))
+          m_window(4 * qsizetype(m_workers)), m_slots(size_t(m_window))
     {
         const qsizetype helpers = std::min<qsizetype>(m_workers - 1, m_count - 1);
         for (qsizetype helper = 0; helper < helpers; ++helper)
@@ -64,16 +64,19 @@ public:
                 m_callerWaiting = false;
             }
         }
-        Slot slot = std::move(m_slots.front());
-        m_slots.pop_front();
+        Slot& head = slotOf(m_taken);
+        head.done = false;
+        const std::exception_ptr failure = std::exchange(head.failure, nullptr);
+        std::optional<Result> result = std::move(head.result);
+        head.result.reset();
         ++m_taken;
         // The window moved on: a helper that found nothing to start may start one now.
         if (m_helpersWaiting > 0 && canStart())
             m_workAvailable.notify_one();
         lock.unlock();
-        if (slot.failure)
-            std::rethrow_exception(slot.failure);
-        return std::move(*slot.result);
+        if (failure)
+            std::rethrow_exception(failure);
+        return std::move(*result);
     }
 
 private:
@@ -84,14 +87,15 @@ private:
         bool done = false;
     };
 
-    bool headDone() const { return !m_slots.empty() && m_slots.front().done && m_taken < m_started; }
+    // Tasks from m_taken on run at most a window ahead, so each has a slot of its own.
+    Slot& slotOf(qsizetype index) { return m_slots[size_t(index % m_window)]; }
+    bool headDone() { return m_taken < m_started && slotOf(m_taken).done; }
     bool canStart() const { return !m_stopped && m_started < m_count && m_started < m_taken + m_window; }
 
     // Starts the next task with the lock released and files its result.
     void runOne(std::unique_lock<std::mutex>& lock)
     {
         const qsizetype index = m_started++;
-        m_slots.emplace_back();
         lock.unlock();
         Slot outcome;
         try {
@@ -101,7 +105,7 @@ private:
         }
         outcome.done = true;
         lock.lock();
-        m_slots[size_t(index - m_taken)] = std::move(outcome);
+        slotOf(index) = std::move(outcome);
         if (index == m_taken && m_callerWaiting)
             m_headDone.notify_one();
     }
@@ -130,8 +134,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_headDone;
     std::condition_variable m_workAvailable;
-    // Results from task m_taken on, in task order.
-    std::deque<Slot> m_slots;
+    // The results of the tasks under way, in slots made once, so that handing a result
+    // over allocates and frees nothing.
+    std::vector<Slot> m_slots;
     qsizetype m_started = 0;
     qsizetype m_taken = 0;
     bool m_callerWaiting = false;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tovalen {
 
@@ -117,6 +118,13 @@ struct StepOutcome
     qint64 writtenBytes = 0;
 };
 
+// A page's steps and what the worker made of them.
+struct PageWork
+{
+    QList<ExportStep> steps;
+    QList<StepOutcome> outcomes;
+};
+
 // One export run: the step counter and the report. Workers render the pages and
 // prepare the images; everything the caller sees (progress, the report, the first
 // failure) happens on the exporting thread in step order, as in a plain loop, and
@@ -169,26 +177,31 @@ void SiteExport::report(const QString& text) const
 
 ImageExportReport SiteExport::run()
 {
-    const QString stylesheetName = QStringLiteral("styles.css");
-    const ExportPlan plan(m_site, m_fileNames, {stylesheetName});
-    const QList<QList<ExportStep>>& pages = plan.pages();
+    const ExportPlan plan(m_site, m_fileNames);
     m_total = std::max<qint64>(1, plan.stepCount() + 1);
-    m_images.emplace(pages, sharedImageBudget);
+    m_images.emplace(plan.assetReads(), sharedImageBudget);
     writeIcons();
-    writeText(stylesheetName, HTMLRenderer::stylesheet(m_site));
+    writeText(QStringLiteral("styles.css"), HTMLRenderer::stylesheet(m_site));
     makeExportFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
     // A page with its images is one task: single images are too small to hand over.
-    OrderedWork<QList<StepOutcome>> work(m_workers, pages.size(), [&](qsizetype index) {
-        QList<StepOutcome> outcomes;
-        outcomes.reserve(pages[index].size());
-        for (const ExportStep& step : pages[index])
-            outcomes.append(perform(step));
-        return outcomes;
+    // Each task fills lists made here, on the exporting thread, which frees them too:
+    // small blocks that one thread allocates and another frees make the allocator's
+    // per-thread pools lock each other. The steps, small, stay until the end.
+    std::vector<PageWork> pages(size_t(plan.pageCount()));
+    for (qsizetype index = 0; index < plan.pageCount(); ++index)
+        pages[size_t(index)].outcomes.resize(plan.pageStepCount(index));
+    OrderedWork<qsizetype> work(m_workers, plan.pageCount(), [&](qsizetype index) {
+        PageWork& page = pages[size_t(index)];
+        page.steps = plan.pageSteps(index);
+        for (qsizetype step = 0; step < page.steps.size(); ++step)
+            page.outcomes[step] = perform(page.steps[step]);
+        return index;
     });
-    for (const QList<ExportStep>& steps : pages) {
-        const QList<StepOutcome> outcomes = work.next();
-        for (qsizetype index = 0; index < steps.size(); ++index)
-            finish(steps[index], outcomes[index]);
+    for (PageWork& page : pages) {
+        work.next();
+        for (qsizetype step = 0; step < page.steps.size(); ++step)
+            finish(page.steps[step], page.outcomes[step]);
+        page.outcomes = QList<StepOutcome>();
     }
     if (m_progress)
         m_progress(1.0, QStringLiteral("Finishing export…"));
