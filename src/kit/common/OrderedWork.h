@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,8 +34,14 @@ public:
           m_window(4 * qsizetype(m_workers)), m_slots(size_t(m_window))
     {
         const qsizetype helpers = std::min<qsizetype>(m_workers - 1, m_count - 1);
-        for (qsizetype helper = 0; helper < helpers; ++helper)
-            m_helpers.emplace_back([this] { help(); });
+        m_helpers.reserve(size_t(std::max<qsizetype>(0, helpers)));
+        for (qsizetype helper = 0; helper < helpers; ++helper) {
+            try {
+                m_helpers.emplace_back([this] { help(); });
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: the caller does the rest
+            }
+        }
     }
 
     ~OrderedWork()
