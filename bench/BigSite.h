@@ -121,4 +121,14 @@ inline Website bigSite(int pageCount = bigSitePages)
     return site;
 }
 
+// The site without its image components.
+inline Website withoutImageComponents(Website site)
+{
+    for (Page& page : site.pages) {
+        for (Section& section : page.sections)
+            section.components.removeIf([](const Component& c) { return c.kind == ComponentKind::Image; });
+    }
+    return site;
+}
+
 } // namespace tovalen::bench

@@ -179,15 +179,6 @@ std::vector<ExportTimes> exportSecondsByWorkers(const Website& site, int repeats
     return result;
 }
 
-Website withoutImages(Website site)
-{
-    for (Page& page : site.pages) {
-        for (Section& section : page.sections)
-            section.components.removeIf([](const Component& c) { return c.kind == ComponentKind::Image; });
-    }
-    return site;
-}
-
 // One thread is how the export ran before pages were made in parallel.
 void reportExport(const Website& site, int repeats)
 {
@@ -325,7 +316,7 @@ int main(int argc, char** argv)
     // Each image component is a file of its own: 6,857 small files whose creation in
     // one folder the file system serialises. Without them the export is rendering.
     std::printf("without image components:\n");
-    reportExport(withoutImages(site), repeats);
+    reportExport(bench::withoutImageComponents(site), repeats);
     reportFileCreation(imageComponentCount(site), repeats);
     compareWithHugo(pageCount, repeats);
     printLoad("after");

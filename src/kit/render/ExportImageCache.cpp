@@ -4,17 +4,14 @@
 
 namespace tovalen {
 
-ExportImageCache::ExportImageCache(const QList<QList<ExportStep>>& pages, qint64 budgetBytes)
+ExportImageCache::ExportImageCache(const QHash<QString, qsizetype>& readsByPath, qint64 budgetBytes)
     : m_budget(budgetBytes)
 {
-    for (const QList<ExportStep>& steps : pages) {
-        for (const ExportStep& step : steps) {
-            if (step.readsImage() && step.asset)
-                m_entries[step.asset->filePath()].usesLeft += 1;
-        }
-    }
     // An asset that one step uses has nothing to share.
-    m_entries.removeIf([](const auto& entry) { return entry.value().usesLeft < 2; });
+    for (auto reads = readsByPath.cbegin(); reads != readsByPath.cend(); ++reads) {
+        if (reads.value() > 1)
+            m_entries[reads.key()].usesLeft = reads.value();
+    }
 }
 
 std::optional<ExportImage> ExportImageCache::take(const MediaAsset& asset)

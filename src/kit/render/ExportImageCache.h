@@ -1,11 +1,9 @@
 #pragma once
 
 #include "model/MediaAsset.h"
-#include "render/ExportStep.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QList>
 #include <QMutex>
 #include <QString>
 
@@ -29,7 +27,8 @@ struct ExportImage
 class ExportImageCache
 {
 public:
-    ExportImageCache(const QList<QList<ExportStep>>& pages, qint64 budgetBytes);
+    // `readsByPath`: how many steps read each asset's file.
+    ExportImageCache(const QHash<QString, qsizetype>& readsByPath, qint64 budgetBytes);
 
     // Counts one use of the asset by a step; the image when an earlier step kept it.
     std::optional<ExportImage> take(const MediaAsset& asset);

@@ -15,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tovalen {
 
@@ -53,6 +55,9 @@ const ExportModes privateModes{0700, 0600};
 
 // How many bytes of images shared by several steps an export keeps at most.
 constexpr qint64 sharedImageBudget = qint64(32) << 20;
+
+// How many bytes of finished files may wait for the exporting thread to write them.
+constexpr qint64 heldFilesBudget = qint64(4) << 20;
 
 // mkdir without parents.
 void makeExportFolder(const QString& path, mode_t mode)
@@ -107,13 +112,23 @@ struct StepOutcome
     bool sourceMissing = false;
     std::exception_ptr preparing;
     std::exception_ptr writing;
+    // The file's bytes, when the exporting thread is to write them.
+    std::optional<QByteArray> contents;
     qint64 sourceBytes = 0;
     qint64 writtenBytes = 0;
 };
 
-// One export run: the step counter and the report. The steps' files are made by a
-// pool of workers; everything the caller sees (progress, the report, the first
-// failure) happens on the exporting thread in step order, as in a plain loop.
+// A page's steps and what the worker made of them.
+struct PageWork
+{
+    QList<ExportStep> steps;
+    QList<StepOutcome> outcomes;
+};
+
+// One export run: the step counter and the report. Workers render the pages and
+// prepare the images; everything the caller sees (progress, the report, the first
+// failure) happens on the exporting thread in step order, as in a plain loop, and
+// that thread also makes the files.
 class SiteExport
 {
 public:
@@ -132,7 +147,9 @@ private:
     StepOutcome performImage(const ExportStep& step) const;
     std::optional<QByteArray> sourceOf(const ExportStep& step) const;
     void finish(const ExportStep& step, const StepOutcome& outcome);
-    void finishImage(const StepOutcome& outcome, const QString& writingText);
+    void finishImage(const ExportStep& step, const StepOutcome& outcome, const QString& writingText);
+    void hold(const ExportStep& step, StepOutcome& outcome, const QByteArray& contents) const;
+    void writeHeld(const ExportStep& step, const StepOutcome& outcome);
     void writeText(const QString& relative, const QString& text) const;
     void writeBytes(const QString& relative, const QByteArray& bytes) const;
     FileWriteOptions fileOptions() const;
@@ -146,6 +163,7 @@ private:
     PageFileNames m_fileNames;
     // Shared by the workers; it locks itself.
     mutable std::optional<ExportImageCache> m_images;
+    mutable std::atomic<qint64> m_heldBytes = 0;
     qint64 m_step = 1;
     qint64 m_total = 1;
     ImageExportReport m_report;
@@ -159,26 +177,31 @@ void SiteExport::report(const QString& text) const
 
 ImageExportReport SiteExport::run()
 {
-    const QString stylesheetName = QStringLiteral("styles.css");
-    const ExportPlan plan(m_site, m_fileNames, {stylesheetName});
-    const QList<QList<ExportStep>>& pages = plan.pages();
+    const ExportPlan plan(m_site, m_fileNames);
     m_total = std::max<qint64>(1, plan.stepCount() + 1);
-    m_images.emplace(pages, sharedImageBudget);
+    m_images.emplace(plan.assetReads(), sharedImageBudget);
     writeIcons();
-    writeText(stylesheetName, HTMLRenderer::stylesheet(m_site));
+    writeText(QStringLiteral("styles.css"), HTMLRenderer::stylesheet(m_site));
     makeExportFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
     // A page with its images is one task: single images are too small to hand over.
-    OrderedWork<QList<StepOutcome>> work(m_workers, pages.size(), [&](qsizetype index) {
-        QList<StepOutcome> outcomes;
-        outcomes.reserve(pages[index].size());
-        for (const ExportStep& step : pages[index])
-            outcomes.append(perform(step));
-        return outcomes;
+    // Each task fills lists made here, on the exporting thread, which frees them too:
+    // small blocks that one thread allocates and another frees make the allocator's
+    // per-thread pools lock each other. The steps, small, stay until the end.
+    std::vector<PageWork> pages(size_t(plan.pageCount()));
+    for (qsizetype index = 0; index < plan.pageCount(); ++index)
+        pages[size_t(index)].outcomes.resize(plan.pageStepCount(index));
+    OrderedWork<qsizetype> work(m_workers, plan.pageCount(), [&](qsizetype index) {
+        PageWork& page = pages[size_t(index)];
+        page.steps = plan.pageSteps(index);
+        for (qsizetype step = 0; step < page.steps.size(); ++step)
+            page.outcomes[step] = perform(page.steps[step]);
+        return index;
     });
-    for (const QList<ExportStep>& steps : pages) {
-        const QList<StepOutcome> outcomes = work.next();
-        for (qsizetype index = 0; index < steps.size(); ++index)
-            finish(steps[index], outcomes[index]);
+    for (PageWork& page : pages) {
+        work.next();
+        for (qsizetype step = 0; step < page.steps.size(); ++step)
+            finish(page.steps[step], page.outcomes[step]);
+        page.outcomes = QList<StepOutcome>();
     }
     if (m_progress)
         m_progress(1.0, QStringLiteral("Finishing export…"));
@@ -197,8 +220,8 @@ void SiteExport::writeIcons() const
     writeBytes(QStringLiteral("favicon.ico"), HTMLRenderer::faviconICO(*icon, icons));
 }
 
-// Runs on a worker: makes the step's file unless the name is taken. Failures are
-// kept for the exporting thread, which raises them when it reaches the step.
+// Runs on a worker: what the step's file holds, unless the name is taken. Failures
+// are kept for the exporting thread, which raises them when it reaches the step.
 StepOutcome SiteExport::perform(const ExportStep& step) const
 {
     StepOutcome outcome;
@@ -207,7 +230,7 @@ StepOutcome SiteExport::perform(const ExportStep& step) const
     if (step.kind == ExportStep::PageFile) {
         if (!step.sharesAName)
             outcome.writing = failureOf([&] {
-                writeText(step.relative, HTMLRenderer::html(m_site, *step.page, false, m_fileNames));
+                hold(step, outcome, HTMLRenderer::html(m_site, *step.page, false, m_fileNames).toUtf8());
             });
         return outcome;
     }
@@ -233,7 +256,7 @@ StepOutcome SiteExport::performImage(const ExportStep& step) const
             m_images->keep(*step.asset, ExportImage{*source, result});
     }
     if (!outcome.preparing)
-        outcome.writing = failureOf([&] { writeBytes(step.relative, result); });
+        outcome.writing = failureOf([&] { hold(step, outcome, result); });
     outcome.sourceBytes = source->size();
     outcome.writtenBytes = result.size();
     return outcome;
@@ -256,6 +279,7 @@ void SiteExport::finish(const ExportStep& step, const StepOutcome& outcome)
         if (step.sharesAName)
             throw sharedName(step.relative);
         rethrowIfAny(outcome.writing);
+        writeHeld(step, outcome);
         break;
     case ExportStep::Background:
         report(QStringLiteral("Processing section background…"));
@@ -264,7 +288,7 @@ void SiteExport::finish(const ExportStep& step, const StepOutcome& outcome)
                 throw sharedName(step.relative);
             if (outcome.sourceMissing)
                 throw unreadableImage(*step.asset);
-            finishImage(outcome, QStringLiteral("Writing section background…"));
+            finishImage(step, outcome, QStringLiteral("Writing section background…"));
         }
         break;
     case ExportStep::Image:
@@ -274,23 +298,46 @@ void SiteExport::finish(const ExportStep& step, const StepOutcome& outcome)
         if (!step.relative.isEmpty()) {
             if (step.sharesAName)
                 throw sharedName(step.relative);
-            finishImage(outcome, QStringLiteral("Writing image…"));
+            finishImage(step, outcome, QStringLiteral("Writing image…"));
         }
         break;
     }
     ++m_step;
 }
 
-void SiteExport::finishImage(const StepOutcome& outcome, const QString& writingText)
+void SiteExport::finishImage(const ExportStep& step, const StepOutcome& outcome, const QString& writingText)
 {
     rethrowIfAny(outcome.preparing);
     report(writingText);
     rethrowIfAny(outcome.writing);
+    writeHeld(step, outcome);
     m_report.imageCount += 1;
     m_report.originalBytes += outcome.sourceBytes;
     m_report.exportedBytes += outcome.writtenBytes;
     if (outcome.writtenBytes < outcome.sourceBytes)
         m_report.optimizedCount += 1;
+}
+
+// Runs on a worker. All files go into two folders, whose entries the file system adds
+// one at a time: workers making files together would mostly wait for each other in
+// the kernel. So the exporting thread makes them while the workers go on rendering,
+// unless holding the bytes until then would take too much memory.
+void SiteExport::hold(const ExportStep& step, StepOutcome& outcome, const QByteArray& contents) const
+{
+    if ((m_heldBytes += contents.size()) <= heldFilesBudget) {
+        outcome.contents = contents;
+        return;
+    }
+    m_heldBytes -= contents.size();
+    writeBytes(step.relative, contents);
+}
+
+void SiteExport::writeHeld(const ExportStep& step, const StepOutcome& outcome)
+{
+    if (!outcome.contents)
+        return;
+    m_heldBytes -= outcome.contents->size();
+    writeBytes(step.relative, *outcome.contents);
 }
 
 FileWriteOptions SiteExport::fileOptions() const
@@ -300,7 +347,7 @@ FileWriteOptions SiteExport::fileOptions() const
     return options;
 }
 
-// Runs on the workers: the name was claimed by the plan, and the folder is new and
+// The name was claimed by the plan, and the folder is new and
 // removed on any failure, so each file is made once under its own name, with no
 // file beside it to rename.
 void SiteExport::writeText(const QString& relative, const QString& text) const

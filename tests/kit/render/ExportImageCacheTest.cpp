@@ -5,38 +5,19 @@
 namespace tovalen {
 namespace {
 
-ExportStep imageStep(const MediaAsset& asset, ExportStep::Kind kind = ExportStep::Image,
-                     bool sharesAName = false)
-{
-    ExportStep step;
-    step.kind = kind;
-    step.asset = asset;
-    step.relative = QStringLiteral("assets/") + asset.filename();
-    step.sharesAName = sharesAName;
-    return step;
-}
-
 struct ExportImageCacheFixture : ::testing::Test
 {
     MediaAsset shared{QByteArray(3000, 's'), QStringLiteral("jpg")};
     MediaAsset single{QByteArray(3000, 'o'), QStringLiteral("png")};
     ExportImage image{QByteArray(3000, 's'), QByteArray(1000, 'p')};
 
-    // `shared` is read by three steps on two pages (a background that shares a name
-    // is never read), `single` by one.
-    QList<QList<ExportStep>> pages() const
-    {
-        ExportStep page;
-        page.relative = QStringLiteral("index.html");
-        return {{page, imageStep(shared), imageStep(shared, ExportStep::Background),
-                 imageStep(shared, ExportStep::Background, true)},
-                {imageStep(single), imageStep(shared)}};
-    }
+    // `shared` is read by three steps, `single` by one.
+    QHash<QString, qsizetype> reads() const { return {{shared.filePath(), 3}, {single.filePath(), 1}}; }
 };
 
 TEST_F(ExportImageCacheFixture, LaterStepsOfAnAssetShareWhatTheFirstKeptUntilTheLastTakesIt)
 {
-    ExportImageCache cache(pages(), 1 << 20);
+    ExportImageCache cache(reads(), 1 << 20);
     EXPECT_FALSE(cache.take(shared));
     cache.keep(shared, image);
     for (int use = 2; use <= 3; ++use) {
@@ -64,14 +45,14 @@ TEST_F(ExportImageCacheFixture, KeepsNothingForAnAssetUsedOnceOrBeyondTheBudget)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ExportImageCache cache(pages(), c.budget);
+        ExportImageCache cache(reads(), c.budget);
         const MediaAsset& asset = c.single ? single : shared;
         EXPECT_FALSE(cache.take(asset));
         cache.keep(asset, image);
         EXPECT_FALSE(cache.take(asset));
     }
     // An image that preparing left as it was counts once.
-    ExportImageCache cache(pages(), 3000);
+    ExportImageCache cache(reads(), 3000);
     cache.take(shared);
     cache.keep(shared, ExportImage{image.source, image.source});
     EXPECT_TRUE(cache.take(shared));

@@ -372,7 +372,15 @@ Website manyPagesSite(const MediaAsset& photo, const QByteArray& inlinePNG)
 TEST(SiteExportWorkers, ManyWorkersWriteTheSameFilesReportsAndStepsAsOne)
 {
     const MediaAsset photo(test::photoJPEG(600, 400, 90), QStringLiteral("jpg"));
-    const Website site = manyPagesSite(photo, test::encodeImage(test::twoColourImage(200, 100), "png"));
+    Website site = manyPagesSite(photo, test::encodeImage(test::twoColourImage(200, 100), "png"));
+    // More bytes than the exporting thread holds for writing: copied, its file is
+    // written by the worker that read it.
+    const MediaAsset poster(test::storedPNG(test::twoColourImage(1250, 1200)), QStringLiteral("png"));
+    ASSERT_GT(poster.byteCount(), 4 << 20);
+    site.assets.insert(poster.id(), poster);
+    Component posterImage(ComponentKind::Image);
+    posterImage.assetID = poster.id();
+    site.pages[3].sections[0].components.append(posterImage);
     QTemporaryDir parent;
     struct Run
     {
@@ -393,7 +401,7 @@ TEST(SiteExportWorkers, ManyWorkersWriteTheSameFilesReportsAndStepsAsOne)
         SCOPED_TRACE(optimise ? "optimised" : "copied");
         const Run one = exportWith(1, optimise);
         const QStringList files = filesBelow(one.folder);
-        ASSERT_EQ(files.size(), 40 + 1 + 1 + 24 + 40 * 3);
+        ASSERT_EQ(files.size(), 40 + 1 + 1 + 24 + 40 * 3 + 1);
         for (const int workers : {2, 8}) {
             SCOPED_TRACE(workers);
             const Run many = exportWith(workers, optimise);
