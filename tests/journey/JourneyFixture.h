@@ -30,8 +30,9 @@ protected:
     void TearDown() override
     {
         const input::UsedControls used = std::exchange(input::usedControls(), {});
-        if (!IsSkipped())
+        if (!IsSkipped()) {
             EXPECT_GT(used.seen.size(), 10) << "the journey's controls were noted";
+        }
         for (const QString& control : used.unnamed)
             ADD_FAILURE() << "a control the journey used has no accessible name: " << control.toStdString();
         for (const QString& message : QtMessageWatch::take())

@@ -65,8 +65,9 @@ void CanvasClipboard::paste(const OptionalID& target)
     Website copy = m_view.site();
     mergeClipboardAssets(copy, state.copiedAssets());
     const Section fresh = state.copiedContent()->duplicated();
-    const std::optional<qsizetype> targetIndex =
-        target ? indexOfID(copy.pages[*page].sections, *target) : std::nullopt;
+    std::optional<qsizetype> targetIndex;
+    if (target)
+        targetIndex = indexOfID(copy.pages[*page].sections, *target);
     const PastedSelection pasted = state.copiedIsSection()
                                        ? insertPastedSection(copy.pages[*page].sections, targetIndex, fresh)
                                        : appendPastedComponents(copy, *page, targetIndex, fresh);

@@ -115,9 +115,10 @@ TEST_P(AssetBrowserListing, ShowsTheFilteredImagesWithTheirCaptionsAndStates)
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row, 0);
         const QString name = library.name(index.data(AssetListModel::AssetIDRole).toString());
-        if (listing.captions.contains(name))
+        if (listing.captions.contains(name)) {
             EXPECT_EQ(index.data(AssetListModel::UsageCaptionRole).toString(), listing.captions[name])
                 << qPrintable(name);
+        }
         EXPECT_EQ(index.data(AssetListModel::IsFaviconRole).toBool(), listing.favicons.contains(name))
             << qPrintable(name);
     }

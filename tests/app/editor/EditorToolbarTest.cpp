@@ -161,8 +161,9 @@ TEST(EditorToolbarTest, MenusTogglesAndPickerDriveTheEditor)
             continue;
         const bool button = qobject_cast<QToolButton*>(widget) != nullptr;
         EXPECT_EQ(widget->focusPolicy(), button ? Qt::TabFocus : Qt::NoFocus) << action->text().toStdString();
-        if (!button)
+        if (!button) {
             EXPECT_TRUE(widget->isAncestorOf(toolbar.devicePicker()));
+        }
     }
     EXPECT_TRUE(toolbar.devicePicker()->focusPolicy() & Qt::TabFocus);
 }

@@ -475,8 +475,9 @@ TEST_F(RestoreReviewTest, ReloadingBackupsDropsAChoiceThatIsNoLongerListed)
          {Case{kept.id, false, kept.id, {trashed, kept}}, Case{trashed.id, true, std::nullopt, {kept}},
           Case{std::nullopt, false, std::nullopt, {kept}}}) {
         session.setSelectedBackupID(c.chosen);
-        if (c.removeChosen)
+        if (c.removeChosen) {
             ASSERT_TRUE(QDir(root + u'/' + trashed.folderName()).removeRecursively());
+        }
         session.reloadBackups();
         EXPECT_EQ(session.state().selectedBackupID, c.after);
         // Backups of one millisecond list in any order.

@@ -228,8 +228,9 @@ TEST(PublishingSetupModelTest, SaveChecksInOrderAndTouchesTheKeyringOnlyWhenAske
         EXPECT_EQ(fixture.model.status(), c.status) << c.name;
         EXPECT_EQ(fixture.saved.size(), c.saves) << c.name;
         EXPECT_EQ(fixture.keyring.calls, c.keyringCalls) << c.name;
-        if (c.saves == 1)
+        if (c.saves == 1) {
             EXPECT_EQ(fixture.saved[0], fixture.model.connection()) << c.name;
+        }
     }
 }
 

@@ -233,7 +233,9 @@ TEST(SiteCheck, ComponentRules)
 
 TEST(SiteCheck, PageRules)
 {
-    EXPECT_EQ(reviewIssues(Website{.pages = {}}), QList<SiteIssue>());
+    Website empty;
+    empty.pages.clear();
+    EXPECT_EQ(reviewIssues(empty), QList<SiteIssue>());
 
     Website site;
     Page& page = site.pages.first();
