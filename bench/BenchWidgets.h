@@ -5,6 +5,8 @@
 #include "editor/EditorDialogs.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,21 @@ public:
     std::optional<QString> chooseImageFile(QWidget*) override { return {}; }
     bool openInBrowser(const QUrl&) override { return false; }
     void revealFile(const QString&) override {}
+};
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // The offscreen platform notes each window feature it lacks; nothing to report.

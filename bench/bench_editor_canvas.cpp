@@ -248,12 +248,17 @@ void tableLayout(benchmark::State& state)
 BENCHMARK(tableLayout)->Unit(benchmark::kMillisecond);
 
 // A key typed into a cell on screen, to the canvas painted again; the cell grows by
-// one character a keystroke, as in a burst of typing.
-void tableCellKeystroke(benchmark::State& state)
+// one character a keystroke, as in a burst of typing. `fullGrab`: each step ends with
+// the whole visible canvas rendered into a picture, which a keystroke on screen never
+// asks for; otherwise it ends when the window has painted what the key changed, as on
+// screen, and the paints per step show that it did.
+void tableCellKeystroke(benchmark::State& state, bool fullGrab)
 {
     CanvasBench bench(tableBenchSite());
     const QUuid tableID = bench.document.site().pages[0].sections[0].components[0].id;
     TableCellTextItem* cell = bench.canvas->cellOf(tableID)->tableItem()->cellItem(3, 5);
+    bench::PaintCounter painted;
+    bench.canvas->viewport()->installEventFilter(&painted);
     bench.canvas->activateWindow();
     QElapsedTimer waited;
     waited.start();
@@ -261,12 +266,16 @@ void tableCellKeystroke(benchmark::State& state)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     cell->setFocus();
     bench.paint();
+    const int paintsBefore = painted.paints;
     QList<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(bench.canvas->viewport(), &press);
-        bench.paint();
+        if (fullGrab)
+            bench.paint();
+        else
+            QApplication::processEvents();
         times.append(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -276,9 +285,11 @@ void tableCellKeystroke(benchmark::State& state)
     if (!times.isEmpty()) {
         state.counters["median_ms"] = times[times.size() / 2];
         state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+        state.counters["paintsPerStep"] = double(painted.paints - paintsBefore) / double(times.size());
     }
 }
-BENCHMARK(tableCellKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(tableCellKeystroke, fullGrab, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(tableCellKeystroke, repaint, false)->Unit(benchmark::kMillisecond);
 void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button)
 {
     QMouseEvent event(type, at, viewport->mapToGlobal(at), button,

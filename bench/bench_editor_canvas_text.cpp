@@ -77,21 +77,6 @@ const Website& sharedSite()
     return site;
 }
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // A canvas over a real document, with the text of the edited section focused and
 // the caret in its middle.
 struct TextBench
@@ -102,7 +87,7 @@ struct TextBench
     std::unique_ptr<EditorView> view;
     std::unique_ptr<CanvasView> canvas;
     CanvasTextItem* item = nullptr;
-    PaintCounter painted;
+    bench::PaintCounter painted;
 
     TextBench() : document(sharedSite(), WebsiteHistory())
     {
