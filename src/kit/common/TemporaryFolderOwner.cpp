@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,10 @@ namespace tovalen::TemporaryFolderOwner {
 namespace {
 
 const QString recordName = QStringLiteral(".owner");
+
+// A process records itself right after making its folder; a folder without a record
+// that has not changed for this long was left by a process killed in between.
+constexpr time_t unfinishedFolderAge = 60 * 60;
 
 bool isOwnFolder(const QString& path)
 {
@@ -55,6 +60,16 @@ bool isRunning(pid_t pid)
     return pid == ::getpid() || ::kill(pid, 0) == 0;
 }
 
+bool isUnfinishedLongAgo(const QString& folder)
+{
+    struct stat info = {};
+    struct stat record = {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 &&
+           ::time(nullptr) - info.st_mtime > unfinishedFolderAge &&
+           ::lstat(QFile::encodeName(folder + u'/' + recordName).constData(), &record) != 0 &&
+           errno == ENOENT;
+}
+
 bool hasRoleName(const QString& name, const QString& prefix)
 {
     return name.startsWith(prefix) && uuidFromText(QStringView(name).mid(prefix.size())).has_value();
@@ -82,7 +97,7 @@ void removeAbandoned(const QString& role, const QString& base)
         if (!hasRoleName(name, prefix) || !isOwnFolder(path))
             continue;
         const std::optional<pid_t> owner = recordedOwner(path);
-        if (owner && !isRunning(*owner))
+        if (owner ? !isRunning(*owner) : isUnfinishedLongAgo(path))
             removeFolderQuietly(path);
     }
 }

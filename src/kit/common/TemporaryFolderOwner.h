@@ -12,8 +12,10 @@ void record(const QString& folder);
 
 // Removes the folders "Tovalen-<role>-*" in `base` (by default the system's
 // temporary folder) that belong to this user and whose recorded owner no longer
-// runs. A folder without a record, of another user or that cannot be examined is
-// left alone: it may be in use. Clean-up failures are ignored.
+// runs, or that have had no record for an hour (their maker was killed before it
+// could write one). A folder that has just been made without a record yet, one with
+// a record that is not a process number, of another user or that cannot be
+// examined is left alone: it may be in use. Clean-up failures are ignored.
 void removeAbandoned(const QString& role, const QString& base = QString());
 
 } // namespace tovalen::TemporaryFolderOwner

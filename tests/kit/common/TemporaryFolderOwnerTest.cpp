@@ -9,6 +9,9 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +42,16 @@ struct Leftover
     // The owner record's text; none for a folder without a record.
     std::optional<QByteArray> owner;
     bool removed;
+    // How long ago the folder last changed.
+    int ageSeconds = 0;
 };
+
+void setAge(const QString& path, int seconds)
+{
+    const time_t then = ::time(nullptr) - seconds;
+    const struct timespec times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
 
 } // namespace
 
@@ -52,7 +64,14 @@ TEST(TemporaryFolderOwner, OnlyFoldersOfEndedOwnersGo)
         {"owner ended", "Tovalen-Asset-" + uuid(), ended, true},
         {"owner runs", "Tovalen-Asset-" + uuid(), running, false},
         {"no record yet", "Tovalen-Asset-" + uuid(), std::nullopt, false},
+        {"no record for 50 minutes", "Tovalen-Asset-" + uuid(), std::nullopt, false, 50 * 60},
+        {"no record for 70 minutes", "Tovalen-Asset-" + uuid(), std::nullopt, true, 70 * 60},
+        {"no record for a week", "Tovalen-Asset-" + uuid(), std::nullopt, true, 7 * 24 * 60 * 60},
         {"unreadable record", "Tovalen-Asset-" + uuid(), QByteArray("not a number"), false},
+        {"unreadable record for a week", "Tovalen-Asset-" + uuid(), QByteArray("not a number"), false,
+         7 * 24 * 60 * 60},
+        {"another role, no record for a week", "Tovalen-Browser-" + uuid(), std::nullopt, false,
+         7 * 24 * 60 * 60},
         {"another role", "Tovalen-Browser-" + uuid(), ended, false},
         {"not our name", "Tovalen-Asset-copy", ended, false},
     };
@@ -62,6 +81,7 @@ TEST(TemporaryFolderOwner, OnlyFoldersOfEndedOwnersGo)
         writeNewFile(folder + QStringLiteral("/image.png"), "image");
         if (leftover.owner)
             writeNewFile(folder + QStringLiteral("/.owner"), *leftover.owner);
+        setAge(folder, leftover.ageSeconds);
     }
 
     TemporaryFolderOwner::removeAbandoned(QStringLiteral("Asset"), base.path());
