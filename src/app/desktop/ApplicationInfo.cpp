@@ -1,4 +1,4 @@
-#include "shell/ApplicationInfo.h"
+#include "desktop/ApplicationInfo.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "shell/FileManager.h"
+#include "desktop/FileManager.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

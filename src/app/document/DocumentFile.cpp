@@ -1,4 +1,4 @@
-#include "shell/DocumentFile.h"
+#include "document/DocumentFile.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/FileNode.h"
-#include "shell/ReconciledDocument.h"
+#include "document/ReconciledDocument.h"
 
 #include <QMutex>
 #include <QQueue>

@@ -1,8 +1,8 @@
-#include "shell/DocumentSaveReconciler.h"
+#include "document/DocumentSaveReconciler.h"
 
 #include "common/Error.h"
 #include "document/DiskItemStatus.h"
-#include "shell/FileAccessCompletion.h"
+#include "document/FileAccessCompletion.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -2,9 +2,9 @@
 
 #include "document/DocumentContentBaseline.h"
 #include "document/FileNode.h"
+#include "document/ReconciledDocument.h"
+#include "document/ReconcilerTimer.h"
 #include "document/SaveDiagnosticHistory.h"
-#include "shell/ReconciledDocument.h"
-#include "shell/ReconcilerTimer.h"
 
 #include <QThread>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "shell/ReconcilerTimer.h"
+#include "document/ReconcilerTimer.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "shell/SaveDiagnosticReport.h"
+#include "document/SaveDiagnosticReport.h"
 
 #include "document/WebsiteArchive.h"
 

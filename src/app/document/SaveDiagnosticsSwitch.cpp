@@ -1,4 +1,4 @@
-#include "shell/SaveDiagnosticsSwitch.h"
+#include "document/SaveDiagnosticsSwitch.h"
 
 #include "document/SaveDiagnosticHistory.h"
 

@@ -1,4 +1,4 @@
-#include "shell/SiteDocument.h"
+#include "document/SiteDocument.h"
 
 #include "document/WebsiteArchive.h"
 #include "document/WebsiteEdit.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "document/DocumentSaveReconciler.h"
 #include "document/FileNode.h"
 #include "document/WebsiteHistory.h"
 #include "model/Website.h"
-#include "shell/DocumentSaveReconciler.h"
 
 #include <QObject>
 #include <memory>

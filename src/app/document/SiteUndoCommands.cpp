@@ -1,6 +1,6 @@
-#include "shell/SiteUndoCommands.h"
+#include "document/SiteUndoCommands.h"
 
-#include "shell/SiteDocument.h"
+#include "document/SiteDocument.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "canvas/SelectionFormatting.h"
+#include "editor/SelectionFormatting.h"
 
 #include "editor/EditorView.h"
 #include "model/Website.h"

@@ -1,4 +1,4 @@
-#include "canvas/ImageDimensions.h"
+#include "inspector/ImageDimensions.h"
 
 #include "inspector/InspectorLook.h"
 #include "model/MediaAsset.h"

@@ -1,12 +1,12 @@
-#include "editor/AssetBrowser.h"
+#include "sheets/AssetBrowser.h"
 
 #include "common/UuidText.h"
-#include "editor/AssetCellDelegate.h"
-#include "editor/AssetListModel.h"
-#include "editor/AssetListing.h"
-#include "editor/AssetThumbnailCache.h"
-#include "editor/EditorEmptyState.h"
-#include "editor/EditorTextStyles.h"
+#include "sheets/AssetCellDelegate.h"
+#include "sheets/AssetListModel.h"
+#include "sheets/AssetListing.h"
+#include "widgets/AssetThumbnailCache.h"
+#include "widgets/EditorEmptyState.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/AssetBrowserActions.h"
 #include "model/Website.h"
+#include "sheets/AssetBrowserActions.h"
 
 #include <QDialog>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "editor/AssetCellDelegate.h"
+#include "sheets/AssetCellDelegate.h"
 
-#include "editor/AssetListModel.h"
-#include "editor/AssetThumbnail.h"
-#include "editor/EditorIcons.h"
-#include "editor/EditorTextStyles.h"
+#include "sheets/AssetListModel.h"
+#include "widgets/AssetThumbnail.h"
+#include "widgets/EditorIcons.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QPainter>
 #include <QPainterPath>

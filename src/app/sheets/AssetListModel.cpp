@@ -1,7 +1,7 @@
-#include "editor/AssetListModel.h"
+#include "sheets/AssetListModel.h"
 
 #include "common/ByteCount.h"
-#include "editor/AssetListing.h"
+#include "sheets/AssetListing.h"
 
 namespace tovalen {
 

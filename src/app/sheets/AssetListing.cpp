@@ -1,4 +1,4 @@
-#include "editor/AssetListing.h"
+#include "sheets/AssetListing.h"
 
 #include "common/UuidText.h"
 

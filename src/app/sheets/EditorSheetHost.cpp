@@ -1,4 +1,4 @@
-#include "editor/EditorSheetHost.h"
+#include "sheets/EditorSheetHost.h"
 
 #include <QDialog>
 

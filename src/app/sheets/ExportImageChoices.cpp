@@ -1,4 +1,4 @@
-#include "editor/ExportImageChoices.h"
+#include "sheets/ExportImageChoices.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "editor/ExportOptionsDialog.h"
+#include "sheets/ExportOptionsDialog.h"
 
-#include "editor/EditorTextStyles.h"
-#include "editor/ExportImageChoices.h"
+#include "sheets/ExportImageChoices.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

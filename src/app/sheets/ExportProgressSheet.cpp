@@ -1,7 +1,7 @@
-#include "editor/ExportProgressSheet.h"
+#include "sheets/ExportProgressSheet.h"
 
-#include "editor/EditorTextStyles.h"
 #include "editor/WebsiteExportController.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

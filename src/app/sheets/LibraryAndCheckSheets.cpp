@@ -1,9 +1,9 @@
-#include "editor/LibraryAndCheckSheets.h"
+#include "sheets/LibraryAndCheckSheets.h"
 
-#include "editor/AssetBrowser.h"
-#include "editor/EditorSheetHost.h"
 #include "editor/EditorView.h"
-#include "editor/SiteCheckSheet.h"
+#include "sheets/AssetBrowser.h"
+#include "sheets/EditorSheetHost.h"
+#include "sheets/SiteCheckSheet.h"
 
 namespace tovalen {
 

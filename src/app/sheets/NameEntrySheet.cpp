@@ -1,6 +1,6 @@
-#include "editor/NameEntrySheet.h"
+#include "sheets/NameEntrySheet.h"
 
-#include "editor/EditorTextStyles.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

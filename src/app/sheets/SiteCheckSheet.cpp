@@ -1,7 +1,7 @@
-#include "editor/SiteCheckSheet.h"
+#include "sheets/SiteCheckSheet.h"
 
 #include "editor/EditorView.h"
-#include "editor/SiteCheckView.h"
+#include "widgets/SiteCheckView.h"
 
 #include <QVBoxLayout>
 

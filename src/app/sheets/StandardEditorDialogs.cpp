@@ -1,7 +1,7 @@
-#include "editor/StandardEditorDialogs.h"
+#include "sheets/StandardEditorDialogs.h"
 
-#include "editor/ExportOptionsDialog.h"
-#include "shell/DocumentDialogs.h"
+#include "document/DocumentDialogs.h"
+#include "sheets/ExportOptionsDialog.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

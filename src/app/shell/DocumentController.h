@@ -1,11 +1,11 @@
 #pragma once
 
+#include "document/DocumentDialogs.h"
 #include "document/FileNode.h"
+#include "document/ReconcilerTimer.h"
+#include "document/SaveDiagnosticsSwitch.h"
 #include "editor/EditorDialogs.h"
 #include "editor/InspectorGroupFlags.h"
-#include "shell/DocumentDialogs.h"
-#include "shell/ReconcilerTimer.h"
-#include "shell/SaveDiagnosticsSwitch.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "editor/AssetThumbnail.h"
+#include "widgets/AssetThumbnail.h"
 
-#include "editor/AssetThumbnailCache.h"
-#include "editor/EditorIcons.h"
-#include "editor/EditorTextStyles.h"
+#include "widgets/AssetThumbnailCache.h"
+#include "widgets/EditorIcons.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "editor/AssetThumbnailCache.h"
+#include "widgets/AssetThumbnailCache.h"
 
 #include "render/ImageDecoding.h"
 

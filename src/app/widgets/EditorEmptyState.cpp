@@ -1,7 +1,7 @@
-#include "editor/EditorEmptyState.h"
+#include "widgets/EditorEmptyState.h"
 
-#include "editor/EditorIcons.h"
-#include "editor/EditorTextStyles.h"
+#include "widgets/EditorIcons.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "editor/EditorIcons.h"
+#include "widgets/EditorIcons.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>

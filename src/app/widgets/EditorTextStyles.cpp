@@ -1,4 +1,4 @@
-#include "editor/EditorTextStyles.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QLabel>
 #include <QPalette>

@@ -1,8 +1,8 @@
-#include "editor/SiteCheckView.h"
+#include "widgets/SiteCheckView.h"
 
-#include "editor/EditorEmptyState.h"
-#include "editor/EditorTextStyles.h"
 #include "render/SiteCheck.h"
+#include "widgets/EditorEmptyState.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "editor/EditorAlert.h"
+#include "window/EditorAlert.h"
 
 #include "editor/EditorState.h"
 

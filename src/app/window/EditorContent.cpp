@@ -1,18 +1,18 @@
-#include "editor/EditorContent.h"
+#include "window/EditorContent.h"
 
-#include "canvas/PageCanvasColumn.h"
-#include "editor/CanvasColumn.h"
-#include "editor/EditorAlert.h"
-#include "editor/EditorSheetHost.h"
 #include "editor/EditorView.h"
-#include "editor/ExportProgressSheet.h"
-#include "editor/InspectorColumn.h"
-#include "editor/LibraryAndCheckSheets.h"
-#include "editor/NameEntrySheet.h"
-#include "editor/SiteNavigator.h"
 #include "inspector/InspectorPanel.h"
 #include "publishing/PublishSheet.h"
 #include "publishing/PublishingSetupSheet.h"
+#include "sheets/EditorSheetHost.h"
+#include "sheets/ExportProgressSheet.h"
+#include "sheets/LibraryAndCheckSheets.h"
+#include "sheets/NameEntrySheet.h"
+#include "window/CanvasColumn.h"
+#include "window/EditorAlert.h"
+#include "window/InspectorColumn.h"
+#include "window/PageCanvasColumn.h"
+#include "window/SiteNavigator.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

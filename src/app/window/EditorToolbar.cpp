@@ -1,7 +1,7 @@
-#include "editor/EditorToolbar.h"
+#include "window/EditorToolbar.h"
 
-#include "editor/EditorIcons.h"
 #include "editor/EditorView.h"
+#include "widgets/EditorIcons.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "editor/FormatCommands.h"
+#include "window/FormatCommands.h"
 
 #include "editor/EditorView.h"
 

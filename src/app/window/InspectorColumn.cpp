@@ -1,4 +1,4 @@
-#include "editor/InspectorColumn.h"
+#include "window/InspectorColumn.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,15 +1,15 @@
-#include "canvas/PageCanvasColumn.h"
+#include "window/PageCanvasColumn.h"
 
 #include "canvas/CanvasClipboard.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/CanvasZoom.h"
-#include "editor/EditorTextStyles.h"
 #include "editor/EditorView.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
 #include "render/HTMLRenderer.h"
 #include "render/PageFileNames.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QButtonGroup>
 #include <QEvent>

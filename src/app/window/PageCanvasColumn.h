@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/CanvasColumn.h"
 #include "model/Website.h"
 #include "render/FaviconCache.h"
+#include "window/CanvasColumn.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "editor/PageListModel.h"
+#include "window/PageListModel.h"
 
-#include "editor/EditorIcons.h"
+#include "widgets/EditorIcons.h"
 
 #include <QHash>
 #include <QMimeData>

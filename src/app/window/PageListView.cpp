@@ -1,8 +1,8 @@
-#include "editor/PageListView.h"
+#include "window/PageListView.h"
 
 #include "editor/DropItems.h"
 #include "editor/EditorView.h"
-#include "editor/PageListModel.h"
+#include "window/PageListModel.h"
 
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>

@@ -1,12 +1,12 @@
-#include "shell/SaveDiagnosticCommands.h"
+#include "window/SaveDiagnosticCommands.h"
 
 #include "common/Error.h"
 #include "common/FileWriting.h"
-#include "shell/DocumentDialogs.h"
-#include "shell/DocumentFile.h"
-#include "shell/SaveDiagnosticReport.h"
-#include "shell/SaveDiagnosticsSwitch.h"
-#include "shell/SiteDocument.h"
+#include "document/DocumentDialogs.h"
+#include "document/DocumentFile.h"
+#include "document/SaveDiagnosticReport.h"
+#include "document/SaveDiagnosticsSwitch.h"
+#include "document/SiteDocument.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "editor/SiteNavigator.h"
+#include "window/SiteNavigator.h"
 
-#include "editor/EditorIcons.h"
-#include "editor/EditorTextStyles.h"
 #include "editor/EditorView.h"
-#include "editor/PageListModel.h"
-#include "editor/PageListView.h"
+#include "widgets/EditorIcons.h"
+#include "widgets/EditorTextStyles.h"
+#include "window/PageListModel.h"
+#include "window/PageListView.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>

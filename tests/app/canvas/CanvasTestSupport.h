@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../editor/WidgetTestSupport.h"
 #include "PictureFixtures.h"
+#include "WidgetTestSupport.h"
 #include "canvas/CanvasView.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"

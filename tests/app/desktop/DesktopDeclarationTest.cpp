@@ -1,4 +1,4 @@
-#include "shell/PackageType.h"
+#include "document/PackageType.h"
 
 #include <QFile>
 #include <QMap>

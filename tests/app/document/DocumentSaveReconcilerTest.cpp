@@ -1,8 +1,8 @@
 #include "ShellTestSupport.h"
 
 #include "document/DiskItemStatus.h"
+#include "document/DocumentSaveReconciler.h"
 #include "document/WebsiteArchive.h"
-#include "shell/DocumentSaveReconciler.h"
 
 #include <QDir>
 #include <QMutex>

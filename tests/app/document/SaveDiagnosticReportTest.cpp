@@ -1,10 +1,10 @@
 #include "ShellTestSupport.h"
 
+#include "document/DocumentFile.h"
+#include "document/SaveDiagnosticReport.h"
 #include "shell/DocumentController.h"
-#include "shell/DocumentFile.h"
-#include "shell/DocumentWindow.h"
-#include "shell/SaveDiagnosticCommands.h"
-#include "shell/SaveDiagnosticReport.h"
+#include "window/DocumentWindow.h"
+#include "window/SaveDiagnosticCommands.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "ShellTestSupport.h"
 
 #include "document/DocumentError.h"
+#include "document/SiteDocument.h"
 #include "document/WebsiteArchive.h"
-#include "shell/SiteDocument.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

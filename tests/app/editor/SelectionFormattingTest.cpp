@@ -1,5 +1,5 @@
-#include "canvas/SelectionFormatting.h"
-#include "../editor/EditorTestSupport.h"
+#include "editor/SelectionFormatting.h"
+#include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,5 +1,5 @@
-#include "canvas/ImageDimensions.h"
-#include "../editor/WidgetTestSupport.h"
+#include "inspector/ImageDimensions.h"
+#include "WidgetTestSupport.h"
 #include "model/MediaAsset.h"
 
 #include "../../kit/render/TestImages.h"

@@ -2,13 +2,13 @@
 #include "WidgetTestSupport.h"
 
 #include "common/UuidText.h"
-#include "editor/AssetBrowser.h"
-#include "editor/AssetCellDelegate.h"
-#include "editor/AssetListModel.h"
-#include "editor/AssetThumbnail.h"
-#include "editor/AssetThumbnailCache.h"
-#include "editor/EditorSheetHost.h"
-#include "editor/EditorToolbar.h"
+#include "sheets/AssetBrowser.h"
+#include "sheets/AssetCellDelegate.h"
+#include "sheets/AssetListModel.h"
+#include "sheets/EditorSheetHost.h"
+#include "widgets/AssetThumbnail.h"
+#include "widgets/AssetThumbnailCache.h"
+#include "window/EditorToolbar.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "WidgetTestSupport.h"
 
-#include "editor/EditorSheetHost.h"
-#include "editor/NameEntrySheet.h"
+#include "sheets/EditorSheetHost.h"
+#include "sheets/NameEntrySheet.h"
 
 #include <QLabel>
 #include <QLineEdit>

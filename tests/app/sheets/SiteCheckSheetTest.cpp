@@ -1,10 +1,10 @@
 #include "WidgetTestSupport.h"
 
-#include "editor/EditorSheetHost.h"
-#include "editor/EditorToolbar.h"
-#include "editor/SiteCheckSheet.h"
-#include "editor/SiteCheckView.h"
 #include "render/SiteCheck.h"
+#include "sheets/EditorSheetHost.h"
+#include "sheets/SiteCheckSheet.h"
+#include "widgets/SiteCheckView.h"
+#include "window/EditorToolbar.h"
 
 #include <QAction>
 #include <QLabel>

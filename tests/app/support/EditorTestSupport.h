@@ -1,11 +1,11 @@
 #pragma once
 
+#include "document/SiteDocument.h"
 #include "document/WebsiteHistory.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorSiteBinding.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
-#include "shell/SiteDocument.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "document/DocumentDialogs.h"
 #include "document/FileNode.h"
+#include "document/ReconcilerTimer.h"
+#include "document/SiteDocument.h"
 #include "model/Website.h"
-#include "shell/DocumentDialogs.h"
-#include "shell/ReconcilerTimer.h"
-#include "shell/SiteDocument.h"
 
 #include <QBuffer>
 #include <QDateTime>

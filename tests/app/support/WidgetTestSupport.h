@@ -2,8 +2,8 @@
 
 #include "EditorTestSupport.h"
 
-#include "editor/CanvasColumn.h"
-#include "editor/EditorContent.h"
+#include "window/CanvasColumn.h"
+#include "window/EditorContent.h"
 
 #include <QStringList>
 #include <QtGlobal>

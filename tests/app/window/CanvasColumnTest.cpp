@@ -1,8 +1,8 @@
 #include "CanvasTestSupport.h"
 #include "canvas/CanvasZoom.h"
-#include "canvas/PageCanvasColumn.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
+#include "window/PageCanvasColumn.h"
 
 #include <QBuffer>
 #include <QGraphicsScene>

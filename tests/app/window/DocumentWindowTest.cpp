@@ -1,14 +1,14 @@
 #include "ShellTestSupport.h"
 
 #include "canvas/CanvasView.h"
-#include "canvas/PageCanvasColumn.h"
+#include "document/DocumentFile.h"
 #include "document/WebsiteArchive.h"
-#include "editor/EditorContent.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
 #include "shell/DocumentController.h"
-#include "shell/DocumentFile.h"
-#include "shell/DocumentWindow.h"
+#include "window/DocumentWindow.h"
+#include "window/EditorContent.h"
+#include "window/PageCanvasColumn.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "WidgetTestSupport.h"
 
 #include "common/Error.h"
-#include "editor/EditorToolbar.h"
-#include "editor/FormatCommands.h"
 #include "editor/TextFormattingTarget.h"
+#include "window/EditorToolbar.h"
+#include "window/FormatCommands.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "WidgetTestSupport.h"
 
-#include "../shell/ShellTestSupport.h"
-#include "editor/InspectorColumn.h"
+#include "ShellTestSupport.h"
 #include "shell/DocumentController.h"
-#include "shell/DocumentWindow.h"
+#include "window/DocumentWindow.h"
+#include "window/InspectorColumn.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

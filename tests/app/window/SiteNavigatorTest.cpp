@@ -1,9 +1,9 @@
 #include "WidgetTestSupport.h"
 
 #include "common/UuidText.h"
-#include "editor/PageListModel.h"
-#include "editor/PageListView.h"
-#include "editor/SiteNavigator.h"
+#include "window/PageListModel.h"
+#include "window/PageListView.h"
+#include "window/SiteNavigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QDropEvent>
