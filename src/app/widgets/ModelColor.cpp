@@ -1,10 +1,10 @@
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 
 #include <algorithm>
 
 namespace tovalen {
 
-QColor CanvasColor::fromHex(const QString& text)
+QColor ModelColor::fromHex(const QString& text)
 {
     constexpr quint64 white = 0xFFFFFF;
     const QStringView digits = QStringView(text).mid(1);

@@ -3,14 +3,18 @@
 #include "common/Error.h"
 #include "desktop/ApplicationInfo.h"
 #include "document/DiskItemStatus.h"
+#include "document/DocumentDialogs.h"
 #include "document/DocumentFile.h"
 #include "document/FileAccessCompletion.h"
 #include "document/PackageType.h"
+#include "document/SaveDiagnosticsSwitch.h"
 #include "document/SiteDocument.h"
 #include "document/SiteUndoCommands.h"
 #include "document/WebsiteArchive.h"
+#include "editor/EditorDialogs.h"
 #include "editor/EditorView.h"
-#include "shell/DocumentController.h"
+#include "editor/InspectorGroupFlags.h"
+#include "window/DocumentWindowHost.h"
 #include "window/EditorContent.h"
 #include "window/EditorToolbar.h"
 #include "window/FormatCommands.h"
@@ -26,15 +30,14 @@
 
 namespace tovalen {
 
-DocumentWindow::DocumentWindow(DocumentController& controller, std::unique_ptr<SiteDocument> document,
+DocumentWindow::DocumentWindow(DocumentWindowHost& host, std::unique_ptr<SiteDocument> document,
                                std::shared_ptr<DocumentFile> file, const QString& untitledName)
-    : m_controller(controller), m_document(std::move(document)), m_file(std::move(file)),
-      m_untitledName(untitledName), m_savedSite(m_document->site())
+    : m_host(host), m_document(std::move(document)), m_file(std::move(file)), m_untitledName(untitledName),
+      m_savedSite(m_document->site())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     WindowFrameMemory::attach(this);
-    m_editor =
-        EditorView::forDocument(*m_document, m_controller.inspectorGroups(), m_controller.editorDialogs());
+    m_editor = EditorView::forDocument(*m_document, m_host.inspectorGroups(), m_host.editorDialogs());
     buildMenus();
     buildContent();
     connect(m_document.get(), &SiteDocument::siteChanged, this, &DocumentWindow::siteChanged);
@@ -58,10 +61,10 @@ void DocumentWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* newDocument = file->addAction(QStringLiteral("New"));
     newDocument->setShortcut(QKeySequence::New);
-    connect(newDocument, &QAction::triggered, &m_controller, &DocumentController::newDocument);
+    connect(newDocument, &QAction::triggered, this, [this] { m_host.openNewDocument(); });
     QAction* open = file->addAction(QStringLiteral("Open…"));
     open->setShortcut(QKeySequence::Open);
-    connect(open, &QAction::triggered, this, [this] { m_controller.openWithPanel(this); });
+    connect(open, &QAction::triggered, this, [this] { m_host.openDocumentWithPanel(this); });
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("Close"));
     close->setShortcut(QKeySequence::Close);
@@ -82,8 +85,8 @@ void DocumentWindow::buildMenus()
     new FormatCommands(menuBar()->addMenu(QStringLiteral("F&ormat")), *m_editor);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    m_diagnostics = new SaveDiagnosticCommands(help, this, *m_document, m_file, m_controller.dialogs(),
-                                               m_controller.diagnosticsSwitch());
+    m_diagnostics = new SaveDiagnosticCommands(help, this, *m_document, m_file, m_host.dialogs(),
+                                               m_host.diagnosticsSwitch());
 }
 
 void DocumentWindow::buildContent()
@@ -142,7 +145,7 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
         accept();
         return;
     }
-    switch (m_controller.dialogs().askToSaveChanges(this, displayName())) {
+    switch (m_host.dialogs().askToSaveChanges(this, displayName())) {
     case DocumentDialogs::UnsavedChangesAnswer::Cancel:
         event->ignore();
         return;
@@ -195,7 +198,7 @@ void DocumentWindow::save(Done done)
 
 void DocumentWindow::saveAs(Done done)
 {
-    std::optional<QString> path = m_controller.dialogs().chooseSaveLocation(this, proposedPackageName());
+    std::optional<QString> path = m_host.dialogs().chooseSaveLocation(this, proposedPackageName());
     if (!path || path->isEmpty()) {
         if (done)
             done(false);
@@ -227,7 +230,7 @@ bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
         if (checkOutsideChange) {
             const std::optional<DiskItemStatus> disk = DiskItemStatus::ifExists(path);
             if (disk && disk->modificationDate() != m_file->fileModificationDate() &&
-                !m_controller.dialogs().askToSaveOverOutsideChange(this, displayName()))
+                !m_host.dialogs().askToSaveOverOutsideChange(this, displayName()))
                 return false;
         }
         const Website snapshot = m_document->snapshot();
@@ -240,7 +243,7 @@ bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
         updateEditedState();
         return true;
     } catch (const Error& error) {
-        m_controller.dialogs().showFailure(
+        m_host.dialogs().showFailure(
             this, applicationDisplayName(),
             QStringLiteral("The document “%1” could not be saved.").arg(displayName()), error.text());
         return false;

@@ -10,7 +10,7 @@ class QAction;
 
 namespace tovalen {
 
-class DocumentController;
+class DocumentWindowHost;
 class EditorContent;
 class EditorView;
 class DocumentFile;
@@ -27,7 +27,7 @@ public:
     // Called with true once the document is written, false when it was not.
     using Done = std::function<void(bool saved)>;
 
-    DocumentWindow(DocumentController& controller, std::unique_ptr<SiteDocument> document,
+    DocumentWindow(DocumentWindowHost& host, std::unique_ptr<SiteDocument> document,
                    std::shared_ptr<DocumentFile> file, const QString& untitledName);
     ~DocumentWindow() override;
 
@@ -61,7 +61,7 @@ private:
     bool writeNow(const QString& path, bool checkOutsideChange);
     QString proposedPackageName() const;
 
-    DocumentController& m_controller;
+    DocumentWindowHost& m_host;
     std::unique_ptr<SiteDocument> m_document;
     std::shared_ptr<DocumentFile> m_file;
     QString m_untitledName;
