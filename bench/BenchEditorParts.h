@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/CanvasColumn.h"
+#include "window/CanvasColumn.h"
 
 #include <QSet>
 #include <QUuid>

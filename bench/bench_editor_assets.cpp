@@ -7,14 +7,14 @@
 // more while the thumbnails fill, and resident memory rises by under 150 MB; the
 // site-check sheet over a 200-page website with about 4,400 findings opens in under
 // 500 ms. Setting BENCH_LIBRARY_IMAGES runs the sheet over fewer images.
-#include "editor/AssetBrowser.h"
-#include "editor/AssetThumbnailCache.h"
+#include "document/SiteDocument.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
-#include "editor/SiteCheckSheet.h"
-#include "editor/SiteCheckView.h"
-#include "shell/SiteDocument.h"
+#include "sheets/AssetBrowser.h"
+#include "sheets/SiteCheckSheet.h"
+#include "widgets/AssetThumbnailCache.h"
+#include "widgets/SiteCheckView.h"
 
 #include "BenchSites.h"
 #include "BenchWidgets.h"

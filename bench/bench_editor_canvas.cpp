@@ -6,9 +6,9 @@
 #include "canvas/ComponentCellItem.h"
 #include "canvas/FramedImageItem.h"
 #include "canvas/TableCellTextItem.h"
+#include "document/SiteDocument.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
-#include "shell/SiteDocument.h"
 
 #include "BenchSites.h"
 #include "BenchWidgets.h"

@@ -8,10 +8,10 @@
 #include "canvas/ComponentCellItem.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
-#include "canvas/SelectionFormatting.h"
+#include "document/SiteDocument.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
-#include "shell/SiteDocument.h"
+#include "editor/SelectionFormatting.h"
 
 #include "BenchSites.h"
 #include "BenchWidgets.h"

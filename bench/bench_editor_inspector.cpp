@@ -1,10 +1,8 @@
 // The inspector's share of an edit: bringing its retained widgets in line with the
 // website, from a page-title keystroke, and with a very long list of saved colours.
-#include "editor/CanvasColumn.h"
-#include "editor/EditorContent.h"
+#include "document/SiteDocument.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorView.h"
-#include "editor/InspectorColumn.h"
 #include "editor/InspectorGroupFlags.h"
 #include "inspector/ColorChoices.h"
 #include "inspector/ComponentGroup.h"
@@ -14,7 +12,9 @@
 #include "inspector/KeyedLineEdit.h"
 #include "inspector/PageGroup.h"
 #include "inspector/TableControls.h"
-#include "shell/SiteDocument.h"
+#include "window/CanvasColumn.h"
+#include "window/EditorContent.h"
+#include "window/InspectorColumn.h"
 
 #include "BenchEditorParts.h"
 #include "BenchSites.h"

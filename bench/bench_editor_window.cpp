@@ -2,14 +2,14 @@
 // page list, toolbar, Format menu and alert are up to date, with a canvas that
 // draws nothing (the canvas and the inspector measure themselves).
 #include "common/UuidText.h"
-#include "editor/CanvasColumn.h"
-#include "editor/EditorContent.h"
+#include "document/SiteDocument.h"
 #include "editor/EditorDialogs.h"
-#include "editor/EditorToolbar.h"
 #include "editor/EditorView.h"
-#include "editor/FormatCommands.h"
 #include "editor/InspectorGroupFlags.h"
-#include "shell/SiteDocument.h"
+#include "window/CanvasColumn.h"
+#include "window/EditorContent.h"
+#include "window/EditorToolbar.h"
+#include "window/FormatCommands.h"
 
 #include "BenchEditorParts.h"
 #include "BenchSites.h"

@@ -5,15 +5,15 @@
 // the application's main() and end once their window has painted; run it on the
 // platform to be measured (e.g. under `xvfb-run -a` for X11).
 #include "BigSite.h"
+#include "desktop/ApplicationInfo.h"
 #include "document/FileNode.h"
+#include "document/SiteDocument.h"
 #include "document/WebsiteArchive.h"
 #include "model/MediaAsset.h"
-#include "shell/ApplicationInfo.h"
 #include "shell/ApplicationStart.h"
 #include "shell/DocumentController.h"
-#include "shell/DocumentWindow.h"
-#include "shell/SiteDocument.h"
 #include "shell/StandardDocumentDialogs.h"
+#include "window/DocumentWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
+#include "desktop/ApplicationInfo.h"
 #include "model/MediaAsset.h"
-#include "shell/ApplicationInfo.h"
 #include "shell/ApplicationStart.h"
 #include "shell/DocumentController.h"
 #include "shell/StandardDocumentDialogs.h"

@@ -11,17 +11,17 @@
 #include "TextAgreement.h"
 #include "TurnedPicture.h"
 #include "UserInput.h"
-#include "editor/AssetBrowser.h"
-#include "editor/NameEntrySheet.h"
-#include "editor/PageListModel.h"
-#include "editor/PageListView.h"
 #include "inspector/ColorWell.h"
 #include "inspector/InspectorCard.h"
 #include "inspector/InspectorCardHeader.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/InspectorPicker.h"
+#include "sheets/AssetBrowser.h"
+#include "sheets/NameEntrySheet.h"
 #include "shell/DocumentController.h"
 #include "shell/StandardDocumentDialogs.h"
+#include "window/PageListModel.h"
+#include "window/PageListView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

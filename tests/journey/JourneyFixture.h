@@ -3,14 +3,14 @@
 #include "JourneyWindow.h"
 #include "QtMessageWatch.h"
 #include "UserInput.h"
-#include "editor/AssetBrowser.h"
-#include "editor/PageListView.h"
 #include "inspector/InspectorCard.h"
 #include "inspector/InspectorCardHeader.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/InspectorPicker.h"
+#include "sheets/AssetBrowser.h"
 #include "shell/DocumentController.h"
 #include "shell/StandardDocumentDialogs.h"
+#include "window/PageListView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "JourneyFolder.h"
 #include "QtMessageWatch.h"
 #include "TemporaryHome.h"
+#include "desktop/ApplicationInfo.h"
 #include "model/MediaAsset.h"
-#include "shell/ApplicationInfo.h"
 #include "shell/ApplicationStart.h"
 #include "shell/TerminationSignals.h"
 

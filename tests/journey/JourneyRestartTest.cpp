@@ -10,13 +10,13 @@
 #include "PublishServerPeer.h"
 #include "TextAgreement.h"
 #include "canvas/PageItem.h"
-#include "editor/EditorAlert.h"
-#include "editor/PageListModel.h"
-#include "editor/PageListView.h"
 #include "publish/PublishSession.h"
 #include "publish/PublishingSetupModel.h"
 #include "publishing/PublishSheet.h"
 #include "publishing/PublishingSetupSheet.h"
+#include "window/EditorAlert.h"
+#include "window/PageListModel.h"
+#include "window/PageListView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

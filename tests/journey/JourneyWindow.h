@@ -3,15 +3,15 @@
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
-#include "canvas/PageCanvasColumn.h"
-#include "editor/EditorContent.h"
-#include "editor/EditorToolbar.h"
+#include "document/SiteDocument.h"
 #include "editor/EditorView.h"
-#include "editor/InspectorColumn.h"
-#include "editor/SiteNavigator.h"
 #include "model/Website.h"
-#include "shell/DocumentWindow.h"
-#include "shell/SiteDocument.h"
+#include "window/DocumentWindow.h"
+#include "window/EditorContent.h"
+#include "window/EditorToolbar.h"
+#include "window/InspectorColumn.h"
+#include "window/PageCanvasColumn.h"
+#include "window/SiteNavigator.h"
 
 #include <QTextDocument>
 

@@ -1,6 +1,6 @@
 #include "canvas/ButtonDrawing.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasDrawingContext.h"
 #include "canvas/CanvasFont.h"
 #include "canvas/LayoutAlignment.h"
@@ -19,12 +19,12 @@ ButtonDrawing::ButtonDrawing(const Component& component, const CanvasDrawingCont
     m_horizontalPadding = appearance.safeHorizontalPadding();
     m_verticalPadding = appearance.safeVerticalPadding();
     m_cornerRadius = appearance.safeCornerRadius();
-    m_fill = CanvasColor::fromHex(appearance.background);
+    m_fill = ModelColor::fromHex(appearance.background);
     const double size =
         component.displayedTextSize(site.textSize(component), context.viewportWidth, context.desktopWidth);
     const QString label = component.content.isEmpty() ? QStringLiteral("Button") : component.content;
     m_label.setPlainText(label, CanvasFont::make(site.fontFamily(component), size),
-                         CanvasColor::fromHex(component.color), QStringLiteral("center"));
+                         ModelColor::fromHex(component.color), QStringLiteral("center"));
 }
 
 QRectF ButtonDrawing::fillRect(const QRectF& rect)

@@ -1,6 +1,6 @@
 #include "canvas/CanvasTableItem.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasFont.h"
 #include "canvas/TableCellTextItem.h"
 #include "canvas/TableGridItem.h"
@@ -129,7 +129,7 @@ void CanvasTableItem::sync(const Component& component, const CanvasSyncContext& 
 void CanvasTableItem::syncCaption()
 {
     const QFont font = CanvasFont::make(m_look.family, m_look.baseSize);
-    const QColor colour = CanvasColor::fromHex(m_component.color);
+    const QColor colour = ModelColor::fromHex(m_component.color);
     const QString text = m_table.visibleCaption();
     // Repainting the item repaints the whole grid under it: only for a new caption.
     if (text == m_captionText && font == m_captionFont && colour == m_captionColour)
@@ -194,13 +194,13 @@ void CanvasTableItem::syncCellLooks()
             m_table.isHeader(area.row, area.column) ? m_table.headerBackground : m_table.background);
         const QRectF frame =
             index < m_layout.frames.size() ? m_layout.frames[index].translated(outside, outside) : QRectF();
-        looks.append({frame, CanvasColor::fromHex(fill),
-                      CanvasColor::fromHex(style.borderColor.value_or(m_table.borderColor)),
+        looks.append({frame, ModelColor::fromHex(fill),
+                      ModelColor::fromHex(style.borderColor.value_or(m_table.borderColor)),
                       m_table.cellBorder(area.row, area.column)});
     }
     const QSizeF grid = m_layout.size() + QSizeF(2 * outside, 2 * outside);
     m_grid->setLooks(std::move(looks), grid, outside,
-                     CanvasColor::fromHex(m_table.outsideBorderColor.value_or(m_table.borderColor)));
+                     ModelColor::fromHex(m_table.outsideBorderColor.value_or(m_table.borderColor)));
 }
 
 void CanvasTableItem::syncActiveCell()

@@ -1,6 +1,6 @@
 #include "canvas/CanvasText.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasFont.h"
 #include "canvas/StyledTextBridge.h"
 

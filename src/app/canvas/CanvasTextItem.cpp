@@ -1,10 +1,10 @@
 #include "canvas/CanvasTextItem.h"
 
 #include "canvas/CanvasDropTexts.h"
-#include "canvas/SelectionFormatting.h"
 #include "canvas/StyledTextBridge.h"
 #include "common/UuidText.h"
 #include "editor/EditorView.h"
+#include "editor/SelectionFormatting.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

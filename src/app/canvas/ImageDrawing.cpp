@@ -1,6 +1,6 @@
 #include "canvas/ImageDrawing.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasDrawingContext.h"
 #include "canvas/CanvasFont.h"
 #include "canvas/CanvasImageCache.h"
@@ -30,7 +30,7 @@ ImageDrawing::ImageDrawing(const Component& component, const CanvasDrawingContex
     if (m_hasCaption) {
         m_caption.setPlainText(*component.caption,
                                CanvasFont::make(QStringLiteral("system"), component.effectiveCaptionSize()),
-                               CanvasColor::fromHex(component.color), component.alignment);
+                               ModelColor::fromHex(component.color), component.alignment);
     }
 }
 

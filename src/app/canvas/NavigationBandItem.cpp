@@ -1,6 +1,6 @@
 #include "canvas/NavigationBandItem.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasFont.h"
 #include "canvas/CanvasSymbols.h"
 #include "canvas/LayoutAlignment.h"
@@ -56,8 +56,8 @@ void NavigationBandItem::sync(const Website& site, const std::optional<QUuid>& p
     const SharedSiteContent shared = site.shared();
     const SharedTextStyle style = shared.navigationAppearance();
     m_alignment = style.effectiveAlignment();
-    m_color = CanvasColor::fromHex(style.color);
-    m_background = CanvasColor::fromHex(style.background);
+    m_color = ModelColor::fromHex(style.color);
+    m_background = ModelColor::fromHex(style.background);
     m_contentWidth = site.effectiveContentWidth();
     m_showsMenu = phone && shared.collapsiblePhoneMenu == true;
     m_showsLinks = !m_showsMenu || menuOpen;

@@ -1,6 +1,6 @@
 #include "canvas/PageItem.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/EmptyPageCardItem.h"
 #include "canvas/NavigationBandItem.h"
 #include "canvas/SectionBandItem.h"
@@ -34,7 +34,7 @@ void PageItem::sync(const Page* page, const CanvasSyncContext& context)
         return;
     }
     const Website& site = *context.drawing.site;
-    const QColor background = CanvasColor::fromHex(site.styles().background());
+    const QColor background = ModelColor::fromHex(site.styles().background());
     // The page under the bands repaints only for its own colour; a keystroke must
     // not repaint everything in view.
     if (background != m_background) {

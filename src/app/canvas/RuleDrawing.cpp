@@ -1,6 +1,6 @@
 #include "canvas/RuleDrawing.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasDrawingContext.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@ namespace tovalen {
 
 RuleDrawing::RuleDrawing(const Component& component, const CanvasDrawingContext& context)
     : m_divider(component.kind == ComponentKind::Divider), m_spacing(component.effectiveSpacingHeight()),
-      m_thickness(component.effectiveLineThickness()), m_color(CanvasColor::fromHex(component.color)),
+      m_thickness(component.effectiveLineThickness()), m_color(ModelColor::fromHex(component.color)),
       m_labelColor(context.secondaryText)
 {}
 

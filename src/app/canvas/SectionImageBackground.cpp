@@ -1,6 +1,6 @@
 #include "canvas/SectionImageBackground.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasImageCache.h"
 #include "canvas/PicturePlacement.h"
 #include "model/Website.h"
@@ -14,14 +14,14 @@ namespace tovalen {
 bool SectionImageBackground::sync(const Section& section, const Website& site, CanvasImageCache* images)
 {
     Values values;
-    values.colour = CanvasColor::fromHex(site.sectionBackground(section));
+    values.colour = ModelColor::fromHex(site.sectionBackground(section));
     values.images = images;
     values.whole = section.showsFullBackgroundImage();
     if (!values.whole) {
         values.position = {Component::cropPosition(section.backgroundX),
                            Component::cropPosition(section.backgroundY)};
     }
-    values.overlay = CanvasColor::fromHex(section.overlayColor.value_or(QStringLiteral("#000000")));
+    values.overlay = ModelColor::fromHex(section.overlayColor.value_or(QStringLiteral("#000000")));
     values.overlay.setAlphaF(float(section.effectiveOverlayOpacity()));
     if (section.backgroundAssetID) {
         if (section.backgroundMatchesContent())

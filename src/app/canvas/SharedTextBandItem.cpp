@@ -1,6 +1,6 @@
 #include "canvas/SharedTextBandItem.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasFont.h"
 #include "canvas/LayoutAlignment.h"
 #include "editor/EditorView.h"
@@ -28,11 +28,11 @@ void SharedTextBandItem::sync(const Website& site, bool phone)
     const SharedTextStyle style = m_footer ? shared.footerAppearance() : shared.headerAppearance();
     const SiteDesign design = site.styles();
     m_alignment = style.effectiveAlignment();
-    m_background = CanvasColor::fromHex(style.background);
+    m_background = ModelColor::fromHex(style.background);
     m_padding = site.sectionPadding(Section(), phone);
     m_contentWidth = site.effectiveContentWidth();
     m_text.setPlainText(text, CanvasFont::make(design.fontFamily, std::clamp(design.bodySize, 12.0, 96.0)),
-                        CanvasColor::fromHex(style.color), m_alignment);
+                        ModelColor::fromHex(style.color), m_alignment);
     m_size = QSizeF();
     update();
 }

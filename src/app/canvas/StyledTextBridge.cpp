@@ -1,6 +1,6 @@
 #include "canvas/StyledTextBridge.h"
 
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasFont.h"
 #include "canvas/CanvasText.h"
 #include "common/Error.h"
@@ -134,7 +134,7 @@ QTextCharFormat StyledTextBridge::charFormat(const Component& component, const T
     font.setUnderline(style.underline.value_or(linked));
     QTextCharFormat format;
     format.setFont(font);
-    format.setForeground(CanvasColor::fromHex(style.color.value_or(component.color)));
+    format.setForeground(ModelColor::fromHex(style.color.value_or(component.color)));
     const QByteArray bytes = styleBytes(style);
     if (!bytes.isEmpty())
         format.setProperty(styleProperty, bytes);

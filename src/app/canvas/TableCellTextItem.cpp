@@ -1,7 +1,7 @@
 #include "canvas/TableCellTextItem.h"
 
-#include "canvas/SelectionFormatting.h"
 #include "editor/EditorView.h"
+#include "editor/SelectionFormatting.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

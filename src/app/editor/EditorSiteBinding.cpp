@@ -1,6 +1,6 @@
 #include "editor/EditorSiteBinding.h"
 
-#include "shell/SiteDocument.h"
+#include "document/SiteDocument.h"
 
 namespace tovalen {
 

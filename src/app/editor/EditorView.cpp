@@ -1,18 +1,18 @@
 #include "editor/EditorView.h"
 
-#include "canvas/SelectionFormatting.h"
 #include "common/ErrorText.h"
 #include "common/UuidText.h"
+#include "document/SiteDocument.h"
 #include "editor/EditingKeyScope.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MainThreadPost.h"
+#include "editor/SelectionFormatting.h"
 #include "editor/TextFormattingTarget.h"
 #include "model/IndexOfID.h"
 #include "model/Reordering.h"
 #include "preview/BrowserPreviewServer.h"
 #include "publish/ConnectionRules.h"
 #include "render/SiteCheck.h"
-#include "shell/SiteDocument.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -7,13 +7,13 @@
 #include "editor/EditorSiteBinding.h"
 #include "editor/EditorState.h"
 #include "editor/InspectorGroupFlags.h"
+#include "editor/PublishingTools.h"
 #include "editor/TextFormattingActions.h"
 #include "editor/WebsiteExportController.h"
 #include "model/ComponentKind.h"
 #include "model/PublishingConnection.h"
 #include "model/Website.h"
 #include "preview/BrowserPreviewServer.h"
-#include "publishing/PublishingTools.h"
 #include "render/SiteIssue.h"
 
 #include <QList>

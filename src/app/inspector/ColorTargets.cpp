@@ -1,7 +1,7 @@
 #include "inspector/ColorTargets.h"
 
-#include "canvas/SelectionFormatting.h"
 #include "editor/EditorView.h"
+#include "editor/SelectionFormatting.h"
 
 namespace tovalen {
 

@@ -1,9 +1,9 @@
 #include "inspector/ImageControls.h"
 
-#include "canvas/ImageDimensions.h"
 #include "editor/EditorView.h"
 #include "inspector/CaptionEditor.h"
 #include "inspector/ComponentEdits.h"
+#include "inspector/ImageDimensions.h"
 #include "inspector/InspectorPicker.h"
 #include "inspector/InspectorRows.h"
 

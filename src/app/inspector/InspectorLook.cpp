@@ -1,5 +1,7 @@
 #include "inspector/InspectorLook.h"
 
+#include "widgets/ModelColor.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -93,11 +95,7 @@ QVBoxLayout* makeColumn(QWidget* widget, int spacing, int padding)
 
 QColor displayColor(const QString& hex)
 {
-    bool ok = false;
-    const qulonglong value = hex.size() > 1 ? QStringView(hex).mid(1).toULongLong(&ok, 16) : 0;
-    if (!ok)
-        return QColor(Qt::white);
-    return QColor::fromRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
+    return ModelColor::fromHex(hex);
 }
 
 void paintSwatch(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& outline)

@@ -1,8 +1,8 @@
 #include "inspector/SelectedTextLinkControls.h"
 
-#include "canvas/SelectionFormatting.h"
 #include "common/UuidText.h"
 #include "editor/EditorView.h"
+#include "editor/SelectionFormatting.h"
 #include "inspector/InspectorLook.h"
 #include "inspector/InspectorPicker.h"
 

@@ -1,7 +1,7 @@
 #include "inspector/SelectedWordsButtons.h"
 
-#include "canvas/SelectionFormatting.h"
 #include "editor/EditorView.h"
+#include "editor/SelectionFormatting.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -1,9 +1,9 @@
 #include "inspector/SiteIconGroup.h"
 
-#include "editor/AssetThumbnail.h"
 #include "editor/EditorView.h"
 #include "inspector/InspectorLook.h"
 #include "inspector/SiteWideEdits.h"
+#include "widgets/AssetThumbnail.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "inspector/TextWordsControls.h"
 
-#include "canvas/SelectionFormatting.h"
 #include "editor/EditorView.h"
+#include "editor/SelectionFormatting.h"
 #include "inspector/ComponentEdits.h"
 #include "inspector/InspectorDivider.h"
 #include "inspector/InspectorNumberField.h"

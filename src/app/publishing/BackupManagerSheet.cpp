@@ -1,9 +1,9 @@
 #include "publishing/BackupManagerSheet.h"
 
 #include "common/ByteCount.h"
-#include "editor/EditorTextStyles.h"
+#include "desktop/FileManager.h"
 #include "publishing/PublishingSheetWidgets.h"
-#include "shell/FileManager.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

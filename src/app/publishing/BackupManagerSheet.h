@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/PublishingTools.h"
 #include "model/PublishingConnection.h"
 #include "publish/BackupManager.h"
-#include "publishing/PublishingTools.h"
 
 #include <QDialog>
 #include <QPointer>

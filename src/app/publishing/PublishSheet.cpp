@@ -3,14 +3,14 @@
 #include "common/ByteCount.h"
 #include "common/Error.h"
 #include "common/MomentText.h"
-#include "editor/EditorIcons.h"
-#include "editor/EditorTextStyles.h"
-#include "editor/SiteCheckView.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishSession.h"
 #include "publishing/BackupManagerSheet.h"
 #include "publishing/PublishingSheetWidgets.h"
 #include "render/SiteCheck.h"
+#include "widgets/EditorIcons.h"
+#include "widgets/EditorTextStyles.h"
+#include "widgets/SiteCheckView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/PublishingTools.h"
 #include "model/Website.h"
-#include "publishing/PublishingTools.h"
 #include "render/SiteIssue.h"
 
 #include <QDialog>

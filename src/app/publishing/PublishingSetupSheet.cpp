@@ -1,9 +1,9 @@
 #include "publishing/PublishingSetupSheet.h"
 
-#include "editor/EditorTextStyles.h"
 #include "publish/ConnectionTestRun.h"
 #include "publish/PublishingSetupModel.h"
 #include "publishing/PublishingSheetWidgets.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/PublishingTools.h"
 #include "model/PublishingConnection.h"
-#include "publishing/PublishingTools.h"
 
 #include <QDialog>
 #include <QPointer>

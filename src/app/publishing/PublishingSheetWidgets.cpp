@@ -1,6 +1,6 @@
 #include "publishing/PublishingSheetWidgets.h"
 
-#include "editor/EditorTextStyles.h"
+#include "widgets/EditorTextStyles.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,14 +1,14 @@
 #include "shell/DocumentController.h"
 
 #include "common/Error.h"
+#include "desktop/ApplicationInfo.h"
 #include "document/DocumentError.h"
+#include "document/DocumentFile.h"
+#include "document/SiteDocument.h"
 #include "document/WebsiteArchive.h"
-#include "editor/StandardEditorDialogs.h"
-#include "shell/ApplicationInfo.h"
-#include "shell/DocumentFile.h"
-#include "shell/DocumentWindow.h"
-#include "shell/SiteDocument.h"
+#include "sheets/StandardEditorDialogs.h"
 #include "shell/UndoShortcutFilter.h"
+#include "window/DocumentWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>

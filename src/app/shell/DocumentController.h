@@ -1,11 +1,12 @@
 #pragma once
 
+#include "document/DocumentDialogs.h"
 #include "document/FileNode.h"
+#include "document/ReconcilerTimer.h"
+#include "document/SaveDiagnosticsSwitch.h"
 #include "editor/EditorDialogs.h"
 #include "editor/InspectorGroupFlags.h"
-#include "shell/DocumentDialogs.h"
-#include "shell/ReconcilerTimer.h"
-#include "shell/SaveDiagnosticsSwitch.h"
+#include "window/DocumentWindowHost.h"
 
 #include <QList>
 #include <QObject>
@@ -20,7 +21,7 @@ class DocumentWindow;
 // The application's documents: makes new ones, opens files (one window per file),
 // and owns what all document windows share: the panels and questions, the
 // diagnostics switch and the undo keys' filter.
-class DocumentController : public QObject
+class DocumentController : public QObject, public DocumentWindowHost
 {
     Q_OBJECT
 public:
@@ -43,12 +44,15 @@ public:
     // Opens the files named on the command line, or a new document when none opens.
     void openAtLaunch(const QStringList& paths);
 
+    void openNewDocument() override { newDocument(); }
+    void openDocumentWithPanel(QWidget* parent) override { openWithPanel(parent); }
+
     QList<DocumentWindow*> windows() const;
-    DocumentDialogs& dialogs() const { return *m_dialogs; }
-    SaveDiagnosticsSwitch& diagnosticsSwitch() { return m_diagnosticsSwitch; }
+    DocumentDialogs& dialogs() const override { return *m_dialogs; }
+    SaveDiagnosticsSwitch& diagnosticsSwitch() override { return m_diagnosticsSwitch; }
     // Shared by every editor window: a change shows in all of them at once.
-    InspectorGroupFlags& inspectorGroups() { return m_inspectorGroups; }
-    EditorDialogs& editorDialogs() const { return *m_editorDialogs; }
+    InspectorGroupFlags& inspectorGroups() override { return m_inspectorGroups; }
+    EditorDialogs& editorDialogs() const override { return *m_editorDialogs; }
     // Tests answer the editor's panels themselves; windows made later use them.
     void setEditorDialogs(std::unique_ptr<EditorDialogs> dialogs) { m_editorDialogs = std::move(dialogs); }
 

@@ -1,8 +1,8 @@
 #include "shell/StandardDocumentDialogs.h"
 
-#include "shell/ApplicationInfo.h"
-#include "shell/FileManager.h"
-#include "shell/PackageType.h"
+#include "desktop/ApplicationInfo.h"
+#include "desktop/FileManager.h"
+#include "document/PackageType.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

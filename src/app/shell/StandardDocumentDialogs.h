@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DocumentDialogs.h"
+#include "document/DocumentDialogs.h"
 
 namespace tovalen {
 

@@ -1,5 +1,5 @@
 #include "canvas/CanvasBinding.h"
-#include "../editor/EditorTestSupport.h"
+#include "EditorTestSupport.h"
 #include "common/UuidText.h"
 
 #include <gtest/gtest.h>

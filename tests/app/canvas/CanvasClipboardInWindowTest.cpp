@@ -1,11 +1,11 @@
-#include "../shell/ShellTestSupport.h"
 #include "CanvasTestSupport.h"
+#include "ShellTestSupport.h"
 #include "canvas/CanvasClipboard.h"
-#include "canvas/PageCanvasColumn.h"
-#include "editor/EditorContent.h"
-#include "editor/EditorToolbar.h"
 #include "shell/DocumentController.h"
-#include "shell/DocumentWindow.h"
+#include "window/DocumentWindow.h"
+#include "window/EditorContent.h"
+#include "window/EditorToolbar.h"
+#include "window/PageCanvasColumn.h"
 
 #include <QAction>
 #include <QClipboard>

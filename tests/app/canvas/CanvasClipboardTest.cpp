@@ -1,6 +1,6 @@
 #include "canvas/CanvasClipboard.h"
+#include "EditorTestSupport.h"
 #include "model/IndexOfID.h"
-#include "../editor/EditorTestSupport.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,18 +1,18 @@
-#include "../shell/ShellTestSupport.h"
 #include "CanvasTestSupport.h"
+#include "ShellTestSupport.h"
 #include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
-#include "canvas/PageCanvasColumn.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
 #include "canvas/TableCellTextItem.h"
-#include "editor/EditorContent.h"
-#include "editor/InspectorColumn.h"
 #include "inspector/TableControls.h"
 #include "shell/DocumentController.h"
-#include "shell/DocumentWindow.h"
+#include "window/DocumentWindow.h"
+#include "window/EditorContent.h"
+#include "window/InspectorColumn.h"
+#include "window/PageCanvasColumn.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "canvas/CanvasTextItem.h"
-#include "../editor/WidgetTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "canvas/StyledTextBridge.h"
 #include "common/UuidText.h"
 

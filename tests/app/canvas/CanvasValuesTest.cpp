@@ -1,4 +1,4 @@
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/CanvasZoom.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ TEST(CanvasColor, ReadsTheModelsColourTexts)
              Case{"#ABC243042", 0x243042}, Case{"#11112222333344445", 0xFFFFFF}, // more than 64 bits
          }) {
         SCOPED_TRACE(c.text);
-        const QColor color = CanvasColor::fromHex(QString::fromLatin1(c.text));
+        const QColor color = ModelColor::fromHex(QString::fromLatin1(c.text));
         EXPECT_EQ(color.rgb() & 0xFFFFFF, c.expected);
         EXPECT_EQ(color.alpha(), 255);
     }

@@ -1,6 +1,6 @@
 #include "CanvasTestSupport.h"
 #include "PictureFixtures.h"
-#include "canvas/CanvasColor.h"
+#include "widgets/ModelColor.h"
 #include "canvas/ComponentCellItem.h"
 #include "canvas/CropDrag.h"
 #include "canvas/FramedImageItem.h"
@@ -354,7 +354,7 @@ TEST(FramedImage, TheOrangeBorderLiesInsideTheFrameWhileAdjusting)
     const QSizeF frame = crop.frame();
     const QColor orange(0xFF, 0x95, 0x00);
     const QColor sectionColour =
-        CanvasColor::fromHex(crop.harness.site().sectionBackground(crop.harness.site().pages[0].sections[0]));
+        ModelColor::fromHex(crop.harness.site().sectionBackground(crop.harness.site().pages[0].sections[0]));
     const auto probe = [&](const QImage& shot) {
         return std::array<QColor, 4>{crop.pixelAtItem(shot, {1, frame.height() / 3}),
                                      crop.pixelAtItem(shot, {frame.width() / 3, frame.height() - 1}),

@@ -1,12 +1,12 @@
 #include "WidgetTestSupport.h"
 
 #include "common/FileError.h"
-#include "editor/EditorAlert.h"
-#include "editor/EditorSheetHost.h"
-#include "editor/ExportImageChoices.h"
-#include "editor/ExportOptionsDialog.h"
-#include "editor/ExportProgressSheet.h"
 #include "editor/WebsiteExportController.h"
+#include "sheets/EditorSheetHost.h"
+#include "sheets/ExportImageChoices.h"
+#include "sheets/ExportOptionsDialog.h"
+#include "sheets/ExportProgressSheet.h"
+#include "window/EditorAlert.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "../editor/WidgetTestSupport.h"
 #include "InspectorTestSupport.h"
-#include "editor/InspectorColumn.h"
+#include "WidgetTestSupport.h"
 #include "inspector/ComponentGroup.h"
 #include "inspector/ComponentKindBlock.h"
 #include "inspector/InspectorPanel.h"
+#include "window/InspectorColumn.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 #include "inspector/InspectorCard.h"
-#include "../editor/WidgetTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "inspector/InspectorCardHeader.h"
 
 #include <QLabel>

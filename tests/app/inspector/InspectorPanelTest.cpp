@@ -1,12 +1,12 @@
 #include "inspector/InspectorPanel.h"
-#include "../editor/WidgetTestSupport.h"
 #include "InspectorTestSupport.h"
-#include "editor/InspectorColumn.h"
+#include "WidgetTestSupport.h"
 #include "editor/TextFormattingTarget.h"
 #include "inspector/ColorWell.h"
 #include "inspector/InlineColorEditor.h"
 #include "inspector/InspectorCard.h"
 #include "inspector/InspectorCardHeader.h"
+#include "window/InspectorColumn.h"
 
 #include <QCheckBox>
 #include <QLabel>

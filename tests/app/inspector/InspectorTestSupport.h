@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../editor/EditorTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include <QComboBox>
 #include <QSlider>

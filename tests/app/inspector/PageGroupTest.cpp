@@ -1,10 +1,10 @@
 #include "inspector/PageGroup.h"
-#include "../editor/WidgetTestSupport.h"
 #include "InspectorTestSupport.h"
-#include "editor/InspectorColumn.h"
+#include "WidgetTestSupport.h"
 #include "inspector/InspectorMultilineEditor.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/KeyedLineEdit.h"
+#include "window/InspectorColumn.h"
 
 #include <QApplication>
 #include <QCheckBox>

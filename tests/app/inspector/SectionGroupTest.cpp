@@ -1,12 +1,12 @@
 #include "inspector/SectionGroup.h"
-#include "../editor/WidgetTestSupport.h"
 #include "InspectorTestSupport.h"
-#include "editor/InspectorColumn.h"
+#include "WidgetTestSupport.h"
 #include "inspector/ColorWell.h"
 #include "inspector/InspectorCard.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/InspectorPicker.h"
 #include "inspector/InspectorSlider.h"
+#include "window/InspectorColumn.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "inspector/SelectedTextLinkControls.h"
-#include "../editor/WidgetTestSupport.h"
 #include "InspectorTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "common/UuidText.h"
 #include "inspector/InspectorPicker.h"
 

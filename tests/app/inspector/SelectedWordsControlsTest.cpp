@@ -2,7 +2,7 @@
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
-#include "canvas/SelectionFormatting.h"
+#include "editor/SelectionFormatting.h"
 #include "inspector/ColorWell.h"
 #include "inspector/InspectorNumberField.h"
 #include "inspector/SelectedTextLinkControls.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../editor/WidgetTestSupport.h"
 #include "InspectorTestSupport.h"
-#include "editor/InspectorColumn.h"
+#include "WidgetTestSupport.h"
 #include "inspector/InspectorPanel.h"
+#include "window/InspectorColumn.h"
 
 #include <QApplication>
 #include <QSlider>

@@ -1,8 +1,8 @@
 #include "inspector/SiteIconGroup.h"
 #include "SiteGroupTestSupport.h"
-#include "editor/AssetBrowser.h"
-#include "editor/AssetThumbnail.h"
-#include "editor/EditorSheetHost.h"
+#include "sheets/AssetBrowser.h"
+#include "sheets/EditorSheetHost.h"
+#include "widgets/AssetThumbnail.h"
 
 #include <QCryptographicHash>
 #include <QFile>

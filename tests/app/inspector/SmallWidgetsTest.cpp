@@ -1,4 +1,4 @@
-#include "../editor/WidgetTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "inspector/AlignmentPicker.h"
 #include "inspector/InspectorSlider.h"
 

@@ -1,9 +1,9 @@
 // The backup manager on real widgets, over backups made on disk as a publish run makes them.
 #include "publishing/BackupManagerSheet.h"
 #include "../../kit/publish/ExampleConnection.h"
-#include "../editor/WidgetTestSupport.h"
 #include "StoredBackup.h"
 #include "WaitUntil.h"
+#include "WidgetTestSupport.h"
 #include "publish/PublishBackups.h"
 
 #include <QApplication>

@@ -1,17 +1,14 @@
 // The publish sheet on real widgets against the FTP test server.
 #include "publishing/PublishSheet.h"
-#include "../editor/EditorTestSupport.h"
-#include "../editor/WidgetTestSupport.h"
-#include "../shell/ShellTestSupport.h"
+#include "EditorTestSupport.h"
 #include "PublishingSheetServerTest.h"
 #include "QtMessageCapture.h"
+#include "ShellTestSupport.h"
 #include "StoredBackup.h"
 #include "WaitUntil.h"
+#include "WidgetTestSupport.h"
 #include "common/FileWriting.h"
 #include "document/WebsiteArchive.h"
-#include "editor/EditorSheetHost.h"
-#include "editor/EditorToolbar.h"
-#include "editor/SiteCheckView.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishHistory.h"
@@ -23,6 +20,9 @@
 #include "publishing/BackupManagerSheet.h"
 #include "publishing/PublishingSetupSheet.h"
 #include "render/SiteCheck.h"
+#include "sheets/EditorSheetHost.h"
+#include "widgets/SiteCheckView.h"
+#include "window/EditorToolbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

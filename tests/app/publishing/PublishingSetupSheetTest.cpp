@@ -1,13 +1,13 @@
 #include "publishing/PublishingSetupSheet.h"
-#include "../editor/WidgetTestSupport.h"
 #include "PublishingSheetServerTest.h"
 #include "QtMessageCapture.h"
 #include "WaitUntil.h"
-#include "editor/EditorSheetHost.h"
-#include "editor/EditorToolbar.h"
+#include "WidgetTestSupport.h"
 #include "publish/ConnectionRules.h"
 #include "publish/PublishingKeychain.h"
 #include "publish/PublishingSetupModel.h"
+#include "sheets/EditorSheetHost.h"
+#include "window/EditorToolbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

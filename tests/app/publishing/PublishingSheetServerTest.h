@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PublishServerPeer.h"
-#include "publishing/PublishingTools.h"
+#include "editor/PublishingTools.h"
 
 #include <QDir>
 

@@ -1,11 +1,11 @@
 // The setup sheet's trust question against a real sshd with a throwaway host key.
-#include "../editor/WidgetTestSupport.h"
 #include "SSHServerPeer.h"
 #include "WaitUntil.h"
-#include "editor/EditorSheetHost.h"
-#include "editor/EditorToolbar.h"
+#include "WidgetTestSupport.h"
 #include "publish/PublishingSetupModel.h"
 #include "publishing/PublishingSetupSheet.h"
+#include "sheets/EditorSheetHost.h"
+#include "window/EditorToolbar.h"
 
 #include <QComboBox>
 #include <QFile>

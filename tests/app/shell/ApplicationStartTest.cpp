@@ -1,4 +1,4 @@
-#include "shell/WindowFrameMemory.h"
+#include "window/WindowFrameMemory.h"
 
 #include <QFileInfo>
 #include <QProcess>

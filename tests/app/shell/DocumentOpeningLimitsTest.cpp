@@ -4,7 +4,7 @@
 #include "document/PackageReadLimits.h"
 #include "document/WebsiteArchive.h"
 #include "shell/DocumentController.h"
-#include "shell/DocumentWindow.h"
+#include "window/DocumentWindow.h"
 
 #include <gtest/gtest.h>
 #include <new>

@@ -1,0 +1,46 @@
+#include "document/SaveDiagnosticReport.h"
+
+#include "document/WebsiteArchive.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tovalen {
+
+namespace {
+
+QJsonObject textMap(const SaveDiagnosticHistory::Event& map)
+{
+    QJsonObject object;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
+}
+
+} // namespace
+
+QByteArray SaveDiagnosticReport::build(const Inputs& inputs)
+{
+    const FileNodePtr disk = WebsiteArchive::readTree(inputs.location);
+    QJsonArray events;
+    for (const SaveDiagnosticHistory::Event& event : inputs.events)
+        events.append(textMap(event));
+
+    // No cloud storage here: a file is never a cloud item and has no cloud versions.
+    const QJsonObject report{
+        {QStringLiteral("appBuild"), inputs.appBuild.isEmpty() ? QStringLiteral("unknown") : inputs.appBuild},
+        {QStringLiteral("system"), inputs.system},
+        {QStringLiteral("captured"), SaveDiagnosticHistory::dateText(inputs.captured)},
+        {QStringLiteral("frameworkModificationDateBeforeRead"), inputs.frameworkDate},
+        {QStringLiteral("iCloudItem"), false},
+        {QStringLiteral("unresolvedCloudVersions"), false},
+        {QStringLiteral("disk"), textMap(SaveDiagnosticHistory::summary(*disk))},
+        {QStringLiteral("events"), events},
+        {QStringLiteral("note"), note},
+    };
+    // QJsonObject keeps its keys sorted, so the text is sorted at every level.
+    return QJsonDocument(report).toJson(QJsonDocument::Indented);
+}
+
+} // namespace tovalen

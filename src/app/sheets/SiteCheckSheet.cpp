@@ -1,0 +1,30 @@
+#include "sheets/SiteCheckSheet.h"
+
+#include "editor/EditorView.h"
+#include "widgets/SiteCheckView.h"
+
+#include <QVBoxLayout>
+
+namespace tovalen {
+
+SiteCheckSheet::SiteCheckSheet(EditorView& view, QWidget* parent) : QDialog(parent), m_view(view)
+{
+    setWindowTitle(QStringLiteral("Check Website"));
+    setFixedSize(600, 480);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    m_checkView = new SiteCheckView(
+        view.site(),
+        [&view](const SiteIssue& issue) { view.openIssue(issue, EditorView::IssueSource::SiteCheck); },
+        [&view] { view.state().setShowSiteCheck(false); });
+    layout->addWidget(m_checkView);
+    connect(&view, &EditorView::websiteChanged, this, [this] { m_checkView->setSite(m_view.site()); });
+}
+
+void SiteCheckSheet::reject()
+{
+    // The presenter closes the sheet once its flag is cleared.
+    m_view.state().setShowSiteCheck(false);
+}
+
+} // namespace tovalen

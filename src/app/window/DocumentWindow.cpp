@@ -1,0 +1,253 @@
+#include "window/DocumentWindow.h"
+
+#include "common/Error.h"
+#include "desktop/ApplicationInfo.h"
+#include "document/DiskItemStatus.h"
+#include "document/DocumentDialogs.h"
+#include "document/DocumentFile.h"
+#include "document/FileAccessCompletion.h"
+#include "document/PackageType.h"
+#include "document/SaveDiagnosticsSwitch.h"
+#include "document/SiteDocument.h"
+#include "document/SiteUndoCommands.h"
+#include "document/WebsiteArchive.h"
+#include "editor/EditorDialogs.h"
+#include "editor/EditorView.h"
+#include "editor/InspectorGroupFlags.h"
+#include "window/DocumentWindowHost.h"
+#include "window/EditorContent.h"
+#include "window/EditorToolbar.h"
+#include "window/FormatCommands.h"
+#include "window/SaveDiagnosticCommands.h"
+#include "window/WindowFrameMemory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace tovalen {
+
+DocumentWindow::DocumentWindow(DocumentWindowHost& host, std::unique_ptr<SiteDocument> document,
+                               std::shared_ptr<DocumentFile> file, const QString& untitledName)
+    : m_host(host), m_document(std::move(document)), m_file(std::move(file)), m_untitledName(untitledName),
+      m_savedSite(m_document->site())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    WindowFrameMemory::attach(this);
+    m_editor = EditorView::forDocument(*m_document, m_host.inspectorGroups(), m_host.editorDialogs());
+    buildMenus();
+    buildContent();
+    connect(m_document.get(), &SiteDocument::siteChanged, this, &DocumentWindow::siteChanged);
+    siteChanged();
+}
+
+DocumentWindow::~DocumentWindow()
+{
+    // The content goes first: it shows the document's website.
+    delete takeCentralWidget();
+}
+
+QString DocumentWindow::displayName() const
+{
+    const std::optional<QString> location = m_file->fileLocation();
+    return location ? QFileInfo(*location).completeBaseName() : m_untitledName;
+}
+
+void DocumentWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* newDocument = file->addAction(QStringLiteral("New"));
+    newDocument->setShortcut(QKeySequence::New);
+    connect(newDocument, &QAction::triggered, this, [this] { m_host.openNewDocument(); });
+    QAction* open = file->addAction(QStringLiteral("Open…"));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] { m_host.openDocumentWithPanel(this); });
+    file->addSeparator();
+    QAction* close = file->addAction(QStringLiteral("Close"));
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    QAction* save = file->addAction(QStringLiteral("Save"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this] { this->save(); });
+    QAction* saveAs = file->addAction(QStringLiteral("Save As…"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAs, &QAction::triggered, this, [this] { this->saveAs(); });
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+
+    m_undo = new SiteUndoCommands(menuBar()->addMenu(QStringLiteral("&Edit")), *m_document);
+    new FormatCommands(menuBar()->addMenu(QStringLiteral("F&ormat")), *m_editor);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    m_diagnostics = new SaveDiagnosticCommands(help, this, *m_document, m_file, m_host.dialogs(),
+                                               m_host.diagnosticsSwitch());
+}
+
+void DocumentWindow::buildContent()
+{
+    m_content = new EditorContent(*m_editor);
+    setCentralWidget(m_content);
+    addToolBar(new EditorToolbar(*m_editor));
+}
+
+QAction* DocumentWindow::undoAction() const
+{
+    return m_undo->undoAction();
+}
+
+QAction* DocumentWindow::redoAction() const
+{
+    return m_undo->redoAction();
+}
+
+void DocumentWindow::siteChanged()
+{
+    updateEditedState();
+}
+
+void DocumentWindow::updateEditedState()
+{
+    const bool edited = m_document->site() != m_savedSite;
+    m_file->setHasUnsavedChanges(edited);
+    updateTitle();
+    setWindowModified(edited);
+}
+
+void DocumentWindow::updateTitle()
+{
+    const std::optional<QString> location = m_file->fileLocation();
+    setWindowFilePath(location.value_or(QString()));
+    setWindowTitle(displayName() + QStringLiteral("[*]"));
+}
+
+void DocumentWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Attaching the same document again does nothing.
+    m_document->saveReconciler().attach(m_file);
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* event)
+{
+    const auto accept = [this, event] {
+        m_document->saveReconciler().stop();
+        // The window's services end only once the close is certain.
+        m_editor->stopServices();
+        event->accept();
+    };
+    if (m_closeApproved || !m_file->hasUnsavedChanges()) {
+        accept();
+        return;
+    }
+    switch (m_host.dialogs().askToSaveChanges(this, displayName())) {
+    case DocumentDialogs::UnsavedChangesAnswer::Cancel:
+        event->ignore();
+        return;
+    case DocumentDialogs::UnsavedChangesAnswer::DontSave:
+        accept();
+        return;
+    case DocumentDialogs::UnsavedChangesAnswer::Save:
+        break;
+    }
+    // A save that has to wait for a check of the file finishes later and closes then.
+    struct Outcome
+    {
+        bool returned = false;
+        std::optional<bool> saved;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    save([self = QPointer(this), outcome](bool saved) {
+        if (!outcome->returned) {
+            outcome->saved = saved;
+        } else if (saved && self) {
+            self->m_closeApproved = true;
+            self->close();
+        }
+    });
+    outcome->returned = true;
+    if (outcome->saved.value_or(false))
+        accept();
+    else
+        event->ignore();
+}
+
+QString DocumentWindow::proposedPackageName() const
+{
+    const std::optional<QString> location = m_file->fileLocation();
+    if (!location)
+        return WebsiteArchive::packageName;
+    return QFileInfo(*location).completeBaseName() + u'.' + PackageType::extension;
+}
+
+void DocumentWindow::save(Done done)
+{
+    const std::optional<QString> location = m_file->fileLocation();
+    // An older single-file document is saved as a package, somewhere new.
+    if (!location || !m_file->tree() || !m_file->tree()->isFolder()) {
+        saveAs(std::move(done));
+        return;
+    }
+    writeTo(*location, true, std::move(done));
+}
+
+void DocumentWindow::saveAs(Done done)
+{
+    std::optional<QString> path = m_host.dialogs().chooseSaveLocation(this, proposedPackageName());
+    if (!path || path->isEmpty()) {
+        if (done)
+            done(false);
+        return;
+    }
+    if (!path->endsWith(u'.' + PackageType::extension))
+        *path += u'.' + PackageType::extension;
+    writeTo(QFileInfo(*path).absoluteFilePath(), false, std::move(done));
+}
+
+void DocumentWindow::writeTo(const QString& path, bool checkOutsideChange, Done done)
+{
+    m_file->performFileAccess([self = QPointer(this), path, checkOutsideChange,
+                               done = std::move(done)](ReconciledDocument::Completion finished) {
+        FileAccessCompletion completion(std::move(finished));
+        if (!self)
+            return;
+        const bool saved = self->writeNow(path, checkOutsideChange);
+        // The next access may start before `done`, which can close the window.
+        completion.complete();
+        if (done)
+            done(saved);
+    });
+}
+
+bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
+{
+    try {
+        if (checkOutsideChange) {
+            const std::optional<DiskItemStatus> disk = DiskItemStatus::ifExists(path);
+            if (disk && disk->modificationDate() != m_file->fileModificationDate() &&
+                !m_host.dialogs().askToSaveOverOutsideChange(this, displayName()))
+                return false;
+        }
+        const Website snapshot = m_document->snapshot();
+        FileNodePtr tree = m_document->fileWrapper(snapshot, m_file->tree());
+        tree->write(path);
+        m_file->setTree(std::move(tree));
+        m_file->setFileLocation(path);
+        m_file->setFileModificationDate(DiskItemStatus::of(path).modificationDate());
+        m_savedSite = snapshot;
+        updateEditedState();
+        return true;
+    } catch (const Error& error) {
+        m_host.dialogs().showFailure(
+            this, applicationDisplayName(),
+            QStringLiteral("The document “%1” could not be saved.").arg(displayName()), error.text());
+        return false;
+    }
+}
+
+} // namespace tovalen

@@ -1,0 +1,138 @@
+#include "window/EditorContent.h"
+
+#include "editor/EditorView.h"
+#include "inspector/InspectorPanel.h"
+#include "publishing/PublishSheet.h"
+#include "publishing/PublishingSetupSheet.h"
+#include "sheets/EditorSheetHost.h"
+#include "sheets/ExportProgressSheet.h"
+#include "sheets/LibraryAndCheckSheets.h"
+#include "sheets/NameEntrySheet.h"
+#include "window/CanvasColumn.h"
+#include "window/EditorAlert.h"
+#include "window/InspectorColumn.h"
+#include "window/PageCanvasColumn.h"
+#include "window/SiteNavigator.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QSplitter>
+
+namespace tovalen {
+
+namespace {
+
+// Column widths in logical pixels: minimum, starting width and maximum.
+constexpr int navigatorMinimum = 190;
+constexpr int navigatorStart = 220;
+constexpr int navigatorMaximum = 300;
+constexpr int canvasMinimum = 480;
+constexpr int inspectorMinimum = 250;
+constexpr int inspectorStart = 280;
+constexpr int inspectorMaximum = 340;
+
+} // namespace
+
+EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* parent)
+    : QWidget(parent), m_view(view)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    layout->addWidget(m_splitter);
+
+    m_navigator = new SiteNavigator(view);
+    m_navigator->setMinimumWidth(navigatorMinimum);
+    m_navigator->setMaximumWidth(navigatorMaximum);
+    m_canvas = makeCanvas ? makeCanvas(view) : new PageCanvasColumn(view);
+    m_canvas->setMinimumWidth(canvasMinimum);
+    m_inspector = new InspectorColumn([this] {
+        // An inspector field that has the focus is left alone.
+        if (!m_canvas->textFormattingTarget())
+            return;
+        m_canvas->resignTextEditing();
+        m_view.endEditing();
+    });
+    m_inspector->setInspector(new InspectorPanel(view));
+    m_inspector->setMinimumWidth(inspectorMinimum);
+    m_inspector->setMaximumWidth(inspectorMaximum);
+    m_splitter->addWidget(m_navigator);
+    m_splitter->addWidget(m_canvas);
+    m_splitter->addWidget(m_inspector);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    m_splitter->setSizes({navigatorStart, 10000, inspectorStart});
+
+    m_alert = new EditorAlert(view.state(), this);
+    m_sheets = new EditorSheetHost(this);
+    connect(&view.state(), &EditorState::changed, m_sheets, [this](EditorState::Field field) {
+        m_sheets->update();
+        if (field == EditorState::Field::ShowIssueBorders)
+            updateIssueBorders();
+    });
+    connect(&view.exporter(), &WebsiteExportController::changed, m_sheets, &EditorSheetHost::update);
+    addOwnSheets();
+    connect(&view, &EditorView::websiteChanged, this, &EditorContent::updateIssueBorders);
+    view.setDialogParent(this);
+    view.setFindFormattingTarget([content = QPointer(this)]() -> TextFormattingTarget* {
+        return content ? content->m_canvas->textFormattingTarget() : nullptr;
+    });
+}
+
+void EditorContent::addOwnSheets()
+{
+    EditorView& view = m_view;
+    m_sheets->addSheet([&view] { return view.exporter().isRunning(); },
+                       [&view](QWidget* window) { return new ExportProgressSheet(view.exporter(), window); });
+    for (const EditorNameAction action : {EditorNameAction::Site, EditorNameAction::Page}) {
+        m_sheets->addSheet([&view, action] { return view.state().naming() == action; },
+                           [&view, action](QWidget* window) { return makeNameSheet(view, action, window); });
+    }
+    m_sheets->addSheet([&view] { return view.state().showPublishing(); },
+                       [&view](QWidget* window) {
+                           return new PublishingSetupSheet(
+                               view.connectionForSetup(),
+                               [&view](const PublishingConnection& connection) {
+                                   view.savePublishingConnection(connection);
+                               },
+                               [&view] { view.closePublishing(); }, view.publishingTools(), window);
+                       });
+    view.setFeatureAvailable(EditorFeature::PublishingSetup, true);
+    m_sheets->addSheet([&view] { return view.state().showPublishReview(); },
+                       [&view](QWidget* window) {
+                           return new PublishSheet(
+                               view.site(),
+                               [&view](const SiteIssue& issue) {
+                                   view.openIssue(issue, EditorView::IssueSource::PublishSheet);
+                               },
+                               [&view] { view.state().setShowPublishReview(false); }, view.publishingTools(),
+                               window);
+                       });
+    view.setFeatureAvailable(EditorFeature::PublishReview, true);
+    addLibraryAndCheckSheets(view, *m_sheets);
+}
+
+QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)
+{
+    const bool site = action == EditorNameAction::Site;
+    return new NameEntrySheet(
+        site ? QStringLiteral("Rename Website") : QStringLiteral("Add Page"),
+        site ? view.site().title : QString(), site ? QStringLiteral("Save") : QStringLiteral("Add Page"),
+        [&view, action](const QString& name) { view.saveName(action, name); },
+        [&view] { view.cancelNaming(); }, window);
+}
+
+void EditorContent::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_view.contentShown();
+}
+
+void EditorContent::updateIssueBorders()
+{
+    m_canvas->setIssueComponentIDs(m_view.issueComponentIDs());
+}
+
+} // namespace tovalen

@@ -1,0 +1,283 @@
+#include "WidgetTestSupport.h"
+
+#include "render/SiteCheck.h"
+#include "sheets/EditorSheetHost.h"
+#include "sheets/SiteCheckSheet.h"
+#include "widgets/SiteCheckView.h"
+#include "window/EditorToolbar.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tovalen::test {
+namespace {
+
+QPushButton* rowButton(QWidget* row)
+{
+    return row->findChild<QPushButton*>();
+}
+
+QLabel* rowTitle(QWidget* row)
+{
+    return row->findChildren<QLabel*>().value(0);
+}
+
+QLabel* rowMessage(QWidget* row)
+{
+    return row->findChildren<QLabel*>().value(1);
+}
+
+TEST(SiteCheckViewRows, WebsiteWithoutIssuesShowsTheEmptyState)
+{
+    Website site;
+    site.pages.clear();
+    int opened = 0;
+    SiteCheckView view(site, [&opened](const SiteIssue&) { ++opened; }, {});
+    view.resize(560, 420);
+    view.show();
+    EXPECT_TRUE(view.emptyState()->isVisible());
+    EXPECT_FALSE(view.countLabel()->isVisible());
+    EXPECT_FALSE(view.list()->isVisible());
+    EXPECT_TRUE(view.rows().isEmpty());
+}
+
+TEST(SiteCheckViewRows, OneRowPerIssueWithItsPageTitleMessageAndButton)
+{
+    const SampleEditorSite sample;
+    const QList<SiteIssue> expected = reviewIssues(sample.site);
+    ASSERT_GT(expected.size(), 3);
+    QList<SiteIssue> opened;
+    int closed = 0;
+    SiteCheckView view(
+        sample.site, [&opened](const SiteIssue& issue) { opened.append(issue); }, [&closed] { ++closed; });
+    view.resize(560, 420);
+    view.show();
+    EXPECT_FALSE(view.emptyState()->isVisible());
+    EXPECT_EQ(view.countLabel()->text(),
+              QString::number(expected.size()) + QStringLiteral(" items to review"));
+    ASSERT_EQ(view.rows().size(), expected.size());
+    bool sawPage = false;
+    bool sawItem = false;
+    for (qsizetype index = 0; index < expected.size(); ++index) {
+        const SiteIssue& issue = expected[index];
+        QWidget* row = view.rows()[index];
+        const auto page =
+            std::find_if(sample.site.pages.cbegin(), sample.site.pages.cend(),
+                         [&issue](const Page& candidate) { return candidate.id == issue.pageID; });
+        ASSERT_NE(page, sample.site.pages.cend());
+        EXPECT_EQ(rowTitle(row)->text(), page->title);
+        EXPECT_EQ(rowMessage(row)->text(), issue.message);
+        EXPECT_TRUE(rowMessage(row)->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_EQ(rowButton(row)->text(), issue.componentID ? "Show Item" : "Show Page");
+        sawPage = sawPage || !issue.componentID;
+        sawItem = sawItem || issue.componentID;
+    }
+    EXPECT_TRUE(sawPage && sawItem);
+    // The buttons hand over the issue of their own row, whatever order they are clicked in.
+    QTest::mouseClick(rowButton(view.rows()[2]), Qt::LeftButton);
+    QTest::mouseClick(rowButton(view.rows()[0]), Qt::LeftButton);
+    EXPECT_EQ(opened, QList<SiteIssue>({expected[2], expected[0]}));
+    QTest::mouseClick(view.doneButton(), Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+}
+
+// Many pages, each with two page-level findings and a button without destination.
+Website siteWithManyIssues(int pages)
+{
+    Website site;
+    site.pages.clear();
+    for (int index = 0; index < pages; ++index) {
+        Page page(QStringLiteral("Page %1").arg(index));
+        Section section;
+        section.components = {Component(ComponentKind::Button)};
+        page.sections = {section};
+        site.pages.append(page);
+    }
+    return site;
+}
+
+TEST(SiteCheckViewRows, RowsAreMadeAsTheyScrollIntoView)
+{
+    const Website site = siteWithManyIssues(200);
+    SiteCheckView view(site, {}, {});
+    view.resize(560, 420);
+    view.show();
+    const qsizetype total = view.issues().size();
+    ASSERT_GT(total, 4 * SiteCheckView::rowBatch);
+    EXPECT_LT(view.rows().size(), total);
+    QScrollBar* bar = view.list()->verticalScrollBar();
+    for (int step = 0; step < 1000 && view.rows().size() < total; ++step) {
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum());
+    }
+    ASSERT_EQ(view.rows().size(), total);
+    EXPECT_EQ(rowMessage(view.rows().last())->text(), view.issues().last().message);
+}
+
+TEST(SiteCheckViewRows, ChangedWebsiteIsCheckedAgain)
+{
+    SampleEditorSite sample;
+    SiteCheckView view(sample.site, {}, {});
+    const qsizetype before = view.issues().size();
+    QWidget* firstRow = view.rows().value(0);
+    view.setSite(sample.site);
+    EXPECT_EQ(view.rows().value(0), firstRow);
+    sample.site.pages.removeLast();
+    view.setSite(sample.site);
+    EXPECT_LT(view.issues().size(), before);
+    EXPECT_EQ(view.issues(), reviewIssues(sample.site));
+}
+
+// The sheet in a real window, opened by the toolbar's command.
+class SiteCheckSheetInWindow : public testing::Test
+{
+protected:
+    QtWarningGuard warnings;
+    SampleEditorSite sample;
+    EditorWindowHarness harness{sample.site};
+    EditorToolbar toolbar{*harness.view};
+
+    void SetUp() override { clearInspectorSettings(); }
+    ~SiteCheckSheetInWindow() override { harness.view->stopServices(); }
+
+    SiteCheckSheet* openSheet()
+    {
+        EXPECT_TRUE(toolbar.checkWebsiteAction()->isEnabled());
+        toolbar.checkWebsiteAction()->trigger();
+        const QList<QDialog*> open = harness.content->sheets()->openSheets();
+        return open.size() == 1 ? qobject_cast<SiteCheckSheet*>(open.first()) : nullptr;
+    }
+
+    // Clicks the row of the first issue that `matches`.
+    void clickIssue(SiteCheckSheet& sheet, const std::function<bool(const SiteIssue&)>& matches)
+    {
+        SiteCheckView& view = *sheet.checkView();
+        for (qsizetype index = 0; index < view.rows().size(); ++index) {
+            if (matches(view.issues()[index])) {
+                QTest::mouseClick(rowButton(view.rows()[index]), Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no such issue";
+    }
+
+    bool sheetOpen() { return !harness.content->sheets()->openSheets().isEmpty(); }
+};
+
+TEST_F(SiteCheckSheetInWindow, OpensAtItsSizeAndEscapeClosesWithoutSelecting)
+{
+    harness.state().setPageID(sample.home);
+    SiteCheckSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(harness.state().showIssueBorders());
+    EXPECT_EQ(sheet->size(), QSize(600, 480));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(harness.state().showSiteCheck());
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_EQ(harness.state().pageID(), sample.home);
+    EXPECT_FALSE(harness.state().componentID());
+}
+
+TEST_F(SiteCheckSheetInWindow, PageIssueSelectsItsPageAndOpensThePageGroup)
+{
+    harness.state().setPageID(sample.home);
+    harness.state().setSectionID(sample.homeFirstSection);
+    harness.groups.setValue(InspectorGroupFlags::Flag::PageInspectorExpanded, false);
+    SiteCheckSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    clickIssue(*sheet,
+               [this](const SiteIssue& issue) { return issue.pageID == sample.about && !issue.componentID; });
+    EXPECT_EQ(harness.state().pageID(), sample.about);
+    EXPECT_FALSE(harness.state().sectionID());
+    EXPECT_FALSE(harness.state().componentID());
+    EXPECT_TRUE(harness.groups.value(InspectorGroupFlags::Flag::PageInspectorExpanded));
+    EXPECT_FALSE(harness.state().showSiteCheck());
+    EXPECT_FALSE(sheetOpen());
+    // Another window's flags read the same stored value.
+    InspectorGroupFlags otherWindow;
+    EXPECT_TRUE(otherWindow.value(InspectorGroupFlags::Flag::PageInspectorExpanded));
+}
+
+struct OpeningCase
+{
+    const char* title;
+    bool startOnIssuePage;
+    bool startInPreview;
+};
+
+class OpeningAnItem : public SiteCheckSheetInWindow, public testing::WithParamInterface<OpeningCase>
+{};
+
+TEST_P(OpeningAnItem, SelectsTheComponentLeavesPreviewAndScrollsAfterwards)
+{
+    const OpeningCase& opening = GetParam();
+    harness.state().setPageID(opening.startOnIssuePage ? sample.home : sample.contact);
+    harness.state().setPreview(opening.startInPreview);
+    harness.groups.setValue(InspectorGroupFlags::Flag::SectionInspectorExpanded, false);
+    harness.groups.setValue(InspectorGroupFlags::Flag::ComponentInspectorExpanded, false);
+    SiteCheckSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QList<EditorState::Field> fields;
+    QObject::connect(&harness.state(), &EditorState::changed, harness.content.get(),
+                     [&fields](EditorState::Field field) { fields.append(field); });
+    const QUuid tokenBefore = harness.state().issueScrollToken();
+
+    clickIssue(*sheet, [this](const SiteIssue& issue) { return issue.componentID == sample.button; });
+
+    EXPECT_EQ(harness.state().pageID(), sample.home);
+    EXPECT_EQ(harness.state().sectionID(), sample.homeSecondSection);
+    EXPECT_EQ(harness.state().componentID(), sample.button);
+    EXPECT_FALSE(harness.state().pendingIssue());
+    EXPECT_FALSE(harness.state().preview());
+    EXPECT_TRUE(harness.groups.value(InspectorGroupFlags::Flag::SectionInspectorExpanded));
+    EXPECT_TRUE(harness.groups.value(InspectorGroupFlags::Flag::ComponentInspectorExpanded));
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_EQ(harness.state().issueScrollToken(), tokenBefore);
+    QTRY_VERIFY(harness.state().issueScrollToken() != tokenBefore);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fields.count(EditorState::Field::IssueScrollToken), 1);
+    EXPECT_GT(fields.lastIndexOf(EditorState::Field::IssueScrollToken),
+              fields.lastIndexOf(EditorState::Field::ComponentID));
+    EXPECT_EQ(fields.last(), EditorState::Field::IssueScrollToken);
+}
+
+const OpeningCase openingCases[] = {
+    {"OnTheSelectedPage", true, false},
+    {"OnAnotherPageThroughThePageChange", false, false},
+    {"FromPreviewMode", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpeningAnItem, testing::ValuesIn(openingCases),
+                         [](const testing::TestParamInfo<OpeningCase>& info) { return info.param.title; });
+
+TEST(IssueTableCell, ACellIssueSelectsTheCellAndACellLessOneKeepsIt)
+{
+    const SampleEditorSite sample;
+    EditorHarness harness(sample.site);
+    harness.state().setPageID(sample.about);
+    SiteIssue cell{
+        QStringLiteral("cell"), sample.about, sample.aboutSection, sample.table, QStringLiteral("m"), 1, 2};
+    harness.view->openIssue(cell, EditorView::IssueSource::SiteCheck);
+    EXPECT_EQ(harness.state().tableRow(), 1);
+    EXPECT_EQ(harness.state().tableColumn(), 2);
+    for (const auto& [row, column] :
+         {std::pair<std::optional<qint64>, std::optional<qint64>>{std::nullopt, std::nullopt},
+          {0, std::nullopt},
+          {std::nullopt, 0}}) {
+        SiteIssue cellLess = cell;
+        cellLess.tableRow = row;
+        cellLess.tableColumn = column;
+        harness.view->openIssue(cellLess, EditorView::IssueSource::SiteCheck);
+        EXPECT_EQ(harness.state().tableRow(), 1);
+        EXPECT_EQ(harness.state().tableColumn(), 2);
+    }
+}
+
+} // namespace
+} // namespace tovalen::test

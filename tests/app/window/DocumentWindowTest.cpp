@@ -1,0 +1,315 @@
+#include "ShellTestSupport.h"
+
+#include "canvas/CanvasView.h"
+#include "document/DocumentFile.h"
+#include "document/WebsiteArchive.h"
+#include "preview/SourcePane.h"
+#include "preview/WebPreview.h"
+#include "shell/DocumentController.h"
+#include "window/DocumentWindow.h"
+#include "window/EditorContent.h"
+#include "window/PageCanvasColumn.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+using namespace tovalen;
+using namespace tovalen::test;
+
+namespace {
+
+class DocumentWindowTest : public ::testing::Test
+{
+protected:
+    DocumentWindowTest()
+    {
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        controller = std::make_unique<DocumentController>(std::move(fake), idleTimers());
+    }
+
+    static Website readPackage(const QString& path)
+    {
+        return WebsiteArchive::read(*WebsiteArchive::readTree(path));
+    }
+
+    // Closes the window and lets its deferred deletion happen.
+    static bool closeAndWait(DocumentWindow* window)
+    {
+        QPointer<DocumentWindow> guard(window);
+        const bool closed = window->close();
+        return QTest::qWaitFor([&] { return guard.isNull(); }, 2000) && closed;
+    }
+
+    QTemporaryDir folder;
+    FakeDialogs* dialogs = nullptr;
+    std::unique_ptr<DocumentController> controller;
+};
+
+} // namespace
+
+TEST_F(DocumentWindowTest, NewShowsAnUntitledWebsiteWithOnePageHome)
+{
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const Website& site = window->siteDocument().site();
+    ASSERT_EQ(site.pages.size(), 1);
+    EXPECT_EQ(site.pages.first().title, "Home");
+    EXPECT_EQ(window->windowTitle(), "Untitled[*]");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->minimumSize(), QSize(1080, 680));
+    const auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->sourcePane()->fileLabel(), "Read-only · index.html");
+    EXPECT_EQ(canvas->titleLabel()->text(), "Home");
+    // The page is drawn on the canvas; the browser view loads only in preview mode.
+    EXPECT_EQ(canvas->preview()->loadCount(), 0);
+
+    EXPECT_EQ(controller->newDocument()->windowTitle(), "Untitled 2[*]");
+    EXPECT_EQ(controller->windows().size(), 2);
+}
+
+TEST_F(DocumentWindowTest, SaveAsWritesANewPackageThatOpenRoundTrips)
+{
+    DocumentWindow* window = controller->newDocument();
+    window->siteDocument().edit(sampleSite());
+    EXPECT_TRUE(window->isWindowModified());
+
+    // A new document asks where; the extension is added when missing.
+    dialogs->saveChoice = folder.filePath("My Site");
+    bool saved = false;
+    window->save([&](bool ok) { saved = ok; });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(dialogs->saveProposals, QStringList{"Website.tovalen"});
+    const QString path = folder.filePath("My Site.tovalen");
+    EXPECT_EQ(window->documentFile()->fileLocation(), path);
+    EXPECT_EQ(window->windowTitle(), "My Site[*]");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(readPackage(path), window->siteDocument().site());
+    EXPECT_EQ(QDir(path + "/assets").entryList(QDir::Files).size(), 1);
+
+    // Save writes to the same package without asking.
+    window->siteDocument().edit(withTitle(window->siteDocument().site(), "Second title"));
+    window->save([&](bool ok) { saved = ok; });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(dialogs->saveProposals.size(), 1);
+    EXPECT_EQ(readPackage(path).title, "Second title");
+
+    // Save As moves the document to a new package and leaves the old one as it was.
+    dialogs->saveChoice = folder.filePath("Copy.tovalen");
+    window->siteDocument().edit(withTitle(window->siteDocument().site(), "Copied"));
+    window->saveAs([&](bool ok) { saved = ok; });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(dialogs->saveProposals.last(), "My Site.tovalen");
+    EXPECT_EQ(readPackage(folder.filePath("Copy.tovalen")).title, "Copied");
+    EXPECT_EQ(readPackage(path).title, "Second title");
+    EXPECT_EQ(window->windowTitle(), "Copy[*]");
+    const Website expected = window->siteDocument().site();
+    ASSERT_TRUE(closeAndWait(window));
+
+    DocumentWindow* reopened = controller->openDocument(folder.filePath("Copy.tovalen"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->siteDocument().site(), expected);
+    EXPECT_FALSE(reopened->isWindowModified());
+    EXPECT_EQ(controller->openDocument(folder.filePath("Copy.tovalen")), reopened)
+        << "one window per document";
+    EXPECT_TRUE(dialogs->failures.isEmpty());
+}
+
+TEST_F(DocumentWindowTest, LaunchOpensTheNamedPackagesOrANewDocument)
+{
+    const QString path = folder.filePath("Site.tovalen");
+    writePackage(sampleSite(), path);
+    controller->openAtLaunch({path, path});
+    ASSERT_EQ(controller->windows().size(), 1);
+    EXPECT_EQ(controller->windows().first()->documentFile()->fileLocation(), path);
+    EXPECT_EQ(controller->windows().first()->windowTitle(), "Site[*]");
+
+    DocumentController fresh(std::make_unique<FakeDialogs>(), idleTimers());
+    fresh.openAtLaunch({});
+    ASSERT_EQ(fresh.windows().size(), 1);
+    EXPECT_EQ(fresh.windows().first()->documentFile()->fileLocation(), std::nullopt);
+}
+
+TEST_F(DocumentWindowTest, CancelledSavePanelWritesNothing)
+{
+    DocumentWindow* window = controller->newDocument();
+    window->siteDocument().edit(withTitle(window->siteDocument().site(), "Unsaved"));
+    std::optional<bool> saved;
+    window->save([&](bool ok) { saved = ok; });
+    EXPECT_EQ(saved, false);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(DocumentWindowTest, OpeningSomethingThatIsNoDocumentIsReported)
+{
+    QDir(folder.path()).mkdir("plain");
+    QDir(folder.path()).mkdir("exported");
+    QFile index(folder.filePath("exported/index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    QFile broken(folder.filePath("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{ not json");
+    broken.close();
+
+    const struct
+    {
+        const char* path;
+        QString text;
+    } cases[] = {
+        {"plain", "This folder is not a Quenbry Studio project."},
+        {"exported", "This folder is an exported website, not a Quenbry Studio project."},
+        {"broken.json", "The document “broken.json” could not be opened."},
+        {"missing.tovalen", "The document “missing.tovalen” could not be opened."},
+    };
+    for (const auto& c : cases) {
+        dialogs->failures.clear();
+        EXPECT_EQ(controller->openDocument(folder.filePath(c.path)), nullptr) << c.path;
+        ASSERT_EQ(dialogs->failures.size(), 1) << c.path;
+        EXPECT_EQ(dialogs->failures.first().text, c.text);
+    }
+    EXPECT_TRUE(controller->windows().isEmpty());
+}
+
+TEST_F(DocumentWindowTest, ClosingAChangedDocumentAsksFirst)
+{
+    const QString path = folder.filePath("Site.tovalen");
+    writePackage(sampleSite(), path);
+    const struct
+    {
+        const char* name;
+        bool changed;
+        DocumentDialogs::UnsavedChangesAnswer answer;
+        bool asked;
+        bool closes;
+        QString titleOnDisk;
+    } cases[] = {
+        {"unchanged closes at once", false, DocumentDialogs::UnsavedChangesAnswer::Cancel, false, true,
+         "Sample"},
+        {"cancel keeps the window", true, DocumentDialogs::UnsavedChangesAnswer::Cancel, true, false,
+         "Sample"},
+        {"don't save drops the change", true, DocumentDialogs::UnsavedChangesAnswer::DontSave, true, true,
+         "Sample"},
+        {"save writes, then closes", true, DocumentDialogs::UnsavedChangesAnswer::Save, true, true,
+         "Changed"},
+    };
+    for (const auto& c : cases) {
+        writePackage(sampleSite(), path);
+        DocumentWindow* window = controller->openDocument(path);
+        ASSERT_NE(window, nullptr);
+        if (c.changed)
+            window->siteDocument().edit(withTitle(window->siteDocument().site(), "Changed"));
+        dialogs->unsavedQuestions.clear();
+        dialogs->unsavedAnswer = c.answer;
+        QPointer<DocumentWindow> guard(window);
+        EXPECT_EQ(closeAndWait(window), c.closes) << c.name;
+        EXPECT_EQ(dialogs->unsavedQuestions, c.asked ? QStringList{"Site"} : QStringList{}) << c.name;
+        EXPECT_EQ(readPackage(path).title, c.titleOnDisk) << c.name;
+        if (guard) {
+            window->siteDocument().edit(withTitle(window->siteDocument().site(), "Sample"));
+            EXPECT_FALSE(window->isWindowModified()) << "back to the saved value";
+            EXPECT_TRUE(closeAndWait(window));
+        }
+    }
+}
+
+TEST_F(DocumentWindowTest, SavingOverAFileChangedOutsideAsksFirst)
+{
+    const QString path = folder.filePath("Site.tovalen");
+    writePackage(sampleSite(), path);
+    DocumentWindow* window = controller->openDocument(path);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(setModificationDate(path, QDateTime::currentDateTimeUtc().addSecs(-7200)));
+    window->siteDocument().edit(withTitle(window->siteDocument().site(), "Mine"));
+
+    for (const bool saveAnyway : {false, true}) {
+        dialogs->saveOverOutsideChange = saveAnyway;
+        std::optional<bool> saved;
+        window->save([&](bool ok) { saved = ok; });
+        EXPECT_EQ(saved, saveAnyway);
+        EXPECT_EQ(readPackage(path).title, saveAnyway ? "Mine" : "Sample");
+    }
+    EXPECT_EQ(dialogs->outsideChangeQuestions, 2);
+}
+
+TEST_F(DocumentWindowTest, OneEditEnablesUndoAndTheMenusFollowTheHistory)
+{
+    DocumentWindow* window = controller->newDocument();
+    EXPECT_FALSE(window->undoAction()->isEnabled());
+    EXPECT_FALSE(window->redoAction()->isEnabled());
+    EXPECT_EQ(window->undoAction()->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(window->redoAction()->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+
+    window->siteDocument().edit(withTitle(window->siteDocument().site(), "Edited"));
+    EXPECT_TRUE(window->undoAction()->isEnabled());
+    EXPECT_FALSE(window->redoAction()->isEnabled());
+
+    window->undoAction()->trigger();
+    EXPECT_EQ(window->siteDocument().site().title, Website().title);
+    EXPECT_FALSE(window->undoAction()->isEnabled());
+    EXPECT_TRUE(window->redoAction()->isEnabled());
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(DocumentWindowTest, UndoKeysReachTheDocumentWhileATextFieldHasFocus)
+{
+    DocumentWindow* window = controller->newDocument();
+    auto* field = new QLineEdit(window);
+    window->statusBar()->addWidget(field);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+
+    QTest::keyClicks(field, "typed");
+    const QString original = window->siteDocument().site().title;
+    window->siteDocument().edit(withTitle(window->siteDocument().site(), "Edited"));
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->siteDocument().site().title, original);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->siteDocument().site().title, "Edited");
+
+    // With nothing left to undo the keys still never reach the field's own undo.
+    window->undoAction()->trigger();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "typed");
+    EXPECT_EQ(window->siteDocument().site().title, original);
+
+    // Outside document windows text fields keep their keys.
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    QTest::keyClicks(&elsewhere, "abc");
+    QTest::keyClick(&elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(elsewhere.text(), "");
+}
+
+TEST_F(DocumentWindowTest, ScreenshotOfADocumentWindow)
+{
+    DocumentWindow* window = controller->newDocument();
+    const auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    window->siteDocument().edit(sampleSite());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPixmap shot = window->grab();
+    EXPECT_EQ(shot.size(), window->size());
+    EXPECT_GE(shot.width(), 1080);
+    EXPECT_GT(canvas->canvas()->width(), window->width() / 3) << "the page between the two side columns";
+    EXPECT_FALSE(canvas->sourcePane()->isVisible()) << "the code pane waits until asked for";
+    // Saved for review only when asked; nothing goes into the repository.
+    const QString target = qEnvironmentVariable("TOVALEN_SCREENSHOT");
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(window->grab().save(target));
+    }
+}

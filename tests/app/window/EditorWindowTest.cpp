@@ -1,0 +1,377 @@
+#include "WidgetTestSupport.h"
+
+#include "ShellTestSupport.h"
+#include "editor/TextFormattingTarget.h"
+#include "preview/SourcePane.h"
+#include "preview/WebPreview.h"
+#include "sheets/EditorSheetHost.h"
+#include "shell/DocumentController.h"
+#include "window/DocumentWindow.h"
+#include "window/EditorAlert.h"
+#include "window/EditorToolbar.h"
+#include "window/InspectorColumn.h"
+#include "window/PageCanvasColumn.h"
+#include "window/PageListModel.h"
+#include "window/PageListView.h"
+#include "window/SiteNavigator.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace tovalen {
+namespace {
+
+using test::EditorWindowHarness;
+using test::SampleEditorSite;
+
+TEST(EditorAlertTest, ShowsTheMessageUntilOkAndANewMessageReplacesIt)
+{
+    const test::QtWarningGuard warnings;
+    EditorWindowHarness harness;
+    harness.state().setMessage(QStringLiteral("First"));
+    QPointer<QMessageBox> box = harness.content->alert()->box();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowTitle(), "Quenbry Studio");
+    EXPECT_EQ(box->text(), "First");
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().first()->text(), "OK");
+
+    harness.state().setMessage(QStringLiteral("Second"));
+    EXPECT_EQ(harness.content->alert()->box(), box.data());
+    EXPECT_EQ(box->text(), "Second");
+
+    box->buttons().first()->click();
+    EXPECT_FALSE(harness.state().message());
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.isNull(); }, 2000));
+
+    // Esc dismisses it the same way.
+    harness.state().setMessage(QStringLiteral("Third"));
+    QTest::keyClick(harness.content->alert()->box(), Qt::Key_Escape);
+    EXPECT_FALSE(harness.state().message());
+}
+
+TEST(EditorSheetHostTest, ASheetIsOpenExactlyWhileItsConditionHolds)
+{
+    const test::QtWarningGuard warnings;
+    EditorWindowHarness harness;
+    int made = 0;
+    // A condition of the test's own, since the window's flags have sheets of their own.
+    bool presented = false;
+    harness.content->sheets()->addSheet([&presented] { return presented; },
+                                        [&made](QWidget* window) {
+                                            ++made;
+                                            return new QDialog(window);
+                                        });
+    EXPECT_TRUE(harness.content->sheets()->openSheets().isEmpty());
+    presented = true;
+    harness.content->sheets()->update();
+    ASSERT_EQ(harness.content->sheets()->openSheets().size(), 1);
+    QPointer<QDialog> sheet = harness.content->sheets()->openSheets().first();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    harness.state().setShowIssueBorders(true);
+    EXPECT_EQ(made, 1) << "an open sheet is kept, not made again";
+    presented = false;
+    harness.content->sheets()->update();
+    EXPECT_TRUE(harness.content->sheets()->openSheets().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&sheet] { return sheet.isNull(); }, 2000));
+}
+
+TEST(EditorContentTest, IssueBordersAreWorkedOutPerWebsiteChangeWhileOn)
+{
+    const test::QtWarningGuard warnings;
+    const SampleEditorSite sample;
+    EditorWindowHarness harness(sample.site);
+    harness.view->checkWebsite();
+    EXPECT_TRUE(harness.canvas().issueComponentIDs.contains(sample.button));
+    Website site = harness.site();
+    site.pages[0].sections[1].components[0].link = QStringLiteral("https://example.com");
+    harness.view->write(site);
+    EXPECT_FALSE(harness.canvas().issueComponentIDs.contains(sample.button));
+    harness.state().setShowIssueBorders(false);
+    EXPECT_TRUE(harness.canvas().issueComponentIDs.isEmpty());
+}
+
+TEST(EditorContentTest, AClickInTheInspectorColumnEndsCanvasTextEditing)
+{
+    const test::QtWarningGuard warnings;
+    EditorWindowHarness harness;
+    auto* inspector = new QWidget;
+    auto* button = new QPushButton(QStringLiteral("Control"), inspector);
+    harness.content->inspector()->setInspector(inspector);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(harness.canvas().resignations, 0) << "no canvas text editor has the focus";
+
+    struct FocusedText : TextFormattingTarget
+    {
+        void formatSelectionNow(Flag) override {}
+    } focused;
+    harness.canvas().target = &focused;
+    harness.takeCalls();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(harness.content->inspector(), Qt::LeftButton);
+    EXPECT_EQ(harness.canvas().resignations, 2);
+    EXPECT_EQ(harness.takeCalls(), QStringList({"endEditing", "endEditing"}));
+}
+
+// A window of the application, as a user sees it.
+class EditorWindowLayout : public ::testing::Test
+{
+protected:
+    EditorWindowLayout()
+    {
+        auto fake = std::make_unique<test::FakeDialogs>();
+        controller = std::make_unique<DocumentController>(std::move(fake), test::idleTimers());
+        controller->setEditorDialogs(std::make_unique<test::FakeEditorDialogs>());
+    }
+
+    std::unique_ptr<DocumentController> controller;
+};
+
+QColor pixelAt(const QImage& image, const QPoint& point)
+{
+    return image.pixelColor(point);
+}
+
+// Whether a button's picture holds more than one colour: an icon or a label was drawn.
+bool drawsSomething(QAbstractButton& button)
+{
+    const QImage image = button.grab().toImage();
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+TEST_F(EditorWindowLayout, ColumnsStayInBoundsAndTheSelectedPageIsHighlighted)
+{
+    DocumentWindow* window = controller->newDocument();
+    Website site = test::sampleSite();
+    site.pages.append(Page(QStringLiteral("Contact")));
+    window->siteDocument().edit(site);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // After the remembered frame has been put back on showing.
+    window->resize(1280, 800);
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->width() == 1280; }, 2000));
+    EditorContent& content = *window->editorContent();
+    EditorView& view = window->editorView();
+    view.state().setPageID(view.site().pages[1].id);
+    auto* canvas = qobject_cast<PageCanvasColumn*>(content.canvas());
+    ASSERT_NE(canvas, nullptr);
+    QSignalSpy loaded(canvas->preview(), &WebPreview::pageLoaded);
+
+    const QList<int> sizes = content.splitter()->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_GE(sizes[0], 190);
+    EXPECT_LE(sizes[0], 300);
+    EXPECT_GE(sizes[1], 480);
+    EXPECT_GE(sizes[2], 250);
+    EXPECT_LE(sizes[2], 340);
+
+    SiteNavigator& navigator = *content.navigator();
+    const QImage shot = window->grab().toImage();
+    const QRect row = navigator.pageList()->visualRect(navigator.pageModel()->index(1));
+    const QPoint probe =
+        navigator.pageList()->viewport()->mapTo(window, QPoint(row.right() - 4, row.center().y()));
+    const QColor highlight = navigator.pageList()->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor inactive = navigator.pageList()->palette().color(QPalette::Inactive, QPalette::Highlight);
+    const QColor seen = pixelAt(shot, probe);
+    EXPECT_TRUE(seen == highlight || seen == inactive) << seen.name().toStdString();
+    const QRect other = navigator.pageList()->visualRect(navigator.pageModel()->index(2));
+    EXPECT_NE(pixelAt(shot, navigator.pageList()->viewport()->mapTo(
+                                window, QPoint(other.right() - 4, other.center().y()))),
+              seen);
+
+    for (QToolButton* button :
+         {navigator.renameButton(), navigator.addButton(), navigator.upButton(), navigator.downButton(),
+          navigator.duplicateButton(), navigator.deleteButton()}) {
+        EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+        EXPECT_TRUE(drawsSomething(*button)) << button->text().toStdString();
+    }
+
+    auto* toolbar = window->findChild<EditorToolbar*>();
+    ASSERT_NE(toolbar, nullptr);
+    for (QAction* action : toolbar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+        if (!button)
+            continue;
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        EXPECT_TRUE(drawsSomething(*button)) << action->text().toStdString();
+        EXPECT_TRUE(window->rect().contains(button->mapTo(window, button->rect().bottomRight())))
+            << action->text().toStdString() << " fits in the window";
+    }
+
+    const QString target = qEnvironmentVariable("TOVALEN_EDITOR_SCREENSHOT");
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 20000));
+        QTest::qWait(500);
+        EXPECT_TRUE(window->grab().save(target));
+    }
+    window->close();
+}
+
+// Tab stops are named: a screen reader says what each control is.
+TEST_F(EditorWindowLayout, EveryControlThatTakesTabFocusHasAName)
+{
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    int stops = 0;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        // A widget with a focus proxy hands the focus on (a spin box's field, a view's viewport).
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus) ||
+            widget->focusProxy())
+            continue;
+        ++stops;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        const QString name = widget->accessibleName().isEmpty() && face ? face->text(QAccessible::Name)
+                                                                        : widget->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << widget->metaObject()->className() << " in "
+                                     << (widget->parentWidget()
+                                             ? widget->parentWidget()->metaObject()->className()
+                                             : "no parent");
+    }
+    EXPECT_GT(stops, 20);
+    window->close();
+}
+
+TEST_F(EditorWindowLayout, WithoutAPageTheCanvasAsksForOne)
+{
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(window->editorView().state().pageID(), window->siteDocument().site().pages.first().id);
+    window->editorView().state().setPageID(QUuid::createUuid());
+    EXPECT_TRUE(canvas->placeholder()->isVisible());
+    EXPECT_EQ(canvas->placeholder()->text(), "Select a page");
+    window->editorView().state().setPageID(window->siteDocument().site().pages.first().id);
+    EXPECT_FALSE(canvas->placeholder()->isVisible());
+    window->editorView().state().setShowCode(true);
+    EXPECT_TRUE(canvas->sourcePane()->isVisible());
+    canvas->sourcePane()->hideButton()->click();
+    EXPECT_FALSE(window->editorView().state().showCode());
+    EXPECT_FALSE(canvas->sourcePane()->isVisible());
+    window->close();
+}
+
+TEST_F(EditorWindowLayout, ALinkToAPageOfTheSiteSelectsThatPage)
+{
+    DocumentWindow* window = controller->newDocument();
+    Website site = window->siteDocument().site();
+    site.pages.append(Page(QStringLiteral("About Us")));
+    Page hidden(QStringLiteral("Prices"));
+    hidden.exportName = QStringLiteral("tariffs.html");
+    site.pages.append(hidden);
+    window->siteDocument().edit(site);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    const EditorState& state = window->editorView().state();
+    canvas->showPageWithFileName(QStringLiteral("about-us.html"));
+    EXPECT_EQ(state.pageID(), site.pages[1].id);
+    canvas->showPageWithFileName(QStringLiteral("tariffs.html"));
+    EXPECT_EQ(state.pageID(), site.pages[2].id);
+    canvas->showPageWithFileName(QStringLiteral("index.html"));
+    EXPECT_EQ(state.pageID(), site.pages[0].id);
+    canvas->showPageWithFileName(QStringLiteral("missing.html"));
+    EXPECT_EQ(state.pageID(), site.pages[0].id);
+    window->close();
+}
+
+TEST_F(EditorWindowLayout, ThePreviewRendersOnlyWhenTheWebsiteOrThePageChanges)
+{
+    DocumentWindow* window = controller->newDocument();
+    Website site = window->siteDocument().site();
+    site.pages.append(Page(QStringLiteral("About")));
+    window->siteDocument().edit(site);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    const int before = canvas->renderCount();
+    EditorState& state = window->editorView().state();
+    // The preview and the code pane each render once when they are turned on.
+    state.setShowCode(true);
+    state.setPreview(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->renderCount() == before + 2; }, 2000));
+    state.setDevice(EditorDevice::Phone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->renderCount(), before + 2);
+    // Two changes in one turn of the event loop render once more.
+    state.setPageID(window->siteDocument().site().pages[1].id);
+    Website changed = window->siteDocument().site();
+    changed.pages[1].browserTitle = QStringLiteral("About us");
+    window->siteDocument().edit(changed);
+    EXPECT_EQ(canvas->renderCount(), before + 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->renderCount() == before + 4; }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->renderCount(), before + 4);
+    EXPECT_EQ(canvas->sourcePane()->fileLabel(), "Read-only · about.html");
+    window->close();
+}
+
+} // namespace
+} // namespace tovalen
+
+namespace tovalen {
+namespace {
+
+// Status of a GET to `address`, or 0 when nothing answers.
+int statusOfGet(const QUrl& address)
+{
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(address)));
+    if (!QTest::qWaitFor([&reply] { return reply->isFinished(); }, 10000))
+        return -1;
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+TEST_F(EditorWindowLayout, TheBrowserPreviewStopsOnlyWhenAClosingIsAccepted)
+{
+    auto fake = std::make_unique<test::FakeDialogs>();
+    test::FakeDialogs& dialogs = *fake;
+    controller = std::make_unique<DocumentController>(std::move(fake), test::idleTimers());
+    auto editorDialogs = std::make_unique<test::FakeEditorDialogs>();
+    test::FakeEditorDialogs& browser = *editorDialogs;
+    controller->setEditorDialogs(std::move(editorDialogs));
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EditorView& view = window->editorView();
+    view.openBrowserPreview();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.state().openingBrowser(); }, 10000));
+    ASSERT_EQ(browser.browserOpened.size(), 1);
+    const QUrl address = browser.browserOpened.first();
+    ASSERT_EQ(statusOfGet(address), 200);
+
+    // An unsaved change and "Cancel" to the question: the window stays, and so does the server.
+    Website changed = view.site();
+    changed.title = QStringLiteral("Changed");
+    view.write(changed);
+    dialogs.unsavedAnswer = DocumentDialogs::UnsavedChangesAnswer::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(statusOfGet(address), 200);
+
+    dialogs.unsavedAnswer = DocumentDialogs::UnsavedChangesAnswer::DontSave;
+    QPointer<DocumentWindow> guard(window);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QTest::qWaitFor([&guard] { return guard.isNull(); }, 2000));
+    EXPECT_EQ(statusOfGet(address), 0) << "nothing listens there any more";
+}
+
+} // namespace
+} // namespace tovalen

@@ -1,0 +1,364 @@
+#include "WidgetTestSupport.h"
+
+#include "common/UuidText.h"
+#include "window/PageListModel.h"
+#include "window/PageListView.h"
+#include "window/SiteNavigator.h"
+
+#include <QAbstractItemModelTester>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace tovalen {
+namespace {
+
+using test::EditorWindowHarness;
+using test::SampleEditorSite;
+
+QStringList listedTitles(const PageListModel& model)
+{
+    QStringList titles;
+    for (int row = 0; row < model.rowCount(); ++row)
+        titles.append(model.index(row).data().toString());
+    return titles;
+}
+
+using test::pageTitles;
+
+class SiteNavigatorTest : public ::testing::Test
+{
+protected:
+    SiteNavigatorTest() { harness.view->contentShown(); }
+
+    SiteNavigator& navigator() { return *harness.content->navigator(); }
+    PageListView& list() { return *navigator().pageList(); }
+    PageListModel& model() { return *navigator().pageModel(); }
+    int highlightedRow()
+    {
+        const QModelIndexList selected = list().selectionModel()->selectedRows();
+        return selected.size() == 1 ? selected.first().row() : -1;
+    }
+    int rowOfSelectedPage() { return model().rowOf(*harness.state().pageID()).value_or(-2); }
+
+    test::QtWarningGuard warnings;
+    SampleEditorSite sample;
+    EditorWindowHarness harness{sample.site};
+    QAbstractItemModelTester modelTester{harness.content->navigator()->pageModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::Warning};
+};
+
+struct BarCase
+{
+    const char* name;
+    int pageCount;
+    std::optional<int> selected;
+    bool up, down, duplicate, remove;
+};
+
+class PageBarStates : public ::testing::TestWithParam<BarCase>
+{};
+
+TEST_P(PageBarStates, FollowTheSelectedPageAndThePageCount)
+{
+    const test::QtWarningGuard warnings;
+    Website site;
+    site.pages.clear();
+    for (int i = 0; i < GetParam().pageCount; ++i)
+        site.pages.append(Page(QString::number(i)));
+    EditorWindowHarness harness(site);
+    harness.state().setPageID(GetParam().selected ? std::optional(site.pages[*GetParam().selected].id)
+                                                  : std::optional<QUuid>());
+    const SiteNavigator& navigator = *harness.content->navigator();
+    EXPECT_TRUE(navigator.addButton()->isEnabled());
+    EXPECT_EQ(navigator.upButton()->isEnabled(), GetParam().up);
+    EXPECT_EQ(navigator.downButton()->isEnabled(), GetParam().down);
+    EXPECT_EQ(navigator.duplicateButton()->isEnabled(), GetParam().duplicate);
+    EXPECT_EQ(navigator.deleteButton()->isEnabled(), GetParam().remove);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PageBarStates,
+                         ::testing::Values(BarCase{"NoSelection", 3, std::nullopt, false, false, false,
+                                                   false},
+                                           BarCase{"OnePage", 1, 0, false, false, true, false},
+                                           BarCase{"First", 3, 0, false, true, true, true},
+                                           BarCase{"Middle", 3, 1, true, true, true, true},
+                                           BarCase{"Last", 3, 2, true, false, true, true}),
+                         [](const ::testing::TestParamInfo<BarCase>& info) { return info.param.name; });
+
+TEST_F(SiteNavigatorTest, ListsThePagesWithTheirTextsAndHighlightsTheSelectedOne)
+{
+    Website site = harness.site();
+    site.pages[1].title.clear();
+    site.pages[2].showInNavigation = false;
+    harness.view->write(site);
+    EXPECT_EQ(listedTitles(model()), QStringList({"Home", "Untitled Page", "Contact"}));
+    EXPECT_EQ(model().index(0).data(Qt::ToolTipRole).toString(), "Shown in site navigation");
+    EXPECT_EQ(model().index(2).data(Qt::ToolTipRole).toString(),
+              "Hidden from site navigation; still included in export");
+    EXPECT_EQ(navigator().titleLabel()->text(), site.title);
+    EXPECT_EQ(highlightedRow(), 0);
+    EXPECT_EQ(harness.site().pages[1].title, QString()) << "the stored title stays empty";
+}
+
+TEST_F(SiteNavigatorTest, ClickingARowSelectsItsPage)
+{
+    const QRect row = list().visualRect(model().index(2));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(harness.state().pageID(), sample.contact);
+    EXPECT_EQ(highlightedRow(), 2);
+}
+
+TEST_F(SiteNavigatorTest, PageBarButtonsMoveDuplicateAndDeleteWithTheirSelection)
+{
+    harness.state().setPageID(sample.about);
+    navigator().downButton()->click();
+    EXPECT_EQ(pageTitles(harness.site()), QStringList({"Home", "Contact", "About"}));
+    EXPECT_EQ(highlightedRow(), 2);
+    EXPECT_FALSE(navigator().downButton()->isEnabled());
+
+    navigator().upButton()->click();
+    navigator().upButton()->click();
+    EXPECT_EQ(pageTitles(harness.site()), QStringList({"About", "Home", "Contact"}));
+    EXPECT_EQ(highlightedRow(), 0);
+
+    navigator().duplicateButton()->click();
+    EXPECT_EQ(listedTitles(model()), QStringList({"About", "About Copy", "Home", "Contact"}));
+    EXPECT_EQ(highlightedRow(), 1);
+
+    navigator().deleteButton()->click();
+    EXPECT_EQ(listedTitles(model()), QStringList({"About", "Home", "Contact"}));
+    EXPECT_EQ(harness.state().pageID(), sample.home);
+    EXPECT_EQ(highlightedRow(), 1);
+
+    navigator().addButton()->click();
+    EXPECT_EQ(harness.state().naming(), EditorNameAction::Page);
+    harness.state().setNaming(std::nullopt);
+    navigator().renameButton()->click();
+    EXPECT_EQ(harness.state().naming(), EditorNameAction::Site);
+}
+
+TEST_F(SiteNavigatorTest, AfterAReorderAndItsUndoTheHighlightFollowsThePage)
+{
+    harness.state().setPageID(sample.home);
+    navigator().downButton()->click();
+    EXPECT_EQ(highlightedRow(), 1);
+    harness.document.undo();
+    EXPECT_EQ(listedTitles(model()), QStringList({"Home", "About", "Contact"}));
+    EXPECT_EQ(highlightedRow(), rowOfSelectedPage());
+    EXPECT_EQ(highlightedRow(), 0);
+    harness.document.redo();
+    EXPECT_EQ(highlightedRow(), 1);
+}
+
+TEST_F(SiteNavigatorTest, TheMenuKeyOpensTheRowMenuWhichDuplicatesThatRowsPage)
+{
+    harness.state().setPageID(sample.contact);
+    list().setFocus();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                              list().viewport()->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(list().viewport(), &menuKey);
+    QMenu* menu = navigator().rowMenu(2);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), "Duplicate Page");
+    menu->actions().first()->trigger();
+    menu->close();
+    EXPECT_EQ(pageTitles(harness.site()), QStringList({"Home", "About", "Contact", "Contact Copy"}));
+    EXPECT_EQ(highlightedRow(), 3);
+}
+
+TEST_F(SiteNavigatorTest, ARenameElsewhereChangesItsRowInPlaceAndKeepsTheScrollPosition)
+{
+    Website site = harness.site();
+    for (int i = 0; i < 60; ++i)
+        site.pages.append(Page(QStringLiteral("Page %1").arg(i)));
+    harness.view->write(site);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list().verticalScrollBar()->maximum() > 0; }, 2000));
+    list().verticalScrollBar()->setValue(list().verticalScrollBar()->maximum() / 2);
+    const int scrolled = list().verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QSignalSpy resets(&model(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy removals(&model(), &QAbstractItemModel::rowsAboutToBeRemoved);
+    QSignalSpy changes(&model(), &QAbstractItemModel::dataChanged);
+
+    site = harness.site();
+    site.pages[30].title = QStringLiteral("Renamed");
+    harness.view->write(site);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removals.count(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().first().toModelIndex().row(), 30);
+    EXPECT_EQ(model().index(30).data().toString(), "Renamed");
+    EXPECT_EQ(list().verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(SiteNavigatorTest, TwoPagesSharingAnIdentifierAreBothListed)
+{
+    Website site = harness.site();
+    Page twin = site.pages[1];
+    twin.title = QStringLiteral("Twin");
+    site.pages.append(twin);
+    harness.view->write(site);
+    EXPECT_EQ(listedTitles(model()), QStringList({"Home", "About", "Contact", "Twin"}));
+    harness.state().setPageID(sample.about);
+    EXPECT_EQ(highlightedRow(), 1);
+    site = harness.site();
+    site.pages.removeAt(1);
+    harness.view->write(site);
+    EXPECT_EQ(listedTitles(model()), QStringList({"Home", "Contact", "Twin"}));
+}
+
+// ---- Drops ----
+
+enum class DropAt
+{
+    RowMiddle,
+    RowTopEdge,
+    BelowAllRows
+};
+
+struct PageListDropCase
+{
+    const char* name;
+    std::function<QMimeData*(EditorView&, const SampleEditorSite&)> data;
+    int row;
+    DropAt at;
+    bool accepted;
+    QStringList titlesAfter;
+    std::function<QUuid(const SampleEditorSite&)> selectedAfter;
+};
+
+class PageListDrops : public SiteNavigatorTest, public ::testing::WithParamInterface<PageListDropCase>
+{
+protected:
+    QPoint dropPoint(int row, DropAt at)
+    {
+        if (at == DropAt::BelowAllRows)
+            return QPoint(10, list().visualRect(model().index(model().rowCount() - 1)).bottom() + 20);
+        const QRect rect = list().visualRect(model().index(row));
+        return at == DropAt::RowMiddle ? rect.center() : QPoint(rect.center().x(), rect.top() + 1);
+    }
+};
+
+QMimeData* textData(const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+TEST_P(PageListDrops, OnlyOneTokenOfThisWindowMovesAPage)
+{
+    const PageListDropCase& c = GetParam();
+    const std::unique_ptr<QMimeData> data(c.data(*harness.view, sample));
+    const Website before = harness.site();
+    harness.takeCalls();
+    const QPoint at = dropPoint(c.row, c.at);
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list().viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list().viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list().viewport(), &drop);
+    EXPECT_EQ(drop.isAccepted(), c.accepted);
+    EXPECT_EQ(pageTitles(harness.site()), c.titlesAfter);
+    EXPECT_EQ(listedTitles(model()), c.titlesAfter);
+    if (!c.accepted) {
+        EXPECT_EQ(harness.site(), before);
+        EXPECT_FALSE(harness.calls.contains("write"));
+    }
+    EXPECT_EQ(harness.state().pageID(), c.selectedAfter(sample));
+    EXPECT_EQ(highlightedRow(), rowOfSelectedPage());
+}
+
+const QStringList unchanged = {"Home", "About", "Contact"};
+const auto stillHome = [](const SampleEditorSite& s) { return s.home; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, PageListDrops,
+    ::testing::Values(PageListDropCase{"TokenOnRowMoves",
+                               [](EditorView& v, const SampleEditorSite& s) {
+                                   return textData(v.dragToken("page", s.contact));
+                               },
+                               0,
+                               DropAt::RowMiddle,
+                               true,
+                               {"Contact", "Home", "About"},
+                               [](const SampleEditorSite& s) { return s.contact; }},
+                      PageListDropCase{"TokenBetweenRowsLandsBeforeTheRow",
+                               [](EditorView& v, const SampleEditorSite& s) {
+                                   return textData(v.dragToken("page", s.home));
+                               },
+                               2,
+                               DropAt::RowTopEdge,
+                               true,
+                               {"About", "Home", "Contact"},
+                               stillHome},
+                      PageListDropCase{"TokenBelowAllRowsGoesLast",
+                               [](EditorView& v, const SampleEditorSite& s) {
+                                   return textData(v.dragToken("page", s.home));
+                               },
+                               0,
+                               DropAt::BelowAllRows,
+                               true,
+                               {"About", "Contact", "Home"},
+                               stillHome},
+                      PageListDropCase{"TwoItems",
+                               [](EditorView& v, const SampleEditorSite& s) {
+                                   QMimeData* data = textData(v.dragToken("page", s.contact));
+                                   data->setUrls({QUrl(QStringLiteral("https://example.com/"))});
+                                   return data;
+                               },
+                               0, DropAt::RowMiddle, false, unchanged, stillHome},
+                      PageListDropCase{"AnotherWindowsToken",
+                               [](EditorView&, const SampleEditorSite& s) {
+                                   return textData("tovalen:" + uuidText(QUuid::createUuid()) +
+                                                   ":page:" + uuidText(s.contact));
+                               },
+                               0, DropAt::RowMiddle, false, unchanged, stillHome},
+                      PageListDropCase{"AnotherKind",
+                               [](EditorView& v, const SampleEditorSite& s) {
+                                   return textData(v.dragToken("section", s.contact));
+                               },
+                               0, DropAt::RowMiddle, false, unchanged, stillHome},
+                      PageListDropCase{"AnotherKindBetweenRows",
+                               [](EditorView& v, const SampleEditorSite& s) {
+                                   return textData(v.dragToken("component", s.contact));
+                               },
+                               1, DropAt::RowTopEdge, false, unchanged, stillHome},
+                      PageListDropCase{"PlainText",
+                               [](EditorView&, const SampleEditorSite&) {
+                                   return textData(QStringLiteral("Contact"));
+                               },
+                               0, DropAt::RowMiddle, false, unchanged, stillHome},
+                      PageListDropCase{"FileFromAFileManager",
+                               [](EditorView&, const SampleEditorSite&) {
+                                   auto* data = new QMimeData;
+                                   data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
+                                   return data;
+                               },
+                               1, DropAt::RowMiddle, false, unchanged, stillHome},
+                      PageListDropCase{"OwnRow",
+                               [](EditorView& v, const SampleEditorSite& s) {
+                                   return textData(v.dragToken("page", s.home));
+                               },
+                               0, DropAt::RowMiddle, false, unchanged, stillHome}),
+    [](const ::testing::TestParamInfo<PageListDropCase>& info) { return info.param.name; });
+
+TEST_F(SiteNavigatorTest, ADragCarriesThePagesToken)
+{
+    const std::unique_ptr<QMimeData> data(model().mimeData({model().index(1)}));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), harness.view->dragToken("page", sample.about));
+    EXPECT_EQ(harness.view->draggedID({data->text()}, "page"), sample.about);
+}
+
+} // namespace
+} // namespace tovalen
