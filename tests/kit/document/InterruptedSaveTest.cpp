@@ -161,3 +161,23 @@ TEST_F(InterruptedSave, StoppedAfterAnyStepThePackageOpensAsTheOldOrTheNewDocume
     EXPECT_EQ(states.lastIndexOf("old") + 1, states.indexOf("new"));
     EXPECT_EQ(filesOnDisk(), filesOfNewPackage());
 }
+
+TEST_F(InterruptedSave, WhatAKilledSaveLeftBehindOpensAndLeavesWithTheNextSave)
+{
+    saveOld();
+    const QString stray = before.assets.first().filename();
+    writeFile("Site.tovalen/.website.json.saving-3f9a2c71d0e4b856", "{\"version\": 2, \"tit");
+    writeFile("Site.tovalen/assets/." + stray + ".saving-1c2d", "cut");
+    // A file of the user's own that only looks a little like one.
+    writeFile("Site.tovalen/.notes.saving-plan", "mine");
+
+    const FileNodePtr opened = WebsiteArchive::readTree(package());
+    ASSERT_EQ(openedState(), "old");
+    WebsiteArchive::write(after, opened)->write(package());
+
+    QStringList expected = filesOfNewPackage();
+    expected.append(".notes.saving-plan");
+    expected.sort();
+    EXPECT_EQ(filesOnDisk(), expected);
+    EXPECT_EQ(openedState(), "new");
+}
