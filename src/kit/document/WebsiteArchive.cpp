@@ -73,7 +73,7 @@ void requireEveryNamedAsset(const Website& site)
 {
     const QSet<QString> named = site.referencedAssetIDs() | site.libraryAssetIDs;
     for (const QString& id : named) {
-        if (!site.assets.contains(id))
+        if (!site.assets.contains(id) && !site.missingAssets.contains(id))
             throw FileError::corruptFile();
     }
 }

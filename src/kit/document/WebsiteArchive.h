@@ -20,7 +20,9 @@ inline const QString assetsName = QStringLiteral("assets");
 // the package is only listed. Throws FileError when `path` cannot be examined.
 FileNodePtr readTree(const QString& path);
 
-// What a killed save left of a file it was writing is passed over.
+// Picture files that the JSON names but the package lacks (left so by an older
+// build or by hand) do not refuse the document: their records go to the website's
+// `missingAssets`. What a killed save left of a file it was writing is passed over.
 // Throws DocumentError for a folder that is not a package, FileError::tooLarge()
 // for "website.json" or an asset file beyond its limit, FileError::corruptFile() for
 // a package that breaks the format, and the JSON coding's errors unchanged.
