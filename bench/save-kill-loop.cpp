@@ -52,7 +52,8 @@ QByteArray noisePicture(QRandomGenerator& random)
 Page textPage(int number)
 {
     Page page(QStringLiteral("Text page %1").arg(number));
-    const QString words = QStringLiteral("Words of page %1 that a visitor reads, line after line. ").arg(number);
+    const QString words =
+        QStringLiteral("Words of page %1 that a visitor reads, line after line. ").arg(number);
     for (int s = 0; s < 12; ++s) {
         Section section;
         for (int c = 0; c < 4; ++c) {
@@ -178,7 +179,8 @@ int killLoop(int rounds, quint32 seed)
     }
     out << "old " << counts.value(QStringLiteral("old")) << ", new " << counts.value(QStringLiteral("new"))
         << ", damaged " << counts.value(QStringLiteral("damaged")) << ", broken "
-        << counts.value(QStringLiteral("broken")) << "; with leftover temporary files " << withLeftovers << '\n';
+        << counts.value(QStringLiteral("broken")) << "; with leftover temporary files " << withLeftovers
+        << '\n';
     return counts.value(QStringLiteral("broken")) + counts.value(QStringLiteral("damaged")) > 0 ? 1 : 0;
 }
 

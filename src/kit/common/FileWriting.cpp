@@ -159,7 +159,8 @@ void replaceAtomically(const QString& path, const FileWriteOptions& options, Fil
 
 bool isAtomicWriteLeftover(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+") + QRegularExpression::escape(QLatin1String(savingMark)) +
+    static const QRegularExpression pattern(QStringLiteral("^\\..+") +
+                                            QRegularExpression::escape(QLatin1String(savingMark)) +
                                             QStringLiteral("[0-9a-f]{1,16}$"));
     return pattern.match(name).hasMatch();
 }

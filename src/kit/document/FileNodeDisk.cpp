@@ -22,7 +22,8 @@ public:
                             const FileNode::ContentLimit& contentLimit);
     static void validateNames(const FileNode& node);
 
-    explicit FileNodeDisk(const FileNode::WriteStepObserver& afterEachStep) : m_afterEachStep(afterEachStep) {}
+    explicit FileNodeDisk(const FileNode::WriteStepObserver& afterEachStep) : m_afterEachStep(afterEachStep)
+    {}
     FileNode::WriteResult write(FileNode& root, const QString& path);
 
 private:

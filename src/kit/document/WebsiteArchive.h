@@ -30,8 +30,8 @@ Website read(const FileNode& document);
 
 // The package of `site`. When `existing` is a folder it is changed in place and
 // returned: files whose contents are already right stay as they are, so a save
-// without changes changes nothing, and what a killed save left behind is dropped. Otherwise a new folder named "Website.tovalen"
-// is returned. Every failure happens before `existing` is touched.
+// without changes changes nothing, and what a killed save left behind is dropped. Otherwise a new folder
+// named "Website.tovalen" is returned. Every failure happens before `existing` is touched.
 FileNodePtr write(const Website& site, const FileNodePtr& existing);
 
 } // namespace WebsiteArchive

@@ -37,7 +37,8 @@ void Website::discardUnusedAssets()
     };
     assets.removeIf(unused);
     if (!missingAssets.isEmpty())
-        missingAssets.removeIf([&](const auto& entry) { return unused(entry) || assets.contains(entry.key()); });
+        missingAssets.removeIf(
+            [&](const auto& entry) { return unused(entry) || assets.contains(entry.key()); });
 }
 
 bool Website::removeUnusedAsset(const QString& id)

@@ -184,7 +184,8 @@ TEST(WebsiteArchive, MissingPictureFilesOpenAsMissingImagesAndKeepTheirRecords)
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->text, "2 pictures of “Site.tovalen” are missing.");
     for (const QString& name : lost)
-        EXPECT_TRUE(notice->informativeText.contains(u'“' + name + u'”')) << notice->informativeText.toStdString();
+        EXPECT_TRUE(notice->informativeText.contains(u'“' + name + u'”'))
+            << notice->informativeText.toStdString();
     EXPECT_FALSE(notice->informativeText.contains(kept.filename()));
     EXPECT_FALSE(MissingPicturesNotice::of(site, "Site.tovalen"));
 
