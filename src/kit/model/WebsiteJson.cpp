@@ -18,15 +18,6 @@ qint64 readVersion(const JsonReader& reader)
     return version;
 }
 
-// An entry filed under another identifier than its own would let a crafted file
-// make one image stand for another.
-template <typename Asset> void checkAssetKeys(const QMap<QString, Asset>& assets)
-{
-    for (auto it = assets.constBegin(); it != assets.constEnd(); ++it)
-        if (it.key() != it.value().id)
-            throw FileError::corruptFile();
-}
-
 // An asset record as read: the asset, or, when the table of files lacks its file,
 // only the record.
 struct ReadAsset
@@ -45,6 +36,15 @@ struct ReadAsset
         return {asset.id(), asset, record};
     }
 };
+
+// An entry filed under another identifier than its own would let a crafted file
+// make one image stand for another.
+void checkAssetKeys(const QMap<QString, ReadAsset>& assets)
+{
+    for (auto it = assets.constBegin(); it != assets.constEnd(); ++it)
+        if (it.key() != it.value().id)
+            throw FileError::corruptFile();
+}
 
 void readAssets(const JsonReader& reader, Website& website)
 {
