@@ -4,6 +4,7 @@
 #include "desktop/ApplicationInfo.h"
 #include "document/DocumentError.h"
 #include "document/DocumentFile.h"
+#include "document/MissingPicturesNotice.h"
 #include "document/SiteDocument.h"
 #include "document/WebsiteArchive.h"
 #include "sheets/StandardEditorDialogs.h"
@@ -81,11 +82,16 @@ DocumentWindow* DocumentController::openNew(const QString& absolute)
     auto reconciler = std::make_unique<DocumentSaveReconciler>(std::make_shared<SaveDiagnosticHistory>(),
                                                                m_reconcilerTimer);
     std::unique_ptr<SiteDocument> document = SiteDocument::read(*tree, std::move(reconciler));
+    const std::optional<MissingPicturesNotice> missing =
+        MissingPicturesNotice::of(document->site(), QFileInfo(absolute).fileName());
     const std::shared_ptr<DocumentFile> file = DocumentFile::create();
     file->setFileLocation(absolute);
     file->setFileModificationDate(tree->modificationDate());
     file->setTree(std::move(tree));
-    return show(new DocumentWindow(*this, std::move(document), file, QString()));
+    DocumentWindow* window = show(new DocumentWindow(*this, std::move(document), file, QString()));
+    if (missing)
+        m_dialogs->showFailure(window, applicationDisplayName(), missing->text, missing->informativeText);
+    return window;
 }
 
 DocumentWindow* DocumentController::openWithPanel(QWidget* parent)

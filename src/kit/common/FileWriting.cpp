@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -94,12 +95,14 @@ int copyContents(int source, int target, off_t size, const QString& sourceName)
     return ::ftruncate(target, size) == 0 ? 0 : errno;
 }
 
+constexpr char savingMark[] = ".saving-";
+
 QByteArray hiddenSibling(const QByteArray& target)
 {
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
     const QByteArray name = target.mid(slash + 1);
-    return folder + '.' + name + ".saving-" +
+    return folder + '.' + name + savingMark +
            QByteArray::number(QRandomGenerator::global()->generate64(), 16);
 }
 
@@ -153,6 +156,14 @@ void replaceAtomically(const QString& path, const FileWriteOptions& options, Fil
 }
 
 } // namespace
+
+bool isAtomicWriteLeftover(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+") +
+                                            QRegularExpression::escape(QLatin1String(savingMark)) +
+                                            QStringLiteral("[0-9a-f]{1,16}$"));
+    return pattern.match(name).hasMatch();
+}
 
 void writeFileAtomically(const QString& path, QByteArrayView bytes, const FileWriteOptions& options)
 {

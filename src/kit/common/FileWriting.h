@@ -37,4 +37,8 @@ void copyFileAtomically(const QString& from, const QString& path, const FileWrit
 // bytes. On failure nothing is left under the name.
 void writeNewFile(const QString& path, QByteArrayView bytes, const FileWriteOptions& options = {});
 
+// Whether `name` is that of the hidden file an atomic write makes beside its target
+// (".name.saving-…"): one left behind by a process killed midway holds no one's data.
+bool isAtomicWriteLeftover(const QString& name);
+
 } // namespace tovalen

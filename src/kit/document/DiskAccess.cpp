@@ -159,6 +159,15 @@ std::optional<QStringList> listFolder(const QString& path)
     return names;
 }
 
+void syncFolder(const QString& path)
+{
+    const UniqueFd folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid())
+        throw writeError(errno, path);
+    if (::fsync(folder.get()) != 0 && errno != EINVAL)
+        throw writeError(errno, path);
+}
+
 void removeItem(const QString& path)
 {
     const std::optional<DiskItemStatus> status = DiskItemStatus::ifExists(path);

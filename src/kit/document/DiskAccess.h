@@ -29,6 +29,11 @@ std::optional<QString> sha256OfRegularFile(const QString& path);
 // The names in a folder, without "." and ".."; none when it cannot be listed.
 std::optional<QStringList> listFolder(const QString& path);
 
+// Makes the entries of the folder at `path` durable: files renamed into it or
+// removed from it stay so after a crash or a power cut. A file system that cannot
+// sync a folder is taken at its word. Throws FileError.
+void syncFolder(const QString& path);
+
 // Removes the item at `path` and, for a folder, everything in it. Throws FileError.
 void removeItem(const QString& path);
 

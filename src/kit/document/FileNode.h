@@ -61,14 +61,23 @@ public:
     // `path` itself cannot be examined.
     static FileNodePtr read(const QString& path, const ContentLimit& contentLimit);
 
-    // Makes the item at `path` hold this tree. Regular files are replaced atomically;
-    // a node read from this very path whose file is unchanged on disk is not written
-    // again; folder entries that the tree lacks are removed, except below a folder
-    // whose children were unavailable. A file left on disk is copied from where it
-    // was read, and never written over at that place, whatever it holds now. A folder
-    // that does not exist yet is built beside `path` and moved into place whole.
-    // Throws FileError.
-    WriteResult write(const QString& path);
+    // Called after each step of a write has reached the disk: a file or link put in
+    // place, a folder made, synced or moved into place, an item removed; with the
+    // path of what it did, as WriteResult names it. Lets a test stop a write anywhere.
+    using WriteStepObserver = std::function<void(const QString& relativePath)>;
+
+    // Makes the item at `path` hold this tree. Regular files are replaced atomically
+    // and synced; a node read from this very path whose file is unchanged on disk is
+    // not written again. Within a folder, subfolders are written before files, and a
+    // folder is synced once its entries are in place, so a file (a package's
+    // description) reaches the disk only after the items below its neighbouring
+    // folders that it may name. Folder entries that the tree lacks are removed last,
+    // once everything else is in place, except below a folder whose children were
+    // unavailable; one that cannot be removed is left for the next write. A file left
+    // on disk is copied from where it was read, and never written over at that place,
+    // whatever it holds now. A folder that does not exist yet is built beside `path`
+    // and moved into place whole. Throws FileError.
+    WriteResult write(const QString& path, const WriteStepObserver& afterEachStep = {});
 
     Kind kind() const { return m_kind; }
     bool isFolder() const { return m_kind == Kind::Folder; }

@@ -21,21 +21,37 @@ public:
     static FileNodePtr read(const QString& path, const QString& relative, const DiskItemStatus& status,
                             const FileNode::ContentLimit& contentLimit);
     static void validateNames(const FileNode& node);
-    static void writeItem(FileNode& node, const QString& physical, const QString& logical,
-                          const QString& relative, FileNode::WriteResult& result);
-    static void writeNewFolder(FileNode& node, const QString& path, FileNode::WriteResult& result);
+
+    explicit FileNodeDisk(const FileNode::WriteStepObserver& afterEachStep) : m_afterEachStep(afterEachStep)
+    {}
+    FileNode::WriteResult write(FileNode& root, const QString& path);
 
 private:
+    // An entry that the tree lacks, removed once everything else is in place.
+    struct StaleEntry
+    {
+        QString physical;
+        QString relative;
+    };
+
     static FileNodePtr make(FileNode::Kind kind) { return FileNodePtr(new FileNode(kind)); }
-    static void syncFolder(FileNode& node, const QString& physical, const QString& logical,
-                           const QString& relative, FileNode::WriteResult& result);
+    void writeItem(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
+    void writeNewFolder(FileNode& node, const QString& path);
+    void syncFolder(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
+    void removeStaleEntries();
     static void writeRegularFile(FileNode& node, const QString& physical);
-    static void writeLeftOnDisk(FileNode& node, const QString& physical, const QString& logical,
-                                const QString& relative, FileNode::WriteResult& result);
+    void writeLeftOnDisk(FileNode& node, const QString& physical, const QString& logical,
+                         const QString& relative);
     static void writeLink(FileNode& node, const QString& physical);
     static bool isUnchangedOnDisk(const FileNode& node, const QString& logical,
                                   const std::optional<DiskItemStatus>& existing);
     static void remember(FileNode& node, const QString& logical, const QString& physical);
+    void written(const QString& relative);
+    void stepDone(const QString& relative) const;
+
+    const FileNode::WriteStepObserver& m_afterEachStep;
+    FileNode::WriteResult m_result;
+    QList<StaleEntry> m_stale;
 };
 
 namespace {
@@ -154,8 +170,31 @@ void FileNodeDisk::remember(FileNode& node, const QString& logical, const QStrin
     node.m_originStatus = DiskItemStatus::ifExists(physical);
 }
 
+void FileNodeDisk::written(const QString& relative)
+{
+    m_result.written.append(relative);
+    stepDone(relative);
+}
+
+void FileNodeDisk::stepDone(const QString& relative) const
+{
+    if (m_afterEachStep)
+        m_afterEachStep(relative);
+}
+
+FileNode::WriteResult FileNodeDisk::write(FileNode& root, const QString& path)
+{
+    const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(path);
+    if (root.isFolder() && (!existing || existing->type != DiskItemStatus::Type::Folder))
+        writeNewFolder(root, path);
+    else
+        writeItem(root, path, path, QString());
+    removeStaleEntries();
+    return std::move(m_result);
+}
+
 void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QString& logical,
-                             const QString& relative, FileNode::WriteResult& result)
+                             const QString& relative)
 {
     const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(physical);
     if (node.isFolder()) {
@@ -164,15 +203,15 @@ void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QStr
                 DiskAccess::removeItem(physical);
             if (::mkdir(QFile::encodeName(physical).constData(), 0777) != 0)
                 throw DiskAccess::writeError(errno, physical);
-            result.written.append(relative);
+            written(relative);
         }
-        syncFolder(node, physical, logical, relative, result);
+        syncFolder(node, physical, logical, relative);
         return;
     }
     if (isUnchangedOnDisk(node, logical, existing))
         return;
     if (node.m_leftOnDisk) {
-        writeLeftOnDisk(node, physical, logical, relative, result);
+        writeLeftOnDisk(node, physical, logical, relative);
         return;
     }
     if (existing && (node.isRegularFile() ? existing->type != DiskItemStatus::Type::RegularFile : true))
@@ -182,11 +221,11 @@ void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QStr
     else
         writeLink(node, physical);
     remember(node, logical, physical);
-    result.written.append(relative);
+    written(relative);
 }
 
 void FileNodeDisk::syncFolder(FileNode& node, const QString& physical, const QString& logical,
-                              const QString& relative, FileNode::WriteResult& result)
+                              const QString& relative)
 {
     // Without a listing the tree cannot say what belongs here, so nothing is touched.
     if (!node.m_children)
@@ -195,30 +234,48 @@ void FileNodeDisk::syncFolder(FileNode& node, const QString& physical, const QSt
     if (!onDisk)
         throw DiskAccess::writeError(errno ? errno : EACCES, physical);
 
-    // Folders before files: a package's description file then only ever names
-    // items that are already in place.
+    // Folders before files, each folder synced once its entries are in: a package's
+    // description file then only ever names items that are already on the disk.
+    const qsizetype writtenBefore = m_result.written.size();
     for (const bool folders : {true, false}) {
         for (auto it = node.m_children->constBegin(); it != node.m_children->constEnd(); ++it) {
             if (it.value()->isFolder() == folders)
                 writeItem(*it.value(), childPath(physical, it.key()), childPath(logical, it.key()),
-                          relativeChild(relative, it.key()), result);
+                          relativeChild(relative, it.key()));
         }
     }
+    if (m_result.written.size() != writtenBefore) {
+        DiskAccess::syncFolder(physical);
+        stepDone(relative);
+    }
     for (const QString& name : *onDisk) {
-        if (!node.m_children->contains(name)) {
-            DiskAccess::removeItem(childPath(physical, name));
-            result.removed.append(relativeChild(relative, name));
-        }
+        if (!node.m_children->contains(name))
+            m_stale.append({childPath(physical, name), relativeChild(relative, name)});
     }
 }
 
-void FileNodeDisk::writeNewFolder(FileNode& node, const QString& path, FileNode::WriteResult& result)
+void FileNodeDisk::removeStaleEntries()
+{
+    // Everything the tree names is in place by now, so whatever cannot be removed is
+    // only an entry nothing uses: the next write tries again.
+    for (const StaleEntry& entry : std::as_const(m_stale)) {
+        try {
+            DiskAccess::removeItem(entry.physical);
+        } catch (const FileError&) {
+            continue;
+        }
+        m_result.removed.append(entry.relative);
+        stepDone(entry.relative);
+    }
+}
+
+void FileNodeDisk::writeNewFolder(FileNode& node, const QString& path)
 {
     const QFileInfo target(path);
     const QString building = childPath(target.path(), u'.' + target.fileName() + QStringLiteral(".saving-") +
                                                           QUuid::createUuid().toString(QUuid::WithoutBraces));
     try {
-        writeItem(node, building, path, QString(), result);
+        writeItem(node, building, path, QString());
         if (DiskItemStatus::ifExists(path))
             DiskAccess::removeItem(path);
         if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
@@ -230,6 +287,9 @@ void FileNodeDisk::writeNewFolder(FileNode& node, const QString& path, FileNode:
         }
         throw;
     }
+    stepDone(QString());
+    DiskAccess::syncFolder(target.path());
+    stepDone(QString());
 }
 
 void FileNodeDisk::writeRegularFile(FileNode& node, const QString& physical)
@@ -245,7 +305,7 @@ void FileNodeDisk::writeRegularFile(FileNode& node, const QString& physical)
 }
 
 void FileNodeDisk::writeLeftOnDisk(FileNode& node, const QString& physical, const QString& logical,
-                                   const QString& relative, FileNode::WriteResult& result)
+                                   const QString& relative)
 {
     // The file the contents were never taken from is the only place they are in:
     // whatever it holds now is left as it is.
@@ -258,7 +318,7 @@ void FileNodeDisk::writeLeftOnDisk(FileNode& node, const QString& physical, cons
     options.syncToDisk = true;
     copyFileAtomically(node.m_originPath, physical, options);
     remember(node, logical, physical);
-    result.written.append(relative);
+    written(relative);
 }
 
 void FileNodeDisk::writeLink(FileNode& node, const QString& physical)
@@ -279,17 +339,11 @@ FileNodePtr FileNode::read(const QString& path, const ContentLimit& contentLimit
     return FileNodeDisk::read(cleaned, QString(), DiskItemStatus::of(cleaned), contentLimit);
 }
 
-FileNode::WriteResult FileNode::write(const QString& path)
+FileNode::WriteResult FileNode::write(const QString& path, const WriteStepObserver& afterEachStep)
 {
     FileNodeDisk::validateNames(*this);
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    WriteResult result;
-    const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(cleaned);
-    if (isFolder() && (!existing || existing->type != DiskItemStatus::Type::Folder))
-        FileNodeDisk::writeNewFolder(*this, cleaned, result);
-    else
-        FileNodeDisk::writeItem(*this, cleaned, cleaned, QString(), result);
-    return result;
+    return FileNodeDisk(afterEachStep).write(*this, cleaned);
 }
 
 } // namespace tovalen

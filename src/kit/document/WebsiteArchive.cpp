@@ -1,6 +1,7 @@
 #include "document/WebsiteArchive.h"
 
 #include "common/FileError.h"
+#include "common/FileWriting.h"
 #include "document/DocumentError.h"
 #include "document/PackageReadLimits.h"
 
@@ -45,6 +46,9 @@ MediaAsset::SourceFiles assetFiles(const FileNode& assets)
     if (!assets.children())
         return files;
     for (auto it = assets.children()->constBegin(); it != assets.children()->constEnd(); ++it) {
+        // What a save killed midway left of a file it was writing is no one's picture.
+        if (isAtomicWriteLeftover(it.key()))
+            continue;
         if (!it.value())
             throw FileError::corruptFile();
         files.insert(it.key(), contentsOf(*it.value(), it.key(), PackageReadLimits::assetBytes));
@@ -69,7 +73,7 @@ void requireEveryNamedAsset(const Website& site)
 {
     const QSet<QString> named = site.referencedAssetIDs() | site.libraryAssetIDs;
     for (const QString& id : named) {
-        if (!site.assets.contains(id))
+        if (!site.assets.contains(id) && !site.missingAssets.contains(id))
             throw FileError::corruptFile();
     }
 }
@@ -112,6 +116,15 @@ void replaceJsonIfChanged(FileNode& root, const QByteArray& json)
         return;
     root.removeChild(jsonName);
     root.addChild(FileNode::regularFile(json, jsonName));
+}
+
+void removeWriteLeftovers(FileNode& root)
+{
+    const QStringList names = root.children() ? root.children()->keys() : QStringList();
+    for (const QString& name : names) {
+        if (isAtomicWriteLeftover(name))
+            root.removeChild(name);
+    }
 }
 
 void removeStaleAssetFiles(FileNode& assets, const Website& site)
@@ -162,6 +175,7 @@ FileNodePtr write(const Website& site, const FileNodePtr& existing)
 
     // Nothing has failed so far; from here on the tree changes.
     replaceJsonIfChanged(*root, json);
+    removeWriteLeftovers(*root);
     if (!reusesAssets) {
         root->removeChild(assetsName);
         assets->setPreferredName(assetsName);

@@ -20,6 +20,9 @@ inline const QString assetsName = QStringLiteral("assets");
 // the package is only listed. Throws FileError when `path` cannot be examined.
 FileNodePtr readTree(const QString& path);
 
+// Picture files that the JSON names but the package lacks (left so by an older
+// build or by hand) do not refuse the document: their records go to the website's
+// `missingAssets`. What a killed save left of a file it was writing is passed over.
 // Throws DocumentError for a folder that is not a package, FileError::tooLarge()
 // for "website.json" or an asset file beyond its limit, FileError::corruptFile() for
 // a package that breaks the format, and the JSON coding's errors unchanged.
@@ -27,8 +30,8 @@ Website read(const FileNode& document);
 
 // The package of `site`. When `existing` is a folder it is changed in place and
 // returned: files whose contents are already right stay as they are, so a save
-// without changes changes nothing. Otherwise a new folder named "Website.tovalen"
-// is returned. Every failure happens before `existing` is touched.
+// without changes changes nothing, and what a killed save left behind is dropped. Otherwise a new folder
+// named "Website.tovalen" is returned. Every failure happens before `existing` is touched.
 FileNodePtr write(const Website& site, const FileNodePtr& existing);
 
 } // namespace WebsiteArchive

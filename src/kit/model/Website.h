@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AssetRecord.h"
 #include "model/ImageExportOptions.h"
 #include "model/MediaAsset.h"
 #include "model/Page.h"
@@ -35,6 +36,10 @@ struct Website
     // 1 for older documents with inline images, 2 for everything this system writes.
     qint64 version = 2;
     QMap<QString, MediaAsset> assets;
+    // Asset records of a package whose picture files were missing when it was read.
+    // Their pictures are not in `assets`, so every view shows them as missing images;
+    // encoding writes the records back among the assets, unchanged.
+    QMap<QString, AssetRecord> missingAssets;
     QSet<QString> libraryAssetIDs;
     QStringList savedColors;
     QString title = QStringLiteral("Untitled Website");
@@ -45,7 +50,8 @@ struct Website
     // gives the same bytes. Throws JsonEncodingError for a number that is not finite.
     QByteArray encode() const;
     // Reads a whole document. Asset records take their bytes from `sourceFiles` (none:
-    // every asset record fails). Throws JsonDecodingError for malformed or ill-typed
+    // every asset record fails); a record whose file the table lacks goes to
+    // `missingAssets`. Throws JsonDecodingError for malformed or ill-typed
     // JSON and FileError::corruptFile() for an unknown format version or a bad asset.
     // The text is let go once parsed: a caller that hands over the only reference to it
     // does not hold it and the model at once.
@@ -58,7 +64,8 @@ struct Website
     // the favicon names, whether or not `assets` holds it.
     QSet<QString> referencedAssetIDs() const;
     std::optional<MediaAsset> asset(const Component& component) const;
-    // Keeps the assets that are referenced or kept in the library.
+    // Keeps the assets and missing asset records that are referenced or kept in the
+    // library; drops a missing record whose picture is back in `assets`.
     void discardUnusedAssets();
     // The library's delete: false, changing nothing, for an unknown or used identifier.
     bool removeUnusedAsset(const QString& id);

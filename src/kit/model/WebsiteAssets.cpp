@@ -32,9 +32,13 @@ std::optional<MediaAsset> Website::asset(const Component& component) const
 void Website::discardUnusedAssets()
 {
     const QSet<QString> referenced = referencedAssetIDs();
-    assets.removeIf([&](const auto& entry) {
+    const auto unused = [&](const auto& entry) {
         return !referenced.contains(entry.key()) && !libraryAssetIDs.contains(entry.key());
-    });
+    };
+    assets.removeIf(unused);
+    if (!missingAssets.isEmpty())
+        missingAssets.removeIf(
+            [&](const auto& entry) { return unused(entry) || assets.contains(entry.key()); });
 }
 
 bool Website::removeUnusedAsset(const QString& id)

@@ -18,13 +18,54 @@ qint64 readVersion(const JsonReader& reader)
     return version;
 }
 
+// An asset record as read: the asset, or, when the table of files lacks its file,
+// only the record.
+struct ReadAsset
+{
+    QString id;
+    std::optional<MediaAsset> asset;
+    AssetRecord record;
+
+    static ReadAsset fromJson(const JsonReader& reader)
+    {
+        const AssetRecord record = AssetRecord::fromJson(reader);
+        const MediaAsset::SourceFiles* files = reader.sourceFiles();
+        if (files && !files->contains(record.filename()))
+            return {record.id, std::nullopt, record};
+        const MediaAsset asset = MediaAsset::fromJson(reader);
+        return {asset.id(), asset, record};
+    }
+};
+
 // An entry filed under another identifier than its own would let a crafted file
 // make one image stand for another.
-void checkAssetKeys(const QMap<QString, MediaAsset>& assets)
+void checkAssetKeys(const QMap<QString, ReadAsset>& assets)
 {
     for (auto it = assets.constBegin(); it != assets.constEnd(); ++it)
-        if (it.key() != it.value().id())
+        if (it.key() != it.value().id)
             throw FileError::corruptFile();
+}
+
+void readAssets(const JsonReader& reader, Website& website)
+{
+    const QMap<QString, ReadAsset> read =
+        reader.optional<QMap<QString, ReadAsset>>(u"assets").value_or(QMap<QString, ReadAsset>());
+    checkAssetKeys(read);
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it) {
+        if (it->asset)
+            website.assets.insert(it.key(), *it->asset);
+        else
+            website.missingAssets.insert(it.key(), it->record);
+    }
+}
+
+// Every asset's record, the missing ones among them, for writing.
+QMap<QString, AssetRecord> allAssetRecords(const Website& website)
+{
+    QMap<QString, AssetRecord> records = website.missingAssets;
+    for (const MediaAsset& asset : website.assets)
+        records.insert(asset.id(), {asset.id(), asset.fileExtension()});
+    return records;
 }
 
 } // namespace
@@ -52,9 +93,7 @@ Website Website::fromJson(const JsonReader& reader)
     website.faviconAssetID = reader.optional<QString>(u"faviconAssetID");
     website.sharedContent = reader.optional<SharedSiteContent>(u"sharedContent");
     website.design = reader.optional<SiteDesign>(u"design");
-    website.assets =
-        reader.optional<QMap<QString, MediaAsset>>(u"assets").value_or(QMap<QString, MediaAsset>());
-    checkAssetKeys(website.assets);
+    readAssets(reader, website);
     website.savedColors = reader.optional<QStringList>(u"savedColors").value_or(QStringList());
     website.libraryAssetIDs = reader.optional<QSet<QString>>(u"libraryAssetIDs").value_or(QSet<QString>());
     website.title = reader.required<QString>(u"title");
@@ -76,7 +115,10 @@ void Website::writeJson(JsonWriter& writer) const
     writer.writeOptional(u"sharedContent", sharedContent);
     writer.writeOptional(u"design", design);
     writer.write(u"version", version);
-    writer.write(u"assets", assets);
+    if (missingAssets.isEmpty())
+        writer.write(u"assets", assets);
+    else
+        writer.write(u"assets", allAssetRecords(*this));
     writer.write(u"libraryAssetIDs", libraryAssetIDs);
     writer.write(u"savedColors", savedColors);
     writer.write(u"title", title);

@@ -102,3 +102,41 @@ TEST_F(DocumentOpeningLimitsTest, AnAllocationFailureWhileOpeningIsReportedAndTh
     EXPECT_EQ(window->siteDocument().site().title, "Sample");
     EXPECT_EQ(dialogs->failures.size(), 1);
 }
+
+TEST_F(DocumentOpeningLimitsTest, APackageWithMissingPicturesOpensAndSaysWhich)
+{
+    useReader({});
+    Website site = sampleSite();
+    const MediaAsset shown(pngBytes(Qt::blue), QStringLiteral("png"));
+    site.assets.insert(shown.id(), shown);
+    Component image(ComponentKind::Image);
+    image.assetID = shown.id();
+    site.pages[0].sections = {Section()};
+    site.pages[0].sections[0].components = {image};
+    writePackage(site, package);
+    const QString lost = site.assets.constFind(*site.libraryAssetIDs.begin())->filename();
+    ASSERT_TRUE(QFile::remove(package + "/assets/" + shown.filename()));
+    ASSERT_TRUE(QFile::remove(package + "/assets/" + lost));
+    const QByteArray json = [&] {
+        QFile file(package + "/website.json");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    DocumentWindow* window = controller->openDocument(package);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(dialogs->failures.size(), 1);
+    EXPECT_EQ(dialogs->failures[0].text, "2 pictures of “Site.tovalen” are missing.");
+    EXPECT_TRUE(dialogs->failures[0].informativeText.contains(shown.filename()));
+    EXPECT_TRUE(dialogs->failures[0].informativeText.contains(lost));
+    EXPECT_EQ(window->siteDocument().site().pages[0].sections[0].components[0].assetID, shown.id());
+
+    window->siteDocument().edit(withTitle(window->siteDocument().site(), "Changed"));
+    std::optional<bool> saved;
+    window->save([&](bool ok) { saved = ok; });
+    ASSERT_EQ(saved, true);
+    const Website reopened = WebsiteArchive::read(*WebsiteArchive::readTree(package));
+    EXPECT_EQ(reopened.title, "Changed");
+    EXPECT_EQ(reopened.missingAssets, window->siteDocument().site().missingAssets);
+    EXPECT_EQ(reopened.missingAssets.size(), 2);
+    EXPECT_EQ(withTitle(reopened, "Sample").encode(), json);
+}

@@ -4,6 +4,7 @@
 #include "document/DiskItemStatus.h"
 #include "document/DocumentContentFingerprint.h"
 #include "document/DocumentError.h"
+#include "document/MissingPicturesNotice.h"
 #include "document/PackageReadLimits.h"
 
 #include "DiskFixture.h"
@@ -130,13 +131,6 @@ TEST(WebsiteArchive, ReaderRefusals)
              return package;
          },
          corrupt},
-        {"asset file missing",
-         [&] {
-             FileNodePtr package = packageOf(site);
-             package->child("assets")->removeChild(assetName);
-             return package;
-         },
-         corrupt},
         {"single JSON file with asset records", [&] { return FileNode::regularFile(site.encode()); },
          corrupt},
         {"a link as the document", [] { return FileNode::link("Website.tovalen"); }, corrupt},
@@ -146,6 +140,87 @@ TEST(WebsiteArchive, ReaderRefusals)
         EXPECT_EQ(refusal.domain, c.expected.domain) << c.name;
         EXPECT_EQ(refusal.code, c.expected.code) << c.name;
     }
+}
+
+TEST(WebsiteArchive, MissingPictureFilesOpenAsMissingImagesAndKeepTheirRecords)
+{
+    // Two pictures on the page, one in the library; the files of two are gone.
+    Website site = siteWithImage("kept picture");
+    for (const char* bytes : {"lost picture", "lost library picture"}) {
+        const MediaAsset asset(bytes, QStringLiteral("jpg"));
+        site.assets.insert(asset.id(), asset);
+        Component image(ComponentKind::Image);
+        image.assetID = asset.id();
+        if (QByteArray(bytes).contains("library"))
+            site.libraryAssetIDs.insert(asset.id());
+        else
+            site.pages[0].sections[0].components.append(image);
+    }
+    const FileNodePtr package = packageOf(site);
+    const QByteArray json = *package->child("website.json")->contents();
+    const MediaAsset kept = MediaAsset("kept picture", QStringLiteral("png"));
+    QStringList lost;
+    for (const MediaAsset& asset : site.assets) {
+        if (asset.id() != kept.id()) {
+            lost.append(asset.filename());
+            package->child("assets")->removeChild(asset.filename());
+        }
+    }
+    lost.sort();
+
+    const Website opened = WebsiteArchive::read(*package);
+    EXPECT_EQ(opened.assets.keys(), QStringList(kept.id()));
+    QStringList missing;
+    for (const AssetRecord& record : opened.missingAssets)
+        missing.append(record.filename());
+    EXPECT_EQ(missing, lost);
+    // The page still names both pictures; the lost one has no image to show.
+    const QList<Component>& components = opened.pages[0].sections[0].components;
+    ASSERT_EQ(components.size(), 2);
+    EXPECT_TRUE(opened.asset(components[0]) || opened.asset(components[1]));
+    EXPECT_FALSE(opened.asset(components[0]) && opened.asset(components[1]));
+
+    const std::optional<MissingPicturesNotice> notice = MissingPicturesNotice::of(opened, "Site.tovalen");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text, "2 pictures of “Site.tovalen” are missing.");
+    for (const QString& name : lost)
+        EXPECT_TRUE(notice->informativeText.contains(u'“' + name + u'”'))
+            << notice->informativeText.toStdString();
+    EXPECT_FALSE(notice->informativeText.contains(kept.filename()));
+    EXPECT_FALSE(MissingPicturesNotice::of(site, "Site.tovalen"));
+
+    // Saving changes nothing of the records; an edit keeps them too.
+    WebsiteArchive::write(opened, package);
+    EXPECT_EQ(package->child("website.json")->contents(), json);
+    Website edited = opened;
+    edited.title = QStringLiteral("Edited");
+    WebsiteArchive::write(edited, package);
+    EXPECT_EQ(package->child("assets")->children()->keys(), QStringList(kept.filename()));
+    const Website reopened = WebsiteArchive::read(*package);
+    EXPECT_EQ(reopened.missingAssets, opened.missingAssets);
+    EXPECT_EQ(reopened.libraryAssetIDs, site.libraryAssetIDs);
+    EXPECT_EQ(reopened.title, "Edited");
+}
+
+TEST(WebsiteArchive, AMissingPictureLeavesOnceNothingUsesItAndStaysGoneOnceItIsBack)
+{
+    Website site = siteWithImage("lost picture");
+    const QString id = site.assets.firstKey();
+    const FileNodePtr package = packageOf(site);
+    package->child("assets")->removeChild(site.assets.first().filename());
+    Website opened = WebsiteArchive::read(*package);
+    ASSERT_EQ(opened.missingAssets.keys(), QStringList(id));
+
+    // The same picture imported again: the record is the asset's own once more.
+    Website restored = opened;
+    restored.assets.insert(id, MediaAsset("lost picture", QStringLiteral("png")));
+    restored.discardUnusedAssets();
+    EXPECT_TRUE(restored.missingAssets.isEmpty());
+    EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::write(restored, package)), site);
+
+    opened.pages[0].sections.clear();
+    opened.discardUnusedAssets();
+    EXPECT_TRUE(opened.missingAssets.isEmpty());
 }
 
 TEST(WebsiteArchive, PlainFolderErrorsSayWhatToOpenInstead)
