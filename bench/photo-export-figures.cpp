@@ -1,4 +1,4 @@
-// photo-export-figures [PHOTOS] [ROUNDS]: how long the export takes to optimise a
+// photo-export-figures [PHOTOS] [ROUNDS] [FOLDER]: how long the export takes to optimise a
 // folder of camera-sized photos (PHOTOS, default 12, JPEGs of 6000 × 4000 made here
 // with grain so that they encode like photographs), on all cores and on one, beside
 // the goals. Each round exports once held to all cores and once held to one core, the
@@ -9,7 +9,8 @@
 // that all its threads, Qt's own among them, stay on them. When vipsthumbnail is on
 // the PATH, the same photos are made into thumbnails by a loop of it (one process per
 // photo, the way a script would) and the ratio is printed. The machine's load is
-// printed before and after.
+// printed before and after. FOLDER keeps the photos for later runs (and for a
+// profiler: `photo-export-figures --export-once FOLDER`); it is filled when empty.
 #include "DriverSite.h"
 #include "ProcessMemory.h"
 #include "render/HTMLRendererExport.h"
@@ -222,8 +223,9 @@ int main(int argc, char** argv)
     const int rounds = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 5;
     printLoad("before");
     QTemporaryDir scratch;
-    const QString photos = scratch.filePath(QStringLiteral("photos"));
-    if (!QDir().mkpath(photos) || !writePhotos(photos, count)) {
+    const QString photos = arguments.size() > 3 ? arguments[3] : scratch.filePath(QStringLiteral("photos"));
+    const bool made = QDir(photos).entryList({QStringLiteral("*.jpg")}, QDir::Files).size() == count;
+    if (!made && (!QDir().mkpath(photos) || !writePhotos(photos, count))) {
         std::printf("the photos could not be written\n");
         return 1;
     }
