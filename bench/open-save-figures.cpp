@@ -5,7 +5,8 @@
 // operations take turns round after round (default 7 rounds), so that a change in the
 // machine's load falls on all of them alike; the medians and fastest runs are printed
 // with the page faults each run took, since fresh memory is what costs most on a
-// virtual machine. The machine's load is printed before and after: the goals hold at
+// virtual machine; then what touching fresh memory costs here, in 4 KB and in 2 MB
+// pages. The machine's load is printed before and after: the goals hold at
 // a load of at most 4.
 #include "BigSite.h"
 #include "HugoSite.h"
@@ -17,10 +18,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -84,6 +87,31 @@ void report(const char* label, const std::vector<Run>& runs, double megabytes, d
     std::printf("\n");
 }
 
+// What touching fresh memory costs on this machine, in 4 KB pages and in 2 MB pages:
+// on a virtual machine every first touch of a page traps into the kernel and often the
+// host, which is why the same work runs at different speeds on machines alike in
+// processors.
+void reportFreshMemory()
+{
+    constexpr size_t size = size_t(256) << 20;
+    constexpr size_t large = size_t(2) << 20;
+    for (const bool hugePages : {false, true}) {
+        void* mapping = ::mmap(nullptr, size + large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED)
+            return;
+        char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mapping) + large - 1) / large * large);
+        if (hugePages)
+            ::madvise(start, size, MADV_HUGEPAGE);
+        const Run run = timed([&] {
+            for (size_t offset = 0; offset < size; offset += 4096)
+                start[offset] = 1;
+        });
+        ::munmap(mapping, size + large);
+        std::printf("fresh memory in %s pages: %5.0f MB/s, %ld page faults for %zu MB\n", hugePages ? "2 MB" : "4 KB",
+                    double(size) / 1e6 / run.seconds, run.faults, size >> 20);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,6 +158,7 @@ int main(int argc, char** argv)
     report("open, one thread", singleOpens, megabytes, 0);
     report("save", saves, megabytes, saveGoal);
     report("save, one thread", singleSaves, megabytes, 0);
+    reportFreshMemory();
     printLoad("after");
     return 0;
 }

@@ -223,14 +223,22 @@ ImageExportReport SiteExport::run()
     for (qsizetype index = 0; index < plan.pageCount(); ++index)
         pages[size_t(index)].outcomes.resize(plan.pageStepCount(index));
     const std::vector<ExportTask> tasks = tasksOf(plan, m_options.enabled);
-    OrderedWork<qsizetype> work(m_workers, qsizetype(tasks.size()), [&](qsizetype index) {
-        const ExportTask& task = tasks[size_t(index)];
-        PageWork& page = pages[size_t(task.page)];
-        std::call_once(page.stepsMade, [&] { page.steps = plan.pageSteps(task.page); });
-        for (qsizetype step = task.firstStep; step < task.firstStep + task.stepCount; ++step)
-            page.outcomes[step] = perform(page.steps[step]);
-        return index;
-    });
+    // Single steps are small tasks: they may run further ahead, so that a worker the
+    // system stops holds up the others later. What they hold for the exporting thread
+    // stays within heldFilesBudget whatever the distance, and each worker decodes one
+    // image at a time.
+    const qsizetype ahead = m_options.enabled ? 16 : 4;
+    OrderedWork<qsizetype> work(
+        m_workers, qsizetype(tasks.size()),
+        [&](qsizetype index) {
+            const ExportTask& task = tasks[size_t(index)];
+            PageWork& page = pages[size_t(task.page)];
+            std::call_once(page.stepsMade, [&] { page.steps = plan.pageSteps(task.page); });
+            for (qsizetype step = task.firstStep; step < task.firstStep + task.stepCount; ++step)
+                page.outcomes[step] = perform(page.steps[step]);
+            return index;
+        },
+        ahead);
     for (const ExportTask& task : tasks) {
         work.next();
         PageWork& page = pages[size_t(task.page)];
