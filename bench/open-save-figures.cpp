@@ -95,20 +95,31 @@ void reportFreshMemory()
 {
     constexpr size_t size = size_t(256) << 20;
     constexpr size_t large = size_t(2) << 20;
+    // The first touch of memory that the machine itself has never used costs more
+    // still; the median of a few runs is what a process meets once it is warm.
     for (const bool hugePages : {false, true}) {
-        void* mapping = ::mmap(nullptr, size + large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapping == MAP_FAILED)
-            return;
-        char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mapping) + large - 1) / large * large);
-        if (hugePages)
-            ::madvise(start, size, MADV_HUGEPAGE);
-        const Run run = timed([&] {
-            for (size_t offset = 0; offset < size; offset += 4096)
-                start[offset] = 1;
-        });
-        ::munmap(mapping, size + large);
-        std::printf("fresh memory in %s pages: %5.0f MB/s, %ld page faults for %zu MB\n", hugePages ? "2 MB" : "4 KB",
-                    double(size) / 1e6 / run.seconds, run.faults, size >> 20);
+        std::vector<Run> runs;
+        for (int run = 0; run < 5; ++run) {
+            void* mapping =
+                ::mmap(nullptr, size + large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapping == MAP_FAILED)
+                return;
+            char* start =
+                reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(mapping) + large - 1) / large * large);
+            if (hugePages)
+                ::madvise(start, size, MADV_HUGEPAGE);
+            runs.push_back(timed([&] {
+                for (size_t offset = 0; offset < size; offset += 4096)
+                    start[offset] = 1;
+            }));
+            ::munmap(mapping, size + large);
+        }
+        std::vector<double> seconds;
+        for (const Run& run : runs)
+            seconds.push_back(run.seconds);
+        std::printf("fresh memory in %s pages: %5.0f MB/s (%.2f µs per 4 KB), %ld page faults for %zu MB\n",
+                    hugePages ? "2 MB" : "4 KB", double(size) / 1e6 / median(seconds),
+                    median(seconds) * 1e6 / double(size / 4096), runs.back().faults, size >> 20);
     }
 }
 
