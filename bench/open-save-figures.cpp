@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -146,8 +146,9 @@ int main(int argc, char** argv)
     // `workers` 0 is what the application does; 1 is the one-thread path, which the
     // parallel one must never fall behind, however busy the machine.
     const auto open = [&](int workers) {
-        const Website opened = Website::decode(
-            DiskAccess::readRegularFile(jsonPath, std::numeric_limits<qint64>::max()).value(), files, workers);
+        const Website opened =
+            Website::decode(DiskAccess::readRegularFile(jsonPath, std::numeric_limits<qint64>::max()).value(),
+                            files, workers);
         if (opened.pages.size() != pageCount)
             std::abort();
     };

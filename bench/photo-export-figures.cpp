@@ -97,8 +97,9 @@ bool writePhotos(const QString& folder, int count)
     for (int thread = 0; thread < threads; ++thread)
         makers.emplace_back([&, thread] {
             for (int index = thread; index < count; index += threads) {
-                QImageWriter writer(QDir(folder).filePath(QStringLiteral("photo-%1.jpg").arg(index, 2, 10, QChar('0'))),
-                                    "jpeg");
+                QImageWriter writer(
+                    QDir(folder).filePath(QStringLiteral("photo-%1.jpg").arg(index, 2, 10, QChar('0'))),
+                    "jpeg");
                 writer.setQuality(92);
                 written[size_t(index)] = writer.write(photo(index));
             }
@@ -239,8 +240,10 @@ int main(int argc, char** argv)
     std::vector<Run> many;
     std::vector<Run> one;
     for (int round = 0; round < rounds; ++round) {
-        for (const bool allCores : round % 2 == 0 ? std::vector<bool>{true, false} : std::vector<bool>{false, true}) {
-            const std::optional<Run> run = exportInChild(photos, allCores ? all : std::vector<int>{all.front()});
+        for (const bool allCores :
+             round % 2 == 0 ? std::vector<bool>{true, false} : std::vector<bool>{false, true}) {
+            const std::optional<Run> run =
+                exportInChild(photos, allCores ? all : std::vector<int>{all.front()});
             if (!run) {
                 std::printf("the export failed\n");
                 return 1;
@@ -261,8 +264,9 @@ int main(int argc, char** argv)
     for (const Run& run : many)
         manyPeak.push_back(run.peakMB);
     const double decodedMB = double(photoWidth) * photoHeight * 4 / 1e6;
-    std::printf("memory: peak %.0f MB above the photos, bound %zu workers × one decoded photo (%.0f MB) = %.0f MB\n",
-                median(manyPeak), all.size(), decodedMB, double(all.size()) * decodedMB);
+    std::printf(
+        "memory: peak %.0f MB above the photos, bound %zu workers × one decoded photo (%.0f MB) = %.0f MB\n",
+        median(manyPeak), all.size(), decodedMB, double(all.size()) * decodedMB);
     std::printf("goal on 1 core: no slower than before pages and photos were separate tasks (compare the "
                 "1-core median with the earlier build's)\n");
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));

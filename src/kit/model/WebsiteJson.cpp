@@ -35,7 +35,8 @@ QByteArray Website::encode(int workers) const
     return JsonWriter::document(*this, workers);
 }
 
-Website Website::decode(QByteArray json, const std::optional<MediaAsset::SourceFiles>& sourceFiles, int workers)
+Website Website::decode(QByteArray json, const std::optional<MediaAsset::SourceFiles>& sourceFiles,
+                        int workers)
 {
     const ParsedJson document = ParsedJson::parse(std::move(json));
     const JsonReader reader(document.root(), sourceFiles ? &*sourceFiles : nullptr, workers);

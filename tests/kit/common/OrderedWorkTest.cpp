@@ -142,8 +142,8 @@ TEST(OrderedWork, WorkersMayRunThroughTheWholeListPastAHeldUpTask)
         [&](qsizetype index) {
             std::unique_lock lock(mutex);
             if (index == 0) {
-                sawAllDone = changed.wait_for(lock, std::chrono::seconds(30),
-                                              [&] { return othersDone == count - 1; });
+                sawAllDone =
+                    changed.wait_for(lock, std::chrono::seconds(30), [&] { return othersDone == count - 1; });
             } else {
                 ++othersDone;
                 changed.notify_all();

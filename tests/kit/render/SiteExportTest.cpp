@@ -377,8 +377,9 @@ Page photoPage(Website& site, int count)
     Section section;
     for (int index = 0; index < count; ++index) {
         const QColor left = QColor::fromHsv(index * 40, 200, 200);
-        const MediaAsset photo(test::encodeImage(test::twoColourImage(900 + 10 * index, 600, left), "jpeg", 95),
-                               QStringLiteral("jpg"));
+        const MediaAsset photo(
+            test::encodeImage(test::twoColourImage(900 + 10 * index, 600, left), "jpeg", 95),
+            QStringLiteral("jpg"));
         site.assets.insert(photo.id(), photo);
         section.components.append(imageComponent(photo.id()));
     }
@@ -445,11 +446,12 @@ TEST(SiteExportWorkers, AMissingPhotoFailsAtItsOwnStepWhateverTheWorkers)
     const auto failingExport = [&](int workers) {
         Reports reports;
         const QString folder = parent.filePath(QString::number(workers));
-        EXPECT_THROW(HTMLRenderer::exportSite(
-                         site, folder, ImageExportOptions(true, 300, 0.8),
-                         [&reports](double fraction, const QString& text) { reports.emplace_back(fraction, text); },
-                         workers),
-                     FileError);
+        EXPECT_THROW(
+            HTMLRenderer::exportSite(
+                site, folder, ImageExportOptions(true, 300, 0.8),
+                [&reports](double fraction, const QString& text) { reports.emplace_back(fraction, text); },
+                workers),
+            FileError);
         EXPECT_FALSE(QFileInfo::exists(folder));
         return reports;
     };

@@ -108,7 +108,8 @@ private:
     {
         OrderedWork<std::optional<T>> work(
             m_workers > 0 ? m_workers : idleProcessors(), array.size(),
-            [&](qsizetype index) { return std::optional<T>(readRecord<T>(array.at(index), 1)); }, array.size());
+            [&](qsizetype index) { return std::optional<T>(readRecord<T>(array.at(index), 1)); },
+            array.size());
         QList<T> list;
         list.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {

@@ -95,10 +95,11 @@ ParsedJson ParsedJson::parse(QByteArray json)
         simdjson::dom::parser parser;
         error = allocateWithLargePages(parser, tape->document, size_t(json.size()));
         if (error == simdjson::SUCCESS)
-            error = parser
-                        .parse_into_document(tape->document, reinterpret_cast<const uint8_t*>(json.constData()),
-                                             size_t(json.size()), !padded)
-                        .get(tape->root);
+            error =
+                parser
+                    .parse_into_document(tape->document, reinterpret_cast<const uint8_t*>(json.constData()),
+                                         size_t(json.size()), !padded)
+                    .get(tape->root);
     }
     if (error == simdjson::SUCCESS && tape->root.is_object() && !holdsFloatingZero(tape->document)) {
         parsed.m_tape = std::move(tape);
