@@ -99,7 +99,7 @@ using Open = std::function<Website(QByteArray, const MediaAsset::SourceFiles&)>;
 // The file read from disk, then the model made of it. The peak counts the file's
 // bytes too, for as long as the decoder holds them.
 void reportOpen(const char* label, const QString& path, const MediaAsset::SourceFiles& files, int repeats,
-                const Open& decode)
+                const Open& decode, const char* goal = "")
 {
     const auto open = [&] {
         return decode(
@@ -118,17 +118,17 @@ void reportOpen(const char* label, const QString& path, const MediaAsset::Source
         model = residentKiB() - before;
     }
     const double seconds = medianSeconds(repeats, [&] { open(); });
-    std::printf("open %-8s %7.3f s  %6.0f MB/s  model %4lld MB  peak %4lld MB (%.2f × model)\n", label,
+    std::printf("open %-8s %7.3f s  %6.0f MB/s  model %4lld MB  peak %4lld MB (%.2f × model)%s\n", label,
                 seconds, double(QFileInfo(path).size()) / 1e6 / seconds, model / 1024, peak / 1024,
-                double(peak) / double(model));
+                double(peak) / double(model), goal);
 }
 
 void reportSave(const char* label, const Website& site, int repeats,
-                const std::function<QByteArray(const Website&)>& save)
+                const std::function<QByteArray(const Website&)>& save, const char* goal = "")
 {
     qsizetype size = 0;
     const double seconds = medianSeconds(repeats, [&] { size = save(site).size(); });
-    std::printf("save %-8s %7.3f s  %6.0f MB/s\n", label, seconds, double(size) / 1e6 / seconds);
+    std::printf("save %-8s %7.3f s  %6.0f MB/s%s\n", label, seconds, double(size) / 1e6 / seconds, goal);
 }
 
 using Export = std::function<void(const Website&, const QString&)>;
@@ -304,14 +304,20 @@ int main(int argc, char** argv)
                [](QByteArray bytes, const MediaAsset::SourceFiles& sources) {
                    return Website::fromJson(JsonReader(JsonReader::parseDocument(bytes), &sources));
                });
-    reportOpen("now", jsonPath, files, repeats, [](QByteArray bytes, const MediaAsset::SourceFiles& sources) {
-        return Website::decode(std::move(bytes), sources);
-    });
+    // The goals hold at a load of at most 4 (bench/open-save-figures measures both
+    // paths in turns, with the page faults).
+    reportOpen(
+        "now", jsonPath, files, repeats,
+        [](QByteArray bytes, const MediaAsset::SourceFiles& sources) {
+            return Website::decode(std::move(bytes), sources);
+        },
+        "  goal ≥ 250 MB/s");
     // Before: the whole QJsonObject tree, then QJsonDocument's text of it.
     reportSave("before", site, repeats, [](const Website& website) {
         return QJsonDocument(website.toJson()).toJson(QJsonDocument::Indented);
     });
-    reportSave("now", site, repeats, [](const Website& website) { return website.encode(); });
+    reportSave(
+        "now", site, repeats, [](const Website& website) { return website.encode(); }, "  goal ≥ 200 MB/s");
     reportExport(site, repeats);
     // Each image component is a file of its own: 6,857 small files whose creation in
     // one folder the file system serialises. Without them the export is rendering.

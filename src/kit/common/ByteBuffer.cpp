@@ -6,6 +6,15 @@
 
 namespace tovalen::ByteBuffer {
 
+namespace {
+
+constexpr uintptr_t largePage = uintptr_t(2) << 20;
+// Below this the advice would cover little of the buffer, or a buffer that the
+// allocator carves out of its shared heap.
+constexpr qsizetype smallestAdvised = qsizetype(8) << 20;
+
+} // namespace
+
 qsizetype roomAfter(const QByteArray& bytes)
 {
     // Only reads: data_ptr() has no const form.
@@ -25,6 +34,26 @@ void discard(QByteArray& bytes)
             ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
     }
     bytes = QByteArray();
+}
+
+void adviseLargePages(const void* data, qsizetype size)
+{
+    if (size < smallestAdvised)
+        return;
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + largePage - 1) / largePage * largePage;
+    const uintptr_t end = (start + uintptr_t(size)) / largePage * largePage;
+    // Advice only: where the system has no huge pages, the buffer works as before.
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
+QByteArray withRoomFor(qsizetype capacity)
+{
+    QByteArray bytes;
+    bytes.reserve(capacity);
+    adviseLargePages(bytes.constData(), capacity);
+    return bytes;
 }
 
 } // namespace tovalen::ByteBuffer

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -18,20 +19,23 @@ namespace tovalen {
 // task order, so that the caller can report and fail exactly as a loop over the tasks
 // would. The calling thread is one of the workers: while the result it asks for is not
 // ready, it runs a task itself rather than sleeping, so threads seldom wait for or wake
-// each other. Only a few tasks run ahead of the one the caller asks for, which keeps
-// about one task's data per worker in memory. With one worker, each task runs on the
-// calling thread when its result is asked for. Destroying the queue skips the tasks
-// not yet begun and waits for the running ones.
+// each other. Only `aheadPerWorker` tasks a worker run ahead of the one the caller asks
+// for, which keeps that many tasks' data per worker in memory. A thread that the
+// system stops for a while in the task the caller asks for holds up the others once
+// they are that far ahead: small tasks whose results are small may run further ahead.
+// With one worker, each task runs on the calling thread when its result is asked for.
+// Destroying the queue skips the tasks not yet begun and waits for the running ones.
 template <typename Result> class OrderedWork
 {
 public:
     using Task = std::function<Result(qsizetype index)>;
 
     // `workers` 0: one per processor.
-    OrderedWork(int workers, qsizetype count, Task task)
+    OrderedWork(int workers, qsizetype count, Task task, qsizetype aheadPerWorker = 4)
         : m_task(std::move(task)), m_count(count),
           m_workers(workers > 0 ? workers : std::max(1, QThread::idealThreadCount())),
-          m_window(4 * qsizetype(m_workers)), m_slots(size_t(m_window))
+          m_window(std::max<qsizetype>(1, std::min(count, aheadPerWorker * qsizetype(m_workers)))),
+          m_slots(size_t(m_window))
     {
         const qsizetype helpers = std::min<qsizetype>(m_workers - 1, m_count - 1);
         m_helpers.reserve(size_t(std::max<qsizetype>(0, helpers)));

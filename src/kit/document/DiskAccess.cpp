@@ -1,5 +1,6 @@
 #include "document/DiskAccess.h"
 
+#include "common/ByteBuffer.h"
 #include "common/Sha256Hasher.h"
 #include "common/SystemText.h"
 #include "common/UniqueFd.h"
@@ -109,16 +110,33 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumByt
     const UniqueFd file = openRegularFile(path, info);
     if (!file.isValid() || qint64(info.st_size) > maximumBytes)
         return std::nullopt;
-    QByteArray contents;
     // The JSON parser reads up to 64 bytes past the end of a text; with that much
-    // spare room it need not copy a large website.json first.
-    contents.reserve(qsizetype(info.st_size) + 64);
-    const bool read = readPieces(file.get(), [&](QByteArrayView piece) {
-        if (contents.size() + piece.size() > maximumBytes)
-            return false;
-        contents.append(piece);
-        return true;
-    });
+    // spare room it need not copy a large website.json first. The file is read
+    // straight into the buffer that is handed out: a copy would touch as much fresh
+    // memory again.
+    const qsizetype expected = qsizetype(info.st_size);
+    QByteArray contents = ByteBuffer::withRoomFor(expected + 64);
+    contents.resize(expected);
+    qsizetype filled = 0;
+    while (filled < expected) {
+        const ssize_t count = ::read(file.get(), contents.data() + filled, size_t(expected - filled));
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        filled += qsizetype(count);
+    }
+    contents.truncate(filled);
+    // A file that grew since its size was read: the rest, within the limit.
+    const bool read = filled < expected || readPieces(file.get(), [&](QByteArrayView piece) {
+                          if (contents.size() + piece.size() > maximumBytes)
+                              return false;
+                          contents.append(piece);
+                          return true;
+                      });
     if (!read)
         return std::nullopt;
     return contents;

@@ -48,14 +48,18 @@ struct Website
 
     // The document form: pretty-printed JSON with sorted keys; the same website always
     // gives the same bytes. Throws JsonEncodingError for a number that is not finite.
-    QByteArray encode() const;
+    // Many pages are written by `workers` threads (0: as many as there are idle
+    // processors; 1: the calling thread alone); the bytes and the failure are the same.
+    QByteArray encode(int workers = 0) const;
     // Reads a whole document. Asset records take their bytes from `sourceFiles` (none:
     // every asset record fails); a record whose file the table lacks goes to
     // `missingAssets`. Throws JsonDecodingError for malformed or ill-typed
     // JSON and FileError::corruptFile() for an unknown format version or a bad asset.
     // The text is let go once parsed: a caller that hands over the only reference to it
-    // does not hold it and the model at once.
-    static Website decode(QByteArray json, const std::optional<MediaAsset::SourceFiles>& sourceFiles);
+    // does not hold it and the model at once. Many pages are read by `workers` threads,
+    // as encode() writes them.
+    static Website decode(QByteArray json, const std::optional<MediaAsset::SourceFiles>& sourceFiles,
+                          int workers = 0);
     static Website fromJson(const JsonReader& reader);
     QJsonObject toJson() const;
     void writeJson(JsonWriter& writer) const;

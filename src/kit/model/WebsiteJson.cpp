@@ -70,16 +70,17 @@ QMap<QString, AssetRecord> allAssetRecords(const Website& website)
 
 } // namespace
 
-QByteArray Website::encode() const
+QByteArray Website::encode(int workers) const
 {
     // A number that cannot be written fails the whole text before it is handed out.
-    return JsonWriter::document(*this);
+    return JsonWriter::document(*this, workers);
 }
 
-Website Website::decode(QByteArray json, const std::optional<MediaAsset::SourceFiles>& sourceFiles)
+Website Website::decode(QByteArray json, const std::optional<MediaAsset::SourceFiles>& sourceFiles,
+                        int workers)
 {
     const ParsedJson document = ParsedJson::parse(std::move(json));
-    const JsonReader reader(document.root(), sourceFiles ? &*sourceFiles : nullptr);
+    const JsonReader reader(document.root(), sourceFiles ? &*sourceFiles : nullptr, workers);
     return fromJson(reader);
 }
 
@@ -107,23 +108,26 @@ QJsonObject Website::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// In key order, the order of the document: members written out of order are moved
+// into place afterwards, which for the pages of a big site means copying most of the
+// document once more.
 void Website::writeJson(JsonWriter& writer) const
 {
-    writer.writeOptional(u"publishingConnection", publishingConnection);
-    writer.writeOptional(u"imageExportOptions", imageExportOptions);
-    writer.writeOptional(u"faviconAssetID", faviconAssetID);
-    writer.writeOptional(u"sharedContent", sharedContent);
-    writer.writeOptional(u"design", design);
-    writer.write(u"version", version);
     if (missingAssets.isEmpty())
         writer.write(u"assets", assets);
     else
         writer.write(u"assets", allAssetRecords(*this));
-    writer.write(u"libraryAssetIDs", libraryAssetIDs);
-    writer.write(u"savedColors", savedColors);
-    writer.write(u"title", title);
     writer.write(u"contentWidth", contentWidth);
+    writer.writeOptional(u"design", design);
+    writer.writeOptional(u"faviconAssetID", faviconAssetID);
+    writer.writeOptional(u"imageExportOptions", imageExportOptions);
+    writer.write(u"libraryAssetIDs", libraryAssetIDs);
     writer.write(u"pages", pages);
+    writer.writeOptional(u"publishingConnection", publishingConnection);
+    writer.write(u"savedColors", savedColors);
+    writer.writeOptional(u"sharedContent", sharedContent);
+    writer.write(u"title", title);
+    writer.write(u"version", version);
 }
 
 } // namespace tovalen

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <vector>
 
@@ -118,12 +119,44 @@ struct StepOutcome
     qint64 writtenBytes = 0;
 };
 
-// A page's steps and what the worker made of them.
+// A page's steps and what the workers made of them. The steps are made by the first
+// task of the page to start; each task fills the outcomes of its own steps.
 struct PageWork
 {
+    std::once_flag stepsMade;
     QList<ExportStep> steps;
     QList<StepOutcome> outcomes;
 };
+
+// What one worker does at once: steps of one page, in order.
+struct ExportTask
+{
+    qsizetype page = 0;
+    qsizetype firstStep = 0;
+    qsizetype stepCount = 0;
+
+    bool endsPage(const ExportPlan& plan) const { return firstStep + stepCount == plan.pageStepCount(page); }
+};
+
+// A page with the images it copies is one task: copying an image is too little work to
+// hand over. An image to optimise is decoded, scaled and encoded, more work than a
+// page: each is a task of its own, so that a page of photos keeps every worker busy
+// while each worker holds one decoded photo at a time. A page's first step is its file.
+std::vector<ExportTask> tasksOf(const ExportPlan& plan, bool optimisesImages)
+{
+    std::vector<ExportTask> tasks;
+    tasks.reserve(size_t(optimisesImages ? plan.stepCount() : plan.pageCount()));
+    for (qsizetype page = 0; page < plan.pageCount(); ++page) {
+        const qsizetype steps = plan.pageStepCount(page);
+        if (!optimisesImages) {
+            tasks.push_back({page, 0, steps});
+            continue;
+        }
+        for (qsizetype step = 0; step < steps; ++step)
+            tasks.push_back({page, step, 1});
+    }
+    return tasks;
+}
 
 // One export run: the step counter and the report. Workers render the pages and
 // prepare the images; everything the caller sees (progress, the report, the first
@@ -183,25 +216,36 @@ ImageExportReport SiteExport::run()
     writeIcons();
     writeText(QStringLiteral("styles.css"), HTMLRenderer::stylesheet(m_site));
     makeExportFolder(m_folder.filePath(QStringLiteral("assets")), m_modes.folder);
-    // A page with its images is one task: single images are too small to hand over.
-    // Each task fills lists made here, on the exporting thread, which frees them too:
+    // Each page's lists are made here, on the exporting thread, which frees them too:
     // small blocks that one thread allocates and another frees make the allocator's
     // per-thread pools lock each other. The steps, small, stay until the end.
     std::vector<PageWork> pages(size_t(plan.pageCount()));
     for (qsizetype index = 0; index < plan.pageCount(); ++index)
         pages[size_t(index)].outcomes.resize(plan.pageStepCount(index));
-    OrderedWork<qsizetype> work(m_workers, plan.pageCount(), [&](qsizetype index) {
-        PageWork& page = pages[size_t(index)];
-        page.steps = plan.pageSteps(index);
-        for (qsizetype step = 0; step < page.steps.size(); ++step)
-            page.outcomes[step] = perform(page.steps[step]);
-        return index;
-    });
-    for (PageWork& page : pages) {
+    const std::vector<ExportTask> tasks = tasksOf(plan, m_options.enabled);
+    // Single steps are small tasks: they may run further ahead, so that a worker the
+    // system stops holds up the others later. What they hold for the exporting thread
+    // stays within heldFilesBudget whatever the distance, and each worker decodes one
+    // image at a time.
+    const qsizetype ahead = m_options.enabled ? 16 : 4;
+    OrderedWork<qsizetype> work(
+        m_workers, qsizetype(tasks.size()),
+        [&](qsizetype index) {
+            const ExportTask& task = tasks[size_t(index)];
+            PageWork& page = pages[size_t(task.page)];
+            std::call_once(page.stepsMade, [&] { page.steps = plan.pageSteps(task.page); });
+            for (qsizetype step = task.firstStep; step < task.firstStep + task.stepCount; ++step)
+                page.outcomes[step] = perform(page.steps[step]);
+            return index;
+        },
+        ahead);
+    for (const ExportTask& task : tasks) {
         work.next();
-        for (qsizetype step = 0; step < page.steps.size(); ++step)
+        PageWork& page = pages[size_t(task.page)];
+        for (qsizetype step = task.firstStep; step < task.firstStep + task.stepCount; ++step)
             finish(page.steps[step], page.outcomes[step]);
-        page.outcomes = QList<StepOutcome>();
+        if (task.endsPage(plan))
+            page.outcomes = QList<StepOutcome>();
     }
     if (m_progress)
         m_progress(1.0, QStringLiteral("Finishing export…"));

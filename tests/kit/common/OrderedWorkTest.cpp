@@ -127,6 +127,35 @@ TEST(OrderedWork, TwoWorkersRunTwoTasksAtOnce)
     EXPECT_TRUE(firstSawIt);
 }
 
+// Told that every result is kept anyway, the other workers run through the whole
+// list while the first task is held up (its thread stopped by a busy system), instead
+// of waiting for it once a few tasks ahead.
+TEST(OrderedWork, WorkersMayRunThroughTheWholeListPastAHeldUpTask)
+{
+    constexpr qsizetype count = 60;
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype othersDone = 0;
+    bool sawAllDone = false;
+    OrderedWork<qsizetype> work(
+        3, count,
+        [&](qsizetype index) {
+            std::unique_lock lock(mutex);
+            if (index == 0) {
+                sawAllDone =
+                    changed.wait_for(lock, std::chrono::seconds(30), [&] { return othersDone == count - 1; });
+            } else {
+                ++othersDone;
+                changed.notify_all();
+            }
+            return index;
+        },
+        count);
+    for (qsizetype index = 0; index < count; ++index)
+        ASSERT_EQ(work.next(), index);
+    EXPECT_TRUE(sawAllDone);
+}
+
 // A caller that stops early (an export cancelled or failed) leaves the tasks not yet
 // begun undone, and the queue waits for the ones under way before it is gone.
 TEST(OrderedWork, DestroyingTheQueueSkipsWhatHasNotBegun)

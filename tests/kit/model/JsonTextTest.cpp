@@ -1,6 +1,7 @@
 #include "JsonTestDocuments.h"
 
 #include "model/Website.h"
+#include "model/json/JsonEncodingError.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -62,6 +63,49 @@ TEST(JsonText, WrittenBytesAreQJsonDocumentsBytes)
     for (const auto& [name, website] : websites) {
         SCOPED_TRACE(name);
         EXPECT_EQ(website.encode(), throughQJsonDocument(website));
+    }
+}
+
+// The full website's page, copied `count` times with identifiers of their own and a
+// padding telling them apart: enough pages that they are written on several threads.
+Website manyPages(int count)
+{
+    Website website = siteWithAwkwardTexts();
+    const Page model = website.pages[0];
+    website.pages.clear();
+    for (int index = 0; index < count; ++index) {
+        Page page = model;
+        page.id = QUuid::createUuid();
+        page.title = QStringLiteral("Page %1").arg(index);
+        page.sections[0].padding = index + 0.5;
+        website.pages.append(page);
+    }
+    return website;
+}
+
+// Whether the pages are written on one thread or several, the bytes are the same and
+// the first bad number in page order is the one reported.
+TEST(JsonText, ManyPagesAreWrittenAsOneByOne)
+{
+    const Website website = manyPages(80);
+    const QByteArray reference = throughQJsonDocument(website);
+    for (const int workers : {1, 2, 8, 0}) {
+        SCOPED_TRACE(workers);
+        EXPECT_EQ(website.encode(workers), reference);
+        for (const int bad : {0, 47, 79}) {
+            SCOPED_TRACE(bad);
+            Website broken = website;
+            broken.pages[bad].sections[0].padding = std::numeric_limits<double>::quiet_NaN();
+            broken.pages[bad + (bad < 79 ? 1 : -1)].sections[0].padding =
+                std::numeric_limits<double>::infinity();
+            const int first = bad < 79 ? bad : 78;
+            try {
+                broken.encode(workers);
+                ADD_FAILURE() << "no error";
+            } catch (const JsonEncodingError& error) {
+                EXPECT_EQ(error.path(), QStringLiteral("pages[%1].sections[0].padding").arg(first));
+            }
+        }
     }
 }
 

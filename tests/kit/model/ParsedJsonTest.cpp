@@ -240,11 +240,15 @@ TEST(ParsedJson, ManyPagesReadAsOneByOne)
         SCOPED_TRACE(c.name);
         const QByteArray json = QJsonDocument(c.document).toJson();
         ASSERT_TRUE(ParsedJson::parse(json).isTape());
-        const auto fast = [&] { return Website::decode(json, MediaAsset::SourceFiles()); };
         const auto reference = [&] {
             return Website::fromJson(JsonReader(JsonReader::parseDocument(json), nullptr));
         };
-        EXPECT_EQ(outcome(fast), outcome(reference));
+        for (const int workers : {1, 2, 8, 0}) {
+            SCOPED_TRACE(workers);
+            EXPECT_EQ(outcome([&] { return Website::decode(json, MediaAsset::SourceFiles(), workers); }),
+                      outcome(reference));
+        }
+        const auto fast = [&] { return Website::decode(json, MediaAsset::SourceFiles()); };
         try {
             EXPECT_EQ(fast().pages.size(), 80);
             EXPECT_STREQ(c.path, "");

@@ -369,10 +369,29 @@ Website manyPagesSite(const MediaAsset& photo, const QByteArray& inlinePNG)
     return site;
 }
 
+// A page of distinct photos, each optimised on its own: the workers prepare them side
+// by side, and the page's file comes first.
+Page photoPage(Website& site, int count)
+{
+    Page page(QStringLiteral("Photos"));
+    Section section;
+    for (int index = 0; index < count; ++index) {
+        const QColor left = QColor::fromHsv(index * 40, 200, 200);
+        const MediaAsset photo(
+            test::encodeImage(test::twoColourImage(900 + 10 * index, 600, left), "jpeg", 95),
+            QStringLiteral("jpg"));
+        site.assets.insert(photo.id(), photo);
+        section.components.append(imageComponent(photo.id()));
+    }
+    page.sections = {section};
+    return page;
+}
+
 TEST(SiteExportWorkers, ManyWorkersWriteTheSameFilesReportsAndStepsAsOne)
 {
     const MediaAsset photo(test::photoJPEG(600, 400, 90), QStringLiteral("jpg"));
     Website site = manyPagesSite(photo, test::encodeImage(test::twoColourImage(200, 100), "png"));
+    site.pages.insert(5, photoPage(site, 6));
     // More bytes than the exporting thread holds for writing: copied, its file is
     // written by the worker that read it.
     const MediaAsset poster(test::storedPNG(test::twoColourImage(1250, 1200)), QStringLiteral("png"));
@@ -401,7 +420,7 @@ TEST(SiteExportWorkers, ManyWorkersWriteTheSameFilesReportsAndStepsAsOne)
         SCOPED_TRACE(optimise ? "optimised" : "copied");
         const Run one = exportWith(1, optimise);
         const QStringList files = filesBelow(one.folder);
-        ASSERT_EQ(files.size(), 40 + 1 + 1 + 24 + 40 * 3 + 1);
+        ASSERT_EQ(files.size(), 40 + 1 + 1 + 24 + 40 * 3 + 1 + 1 + 6);
         for (const int workers : {2, 8}) {
             SCOPED_TRACE(workers);
             const Run many = exportWith(workers, optimise);
@@ -412,6 +431,37 @@ TEST(SiteExportWorkers, ManyWorkersWriteTheSameFilesReportsAndStepsAsOne)
             EXPECT_EQ(many.reports, one.reports);
             EXPECT_EQ(many.report, one.report);
         }
+    }
+}
+
+// A photo that cannot be read among photos that workers are already preparing: the
+// export fails at its step, after the same reports as from one thread.
+TEST(SiteExportWorkers, AMissingPhotoFailsAtItsOwnStepWhateverTheWorkers)
+{
+    Website site;
+    site.pages = {photoPage(site, 8)};
+    const QString missing = site.asset(site.pages[0].sections[0].components[5])->filePath();
+    ASSERT_TRUE(QFile::remove(missing));
+    QTemporaryDir parent;
+    const auto failingExport = [&](int workers) {
+        Reports reports;
+        const QString folder = parent.filePath(QString::number(workers));
+        EXPECT_THROW(
+            HTMLRenderer::exportSite(
+                site, folder, ImageExportOptions(true, 300, 0.8),
+                [&reports](double fraction, const QString& text) { reports.emplace_back(fraction, text); },
+                workers),
+            FileError);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        return reports;
+    };
+    const Reports one = failingExport(1);
+    // The page, five photos written, the sixth reached.
+    ASSERT_EQ(one.size(), 1 + 1 + 5 * 2 + 1);
+    EXPECT_EQ(one.back().second, QStringLiteral("Processing image on Photos…"));
+    for (const int workers : {2, 8}) {
+        SCOPED_TRACE(workers);
+        EXPECT_EQ(failingExport(workers), one);
     }
 }
 

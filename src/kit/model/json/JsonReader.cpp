@@ -97,7 +97,8 @@ QJsonObject JsonReader::parseDocument(const QByteArray& json)
     return document.object();
 }
 
-JsonReader::JsonReader(const JsonNode& object, const SourceFiles* sourceFiles) : m_sourceFiles(sourceFiles)
+JsonReader::JsonReader(const JsonNode& object, const SourceFiles* sourceFiles, int workers)
+    : m_workers(workers), m_sourceFiles(sourceFiles)
 {
     m_onTape = object.isTape();
     if (!m_onTape) {

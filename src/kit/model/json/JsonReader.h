@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/IdleProcessors.h"
 #include "common/OrderedWork.h"
 #include "model/json/JsonDecodingError.h"
 #include "model/json/JsonNode.h"
@@ -34,8 +35,10 @@ public:
     explicit JsonReader(QJsonObject object, const SourceFiles* sourceFiles = nullptr)
         : m_object(std::move(object)), m_sourceFiles(sourceFiles)
     {}
-    // An object of a parsed document; throws for a key held twice.
-    JsonReader(const JsonNode& object, const SourceFiles* sourceFiles);
+    // An object of a parsed document; throws for a key held twice. Long lists of
+    // records in it are read by `workers` threads (0: as many as there are idle
+    // processors; 1: the calling thread alone).
+    JsonReader(const JsonNode& object, const SourceFiles* sourceFiles, int workers = 0);
 
     // The top-level object of a document as QJsonDocument reads it; malformed JSON and
     // a top level that is not an object fail. (ParsedJson is the faster way.)
@@ -83,17 +86,9 @@ private:
         }
     }
 
-    // A reader of a record inside this one, which may read its lists in parallel only
-    // when this one may.
-    JsonReader(const JsonNode& object, const SourceFiles* sourceFiles, bool readsInParallel)
-        : JsonReader(object, sourceFiles)
+    template <typename T> T readRecord(const JsonNode& value, int workers) const
     {
-        m_readsInParallel = readsInParallel;
-    }
-
-    template <typename T> T readRecord(const JsonNode& value, bool readsInParallel) const
-    {
-        return T::fromJson(JsonReader(objectOf(value), m_sourceFiles, readsInParallel));
+        return T::fromJson(JsonReader(objectOf(value), m_sourceFiles, workers));
     }
 
     template <typename T> static constexpr bool isRecord()
@@ -103,15 +98,18 @@ private:
                !std::is_same_v<T, QSet<QString>> && !IsList<T>::value && !IsMap<T>::value;
     }
 
-    // A long list of records on the tape (the pages of a site) is read on all cores:
-    // its records are independent and the tape is only read. The results and the first
-    // failure come back in list order, so what is read and what fails is what a loop
-    // would give. Records inside it read their own lists on their worker's thread.
+    // A long list of records on the tape (the pages of a site) is read on the idle
+    // cores: its records are independent and the tape is only read. The results and
+    // the first failure come back in list order, so what is read and what fails is what
+    // a loop would give. Records inside it read their own lists on their worker's
+    // thread. Every record is kept anyway, so the workers may run as far ahead as they
+    // can: one that the system stops holds up nobody until the end.
     template <typename T> QList<T> readRecordsInParallel(const QList<JsonNode>& array) const
     {
-        OrderedWork<std::optional<T>> work(0, array.size(), [&](qsizetype index) {
-            return std::optional<T>(readRecord<T>(array.at(index), false));
-        });
+        OrderedWork<std::optional<T>> work(
+            m_workers > 0 ? m_workers : idleProcessors(), array.size(),
+            [&](qsizetype index) { return std::optional<T>(readRecord<T>(array.at(index), 1)); },
+            array.size());
         QList<T> list;
         list.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {
@@ -128,7 +126,7 @@ private:
     {
         const QList<JsonNode> array = arrayOf(value);
         if constexpr (isRecord<T>()) {
-            if (m_readsInParallel && value.isTape() && array.size() >= parallelListLength)
+            if (m_workers != 1 && value.isTape() && array.size() >= parallelListLength)
                 return readRecordsInParallel<T>(array);
         }
         QList<T> list;
@@ -182,7 +180,7 @@ private:
 
     // A tape object is read through its members; a QJsonObject directly.
     bool m_onTape = false;
-    bool m_readsInParallel = true;
+    int m_workers = 0;
     JsonNode::TapeMembers m_members;
     QJsonObject m_object;
     const SourceFiles* m_sourceFiles;
@@ -210,7 +208,7 @@ template <typename T> T JsonReader::read(const JsonNode& value) const
     else if constexpr (IsMap<T>::value)
         return readMap<typename T::mapped_type>(value);
     else
-        return readRecord<T>(value, m_readsInParallel);
+        return readRecord<T>(value, m_workers);
 }
 
 } // namespace tovalen

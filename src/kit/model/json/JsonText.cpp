@@ -1,5 +1,7 @@
 #include "model/json/JsonText.h"
 
+#include "common/ByteBuffer.h"
+
 #include <QCborValue>
 #include <QJsonValue>
 #include <QLocale>
@@ -137,7 +139,15 @@ void JsonText::endLastItem()
 
 void JsonText::grow(qsizetype length)
 {
-    m_bytes.resize(std::max<qsizetype>(2 * m_bytes.size(), std::max<qsizetype>(m_size + length, 4096)));
+    const qsizetype capacity =
+        std::max<qsizetype>(2 * m_bytes.size(), std::max<qsizetype>(m_size + length, 4096));
+    // A large document is written into fresh memory, which costs a trap into the kernel
+    // at the first touch of each page: a new buffer advised to take huge pages before
+    // anything is written into it costs far fewer of them than a grown one.
+    QByteArray grown = ByteBuffer::withRoomFor(capacity);
+    grown.resize(capacity);
+    std::memcpy(grown.data(), m_data, size_t(m_size));
+    m_bytes = std::move(grown);
     m_data = m_bytes.data();
 }
 
@@ -148,6 +158,8 @@ void JsonText::sortMembers(Members& members)
     const auto byKey = [](const Member& a, const Member& b) { return a.key < b.key; };
     if (!std::is_sorted(members.begin(), members.end(), byKey)) {
         const qsizetype begin = members.first().begin;
+        if (m_lines.capacity() < m_size - begin)
+            m_lines = ByteBuffer::withRoomFor(m_size - begin);
         m_lines.resize(m_size - begin);
         std::memcpy(m_lines.data(), m_data + begin, size_t(m_lines.size()));
         m_size = begin;

@@ -24,6 +24,12 @@ public:
     };
     using Members = QVarLengthArray<Member, 32>;
 
+    // `workers`: how many threads may write the long lists of records in this text (0:
+    // as many as there are idle processors).
+    explicit JsonText(int workers = 1) : m_workers(workers) {}
+
+    int workers() const { return m_workers; }
+
     qsizetype size() const { return m_size; }
     QByteArray take()
     {
@@ -76,6 +82,7 @@ private:
     }
     void grow(qsizetype length);
 
+    int m_workers;
     // Written bytes are the first m_size of m_bytes, reached through m_data.
     QByteArray m_bytes;
     char* m_data = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/IdleProcessors.h"
+#include "common/OrderedWork.h"
 #include "common/UuidText.h"
 #include "model/json/JsonEncodingError.h"
 #include "model/json/JsonText.h"
@@ -74,10 +76,11 @@ public:
     }
 
     // The bytes of QJsonDocument(objectOf(record)).toJson(QJsonDocument::Indented),
-    // without building the tree.
-    template <typename Record> static QByteArray document(const Record& record)
+    // without building the tree. Long lists of records in it are written by `workers`
+    // threads (0: as many as there are idle processors; 1: the calling thread alone).
+    template <typename Record> static QByteArray document(const Record& record, int workers = 0)
     {
-        JsonText text;
+        JsonText text(workers);
         writeText(text, 0, record);
         text.append('\n');
         return text.take();
@@ -94,6 +97,22 @@ private:
     template <typename T> static void writeList(JsonText& text, int level, const QList<T>& list)
     {
         text.append("[\n");
+        if constexpr (isRecord<T>()) {
+            if (text.workers() != 1 && list.size() >= parallelListLength)
+                writeRecordsInParallel(text, level, list);
+            else
+                writeElements(text, level, list);
+        } else {
+            writeElements(text, level, list);
+        }
+        if (!list.isEmpty())
+            text.endLastItem();
+        text.appendIndent(level);
+        text.append(']');
+    }
+
+    template <typename T> static void writeElements(JsonText& text, int level, const QList<T>& list)
+    {
         for (qsizetype i = 0; i < list.size(); ++i) {
             try {
                 text.appendIndent(level + 1);
@@ -103,11 +122,47 @@ private:
                 throw error.atIndex(i);
             }
         }
-        if (!list.isEmpty())
-            text.endLastItem();
-        text.appendIndent(level);
-        text.append(']');
     }
+
+    // A long list of records (the pages of a site) is written on several cores, each
+    // record into a text of its own at its depth, which the calling thread copies into
+    // the document in list order; the first failure in that order is the one reported,
+    // as from a loop. Lists inside the records are written on their worker's thread.
+    template <typename T> static void writeRecordsInParallel(JsonText& text, int level, const QList<T>& list)
+    {
+        OrderedWork<QByteArray> work(
+            text.workers() > 0 ? text.workers() : idleProcessors(), list.size(),
+            [&](qsizetype index) {
+                JsonText element(1);
+                writeText(element, level + 1, list.at(index));
+                return element.take();
+            },
+            recordsAheadPerWorker);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            try {
+                const QByteArray element = work.next();
+                text.appendIndent(level + 1);
+                text.append(element.constData(), element.size());
+                text.endItem();
+            } catch (const JsonEncodingError& error) {
+                throw error.atIndex(i);
+            }
+        }
+    }
+
+    template <typename T> static constexpr bool isRecord()
+    {
+        return !std::is_same_v<T, bool> && !std::is_same_v<T, QString> && !std::is_same_v<T, double> &&
+               !std::is_same_v<T, qint64> && !std::is_same_v<T, QUuid> && !std::is_same_v<T, QByteArray> &&
+               !std::is_same_v<T, QSet<QString>> && !IsList<T>::value && !IsMap<T>::value;
+    }
+
+    // Shorter lists of records are written on the calling thread: starting workers
+    // would cost more than it saves.
+    static constexpr qsizetype parallelListLength = 32;
+    // Records written but not yet copied into the document, per worker: a page's text
+    // is small, and room to run ahead lets the others go on while the system stops one.
+    static constexpr qsizetype recordsAheadPerWorker = 16;
 
     // A record or a map: its members one level deeper, in key order.
     template <typename Fill> static void writeObject(JsonText& text, int level, const Fill& fill)

@@ -5,6 +5,7 @@
 #include "model/json/JsonReader.h"
 #include "model/json/JsonTape.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -51,6 +52,29 @@ bool holdsFloatingZero(const simdjson::dom::document& document)
     return false;
 }
 
+// The parser's buffers, made before it touches them, so that the large ones can take
+// huge pages (see ByteBuffer::adviseLargePages): for a large document the parser
+// writes tens of megabytes of fresh memory. The sizes advised are the least the
+// parser allocates for `length` bytes of text.
+simdjson::error_code allocateWithLargePages(simdjson::dom::parser& parser, simdjson::dom::document& document,
+                                            size_t length)
+{
+    if (length < simdjson::dom::MINIMAL_DOCUMENT_CAPACITY)
+        return simdjson::SUCCESS; // the parser's own minimum, allocated as it parses
+    simdjson::error_code error = parser.allocate(length);
+    if (error == simdjson::SUCCESS)
+        error = document.allocate(length);
+    if (error != simdjson::SUCCESS)
+        return error;
+    const auto advise = [](const void* buffer, size_t bytes) {
+        ByteBuffer::adviseLargePages(buffer, qsizetype(std::min<size_t>(bytes, size_t(PTRDIFF_MAX))));
+    };
+    advise(parser.implementation->structural_indexes.get(), length * sizeof(uint32_t));
+    advise(document.tape.get(), length * sizeof(uint64_t));
+    advise(document.string_buf.get(), length);
+    return simdjson::SUCCESS;
+}
+
 } // namespace
 
 ParsedJson::ParsedJson(ParsedJson&&) noexcept = default;
@@ -69,7 +93,10 @@ ParsedJson ParsedJson::parse(QByteArray json)
     simdjson::error_code error = simdjson::SUCCESS;
     {
         simdjson::dom::parser parser;
-        error = parser
+        error = allocateWithLargePages(parser, tape->document, size_t(json.size()));
+        if (error == simdjson::SUCCESS)
+            error =
+                parser
                     .parse_into_document(tape->document, reinterpret_cast<const uint8_t*>(json.constData()),
                                          size_t(json.size()), !padded)
                     .get(tape->root);
