@@ -1,7 +1,7 @@
 #include "shell/StandardDocumentDialogs.h"
 
 #include "shell/ApplicationInfo.h"
-#include "shell/FileManager.h"
+#include "editor/DesktopOpener.h"
 #include "shell/PackageType.h"
 
 #include <QFileDialog>
@@ -143,7 +143,7 @@ std::optional<QString> StandardDocumentDialogs::chooseDiagnosticReportLocation(Q
 
 void StandardDocumentDialogs::revealFile(const QString& path)
 {
-    FileManager::revealItem(path);
+    DesktopOpener().reveal(path);
 }
 
 } // namespace tovalen

@@ -49,8 +49,8 @@ void BackupManager::reveal()
     try {
         if (const std::optional<PublishBackup> backup = selected()) {
             const QString folder = folderOf(*backup);
-            if (m_desktop.revealItem)
-                m_desktop.revealItem(folder);
+            if (!m_desktop.revealItem || !m_desktop.revealItem(folder))
+                m_errorMessage = QStringLiteral("The backup folder could not be opened in the file manager.");
             return;
         }
         const QString root = PublishBackups::root(m_connection);
