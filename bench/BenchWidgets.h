@@ -23,7 +23,7 @@ public:
     QStringList chooseImageFiles(QWidget*) override { return {}; }
     std::optional<QString> chooseImageFile(QWidget*) override { return {}; }
     bool openInBrowser(const QUrl&) override { return false; }
-    void revealFile(const QString&) override {}
+    bool revealFile(const QString&) override { return false; }
 };
 
 // Counts the paints of a widget.

@@ -197,7 +197,7 @@ TEST_F(PublishRunIntegrationTest, ALockHeldByAnotherProcessStopsTheRun)
     holder.waitForFinished();
     EXPECT_EQ(s->state().status,
               "Stopped before uploading: Another publish is in progress. Wait for it to finish "
-              "before publishing again.. No remote files were changed.");
+              "before publishing again. No remote files were changed.");
     EXPECT_EQ(server->commands("USER"), QStringList());
     EXPECT_FALSE(QFileInfo::exists(remote()));
 }

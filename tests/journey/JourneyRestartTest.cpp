@@ -6,6 +6,7 @@
 #include "JourneyFixture.h"
 #include "JourneyFolder.h"
 #include "OpenedAddresses.h"
+#include "sheets/StandardEditorDialogs.h"
 #include "PictureProbe.h"
 #include "PublishServerPeer.h"
 #include "TextAgreement.h"
@@ -189,7 +190,7 @@ protected:
             const QStringList made = QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             exported = made.isEmpty() ? QString() : QDir(parent).filePath(made.first());
             return !exported.isEmpty() && QFileInfo::exists(exported + QStringLiteral("/about-us.html")) &&
-                   opened.addresses.contains(QUrl::fromLocalFile(parent));
+                   opened.addresses().contains(QUrl::fromLocalFile(parent));
         })) << "the export ends and shows its folder";
         ASSERT_NO_FATAL_FAILURE(acknowledgeAlert(QStringLiteral("Exported 2 pages to ") + exported));
         EXPECT_TRUE(alertText.contains(QStringLiteral("Optimized 1 of 1 images"))) << alertText.toStdString();
@@ -235,11 +236,11 @@ protected:
     // Step 7: the browser preview's address answers with the page.
     void openTheBrowserPreview()
     {
-        opened.addresses.clear();
+        opened.clear();
         EditorToolbar& toolbar = editor->toolbar();
         input::clickAction(&toolbar, toolbar.browserAction());
-        ASSERT_TRUE(input::waitFor([&] { return !opened.addresses.isEmpty(); }));
-        const QUrl address = opened.addresses.first();
+        ASSERT_TRUE(input::waitFor([&] { return !opened.addresses().isEmpty(); }));
+        const QUrl address = opened.addresses().first();
         EXPECT_EQ(address.scheme(), QStringLiteral("http"));
         EXPECT_EQ(address.host(), QStringLiteral("127.0.0.1"));
         QNetworkAccessManager network;
@@ -452,6 +453,7 @@ TEST_F(JourneyAfterRestart, ShowsTheSavedSiteExportsPreviewsAndPublishes)
 {
     if (!JourneyFolder::restarted())
         GTEST_SKIP() << "started by the first run with the saved package";
+    documents.setEditorDialogs(std::make_unique<StandardEditorDialogs>(opened.opener()));
     ASSERT_NO_FATAL_FAILURE(openedThePackage());
     ASSERT_NO_FATAL_FAILURE(exportAndCompareWithTheBrowser());
     ASSERT_NO_FATAL_FAILURE(openTheBrowserPreview());

@@ -1,39 +1,41 @@
 #pragma once
 
-#include <QDesktopServices>
+#include "FakeOpener.h"
+#include "editor/DesktopOpener.h"
+
+#include <QFile>
 #include <QList>
-#include <QObject>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace tovalen::test {
 
-// Stands in for the desktop's browser and file manager while it lives: the
-// addresses the application asks the desktop to open are collected here instead.
-class OpenedAddresses : public QObject
+// Stands in for the desktop's browser and file manager: an opener command that
+// records the addresses the application asks it to open, and answers that it did.
+class OpenedAddresses
 {
-    Q_OBJECT
 public:
-    OpenedAddresses()
+    OpenedAddresses() : m_command(writeFakeOpener(m_folder.path(), 0)) {}
+
+    DesktopOpener opener() const { return DesktopOpener(m_command, false); }
+
+    QList<QUrl> addresses() const
     {
-        for (const QString& scheme : schemes())
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~OpenedAddresses() override
-    {
-        for (const QString& scheme : schemes())
-            QDesktopServices::unsetUrlHandler(scheme);
+        QList<QUrl> opened;
+        QFile record(m_folder.filePath(QStringLiteral("opened")));
+        if (!record.open(QIODevice::ReadOnly))
+            return opened;
+        for (const QByteArray& line : record.readAll().split('\n'))
+            if (!line.isEmpty())
+                opened.append(QUrl(QString::fromUtf8(line)));
+        return opened;
     }
 
-    QList<QUrl> addresses;
-
-public Q_SLOTS:
-    void open(const QUrl& address) { addresses.append(address); }
+    void clear() const { QFile::remove(m_folder.filePath(QStringLiteral("opened"))); }
 
 private:
-    static QStringList schemes()
-    {
-        return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")};
-    }
+    QTemporaryDir m_folder;
+    QString m_command;
 };
 
 } // namespace tovalen::test

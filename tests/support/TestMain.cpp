@@ -2,6 +2,7 @@
 // the whole run, as it does in the application, so Qt has adopted the process
 // locale from the environment before any test runs.
 #include "TemporaryHome.h"
+#include "WithoutUserTransferSettings.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     // Settings, data and caches of this process stay out of the real home folder and
     // out of the way of test processes running beside it.
     const TemporaryHome home;
+    clearUserTransferSettings();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);

@@ -29,8 +29,8 @@ public:
     virtual std::optional<QString> chooseImageFile(QWidget* parent) = 0;
     // Opens an address in the default browser; false when that failed.
     virtual bool openInBrowser(const QUrl& address) = 0;
-    // Shows a written folder or file in the file manager.
-    virtual void revealFile(const QString& path) = 0;
+    // Shows a written folder or file in the file manager; false when that failed.
+    virtual bool revealFile(const QString& path) = 0;
 };
 
 } // namespace tovalen

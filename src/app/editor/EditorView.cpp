@@ -59,7 +59,7 @@ EditorView::EditorView(EditorSiteBinding binding, InspectorGroupFlags& inspector
                        EditorDialogs& dialogs, QObject* parent, Services services)
     : QObject(parent), m_binding(std::move(binding)), m_inspectorGroups(inspectorGroups), m_dialogs(dialogs),
       m_exporter(std::make_unique<WebsiteExportController>(
-          [&dialogs](const QString& path) { dialogs.revealFile(path); }, std::move(services.exportRun))),
+          [&dialogs](const QString& path) { return dialogs.revealFile(path); }, std::move(services.exportRun))),
       m_browserPreview(services.previewSnapshot
                            ? std::make_unique<BrowserPreviewServer>(std::move(services.previewSnapshot),
                                                                     std::chrono::seconds(15))
@@ -697,8 +697,11 @@ void EditorView::browserPreviewOpened(const QUrl& address, const QString& failur
         m_state.setMessage(QStringLiteral("Browser preview failed: ") + failure);
         return;
     }
+    m_browserPreviewAddress = address;
+    // The address, selectable in the alert, lets the user open it by hand.
     if (!m_dialogs.openInBrowser(address))
-        m_state.setMessage(QStringLiteral("Could not open your default browser."));
+        m_state.setMessage(QStringLiteral("Could not open your default browser.\n") +
+                           address.toString(QUrl::FullyEncoded));
 }
 
 void EditorView::toggleBrowserPreview()
@@ -758,8 +761,8 @@ std::optional<QUrl> EditorView::publishedAddress() const
 
 void EditorView::openPublishedWebsite()
 {
-    if (const std::optional<QUrl> address = publishedAddress())
-        m_dialogs.openInBrowser(*address);
+    if (const std::optional<QUrl> address = publishedAddress(); address && !m_dialogs.openInBrowser(*address))
+        m_state.setMessage(QStringLiteral("Could not open your default browser."));
 }
 
 // ---- Publishing setup sheet ----

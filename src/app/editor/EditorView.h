@@ -73,6 +73,8 @@ public:
     InspectorGroupFlags& inspectorGroups() const { return m_inspectorGroups; }
     WebsiteExportController& exporter() const { return *m_exporter; }
     BrowserPreviewServer& browserPreview() const { return *m_browserPreview; }
+    // The page the browser preview last served, for a user whose browser did not open.
+    const QUrl& browserPreviewAddress() const { return m_browserPreviewAddress; }
     EditorDialogs& dialogs() const { return m_dialogs; }
     // The window goes away: the browser preview stops and a running export is cancelled.
     void stopServices();
@@ -234,6 +236,7 @@ private:
     EditorState m_state;
     std::unique_ptr<WebsiteExportController> m_exporter;
     std::unique_ptr<BrowserPreviewServer> m_browserPreview;
+    QUrl m_browserPreviewAddress;
     FindFormattingTarget m_findFormattingTarget;
     PasteContent m_pasteContent;
     QSet<EditorFeature> m_features;

@@ -5,6 +5,7 @@
 #include "publish/PasswordKeyring.h"
 #include "publish/PublishStaging.h"
 #include "publish/SFTPProgram.h"
+#include "editor/DesktopOpener.h"
 
 #include <QUrl>
 #include <functional>
@@ -20,12 +21,14 @@ struct PublishingTools
     PasswordKeyring keyring = PasswordKeyring::system();
     // Writes the staged copy of the website that a publish uploads.
     PublishStaging::Exporter exporter = PublishStaging::rendererExport();
-    // Opens an http or https address in the browser; empty: the desktop's default.
-    std::function<void(const QUrl& address)> openAddress;
-    // Opens a folder in the file manager, answering whether it could; empty: the desktop's.
+    // The desktop's browser and file manager, used where the three below are empty.
+    DesktopOpener opener;
+    // Opens an http or https address in the browser, answering whether it could.
+    std::function<bool(const QUrl& address)> openAddress;
+    // Opens a folder in the file manager, answering whether it could.
     std::function<bool(const QString& folder)> openFolder;
-    // Shows an item selected in the file manager; empty: the desktop's.
-    std::function<void(const QString& item)> revealItem;
+    // Shows an item selected in the file manager, answering whether it could.
+    std::function<bool(const QString& item)> revealItem;
     // Empty: the FTP or SFTP test of the connection with the two programs above.
     std::function<ConnectionTestRun::Work(const PublishingConnection& connection, const QString& password)>
         connectionTest;

@@ -112,9 +112,9 @@ void WebsiteExportController::finish(const Outcome& outcome)
     m_token.reset();
     switch (outcome.kind) {
     case Outcome::Kind::Finished:
-        if (m_reveal)
-            m_reveal(outcome.folder);
         m_message = outcome.text;
+        if (m_reveal && !m_reveal(outcome.folder))
+            *m_message += QStringLiteral("\nThe exported folder could not be opened in the file manager.");
         break;
     case Outcome::Kind::Cancelled:
         m_message = canceledMessage;

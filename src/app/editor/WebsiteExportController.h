@@ -26,7 +26,7 @@ public:
     using Run =
         std::function<ImageExportReport(const Website&, const QString& folder, const ImageExportOptions&,
                                         const HTMLRenderer::ExportProgress&)>;
-    using Reveal = std::function<void(const QString& path)>;
+    using Reveal = std::function<bool(const QString& path)>;
 
     static inline const QString preparingStatus = QStringLiteral("Preparing website…");
     static inline const QString cancelingStatus = QStringLiteral("Canceling after the current image…");

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -53,6 +54,11 @@ BackupManagerSheet::BackupManagerSheet(const PublishingConnection& connection, c
     // The layout fixes the sheet's size to its content: this sets the width.
     title->setMinimumWidth(backupSheetWidth - 2 * backupSheetPadding);
     layout->addWidget(title);
+    auto* content = new QWidget;
+    auto* outer = layout;
+    layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(backupSheetSpacing);
     layout->addWidget(PublishingSheetWidgets::secondaryLabel(
         QStringLiteral("Local backups for this publishing destination")));
     m_caption = plainLabel();
@@ -78,7 +84,10 @@ BackupManagerSheet::BackupManagerSheet(const PublishingConnection& connection, c
     red.setColor(QPalette::WindowText, Qt::red);
     m_error->setPalette(red);
     layout->addWidget(m_error);
-    layout->addWidget(makeButtonRow());
+    layout->addStretch(1);
+    m_scroll = PublishingSheetWidgets::scrollingContent(content);
+    outer->addWidget(m_scroll, 1);
+    outer->addWidget(makeButtonRow());
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, &BackupManagerSheet::selectionChanged);
     connect(m_show, &QPushButton::clicked, this, [this] {
@@ -92,8 +101,10 @@ BackupManagerSheet::BackupManagerSheet(const PublishingConnection& connection, c
 
 BackupManager::Desktop BackupManagerSheet::desktopOf(const PublishingTools& tools)
 {
-    return {tools.openFolder ? tools.openFolder : FileManager::openFolder,
-            tools.revealItem ? tools.revealItem : FileManager::revealItem};
+    const DesktopOpener opener = tools.opener;
+    return {tools.openFolder ? tools.openFolder
+                             : [opener](const QString& folder) { return opener.openFolder(folder); },
+            tools.revealItem ? tools.revealItem : [opener](const QString& item) { return opener.reveal(item); }};
 }
 
 QWidget* BackupManagerSheet::makeButtonRow()
@@ -144,6 +155,7 @@ QWidget* BackupManagerSheet::makeRow(const PublishBackup& backup)
 
 void BackupManagerSheet::showEvent(QShowEvent* event)
 {
+    PublishingSheetWidgets::fitToScreen(*this, *m_scroll);
     QDialog::showEvent(event);
     if (!event->spontaneous())
         refresh();

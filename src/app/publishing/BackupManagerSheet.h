@@ -11,6 +11,7 @@ class QLabel;
 class QListWidget;
 class QMessageBox;
 class QPushButton;
+class QScrollArea;
 
 namespace tovalen {
 
@@ -58,6 +59,7 @@ private:
     QPushButton* m_show = nullptr;
     QPushButton* m_trash = nullptr;
     QPushButton* m_done = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QPointer<QMessageBox> m_alert;
 };
 

@@ -6,6 +6,7 @@
 #include "publish/ConnectionRules.h"
 #include "publish/PublishSession.h"
 #include "publishing/BackupManagerSheet.h"
+#include "publishing/MiddleElidedLabel.h"
 #include "publishing/PublishingSheetWidgets.h"
 #include "render/SiteCheck.h"
 #include "widgets/EditorIcons.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -86,8 +87,12 @@ PublishSheet::PublishSheet(Website site, std::function<void(const SiteIssue&)> o
     // The layout fixes the sheet's size to its content: this sets the width.
     title->setMinimumWidth(publishSheetWidth - 2 * publishSheetPadding);
     layout->addWidget(title);
-    m_destination = new QLabel;
-    m_destination->setTextFormat(Qt::PlainText);
+    auto* content = new QWidget;
+    auto* outer = layout;
+    layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(publishSheetSpacing);
+    m_destination = new MiddleElidedLabel;
     m_destination->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_destination);
     layout->addWidget(makeLastPublishPanel());
@@ -128,6 +133,7 @@ PublishSheet::PublishSheet(Website site, std::function<void(const SiteIssue&)> o
     m_fileList->header()->setStretchLastSection(false);
     m_fileList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_fileList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_fileList->setTextElideMode(Qt::ElideMiddle);
     layout->addWidget(m_fileList);
     layout->addWidget(makePasswordRow());
     m_openPublished = PublishingSheetWidgets::button(QStringLiteral("Open Published Website"));
@@ -143,7 +149,10 @@ PublishSheet::PublishSheet(Website site, std::function<void(const SiteIssue&)> o
     layout->addWidget(m_uploadProgress);
     m_status = PublishingSheetWidgets::statusLabel(publishStatusLines);
     layout->addWidget(m_status);
-    layout->addWidget(makeButtonRow());
+    layout->addStretch(1);
+    m_scroll = PublishingSheetWidgets::scrollingContent(content);
+    outer->addWidget(m_scroll, 1);
+    outer->addWidget(makeButtonRow());
 
     connectControls();
     updateFromSession();
@@ -178,6 +187,14 @@ QWidget* PublishSheet::makeLastPublishPanel()
     m_lastPublishLines->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lastPublishLines->setFont(EditorTextStyles::caption(*m_lastPublishLines));
     panel->addWidget(m_lastPublishLines);
+    m_lastPublishDestination = new MiddleElidedLabel;
+    m_lastPublishDestination->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lastPublishDestination->setFont(EditorTextStyles::caption(*m_lastPublishDestination));
+    panel->addWidget(m_lastPublishDestination);
+    m_lastPublishCounts = new QLabel;
+    m_lastPublishCounts->setTextFormat(Qt::PlainText);
+    m_lastPublishCounts->setFont(EditorTextStyles::caption(*m_lastPublishCounts));
+    panel->addWidget(m_lastPublishCounts);
     return m_lastPublishPanel;
 }
 
@@ -288,10 +305,9 @@ void PublishSheet::connectControls()
             m_site.publishingConnection ? publishedURL(*m_site.publishingConnection) : std::nullopt;
         if (!address)
             return;
-        if (m_tools.openAddress)
-            m_tools.openAddress(*address);
-        else
-            QDesktopServices::openUrl(*address);
+        const bool opened = m_tools.openAddress ? m_tools.openAddress(*address) : m_tools.opener.openAddress(*address);
+        if (!opened && !m_left)
+            m_session->setStatus(QStringLiteral("Could not open your default browser."));
     });
     connect(m_cancelUpload, &QPushButton::clicked, m_session, &PublishSession::cancelUpload);
     connect(m_close, &QPushButton::clicked, this, [this] {
@@ -310,7 +326,7 @@ void PublishSheet::updateFromSession()
 
     m_destination->setVisible(connection.has_value());
     if (connection)
-        m_destination->setText(destinationText(*connection));
+        m_destination->setFullText(destinationText(*connection));
     updateLastPublish();
     m_checkRow->setVisible(!state.restoring);
     m_reviewIssues->setEnabled(!busy);
@@ -364,6 +380,8 @@ void PublishSheet::updateFromSession()
 void PublishSheet::updateLastPublish()
 {
     const PublishState& state = m_session->state();
+    m_lastPublishDestination->setVisible(state.lastPublish.has_value());
+    m_lastPublishCounts->setVisible(state.lastPublish.has_value());
     if (!state.lastPublish) {
         m_lastPublishLines->setText(state.summaryNotice);
         EditorTextStyles::makeSecondary(*m_lastPublishLines);
@@ -371,9 +389,11 @@ void PublishSheet::updateLastPublish()
     }
     const PublishSummary& summary = *state.lastPublish;
     m_lastPublishLines->setPalette(palette());
-    m_lastPublishLines->setText(momentText(summary.completedAt) + u'\n' + summary.destination + u'\n' +
-                                QString::number(summary.uploadedFileCount) + QStringLiteral(" files") +
-                                middleDot + byteCountText(summary.uploadedBytes));
+    m_lastPublishLines->setText(momentText(summary.completedAt));
+    // The destination may be far longer than a line: it alone gives way.
+    m_lastPublishDestination->setFullText(summary.destination);
+    m_lastPublishCounts->setText(QString::number(summary.uploadedFileCount) + QStringLiteral(" files") +
+                                 middleDot + byteCountText(summary.uploadedBytes));
 }
 
 void PublishSheet::updateCheckRow(qsizetype findings)
@@ -393,7 +413,9 @@ void PublishSheet::updateBackupPicker()
 {
     const PublishState& state = m_session->state();
     const QSignalBlocker blocker(m_backupPicker);
-    if (m_backupPicker->count() != state.backups.size() + 1) {
+    // The same number of backups may still be other backups: one made here, one trashed elsewhere.
+    if (m_pickedBackups != state.backups || m_backupPicker->count() == 0) {
+        m_pickedBackups = state.backups;
         m_backupPicker->clear();
         m_backupPicker->addItem(QStringLiteral("Choose a version"));
         for (const PublishBackup& backup : state.backups)
@@ -549,6 +571,7 @@ void PublishSheet::loadSavedPassword()
 
 void PublishSheet::showEvent(QShowEvent* event)
 {
+    PublishingSheetWidgets::fitToScreen(*this, *m_scroll);
     QDialog::showEvent(event);
     if (m_prepared || m_left)
         return;

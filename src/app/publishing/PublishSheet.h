@@ -2,6 +2,8 @@
 
 #include "editor/PublishingTools.h"
 #include "model/Website.h"
+#include "publish/PublishBackup.h"
+#include "publishing/MiddleElidedLabel.h"
 #include "render/SiteIssue.h"
 
 #include <QDialog>
@@ -17,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QStandardItemModel;
 class QTreeView;
@@ -25,6 +28,7 @@ class QWidget;
 namespace tovalen {
 
 class BackupManagerSheet;
+
 class PublishSession;
 
 // The sheet that publishes the website, or restores a local backup, to the stored
@@ -42,7 +46,9 @@ public:
     ~PublishSheet() override;
 
     PublishSession& session() const { return *m_session; }
-    QLabel* destinationLabel() const { return m_destination; }
+    MiddleElidedLabel* destinationLabel() const { return m_destination; }
+    // The destination of the last successful publish, which alone may be cut short.
+    MiddleElidedLabel* lastPublishDestination() const { return m_lastPublishDestination; }
     QFrame* lastPublishPanel() const { return m_lastPublishPanel; }
     QLabel* checkLabel() const { return m_checkLabel; }
     // The symbol before the site-check line: a check mark, or a warning with findings.
@@ -111,8 +117,12 @@ private:
     bool m_left = false;
     int m_sessionCloses = 0;
     QList<QPair<QString, qint64>> m_listedFiles;
+    QList<PublishBackup> m_pickedBackups;
 
-    QLabel* m_destination = nullptr;
+    MiddleElidedLabel* m_destination = nullptr;
+    MiddleElidedLabel* m_lastPublishDestination = nullptr;
+    QLabel* m_lastPublishCounts = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QFrame* m_lastPublishPanel = nullptr;
     QLabel* m_lastPublishLines = nullptr;
     QLabel* m_checkLabel = nullptr;

@@ -10,11 +10,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -54,6 +56,11 @@ PublishingSetupSheet::PublishingSetupSheet(const PublishingConnection& connectio
     // The layout fixes the sheet's size to its content: this sets the width.
     title->setMinimumWidth(setupSheetWidth - 2 * setupSheetPadding);
     layout->addWidget(title);
+    auto* content = new QWidget;
+    auto* outer = layout;
+    layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(setupSheetSpacing);
     layout->addWidget(PublishingSheetWidgets::secondaryLabel(
         QStringLiteral("Test login and access to your website folder. No files will be uploaded.")));
     layout->addWidget(makeForm());
@@ -64,7 +71,10 @@ PublishingSetupSheet::PublishingSetupSheet(const PublishingConnection& connectio
     layout->addWidget(makeProgressRow());
     m_status = PublishingSheetWidgets::statusLabel(setupStatusLines);
     layout->addWidget(m_status);
-    layout->addWidget(makeButtonRow());
+    layout->addStretch(1);
+    m_scroll = PublishingSheetWidgets::scrollingContent(content);
+    outer->addWidget(m_scroll, 1);
+    outer->addWidget(makeButtonRow());
 
     connectFields();
     connect(m_model, &PublishingSetupModel::changed, this, &PublishingSetupSheet::updateFromModel);
@@ -256,6 +266,12 @@ void PublishingSetupSheet::reject()
         return;
     if (m_closeCallback)
         m_closeCallback();
+}
+
+void PublishingSetupSheet::showEvent(QShowEvent* event)
+{
+    PublishingSheetWidgets::fitToScreen(*this, *m_scroll);
+    QDialog::showEvent(event);
 }
 
 void PublishingSetupSheet::hideEvent(QHideEvent* event)

@@ -14,6 +14,7 @@ class QLineEdit;
 class QMessageBox;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace tovalen {
@@ -58,6 +59,7 @@ public:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -85,6 +87,7 @@ private:
     QLabel* m_caption = nullptr;
     QWidget* m_progress = nullptr;
     QLabel* m_status = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QPushButton* m_cancelTest = nullptr;
     QPushButton* m_close = nullptr;
     QPushButton* m_save = nullptr;

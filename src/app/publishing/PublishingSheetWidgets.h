@@ -4,7 +4,10 @@
 
 class QLabel;
 class QLineEdit;
+class QDialog;
 class QPushButton;
+class QScrollArea;
+class QWidget;
 
 namespace tovalen {
 
@@ -20,6 +23,12 @@ QLabel* statusLabel(int lines);
 // Sets the field's text without signals, and only when it differs, so that the
 // caret of a field being typed in stays.
 void showText(QLineEdit& field, const QString& text);
+// The part of a sheet between its title and its buttons, in an area that scrolls
+// when the screen is too low for all of it: the buttons always stay in sight.
+QScrollArea* scrollingContent(QWidget* content);
+// Lets the scrolling area of `sheet` grow only as far as the screen the sheet
+// appears on leaves room for, window frame included.
+void fitToScreen(QDialog& sheet, QScrollArea& area);
 
 } // namespace PublishingSheetWidgets
 

@@ -3,7 +3,6 @@
 #include "document/DocumentDialogs.h"
 #include "sheets/ExportOptionsDialog.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 
 namespace tovalen {
@@ -52,12 +51,12 @@ std::optional<QString> StandardEditorDialogs::chooseImageFile(QWidget* parent)
 
 bool StandardEditorDialogs::openInBrowser(const QUrl& address)
 {
-    return QDesktopServices::openUrl(address);
+    return m_opener.openAddress(address);
 }
 
-void StandardEditorDialogs::revealFile(const QString& path)
+bool StandardEditorDialogs::revealFile(const QString& path)
 {
-    m_documentDialogs.revealFile(path);
+    return m_opener.reveal(path);
 }
 
 } // namespace tovalen

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "editor/DesktopOpener.h"
 #include "editor/EditorDialogs.h"
 
 namespace tovalen {
 
-class DocumentDialogs;
-
-// The real panels: the export options question, the folder panel, the image file panel, the default
-// browser and the shell's file-manager reveal.
+// The real panels: the export options question, the folder panel, the image file panel, and the
+// desktop's browser and file manager through the opener given.
 class StandardEditorDialogs : public EditorDialogs
 {
 public:
-    explicit StandardEditorDialogs(DocumentDialogs& documentDialogs) : m_documentDialogs(documentDialogs) {}
+    explicit StandardEditorDialogs(DesktopOpener opener = DesktopOpener()) : m_opener(std::move(opener)) {}
 
     std::optional<ImageExportOptions> askExportOptions(QWidget* parent,
                                                        const ImageExportOptions& current) override;
@@ -19,10 +18,10 @@ public:
     QStringList chooseImageFiles(QWidget* parent) override;
     std::optional<QString> chooseImageFile(QWidget* parent) override;
     bool openInBrowser(const QUrl& address) override;
-    void revealFile(const QString& path) override;
+    bool revealFile(const QString& path) override;
 
 private:
-    DocumentDialogs& m_documentDialogs;
+    DesktopOpener m_opener;
 };
 
 } // namespace tovalen

@@ -23,7 +23,7 @@ DocumentController::DocumentController(std::unique_ptr<DocumentDialogs> dialogs,
                                        QObject* parent)
     : QObject(parent), m_dialogs(std::move(dialogs)), m_reconcilerTimer(std::move(reconcilerTimer)),
       m_readTree(readTree ? std::move(readTree) : TreeReader(WebsiteArchive::readTree)),
-      m_editorDialogs(std::make_unique<StandardEditorDialogs>(*m_dialogs))
+      m_editorDialogs(std::make_unique<StandardEditorDialogs>())
 {
     qApp->installEventFilter(new UndoShortcutFilter(
         [this](const QWidget* window) {

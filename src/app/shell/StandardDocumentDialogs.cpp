@@ -1,8 +1,8 @@
 #include "shell/StandardDocumentDialogs.h"
 
 #include "desktop/ApplicationInfo.h"
-#include "desktop/FileManager.h"
 #include "document/PackageType.h"
+#include "editor/DesktopOpener.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -143,7 +143,7 @@ std::optional<QString> StandardDocumentDialogs::chooseDiagnosticReportLocation(Q
 
 void StandardDocumentDialogs::revealFile(const QString& path)
 {
-    FileManager::revealItem(path);
+    DesktopOpener().reveal(path);
 }
 
 } // namespace tovalen

@@ -29,6 +29,8 @@ void EditorAlert::messageChanged()
                                 QMessageBox::NoButton, m_window);
         m_box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         m_box->setWindowModality(Qt::WindowModal);
+        // An address in the message can be copied.
+        m_box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_box->setAttribute(Qt::WA_DeleteOnClose);
         // "OK", Esc and the close button all end here.
         connect(m_box, &QMessageBox::finished, this, [this] { m_state.setMessage(std::nullopt); });

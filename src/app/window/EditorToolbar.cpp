@@ -166,9 +166,11 @@ void EditorToolbar::refresh()
     m_browser->setText(running ? QStringLiteral("Refresh Browser Preview")
                                : QStringLiteral("Open in Browser"));
     m_browser->setToolTip(
-        running
-            ? QStringLiteral("Local preview server is running. Open a fresh snapshot with your latest edits.")
-            : QStringLiteral("Start localhost and open the current page in your browser"));
+        running ? QStringLiteral("Local preview server is running. Open a fresh snapshot with your latest edits.") +
+                      (m_view.browserPreviewAddress().isEmpty()
+                           ? QString()
+                           : u'\n' + m_view.browserPreviewAddress().toString(QUrl::FullyEncoded))
+                : QStringLiteral("Start localhost and open the current page in your browser"));
     m_browser->setEnabled(page && !state.openingBrowser());
 
     m_menuBrowser->setText(running ? QStringLiteral("Stop Browser Preview")

@@ -17,6 +17,13 @@ public:
             1, QStringLiteral("This backup is incomplete or has changed. Choose a different backup."));
     }
 
+    // The backup's folder has gone, moved to the trash from another window perhaps.
+    static BackupError gone()
+    {
+        return BackupError(
+            2, QStringLiteral("This backup is no longer on this computer. Choose a different backup."));
+    }
+
 private:
     BackupError(int code, QString text) : Error(errorDomain, code, std::move(text)) {}
 };

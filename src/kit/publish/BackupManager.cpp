@@ -3,9 +3,9 @@
 #include "common/ByteCount.h"
 #include "common/FileError.h"
 #include "common/MomentText.h"
+#include "common/UserTrash.h"
 #include "publish/PublishBackups.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -15,14 +15,6 @@ namespace tovalen {
 namespace {
 
 const QString backupMiddleDot = QStringLiteral(" \u00B7 ");
-
-// Never a plain delete: the user can take a backup back out of the trash.
-void moveFolderToTrash(const QString& folder)
-{
-    QFile item(folder);
-    if (!item.moveToTrash())
-        throw FileError(FileError::WriteUnknown, item.errorString());
-}
 
 } // namespace
 
@@ -57,8 +49,8 @@ void BackupManager::reveal()
     try {
         if (const std::optional<PublishBackup> backup = selected()) {
             const QString folder = folderOf(*backup);
-            if (m_desktop.revealItem)
-                m_desktop.revealItem(folder);
+            if (!m_desktop.revealItem || !m_desktop.revealItem(folder))
+                m_errorMessage = QStringLiteral("The backup folder could not be opened in the file manager.");
             return;
         }
         const QString root = PublishBackups::root(m_connection);
@@ -72,7 +64,8 @@ void BackupManager::reveal()
 void BackupManager::remove(const PublishBackup& backup)
 {
     try {
-        moveFolderToTrash(folderOf(backup));
+        // Never a plain delete: the user can take a backup back out of the trash.
+        UserTrash::moveToTrash(folderOf(backup));
     } catch (const Error& error) {
         m_errorMessage = QStringLiteral("Could not move backup to Trash: ") + error.text();
         return;

@@ -18,11 +18,11 @@ namespace tovalen {
 class BackupManager
 {
 public:
-    // The desktop's file manager. openFolder answers false when the desktop refused.
+    // The desktop's file manager; each answers false when the desktop could not.
     struct Desktop
     {
         std::function<bool(const QString& folder)> openFolder;
-        std::function<void(const QString& item)> revealItem;
+        std::function<bool(const QString& item)> revealItem;
     };
 
     BackupManager(PublishingConnection connection, Desktop desktop);

@@ -8,6 +8,7 @@
 #include "publish/ProgramOutput.h"
 #include "publish/ScratchFolder.h"
 #include "publish/TransferConfiguration.h"
+#include "publish/TransferEnvironment.h"
 
 #include <QFile>
 
@@ -18,6 +19,9 @@
 namespace tovalen {
 
 namespace {
+
+// curl's "SSL certificate problem": the chain does not lead to an authority it trusts.
+constexpr int curlCertificateNotTrusted = 60;
 
 UniqueFd openErrorFile(const QString& path)
 {
@@ -33,8 +37,13 @@ Error failure(const ChildProcess::Exit& exit, const PublishingConnection& connec
 {
     const QString output = programOutputText(readProgramOutput(errorFile), password);
     const QString protocol = isFTPS(connection) ? QStringLiteral("FTPS") : QStringLiteral("FTP");
-    return Error(FTPConnectionTest::errorDomain, exit.statusCode(),
-                 protocol + QStringLiteral(" connection failed.\n") + output);
+    QString text = protocol + QStringLiteral(" connection failed.\n") + output;
+    if (exit.statusCode() == curlCertificateNotTrusted) {
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        text += QStringLiteral("\nThe server’s certificate is not trusted by this computer.");
+    }
+    return Error(FTPConnectionTest::errorDomain, exit.statusCode(), text);
 }
 
 } // namespace
@@ -52,7 +61,10 @@ void FTPConnectionTest::execute(const QString& config, const PublishingConnectio
     cancellation.throwIfCancelled();
     ChildProcess curl = ChildProcess::launch(
         program.executable, {QStringLiteral("-q"), QStringLiteral("--config"), QStringLiteral("-")},
-        {QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("LC_ALL=C")}, -1, errorFd.get());
+        QStringList{QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("LC_ALL=C")} +
+            TransferEnvironment::userSettings(
+                program.userEnvironment.value_or(QProcessEnvironment::systemEnvironment())),
+        -1, errorFd.get());
     QString text = config;
     if (!program.extraConfiguration.isEmpty())
         text += program.extraConfiguration;

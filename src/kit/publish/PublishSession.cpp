@@ -6,11 +6,13 @@
 #include "publish/ConnectionRules.h"
 #include "publish/PublishBackups.h"
 #include "publish/PublishHistory.h"
+#include "publish/PublishRunText.h"
 #include "publish/RestoreCopy.h"
 #include "publish/TransferConfiguration.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileSystemWatcher>
 
 #include <algorithm>
 
@@ -39,16 +41,7 @@ bool canPublishTo(const Website& site)
 
 QString runFailureText(bool startedUploading, const std::exception_ptr& failure)
 {
-    const bool cancelled = isCancellation(failure);
-    if (!startedUploading)
-        return cancelled ? QStringLiteral("Canceled before uploading. No remote files were changed.")
-                         : QStringLiteral("Stopped before uploading: ") + errorText(failure) +
-                               QStringLiteral(". No remote files were changed.");
-    return cancelled
-               ? QStringLiteral("Upload canceled. Completed files remain on the server; the interrupted file "
-                                "may be incomplete. Publish again to finish, or restore a backup.")
-               : QStringLiteral("Publishing stopped: ") + errorText(failure) +
-                     QStringLiteral(". Retry remaining files or restore a backup.");
+    return PublishRunText::failure(startedUploading, isCancellation(failure), errorText(failure));
 }
 
 } // namespace
@@ -121,7 +114,8 @@ void PublishSession::prepare()
         return;
     m_state.preparing = true;
     removeFolder();
-    m_state.restoring = false;
+    if (std::exchange(m_state.restoring, false))
+        m_state.uploadAll = m_uploadAllBeforeRestore;
     if (!canPublishTo(m_site)) {
         m_state.preparing = false;
         m_state.status = QStringLiteral(
@@ -135,6 +129,7 @@ void PublishSession::prepare()
     } catch (const Error& error) {
         m_state.status = QStringLiteral("Backups could not be read: ") + error.text();
     }
+    watchBackups();
     loadSummary();
     changed();
 
@@ -264,6 +259,8 @@ void PublishSession::reviewRestore()
             const RestoreCopy::Result copy = RestoreCopy::prepare(backup, connection, cancellation);
             return [this, copy] {
                 removeFolder();
+                if (!m_state.restoring)
+                    m_uploadAllBeforeRestore = m_state.uploadAll;
                 m_state.folder = copy.folder;
                 m_state.files = copy.files;
                 m_state.uploadAll = true;
@@ -277,6 +274,9 @@ void PublishSession::reviewRestore()
         },
         [this](const std::exception_ptr& failure) {
             m_state.status = QStringLiteral("Could not prepare restore: ") + errorText(failure);
+            // A backup that has gone leaves the picker with this.
+            refreshBackups();
+            dropUnlistedBackupChoice();
             m_state.preparing = false;
             changed();
             Q_EMIT restoreReviewEnded();
@@ -294,13 +294,43 @@ void PublishSession::reloadBackups()
         changed();
         return;
     }
+    dropUnlistedBackupChoice();
+    changed();
+}
+
+void PublishSession::dropUnlistedBackupChoice()
+{
     const bool listed =
         m_state.selectedBackupID &&
         std::any_of(m_state.backups.cbegin(), m_state.backups.cend(),
                     [this](const PublishBackup& backup) { return backup.id == *m_state.selectedBackupID; });
     if (!listed)
         m_state.selectedBackupID.reset();
-    changed();
+}
+
+void PublishSession::watchBackups()
+{
+    if (m_backupWatcher || m_closed || !canPublishTo(m_site))
+        return;
+    QString root;
+    try {
+        root = PublishBackups::root(*m_site.publishingConnection);
+    } catch (const Error&) {
+        return;
+    }
+    m_backupWatcher = new QFileSystemWatcher(QStringList{root}, this);
+    // A backup appears by a rename of its finished folder and leaves by a move to
+    // the trash: both change the root's own entries.
+    connect(m_backupWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (m_closed)
+            return;
+        const QList<PublishBackup> before = m_state.backups;
+        refreshBackups();
+        if (m_state.backups == before)
+            return;
+        dropUnlistedBackupChoice();
+        changed();
+    });
 }
 
 void PublishSession::cancelUpload()
@@ -316,6 +346,7 @@ void PublishSession::close()
     if (m_closed)
         return;
     m_closed = true;
+    delete std::exchange(m_backupWatcher, nullptr);
     for (auto& [id, job] : m_jobs)
         job->cancellation.cancel();
     for (auto& [id, job] : m_jobs) {

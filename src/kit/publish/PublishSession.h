@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+class QFileSystemWatcher;
+
 #include <map>
 #include <memory>
 
@@ -74,6 +76,8 @@ private:
     void changed();
 
     void refreshBackups();
+    void watchBackups();
+    void dropUnlistedBackupChoice();
     void loadSummary();
     void removeFolder();
     void endRun(const PublishUpload::Result& result, bool restoring, qint64 count);
@@ -83,6 +87,10 @@ private:
     PublishStaging::Exporter m_exporter;
     CurlProgram m_program;
     PublishState m_state;
+    // "Force Upload All Files" as the user left it before a restore review turned it on.
+    bool m_uploadAllBeforeRestore = false;
+    // The destination's backup folder: another window may add or trash backups.
+    QFileSystemWatcher* m_backupWatcher = nullptr;
     std::map<quint64, std::unique_ptr<Job>> m_jobs;
     quint64 m_nextJob = 1;
     quint64 m_task = 0;

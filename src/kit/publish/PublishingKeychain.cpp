@@ -73,8 +73,39 @@ void PublishingKeychain::removePassword(const QString& account)
 
 Error PublishingKeychain::failure(int status, const QString& message)
 {
-    const bool usable = status != success && !message.trimmed().isEmpty();
-    return Error(errorDomain, status, usable ? message : QStringLiteral("Keychain access failed."));
+    return Error(errorDomain, status, failureText(status, message));
+}
+
+QString PublishingKeychain::failureText(int status, const QString& message)
+{
+    // The keyring library passes on D-Bus's and GLib's own words, such as
+    // "Failed to execute child process “dbus-launch”": they tell a user nothing
+    // about what to do. Its status says more.
+    switch (status) {
+    case QKeychain::CouldNotDeleteEntry:
+        return QStringLiteral("The system keyring could not remove the saved password.");
+    case QKeychain::AccessDeniedByUser:
+        return QStringLiteral("Access to the system keyring was refused.");
+    case QKeychain::AccessDenied:
+        return QStringLiteral("The system keyring is locked or refused access.");
+    case QKeychain::NoBackendAvailable:
+        return QStringLiteral("No system keyring is available on this computer.");
+    case QKeychain::NotImplemented:
+        return QStringLiteral("The system keyring cannot do this.");
+    default:
+        break;
+    }
+    const QString trimmed = message.trimmed();
+    if (status == success || trimmed.isEmpty())
+        return QStringLiteral("Keychain access failed.");
+    // What D-Bus and GLib say when there is no session bus or no Secret Service on it.
+    static const QStringList noService{QStringLiteral("dbus"), QStringLiteral("secret service"),
+                                       QStringLiteral("org.freedesktop.secrets"), QStringLiteral("autolaunch"),
+                                       QStringLiteral("ServiceUnknown"), QStringLiteral("Could not connect")};
+    for (const QString& sign : noService)
+        if (trimmed.contains(sign, Qt::CaseInsensitive))
+            return QStringLiteral("No system keyring is running on this computer.");
+    return QStringLiteral("The system keyring reported an error: ") + trimmed;
 }
 
 } // namespace tovalen

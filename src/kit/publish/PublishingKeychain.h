@@ -32,9 +32,11 @@ public:
     // keychain failure.
     static void removePassword(const QString& account);
 
-    // A failure of the keyring with its status and message; "Keychain access failed."
-    // when the keyring gave no message or one that does not describe a failure.
+    // A failure of the keyring with its status and a plain text said by the status,
+    // or by the keyring's message where the status says too little: "Keychain access
+    // failed." when the keyring gave no message or one that does not describe a failure.
     static Error failure(int status, const QString& message = QString());
+    static QString failureText(int status, const QString& message);
 };
 
 } // namespace tovalen

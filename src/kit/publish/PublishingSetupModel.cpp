@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "publish/ConnectionRules.h"
+#include "publish/PublishRunText.h"
 
 namespace tovalen {
 
@@ -145,18 +146,39 @@ bool PublishingSetupModel::callKeyring(const std::function<void()>& call)
 
 void PublishingSetupModel::persist()
 {
+    persistAfter(savedText);
+}
+
+void PublishingSetupModel::persistAfter(const QString& outcome)
+{
     if (m_left)
         return;
     if (const std::optional<QString> message = publicURLValidationMessage(m_connection))
         return setStatus(*message);
     if (const std::optional<QString> message = validationMessage(m_connection))
         return setStatus(*message);
+    QString keyringProblem;
     if (m_rememberPassword && !m_password.isEmpty()) {
-        if (!callKeyring([this] { m_keyring.save(credentialAccount(m_connection), m_password); }))
+        try {
+            m_keyring.save(credentialAccount(m_connection), m_password);
+        } catch (const Error& failure) {
+            keyringProblem = failure.text();
+        }
+        // The keyring's wait runs queued calls: the sheet may have closed meanwhile.
+        if (m_left)
             return;
     }
+    // The settings do not depend on the keyring: they are kept either way, and the
+    // switch tells whether the password is kept too.
     m_save(m_connection);
-    setStatus(savedText);
+    QString status = outcome;
+    if (!keyringProblem.isEmpty()) {
+        m_rememberPassword = false;
+        status += QStringLiteral("\nThe password could not be saved in the system keyring: ") +
+                  PublishRunText::asSentence(keyringProblem);
+    }
+    m_status = status;
+    notify();
 }
 
 void PublishingSetupModel::test()
@@ -194,13 +216,10 @@ void PublishingSetupModel::testFinished(const ConnectionTestOutcome& outcome)
         return;
     switch (outcome.kind) {
     case ConnectionTestOutcome::Kind::Succeeded:
-        persist();
+        persistAfter(QStringLiteral("Connection successful. Login and remote-folder access verified. No files "
+                                    "uploaded. Settings saved with the site."));
         if (m_left)
             return;
-        if (m_status == savedText)
-            m_status =
-                QStringLiteral("Connection successful. Login and remote-folder access verified. No files "
-                               "uploaded. Settings saved with the site.");
         break;
     case ConnectionTestOutcome::Kind::Canceled:
         m_status = QStringLiteral("Connection test canceled.");

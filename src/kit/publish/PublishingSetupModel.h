@@ -84,6 +84,9 @@ private:
     // Runs one keyring call; false when it failed (its text is then the status) or
     // when the sheet left during it.
     bool callKeyring(const std::function<void()>& call);
+    // Saves the settings, and the password when asked; the status is `outcome`,
+    // followed by why the keyring did not keep the password.
+    void persistAfter(const QString& outcome);
     void notify() { Q_EMIT changed(); }
     template <typename Value> void assign(Value& field, const Value& value)
     {

@@ -9,6 +9,8 @@
 #include "publish/PublishFiles.h"
 #include "publish/PublishPlan.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -56,6 +58,8 @@ RestoreCopy::Result RestoreCopy::prepare(const PublishBackup& backup, const Publ
 {
     cancellation.throwIfCancelled();
     const QString stored = PublishBackups::files(backup, connection);
+    if (!QFileInfo(QFileInfo(stored).path()).exists())
+        throw BackupError::gone();
     if (PublishPlan::files(stored, cancellation) != backup.files)
         throw BackupError::changed();
 

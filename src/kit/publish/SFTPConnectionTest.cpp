@@ -9,6 +9,7 @@
 #include "publish/ConnectionRules.h"
 #include "publish/ProgramOutput.h"
 #include "publish/ScratchFolder.h"
+#include "publish/TransferEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,16 +114,23 @@ void refuseUnsafeInput(const PublishingConnection& connection, const QString& pa
                         QStringLiteral("The password must not contain a line break."));
 }
 
-QStringList environment(const ScratchFolder& folder)
+// ssh finds the user's keys through these; everything else of the environment stays behind.
+const QStringList sshUserVariables{QStringLiteral("HOME"), QStringLiteral("USER"), QStringLiteral("LOGNAME"),
+                                   QStringLiteral("SSH_AUTH_SOCK")};
+
+QStringList environment(const ScratchFolder& folder, const QProcessEnvironment& user)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SSH_ASKPASS"), folder.filePath(QStringLiteral("askpass")));
-    environment.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force"));
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("Tovalen"));
-    environment.insert(QStringLiteral("TOVALEN_PROMPT_PIPE"), folder.filePath(QStringLiteral("prompt")));
-    environment.insert(QStringLiteral("TOVALEN_RESPONSE_PIPE"), folder.filePath(QStringLiteral("response")));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    return environment.toStringList();
+    QStringList environment = TransferEnvironment::userSettings(user);
+    for (const QString& name : sshUserVariables)
+        if (user.contains(name))
+            environment << name + u'=' + user.value(name);
+    environment << QStringLiteral("PATH=/usr/bin:/bin")
+                << QStringLiteral("SSH_ASKPASS=") + folder.filePath(QStringLiteral("askpass"))
+                << QStringLiteral("SSH_ASKPASS_REQUIRE=force") << QStringLiteral("DISPLAY=Tovalen")
+                << QStringLiteral("TOVALEN_PROMPT_PIPE=") + folder.filePath(QStringLiteral("prompt"))
+                << QStringLiteral("TOVALEN_RESPONSE_PIPE=") + folder.filePath(QStringLiteral("response"))
+                << QStringLiteral("LC_ALL=C");
+    return environment;
 }
 
 // Reads the questions that have arrived and answers each complete one.
@@ -236,7 +244,8 @@ void SFTPConnectionTest::run(const PublishingConnection& given, const QString& p
     cancellation.throwIfCancelled();
     refuseUnsafeInput(connection, password);
     ChildProcess sftp = ChildProcess::launch(program.executable, arguments(connection, knownHosts),
-                                             environment(folder), result.get(), result.get());
+                                             environment(folder, program.userEnvironment.value_or(QProcessEnvironment::systemEnvironment())),
+                                             result.get(), result.get());
     sftp.writeInputAndClose(testCommands(connection).toUtf8());
 
     QuestionRelay relay(prompt.get(), response.get(), password, trust, cancellation);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <optional>
 
 namespace tovalen {
 
@@ -20,6 +22,9 @@ struct SFTPProgram
     // How long sftp may run, not counting the time the user takes to answer the
     // question about the server's key.
     std::chrono::milliseconds limit{60000};
+    // Where the user's own settings are read from (TransferEnvironment, and what ssh
+    // needs to find the user's keys); none: this process's environment.
+    std::optional<QProcessEnvironment> userEnvironment;
 };
 
 } // namespace tovalen

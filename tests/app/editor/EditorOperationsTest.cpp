@@ -547,6 +547,19 @@ INSTANTIATE_TEST_SUITE_P(
                       PublishedCase{"Valid", QStringLiteral(" https://example.com "), true, true}),
     [](const ::testing::TestParamInfo<PublishedCase>& info) { return info.param.name; });
 
+TEST(EditorPublishedWebsiteFailure, ABrowserThatDoesNotOpenIsReported)
+{
+    Website site;
+    PublishingConnection connection(QStringLiteral("ftps"));
+    connection.publicWebsiteURL = QStringLiteral("https://example.com/");
+    site.publishingConnection = connection;
+    EditorHarness harness(site);
+    harness.dialogs.browserOpens = false;
+    harness.view->openPublishedWebsite();
+    EXPECT_EQ(harness.dialogs.browserOpened, QList<QUrl>{QUrl("https://example.com/")});
+    EXPECT_EQ(harness.state().message(), "Could not open your default browser.");
+}
+
 // ---- Export from the toolbar ----
 
 TEST(EditorExportSite, CancellingTheDialogOrThePanelChangesNothing)

@@ -125,7 +125,11 @@ TEST(ExportControllerTest, CancelShowsAtOnceAndALaterReportKeepsIt)
     ExportGate gate;
     QTemporaryDir parent;
     QStringList revealed;
-    WebsiteExportController controller([&revealed](const QString& path) { revealed.append(path); },
+    WebsiteExportController controller(
+        [&revealed](const QString& path) {
+            revealed.append(path);
+            return true;
+        },
                                        realExportHeldAt(gate, 2));
     const QString folder = parent.filePath(QStringLiteral("Out"));
     controller.start(Website(), folder, ImageExportOptions(false));
@@ -154,7 +158,10 @@ TEST(ExportControllerTest, AnExistingFolderFailsWithTheFileExistsText)
     const test::QtWarningGuard warnings;
     QTemporaryDir parent;
     QStringList revealed;
-    WebsiteExportController controller([&revealed](const QString& path) { revealed.append(path); });
+    WebsiteExportController controller([&revealed](const QString& path) {
+        revealed.append(path);
+        return true;
+    });
     controller.start(Website(), parent.path(), ImageExportOptions(false));
     ASSERT_TRUE(QTest::qWaitFor([&controller] { return !controller.isRunning(); }, 10000));
     QString expected;
@@ -225,6 +232,24 @@ TEST(ExportControllerTest, ARealExportRevealsTheFolderAndItsMessageReachesTheAle
                            "in your project are unchanged."));
     ASSERT_TRUE(harness.content->alert()->box());
     EXPECT_EQ(harness.content->alert()->box()->text(), *harness.state().message());
+}
+
+TEST(ExportControllerTest, AFolderTheFileManagerCouldNotShowIsSaidAfterTheResult)
+{
+    const test::QtWarningGuard warnings;
+    test::EditorWindowHarness harness(Website(), {});
+    QTemporaryDir parent;
+    harness.dialogs.exportOptionsAnswer = ImageExportOptions(false);
+    harness.dialogs.exportFolderAnswer = parent.path();
+    harness.dialogs.revealOpens = false;
+    harness.view->contentShown();
+    harness.view->exportSite();
+    ASSERT_TRUE(QTest::qWaitFor([&harness] { return !harness.view->exporter().isRunning(); }, 10000));
+    ASSERT_EQ(harness.dialogs.revealed.size(), 1);
+    ASSERT_TRUE(harness.state().message().has_value());
+    EXPECT_TRUE(harness.state().message()->startsWith("Exported 1 pages to " + harness.dialogs.revealed.first()));
+    EXPECT_TRUE(
+        harness.state().message()->endsWith("\nThe exported folder could not be opened in the file manager."));
 }
 
 TEST(ExportControllerTest, SavedBytesAreNeverNegativeAndCountsAreDecimal)

@@ -4,6 +4,8 @@
 #include "StoredBackup.h"
 #include "WaitUntil.h"
 #include "WidgetTestSupport.h"
+#include "FakeOpener.h"
+#include "common/FileWriting.h"
 #include "publish/PublishBackups.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 using namespace tovalen;
@@ -57,7 +60,10 @@ protected:
             opened << folder;
             return true;
         };
-        tools.revealItem = [this](const QString& item) { revealed << item; };
+        tools.revealItem = [this](const QString& item) {
+            revealed << item;
+            return true;
+        };
         auto* sheet = new BackupManagerSheet(connection, tools, &window);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
@@ -248,4 +254,74 @@ TEST_F(BackupManagerSheetTest, ThePictureHasTheSheetsShape)
     EXPECT_NE(highlight, plain);
     if (const QByteArray path = qgetenv("TOVALEN_BACKUP_MANAGER_PICTURE"); !path.isEmpty())
         picture.save(QString::fromLocal8Bit(path));
+}
+
+// Qt's own move reports success when the home trash cannot be set up, and leaves
+// the backup in "files/" under the current folder. Here the backup stays listed,
+// the message says why, and the working folder stays untouched.
+TEST_F(BackupManagerSheetTest, ATrashThatCannotBeSetUpLeavesTheBackupListedAndSaysSo)
+{
+    const QtWarningGuard warnings;
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    QTemporaryDir workingFolder;
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workingFolder.path()));
+    const std::vector<std::pair<const char*, QString>> spoiled{{"a plain file in the trash's place", trash},
+                                                               {"a plain file as its files folder",
+                                                                trash + QStringLiteral("/files")}};
+    for (const auto& [name, plainFile] : spoiled) {
+        SCOPED_TRACE(name);
+        const PublishBackup backup = stored(base);
+        QDir(trash).removeRecursively();
+        QFile::remove(trash);
+        QDir().mkpath(QFileInfo(plainFile).path());
+        writeFileAtomically(plainFile, "not a folder");
+
+        QPointer<BackupManagerSheet> sheet = openSheet();
+        choose(*sheet, 0);
+        QTest::mouseClick(sheet->trashButton(), Qt::LeftButton);
+        QPointer<QMessageBox> alert = sheet->trashAlert();
+        ASSERT_TRUE(alert);
+        QTest::mouseClick(buttonOf(*alert, "Move to Trash"), Qt::LeftButton);
+        EXPECT_TRUE(sheet->errorLabel()->isVisibleTo(sheet));
+        EXPECT_EQ(sheet->errorLabel()->text(), "Could not move backup to Trash: The trash folder “" + plainFile +
+                                                   "” cannot be used: it is not a folder.");
+        EXPECT_EQ(sheet->backupList()->count(), 1);
+        EXPECT_TRUE(QFileInfo(folderOf(backup) + "/backup.json").isFile());
+        EXPECT_TRUE(QDir(workingFolder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        sheet->close();
+        EXPECT_TRUE(waitUntil([&] { return !sheet; }));
+        QDir(folderOf(backup)).removeRecursively();
+    }
+    QDir::setCurrent(previousFolder);
+    QFile::remove(trash + QStringLiteral("/files"));
+    QFile::remove(trash);
+}
+
+// The desktop's opener fails (no file manager, no xdg-open handler): the sheet says so.
+TEST_F(BackupManagerSheetTest, AnOpenerThatFailsIsReportedForFolderAndBackup)
+{
+    const QtWarningGuard warnings;
+    QTemporaryDir scratch;
+    const PublishBackup backup = stored(base);
+    PublishingTools tools;
+    tools.opener = DesktopOpener(test::writeFakeOpener(scratch.path(), 3), false);
+    QPointer<BackupManagerSheet> sheet = new BackupManagerSheet(connection, tools, &window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "a chosen backup" : "the destination's folder");
+        if (chosen)
+            choose(*sheet, 0);
+        QTest::mouseClick(sheet->showButton(), Qt::LeftButton);
+        EXPECT_TRUE(sheet->errorLabel()->isVisibleTo(sheet));
+        EXPECT_EQ(sheet->errorLabel()->text(), "The backup folder could not be opened in the file manager.");
+    }
+    QFile opened(scratch.filePath("opened"));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    // Both times the opener was asked for a folder: the destination's, then the one holding the backup.
+    EXPECT_EQ(opened.readAll().count('\n'), 2);
+    EXPECT_TRUE(QFileInfo::exists(folderOf(backup)));
+    sheet->close();
 }

@@ -2,6 +2,7 @@
 #include "publishing/PublishSheet.h"
 #include "EditorTestSupport.h"
 #include "PublishingSheetServerTest.h"
+#include "FakeOpener.h"
 #include "QtMessageCapture.h"
 #include "ShellTestSupport.h"
 #include "StoredBackup.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -40,6 +42,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -106,7 +109,10 @@ protected:
             if (files)
                 tools.exporter = writingStaged(std::move(files));
             tools.keyring.password = [keyringPassword](const QString&) { return keyringPassword; };
-            tools.openAddress = [this](const QUrl& address) { opened.append(address); };
+            tools.openAddress = [this](const QUrl& address) {
+                opened.append(address);
+                return true;
+            };
             harness.view->setPublishingTools(tools);
             harness.view->contentShown();
         }
@@ -173,6 +179,16 @@ protected:
         for (QAbstractButton* button : alert->buttons())
             if (button->text() == "Publish Anyway")
                 QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sheet.session().state().isBusy(); }));
+        EXPECT_TRUE(sheet.session().state().status.startsWith("Published "))
+            << sheet.session().state().status.toStdString();
+    }
+
+    // Publishes what the open sheet lists, with the password typed, and waits for the end.
+    static void publishListedFiles(PublishSheet& sheet)
+    {
+        ASSERT_TRUE(sheet.publishButton()->isEnabled());
+        enterPasswordAndPublish(sheet);
         ASSERT_TRUE(waitUntil([&] { return !sheet.session().state().isBusy(); }));
         EXPECT_TRUE(sheet.session().state().status.startsWith("Published "))
             << sheet.session().state().status.toStdString();
@@ -397,7 +413,7 @@ TEST_F(PublishSheetTest, OutsideTextIsPlainAndThePictureHasTheSheetsShape)
     const qreal ratio = picture.devicePixelRatio();
     EXPECT_EQ(qRound(picture.width() / ratio), 620);
     EXPECT_EQ(sheet->fileList()->height(), 190);
-    const QRect panel = sheet->lastPublishPanel()->geometry();
+    const QRect panel(sheet->lastPublishPanel()->mapTo(sheet, QPoint(0, 0)), sheet->lastPublishPanel()->size());
     const QColor inside = picture.pixelColor(QPoint(panel.right() - 4, panel.center().y()) * ratio);
     const QColor outside = picture.pixelColor(QPoint(panel.right() + 10, panel.center().y()) * ratio);
     EXPECT_NE(inside, outside) << "the last-publish panel has no fill of its own";
@@ -463,6 +479,162 @@ TEST_F(PublishSheetTest, RestoringTheNewestBackupPutsTheReplacedFilesBack)
     // The history now holds the restored page: the current one is to be published again.
     ASSERT_EQ(sheet->fileList()->model()->rowCount(), 1);
     EXPECT_EQ(sheet->fileList()->model()->index(0, 0).data().toString(), "index.html");
+}
+
+// The question before publishing past findings: Cancel is the default and Esc; the
+// risky "Publish Anyway" is never pressed by a key alone.
+TEST_F(PublishSheetTest, TheConfirmationsDefaultAndEscapeAreCancel)
+{
+    const QtWarningGuard warnings;
+    Window window(server->connection(remoteFolder), files, QString());
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    QTest::keyClicks(sheet->passwordField(), PublishServerPeer::password());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QTest::mouseClick(sheet->publishButton(), Qt::LeftButton);
+        QPointer<QMessageBox> alert = sheet->confirmationAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+        ASSERT_NE(alert->defaultButton(), nullptr);
+        EXPECT_EQ(alert->defaultButton()->text(), "Cancel");
+        ASSERT_NE(alert->escapeButton(), nullptr);
+        EXPECT_EQ(alert->escapeButton()->text(), "Cancel");
+        QStringList titles;
+        for (QAbstractButton* button : alert->buttons()) {
+            titles << button->text();
+            EXPECT_EQ(static_cast<QPushButton*>(button)->isDefault(), button->text() == "Cancel")
+                << button->text().toStdString();
+        }
+        titles.sort();
+        EXPECT_EQ(titles, QStringList({"Cancel", "Publish Anyway", "Review Issues"}));
+        if (const QByteArray path = qgetenv("TOVALEN_PUBLISH_ALERT_PICTURE"); !path.isEmpty())
+            alert->grab().save(QString::fromLocal8Bit(path));
+        QTest::keyClick(alert, key);
+        EXPECT_TRUE(waitUntil([&] { return !alert; }));
+        EXPECT_FALSE(sheet->session().state().uploading);
+        EXPECT_EQ(sheet->siteCheckSheet(), nullptr);
+    }
+    EXPECT_TRUE(server->commands("STOR").isEmpty());
+}
+
+// "Open Published Website" whose opener fails says so in the status line.
+TEST_F(PublishSheetTest, APublishedWebsiteThatDoesNotOpenIsReported)
+{
+    const QtWarningGuard warnings;
+    QTemporaryDir scratch;
+    PublishingConnection connection = server->connection(remoteFolder);
+    connection.publicWebsiteURL = QStringLiteral("https://example.com/site/");
+    Website site;
+    site.publishingConnection = connection;
+    PublishingTools tools;
+    tools.exporter = writingStaged(files);
+    tools.opener = DesktopOpener(test::writeFakeOpener(scratch.path(), 2), false);
+    QWidget window;
+    window.show();
+    auto* sheet = new PublishSheet(site, {}, {}, tools, &window);
+    sheet->open();
+    ASSERT_TRUE(prepared(*sheet));
+    QTest::mouseClick(sheet->openPublishedButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->statusLabel()->text(), "Could not open your default browser.");
+    QFile opened(scratch.filePath("opened"));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), "https://example.com/site/\n");
+}
+
+// Review Restore turns "Force Upload All Files" on for the backup's files; going back
+// to the current website gives back the choice the user had made before.
+TEST_F(PublishSheetTest, ReturningToTheCurrentSiteGivesBackTheForceChoice)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = server->connection(remoteFolder);
+    Window window(connection, files, QString());
+    ASSERT_NO_FATAL_FAILURE(publishOnce(window));
+    (*files)["index.html"] = "<h1>Changed</h1>";
+    // The newest backup, with no files: it can always be restored.
+    const PublishBackup empty =
+        test::storeBackup(connection, connection, QDateTime::currentDateTimeUtc().addDays(1), {});
+
+    PublishSheet* sheet = window.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(prepared(*sheet));
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "forced before" : "not forced before");
+        if (sheet->uploadAllSwitch()->isChecked() != forced)
+            clickSwitch(sheet->uploadAllSwitch());
+        const int listed = forced ? int(files->size()) : 1;
+        ASSERT_EQ(sheet->fileList()->model()->rowCount(), listed);
+        if (sheet->session().state().selectedBackupID != empty.id)
+            QTest::keyClick(sheet->backupPicker(), Qt::Key_Down);
+        ASSERT_EQ(sheet->session().state().selectedBackupID, empty.id);
+        QTest::mouseClick(sheet->reviewRestoreButton(), Qt::LeftButton);
+        ASSERT_TRUE(prepared(*sheet));
+        ASSERT_TRUE(sheet->session().state().restoring) << sheet->statusLabel()->text().toStdString();
+        EXPECT_TRUE(sheet->uploadAllSwitch()->isChecked());
+
+        QTest::mouseClick(sheet->returnButton(), Qt::LeftButton);
+        ASSERT_TRUE(prepared(*sheet));
+        EXPECT_FALSE(sheet->session().state().restoring);
+        EXPECT_EQ(sheet->uploadAllSwitch()->isChecked(), forced);
+        EXPECT_EQ(sheet->fileList()->model()->rowCount(), listed);
+        EXPECT_EQ(sheet->selectionLabel()->text().section(u' ', 0, 0), QString::number(listed));
+    }
+}
+
+// Two windows on one destination: a backup made by a publish in one and one moved to
+// the trash in the other show in both pickers at once; a backup that goes between the
+// choice and the review is reported, not silently ignored.
+TEST_F(PublishSheetTest, TwoWindowsOnOneDestinationKeepTheirPickersTrue)
+{
+    const QtWarningGuard warnings;
+    const PublishingConnection connection = server->connection(remoteFolder);
+    const QDateTime base(QDate(2026, 2, 2), QTime(8, 0), Qt::UTC);
+    const PublishBackup older = test::storeBackup(connection, connection, base, {});
+    const PublishBackup newer = test::storeBackup(connection, connection, base.addSecs(60), {});
+    Window first(connection, files, PublishServerPeer::password());
+    Window second(connection, files, PublishServerPeer::password());
+    PublishSheet* here = first.open();
+    PublishSheet* there = second.open();
+    ASSERT_TRUE(here && there);
+    ASSERT_TRUE(prepared(*here) && prepared(*there));
+    const auto pickerIDs = [](const PublishSheet& sheet) {
+        QList<QUuid> ids;
+        for (int index = 1; index < sheet.backupPicker()->count(); ++index)
+            ids << sheet.backupPicker()->itemData(index).toUuid();
+        return ids;
+    };
+    ASSERT_EQ(pickerIDs(*here), (QList<QUuid>{newer.id, older.id}));
+
+    // Trashed over there while chosen here: the choice goes with it.
+    QTest::keyClick(here->backupPicker(), Qt::Key_Down);
+    ASSERT_EQ(here->session().state().selectedBackupID, newer.id);
+    ASSERT_NO_FATAL_FAILURE(trashInManager(*there, newer.id));
+    EXPECT_TRUE(waitUntil([&] { return pickerIDs(*here) == QList<QUuid>{older.id}; }));
+    EXPECT_EQ(here->session().state().selectedBackupID, std::nullopt);
+    EXPECT_FALSE(here->reviewRestoreButton()->isEnabled());
+
+    // Published over there with a backup first: the same number of backups as before
+    // the trash, but not the same backups.
+    ASSERT_NO_FATAL_FAILURE(publishListedFiles(*there));
+    ASSERT_EQ(there->session().state().backups.size(), 2);
+    EXPECT_TRUE(waitUntil([&] { return pickerIDs(*here) == pickerIDs(*there); }));
+    EXPECT_EQ(pickerIDs(*here).size(), 2);
+
+    // Gone between the choice and the review.
+    QTest::keyClick(here->backupPicker(), Qt::Key_Home);
+    for (int step = 0; step < 3 && here->session().state().selectedBackupID != older.id; ++step)
+        QTest::keyClick(here->backupPicker(), Qt::Key_Down);
+    ASSERT_EQ(here->session().state().selectedBackupID, older.id);
+    ASSERT_TRUE(QDir(PublishBackups::root(connection) + u'/' + older.folderName()).removeRecursively());
+    here->reviewRestoreButton()->click();
+    ASSERT_TRUE(prepared(*here));
+    EXPECT_EQ(here->statusLabel()->text(),
+              "Could not prepare restore: This backup is no longer on this computer. Choose a different backup.");
+    EXPECT_FALSE(here->session().state().restoring);
+    EXPECT_EQ(pickerIDs(*here).size(), 1);
+    EXPECT_EQ(here->session().state().selectedBackupID, std::nullopt);
+    EXPECT_FALSE(here->reviewRestoreButton()->isEnabled());
 }
 
 // A finding chosen in the site check opened from the publish sheet closes that sheet,
@@ -662,11 +834,16 @@ TEST_F(PublishSheetTest, TheStatusLineStopsAfterEightLines)
     QStringList lines;
     for (int number = 1; number <= 12; ++number)
         lines << "Line " + QString::number(number);
+    // The status sits in the sheet's scrolling part, laid out when its layout requests arrive.
+    const auto settle = [] {
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
     sheet->session().setStatus(lines.mid(0, 3).join(u'\n'));
-    sheet->layout()->activate();
+    settle();
     EXPECT_LT(sheet->statusLabel()->height(), 4 * line);
     sheet->session().setStatus(lines.join(u'\n'));
-    sheet->layout()->activate();
+    settle();
     EXPECT_EQ(sheet->statusLabel()->height(), 8 * line);
     EXPECT_EQ(sheet->statusLabel()->text(), lines.join(u'\n'));
 }
@@ -699,7 +876,7 @@ TEST_F(PublishSheetTest, LoadingASavedPasswordThatFailsOnlySaysWhy)
     const QtWarningGuard warnings;
     Window window(server->connection(remoteFolder), files, QString());
     window.useKeyring(
-        [](const QString&) -> QString { throw PublishingKeychain::failure(7, "The keyring is locked."); });
+        [](const QString&) -> QString { throw PublishingKeychain::failure(4, "Locked"); });
     PublishSheet* sheet = window.open();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(prepared(*sheet));
@@ -708,9 +885,9 @@ TEST_F(PublishSheetTest, LoadingASavedPasswordThatFailsOnlySaysWhy)
     const Controls controls = controlsOf(*sheet);
 
     QTest::mouseClick(sheet->loadPasswordButton(), Qt::LeftButton);
-    EXPECT_EQ(sheet->statusLabel()->text(), "The keyring is locked.");
+    EXPECT_EQ(sheet->statusLabel()->text(), "The system keyring is locked or refused access.");
     const PublishState& after = sheet->session().state();
-    EXPECT_EQ(after.status, "The keyring is locked.");
+    EXPECT_EQ(after.status, "The system keyring is locked or refused access.");
     EXPECT_EQ(sheet->passwordField()->text(), "typed");
     EXPECT_EQ(after.password, "typed");
     EXPECT_EQ(after.folder, before.folder);

@@ -138,29 +138,41 @@ TEST_F(SetupSheetAgainstServer, WithKeyringTestConnectionSavesOneStepAndOneKeyri
         EXPECT_FALSE(widget->accessibleName().contains(PublishServerPeer::password()));
 }
 
-TEST_F(SetupSheetAgainstServer, WithoutSecretServiceRememberingShowsTheKeyringTextAndKeepsTheSite)
+// A keyring that cannot start: the login's result first, then why the password was
+// not kept; the settings are kept and the switch goes off, the same on every try.
+TEST_F(SetupSheetAgainstServer, WithoutSecretServiceTheStatusSaysBothFactsAndKeepsTheSite)
 {
     if (secretServiceRunning())
         GTEST_SKIP() << "runs without a Secret Service";
     QTemporaryDir noBus;
+    const QByteArray previousBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const bool busWasSet = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(noBus.filePath("no-bus")));
     const QtWarningGuard warnings;
     SetupWindow window(trustingTools());
     PublishingSetupSheet* sheet = window.openSheet();
     ASSERT_NE(sheet, nullptr);
     const PublishingConnection connection = server->connection(remoteFolder);
-    QString keyringText;
-    try {
-        PublishingKeychain::savePassword(credentialAccount(connection), QStringLiteral("other"));
-    } catch (const Error& failure) {
-        keyringText = failure.text();
-    }
-    ASSERT_FALSE(keyringText.isEmpty());
     fillForm(*sheet, connection, PublishServerPeer::password());
-    QTest::mouseClick(sheet->rememberSwitch(), Qt::LeftButton);
-    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
-    EXPECT_EQ(sheet->statusLabel()->text(), keyringText);
-    EXPECT_FALSE(window.harness.site().publishingConnection.has_value());
+    const QString notKept =
+        "\nThe password could not be saved in the system keyring: No system keyring is running on this computer.";
+    for (QPushButton* button : {sheet->testButton(), sheet->saveButton(), sheet->testButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        QTest::mouseClick(sheet->rememberSwitch(), Qt::LeftButton);
+        ASSERT_TRUE(sheet->rememberSwitch()->isChecked());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sheet->model().isRunning(); }));
+        EXPECT_EQ(sheet->statusLabel()->text(),
+                  (button == sheet->testButton() ? successText : PublishingSetupModel::savedText) + notKept)
+            << sheet->statusLabel()->text().toStdString();
+        EXPECT_FALSE(sheet->rememberSwitch()->isChecked());
+        ASSERT_TRUE(window.harness.site().publishingConnection.has_value());
+        EXPECT_EQ(*window.harness.site().publishingConnection, connection);
+    }
+    if (busWasSet)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus);
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(SetupSheetAgainstServer, WrongPasswordShowsTheRunnersErrorWithoutThePassword)
@@ -342,6 +354,9 @@ TEST(PublishingSetupSheetTest, TrustAlertDecidesTheTest)
          "Host key verification failed."},
         {"escape", [](QMessageBox& alert) { QTest::keyClick(&alert, Qt::Key_Escape); },
          "Host key verification failed."},
+        // Return presses the default, the safe answer.
+        {"return", [](QMessageBox& alert) { QTest::keyClick(&alert, Qt::Key_Return); },
+         "Host key verification failed."},
     };
     for (const Case& c : cases) {
         const QtWarningGuard warnings;
@@ -360,6 +375,14 @@ TEST(PublishingSetupSheetTest, TrustAlertDecidesTheTest)
         ASSERT_NE(informative, nullptr);
         EXPECT_EQ(informative->textFormat(), Qt::PlainText);
         EXPECT_EQ(alert.defaultButton()->text(), "Cancel");
+        ASSERT_NE(alert.escapeButton(), nullptr);
+        EXPECT_EQ(alert.escapeButton()->text(), "Cancel");
+        for (QAbstractButton* button : alert.buttons())
+            EXPECT_EQ(static_cast<QPushButton*>(button)->isDefault(), button->text() == "Cancel")
+                << button->text().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+        if (const QByteArray path = qgetenv("TOVALEN_TRUST_ALERT_PICTURE"); !path.isEmpty())
+            alert.grab().save(QString::fromLocal8Bit(path));
         c.answer(alert);
         ASSERT_TRUE(waitUntil([&] { return !sheet->model().isRunning(); })) << c.name;
         EXPECT_EQ(sheet->statusLabel()->text(), c.status) << c.name;

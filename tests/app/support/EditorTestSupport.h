@@ -30,6 +30,7 @@ public:
     int exportFolderAsked = 0;
     QList<QUrl> browserOpened;
     QStringList revealed;
+    bool revealOpens = true;
 
     std::optional<ImageExportOptions> askExportOptions(QWidget*, const ImageExportOptions& current) override
     {
@@ -56,7 +57,11 @@ public:
         browserOpened.append(address);
         return browserOpens;
     }
-    void revealFile(const QString& path) override { revealed.append(path); }
+    bool revealFile(const QString& path) override
+    {
+        revealed.append(path);
+        return revealOpens;
+    }
 };
 
 // A three-page website: "Home" with two sections (two components in the first,

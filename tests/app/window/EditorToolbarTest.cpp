@@ -235,7 +235,16 @@ TEST_P(BrowserPreviewFailures, EndInTheAlert)
     harness.view->contentShown();
     harness.view->openBrowserPreview();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.state().openingBrowser(); }, 10000));
-    EXPECT_EQ(harness.state().message(), QString::fromUtf8(GetParam().message));
+    QString expected = QString::fromUtf8(GetParam().message);
+    if (!GetParam().browserOpens) {
+        // The address the browser did not open, to be opened by hand; also in the button's tip.
+        ASSERT_EQ(harness.dialogs.browserOpened.size(), 1);
+        const QString address = harness.dialogs.browserOpened.first().toString();
+        EXPECT_TRUE(address.startsWith("http://127.0.0.1:")) << address.toStdString();
+        expected += u'\n' + address;
+        EXPECT_TRUE(harness.toolbar.browserAction()->toolTip().endsWith(u'\n' + address));
+    }
+    EXPECT_EQ(harness.state().message(), expected);
     EXPECT_TRUE(harness.toolbar.browserAction()->isEnabled());
 }
 

@@ -30,7 +30,10 @@ struct RecordingDesktop
                     opened << folder;
                     return opens;
                 },
-                [this](const QString& item) { revealed << item; }};
+                [this](const QString& item) {
+                    revealed << item;
+                    return opens;
+                }};
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -120,22 +121,47 @@ protected:
 
 } // namespace
 
+// Of the user's environment only the standard certificate-authority and proxy
+// variables reach curl, in the spellings curl reads; never the password.
 TEST_F(FakeCurlTest, PassesTheTextOnStandardInputWithAFixedEnvironment)
 {
-    qputenv("http_proxy", "http://proxy.invalid:3128");
-    qputenv("HOME", root.path().toUtf8());
     CurlProgram program = fakeCurl("echo 'curl: (0) noise' >&2; exit 0");
     program.extraConfiguration = "cacert = \"/ca.pem\"\n";
+    QProcessEnvironment user;
+    user.insert("CURL_CA_BUNDLE", "/etc/company/ca.pem");
+    user.insert("https_proxy", "http://proxy.example:3128");
+    user.insert("NO_PROXY", "localhost,127.0.0.1");
+    user.insert("ftps_proxy", "socks5h://proxy.example:1080");
+    user.insert("http_proxy", "http://proxy.invalid:3128");
+    user.insert("HOME", root.path());
+    user.insert("PATH", "/opt/evil/bin");
+    user.insert("LD_PRELOAD", "/tmp/evil.so");
+    user.insert("CURL_HOME", root.path());
+    user.insert("TOVALEN_PASSWORD", "secret");
+    program.userEnvironment = user;
     FTPConnectionTest::execute("url = \"ftp://127.0.0.1:21/\"\nuser = \"web:secret\"\n", ftp(), "secret",
                                token, program);
-    qunsetenv("http_proxy");
 
     EXPECT_EQ(recorded("args"), "-q\n--config\n-\n");
     EXPECT_EQ(recorded("stdin"),
               "url = \"ftp://127.0.0.1:21/\"\nuser = \"web:secret\"\ncacert = \"/ca.pem\"\n");
     QList<QByteArray> environment = recorded("env").trimmed().split('\n');
     std::sort(environment.begin(), environment.end());
-    EXPECT_EQ(environment, (QList<QByteArray>{"LC_ALL=C", "PATH=/usr/bin:/bin"}));
+    EXPECT_EQ(environment, (QList<QByteArray>{"CURL_CA_BUNDLE=/etc/company/ca.pem", "LC_ALL=C",
+                                              "NO_PROXY=localhost,127.0.0.1", "PATH=/usr/bin:/bin",
+                                              "ftps_proxy=socks5h://proxy.example:1080",
+                                              "https_proxy=http://proxy.example:3128"}));
+    EXPECT_FALSE(recorded("env").contains("secret"));
+
+    // Without a given environment, the process's own is read when curl starts.
+    qputenv("SSL_CERT_DIR", "/etc/company/certs");
+    qputenv("TOVALEN_UNRELATED", "x");
+    FTPConnectionTest::execute("url = \"ftp://127.0.0.1:21/\"\n", ftp(), "secret", token,
+                               fakeCurl("exit 0"));
+    qunsetenv("SSL_CERT_DIR");
+    qunsetenv("TOVALEN_UNRELATED");
+    EXPECT_TRUE(recorded("env").split('\n').contains("SSL_CERT_DIR=/etc/company/certs"));
+    EXPECT_FALSE(recorded("env").contains("TOVALEN_UNRELATED"));
 
     const QString errorPath = QString::fromUtf8(recorded("error-path").trimmed());
     EXPECT_TRUE(QRegularExpression(
@@ -169,6 +195,14 @@ TEST_F(FakeCurlTest, NonZeroStatusGivesTheRedactedOutput)
         {"explicit ftps", "ftps", "curl: (9) no such folder", "pw", 9,
          "FTPS connection failed.\ncurl: (9) no such folder"},
         {"implicit ftps", "ftps-implicit", "", "pw", 35, "FTPS connection failed.\n"},
+        // An authority this computer does not trust: said once more in plain words.
+        {"untrusted certificate", "ftps",
+         "curl: (60) SSL certificate problem: unable to get local issuer certificate\nMore details here: "
+         "https://curl.se/docs/sslcerts.html\n\n",
+         "pw", 60,
+         "FTPS connection failed.\ncurl: (60) SSL certificate problem: unable to get local issuer "
+         "certificate\nMore details here: https://curl.se/docs/sslcerts.html\nThe server’s certificate is not "
+         "trusted by this computer."},
         {"password twice", "ftp", "s3cr3t! and s3cr3t!; S3CR3T! stays", "s3cr3t!", 1,
          "FTP connection failed.\n[redacted] and [redacted]; S3CR3T! stays"},
         {"empty password", "ftp", "nothing to hide", "", 2, "FTP connection failed.\nnothing to hide"},

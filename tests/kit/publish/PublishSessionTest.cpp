@@ -301,7 +301,7 @@ TEST_F(PublishSessionTest, ARunStopsBeforeUploadingWhenTheLockIsHeld)
     });
     EXPECT_EQ(session.state().status,
               "Stopped before uploading: Another publish is in progress. Wait for it to "
-              "finish before publishing again.. No remote files were changed.");
+              "finish before publishing again. No remote files were changed.");
     EXPECT_FALSE(session.state().uploading);
     EXPECT_FALSE(session.state().startedUploading);
     EXPECT_FALSE(QFileInfo::exists(PublishHistory::url(unreachableFtps())));

@@ -33,7 +33,7 @@ struct RecordingKeyring
             if (during)
                 during();
             if (fails)
-                throw PublishingKeychain::failure(7, QStringLiteral("The keyring is not available."));
+                throw PublishingKeychain::failure(7, QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY"));
         };
         return PasswordKeyring{[this, enter](const QString& account) {
                                    enter("password " + account);
@@ -207,14 +207,17 @@ TEST(PublishingSetupModelTest, SaveChecksInOrderAndTouchesTheKeyringOnlyWhenAske
          PublishingSetupModel::savedText,
          1,
          {"save " + account}},
+        // The settings are kept without the password; the switch goes off.
         {"keyring fails",
          "files.example.com",
          "",
          "pw",
          true,
          true,
-         "The keyring is not available.",
-         0,
+         PublishingSetupModel::savedText +
+             "\nThe password could not be saved in the system keyring: No system keyring is running on this "
+             "computer.",
+         1,
          {"save " + account}},
     };
     for (const Case& c : cases) {
@@ -231,6 +234,9 @@ TEST(PublishingSetupModelTest, SaveChecksInOrderAndTouchesTheKeyringOnlyWhenAske
         if (c.saves == 1) {
             EXPECT_EQ(fixture.saved[0], fixture.model.connection()) << c.name;
         }
+        // Off only when the keyring was asked and failed.
+        EXPECT_EQ(fixture.model.rememberPassword(), c.remember && !(c.keyringFails && !c.keyringCalls.isEmpty()))
+            << c.name;
     }
 }
 
@@ -295,6 +301,32 @@ TEST(PublishingSetupModelTest, TestEndings)
     }
 }
 
+// A login that works with a keyring that does not: both facts, in that order, the
+// settings kept and the switch left off, the same on every try.
+TEST(PublishingSetupModelTest, ASuccessfulTestWithAFailingKeyringSaysBothEveryTime)
+{
+    SetupFixture fixture;
+    fixture.keyring.fails = true;
+    fixture.model.setHost("files.example.com");
+    fixture.model.setPassword("pw");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        fixture.model.setRememberPassword(true);
+        fixture.model.test();
+        ASSERT_TRUE(test::waitUntil([&] { return !fixture.model.isRunning(); }));
+        EXPECT_EQ(fixture.model.status(),
+                  successText + "\nThe password could not be saved in the system keyring: No system keyring is "
+                                "running on this computer.");
+        EXPECT_EQ(fixture.saved.size(), attempt);
+        EXPECT_FALSE(fixture.model.rememberPassword());
+    }
+    // With the switch off the keyring is not asked again.
+    fixture.keyring.calls.clear();
+    fixture.model.persist();
+    EXPECT_EQ(fixture.model.status(), PublishingSetupModel::savedText);
+    EXPECT_TRUE(fixture.keyring.calls.isEmpty());
+}
+
 TEST(PublishingSetupModelTest, LoadAndForgetTexts)
 {
     SetupFixture fixture;
@@ -319,7 +351,7 @@ TEST(PublishingSetupModelTest, LoadAndForgetTexts)
     model.setPassword("typed");
     fixture.keyring.fails = true;
     model.loadSavedPassword();
-    EXPECT_EQ(model.status(), "The keyring is not available.");
+    EXPECT_EQ(model.status(), "No system keyring is running on this computer.");
     EXPECT_EQ(model.password(), "typed");
     model.forgetSavedPassword();
     EXPECT_EQ(model.password(), "typed");

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 using namespace tovalen;
@@ -209,4 +210,33 @@ TEST_F(FakeSFTPTest, ACancellationDuringTheTrustQuestionWinsOverItsAnswer)
         return true;
     }));
     EXPECT_NE(recorded("answer"), "yes\n");
+}
+
+// sftp gets the standard certificate-authority and proxy variables and what ssh needs
+// to find the user's keys, and nothing else of the user's environment.
+TEST_F(FakeSFTPTest, OnlyTheUsersTransferAndKeySettingsReachSFTP)
+{
+    fakeSFTP("exit 0");
+    QProcessEnvironment user;
+    user.insert("CURL_CA_BUNDLE", "/etc/company/ca.pem");
+    user.insert("https_proxy", "http://proxy.example:3128");
+    user.insert("HOME", "/home/someone");
+    user.insert("SSH_AUTH_SOCK", "/run/agent.sock");
+    user.insert("PATH", "/opt/evil/bin");
+    user.insert("LD_PRELOAD", "/tmp/evil.so");
+    user.insert("SSH_ASKPASS", "/tmp/other-askpass");
+    program.userEnvironment = user;
+    SFTPConnectionTest::run(sftpConnection(), "pw", [](const QString&) { return true; }, token, program);
+    QStringList names;
+    for (const QByteArray& line : recorded("env").trimmed().split('\n'))
+        names << QString::fromUtf8(line.left(line.indexOf('=')));
+    names.sort();
+    EXPECT_EQ(names, QStringList({"CURL_CA_BUNDLE", "DISPLAY", "HOME", "LC_ALL", "PATH", "SSH_ASKPASS",
+                                  "SSH_ASKPASS_REQUIRE", "SSH_AUTH_SOCK", "TOVALEN_PROMPT_PIPE",
+                                  "TOVALEN_RESPONSE_PIPE", "https_proxy"}))
+        << recorded("env").toStdString();
+    const QList<QByteArray> environment = recorded("env").split('\n');
+    EXPECT_TRUE(environment.contains("PATH=/usr/bin:/bin"));
+    EXPECT_TRUE(environment.contains("CURL_CA_BUNDLE=/etc/company/ca.pem"));
+    EXPECT_FALSE(recorded("env").contains("/tmp/other-askpass"));
 }
