@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeOpener.h"
-#include "editor/DesktopOpener.h"
+#include "desktop/DesktopOpener.h"
 
 #include <QFile>
 #include <QList>

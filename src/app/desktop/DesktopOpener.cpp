@@ -1,4 +1,4 @@
-#include "editor/DesktopOpener.h"
+#include "desktop/DesktopOpener.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -22,8 +22,9 @@ bool showInFileManager(const QString& item)
     // that is installed but not running.
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(fileManagerService))
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       fileManagerService, QStringLiteral("ShowItems"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
+                                       fileManagerService, QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(item).toString()} << QString();
     return bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "desktop/DesktopOpener.h"
 #include "publish/ConnectionTestRun.h"
 #include "publish/CurlProgram.h"
 #include "publish/PasswordKeyring.h"
 #include "publish/PublishStaging.h"
 #include "publish/SFTPProgram.h"
-#include "editor/DesktopOpener.h"
 
 #include <QUrl>
 #include <functional>

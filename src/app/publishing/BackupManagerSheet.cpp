@@ -104,7 +104,8 @@ BackupManager::Desktop BackupManagerSheet::desktopOf(const PublishingTools& tool
     const DesktopOpener opener = tools.opener;
     return {tools.openFolder ? tools.openFolder
                              : [opener](const QString& folder) { return opener.openFolder(folder); },
-            tools.revealItem ? tools.revealItem : [opener](const QString& item) { return opener.reveal(item); }};
+            tools.revealItem ? tools.revealItem
+                             : [opener](const QString& item) { return opener.reveal(item); }};
 }
 
 QWidget* BackupManagerSheet::makeButtonRow()

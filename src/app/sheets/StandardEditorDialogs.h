@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/DesktopOpener.h"
+#include "desktop/DesktopOpener.h"
 #include "editor/EditorDialogs.h"
 
 namespace tovalen {

@@ -1,8 +1,8 @@
 #include "shell/StandardDocumentDialogs.h"
 
 #include "desktop/ApplicationInfo.h"
+#include "desktop/DesktopOpener.h"
 #include "document/PackageType.h"
-#include "editor/DesktopOpener.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

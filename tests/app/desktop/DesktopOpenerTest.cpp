@@ -1,7 +1,7 @@
-#include "editor/DesktopOpener.h"
-#include "sheets/StandardEditorDialogs.h"
+#include "desktop/DesktopOpener.h"
 #include "FakeOpener.h"
 #include "WidgetTestSupport.h"
+#include "sheets/StandardEditorDialogs.h"
 
 #include <gtest/gtest.h>
 

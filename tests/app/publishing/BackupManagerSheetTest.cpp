@@ -1,10 +1,10 @@
 // The backup manager on real widgets, over backups made on disk as a publish run makes them.
 #include "publishing/BackupManagerSheet.h"
 #include "../../kit/publish/ExampleConnection.h"
+#include "FakeOpener.h"
 #include "StoredBackup.h"
 #include "WaitUntil.h"
 #include "WidgetTestSupport.h"
-#include "FakeOpener.h"
 #include "common/FileWriting.h"
 #include "publish/PublishBackups.h"
 
@@ -267,9 +267,9 @@ TEST_F(BackupManagerSheetTest, ATrashThatCannotBeSetUpLeavesTheBackupListedAndSa
     QTemporaryDir workingFolder;
     const QString previousFolder = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(workingFolder.path()));
-    const std::vector<std::pair<const char*, QString>> spoiled{{"a plain file in the trash's place", trash},
-                                                               {"a plain file as its files folder",
-                                                                trash + QStringLiteral("/files")}};
+    const std::vector<std::pair<const char*, QString>> spoiled{
+        {"a plain file in the trash's place", trash},
+        {"a plain file as its files folder", trash + QStringLiteral("/files")}};
     for (const auto& [name, plainFile] : spoiled) {
         SCOPED_TRACE(name);
         const PublishBackup backup = stored(base);
@@ -285,11 +285,12 @@ TEST_F(BackupManagerSheetTest, ATrashThatCannotBeSetUpLeavesTheBackupListedAndSa
         ASSERT_TRUE(alert);
         QTest::mouseClick(buttonOf(*alert, "Move to Trash"), Qt::LeftButton);
         EXPECT_TRUE(sheet->errorLabel()->isVisibleTo(sheet));
-        EXPECT_EQ(sheet->errorLabel()->text(), "Could not move backup to Trash: The trash folder “" + plainFile +
-                                                   "” cannot be used: it is not a folder.");
+        EXPECT_EQ(sheet->errorLabel()->text(), "Could not move backup to Trash: The trash folder “" +
+                                                   plainFile + "” cannot be used: it is not a folder.");
         EXPECT_EQ(sheet->backupList()->count(), 1);
         EXPECT_TRUE(QFileInfo(folderOf(backup) + "/backup.json").isFile());
-        EXPECT_TRUE(QDir(workingFolder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        EXPECT_TRUE(
+            QDir(workingFolder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         sheet->close();
         EXPECT_TRUE(waitUntil([&] { return !sheet; }));
         QDir(folderOf(backup)).removeRecursively();
