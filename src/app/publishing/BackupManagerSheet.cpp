@@ -1,7 +1,6 @@
 #include "publishing/BackupManagerSheet.h"
 
 #include "common/ByteCount.h"
-#include "desktop/FileManager.h"
 #include "publishing/PublishingSheetWidgets.h"
 #include "widgets/EditorTextStyles.h"
 
