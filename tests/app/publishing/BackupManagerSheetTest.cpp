@@ -143,7 +143,8 @@ TEST_F(BackupManagerSheetTest, MovesTheChosenBackupToTheTrashOnlyWhenConfirmed)
     ASSERT_EQ(rowLabels.size(), 3);
     const QFontMetricsF sizeDigits(rowLabels.last()->font());
     for (const QChar digit : QStringView(u"123456789"))
-        EXPECT_EQ(sizeDigits.horizontalAdvance(digit), sizeDigits.horizontalAdvance(u'0')) << digit.toLatin1();
+        EXPECT_EQ(sizeDigits.horizontalAdvance(digit), sizeDigits.horizontalAdvance(u'0'))
+            << digit.toLatin1();
     EXPECT_EQ(rowLabels.first()->font(), QApplication::font(rowLabels.first()));
     EXPECT_FALSE(sheet->trashButton()->isEnabled());
 
