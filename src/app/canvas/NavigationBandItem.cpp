@@ -10,6 +10,7 @@
 #include <QGraphicsProxyWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <cmath>
 
 namespace tovalen {
 
@@ -105,7 +106,7 @@ void NavigationBandItem::setWidth(double width)
     const double innerWidth = std::max(std::min(width, m_contentWidth) - 2 * bandPadding, 0.0);
     const double left = (width - innerWidth) / 2;
     const double share = LayoutAlignment::leadingShare(m_alignment);
-    double y = bandPadding;
+    double y = m_showsMenu ? bandPadding : linkRowPadding;
     if (m_showsMenu) {
         const QSizeF menu = m_menuButton->sizeHint();
         m_menuProxy->setGeometry(QRectF(QPointF(left + (innerWidth - menu.width()) * share, y), menu));
@@ -118,7 +119,7 @@ void NavigationBandItem::setWidth(double width)
         const NavigationWrapLayout layout{m_alignment, linkGap};
         const NavigationWrapLayout::Measure measure{
             [this](qsizetype index) { return double(m_links[index]->sizeHint().width()); },
-            [this](qsizetype index, double) { return double(m_links[index]->sizeHint().height()); }};
+            [](qsizetype, double) { return linkRowHeight; }};
         const double layoutWidth = NavigationWrapLayout::layoutWidth(innerWidth);
         double bottom = 0;
         const QList<QRectF> frames = layout.frames(layoutWidth, linkCount, measure);
@@ -128,7 +129,8 @@ void NavigationBandItem::setWidth(double width)
         }
         y += bottom;
     }
-    const QSizeF size(width, y + bandPadding);
+    // Whole pixels, as a browser snaps the band's edge: what lies below stays sharp.
+    const QSizeF size(width, std::round(y + (m_showsMenu ? bandPadding : linkRowPadding)));
     if (size != m_size) {
         prepareGeometryChange();
         m_size = size;

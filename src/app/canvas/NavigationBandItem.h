@@ -25,6 +25,11 @@ public:
     static constexpr double linkGap = 24;
     static constexpr double menuSpacing = 20;
     static constexpr double linkTextSize = 16;
+    // The site's navigation above and below its links, and the height of its line of
+    // links (the page's line height): the band is as tall as in a browser whatever
+    // font the desktop substitutes.
+    static constexpr double linkRowPadding = 20;
+    static constexpr double linkRowHeight = linkTextSize * 1.6;
 
     NavigationBandItem(EditorView& view, QGraphicsItem* parent);
 

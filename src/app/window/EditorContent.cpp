@@ -81,6 +81,16 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
     });
 }
 
+EditorContent::~EditorContent()
+{
+    // QWidget's destructor takes the focus from an inspector field, which then commits its
+    // text to the view: by then this content is gone, and the view must not reach back into it.
+    disconnect(&m_view.state(), nullptr, m_sheets, nullptr);
+    disconnect(&m_view, nullptr, this, nullptr);
+    m_view.setFindFormattingTarget({});
+    m_view.setDialogParent(nullptr);
+}
+
 void EditorContent::addOwnSheets()
 {
     EditorView& view = m_view;

@@ -28,6 +28,7 @@ public:
 
     // Without `makeCanvas` the column is the page canvas.
     explicit EditorContent(EditorView& view, MakeCanvas makeCanvas = {}, QWidget* parent = nullptr);
+    ~EditorContent() override;
 
     EditorView& view() const { return m_view; }
     QSplitter* splitter() const { return m_splitter; }

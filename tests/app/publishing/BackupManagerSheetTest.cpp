@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -142,12 +142,16 @@ TEST_F(BackupManagerSheetTest, MovesTheChosenBackupToTheTrashOnlyWhenConfirmed)
     EXPECT_EQ(sheet->captionLabel()->text(), "2 backups \u00B7 4 KB of website files");
     EXPECT_FALSE(sheet->emptyNotice()->isVisibleTo(sheet));
     EXPECT_EQ(rowTexts(*sheet, 0), QStringList({BackupManager::dateText(newer), "2 files", "2 KB"}));
-    // The sizes' digits are all of one width.
+    // The sizes' digits are all of one width, whichever fonts the desktop has; the date keeps
+    // the ordinary label font.
     const QList<QLabel*> rowLabels =
         sheet->backupList()->itemWidget(sheet->backupList()->item(0))->findChildren<QLabel*>();
     ASSERT_EQ(rowLabels.size(), 3);
-    EXPECT_TRUE(QFontInfo(rowLabels.last()->font()).fixedPitch());
-    EXPECT_FALSE(QFontInfo(rowLabels.first()->font()).fixedPitch());
+    const QFontMetricsF sizeDigits(rowLabels.last()->font());
+    for (const QChar digit : QStringView(u"123456789"))
+        EXPECT_EQ(sizeDigits.horizontalAdvance(digit), sizeDigits.horizontalAdvance(u'0'))
+            << digit.toLatin1();
+    EXPECT_EQ(rowLabels.first()->font(), QApplication::font(rowLabels.first()));
     EXPECT_FALSE(sheet->trashButton()->isEnabled());
 
     choose(*sheet, 1);
