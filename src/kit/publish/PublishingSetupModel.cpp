@@ -146,10 +146,10 @@ bool PublishingSetupModel::callKeyring(const std::function<void()>& call)
 
 void PublishingSetupModel::persist()
 {
-    persistAfter(savedText);
+    persistAfter(QString());
 }
 
-void PublishingSetupModel::persistAfter(const QString& outcome)
+void PublishingSetupModel::persistAfter(const QString& testOutcome)
 {
     if (m_left)
         return;
@@ -157,8 +157,8 @@ void PublishingSetupModel::persistAfter(const QString& outcome)
         return setStatus(*message);
     if (const std::optional<QString> message = validationMessage(m_connection))
         return setStatus(*message);
-    QString keyringProblem;
     if (m_rememberPassword && !m_password.isEmpty()) {
+        QString keyringProblem;
         try {
             m_keyring.save(credentialAccount(m_connection), m_password);
         } catch (const Error& failure) {
@@ -167,17 +167,19 @@ void PublishingSetupModel::persistAfter(const QString& outcome)
         // The keyring's wait runs queued calls: the sheet may have closed meanwhile.
         if (m_left)
             return;
+        if (!keyringProblem.isEmpty()) {
+            // A destination asked to be kept with its password is not kept without it;
+            // the switch goes off, so that the next save keeps the settings alone.
+            m_rememberPassword = false;
+            const QString notKept =
+                QStringLiteral("The password could not be saved in the system keyring: ") +
+                PublishRunText::asSentence(keyringProblem);
+            m_status = testOutcome.isEmpty() ? notKept : testOutcome + u'\n' + notKept;
+            return notify();
+        }
     }
-    // The settings do not depend on the keyring: they are kept either way, and the
-    // switch tells whether the password is kept too.
     m_save(m_connection);
-    QString status = outcome;
-    if (!keyringProblem.isEmpty()) {
-        m_rememberPassword = false;
-        status += QStringLiteral("\nThe password could not be saved in the system keyring: ") +
-                  PublishRunText::asSentence(keyringProblem);
-    }
-    m_status = status;
+    m_status = testOutcome.isEmpty() ? savedText : testOutcome + u' ' + savedText;
     notify();
 }
 
@@ -216,8 +218,9 @@ void PublishingSetupModel::testFinished(const ConnectionTestOutcome& outcome)
         return;
     switch (outcome.kind) {
     case ConnectionTestOutcome::Kind::Succeeded:
-        persistAfter(QStringLiteral("Connection successful. Login and remote-folder access verified. No files "
-                                    "uploaded. Settings saved with the site."));
+        persistAfter(
+            QStringLiteral("Connection successful. Login and remote-folder access verified. No files "
+                           "uploaded."));
         if (m_left)
             return;
         break;

@@ -84,9 +84,10 @@ private:
     // Runs one keyring call; false when it failed (its text is then the status) or
     // when the sheet left during it.
     bool callKeyring(const std::function<void()>& call);
-    // Saves the settings, and the password when asked; the status is `outcome`,
-    // followed by why the keyring did not keep the password.
-    void persistAfter(const QString& outcome);
+    // Saves the settings, and first the password when asked; a password the keyring
+    // did not keep stops the save and says why. `testOutcome`: the successful test
+    // that saves, said first; empty for a plain save.
+    void persistAfter(const QString& testOutcome);
     void notify() { Q_EMIT changed(); }
     template <typename Value> void assign(Value& field, const Value& value)
     {

@@ -139,8 +139,9 @@ TEST_F(SetupSheetAgainstServer, WithKeyringTestConnectionSavesOneStepAndOneKeyri
 }
 
 // A keyring that cannot start: the login's result first, then why the password was
-// not kept; the settings are kept and the switch goes off, the same on every try.
-TEST_F(SetupSheetAgainstServer, WithoutSecretServiceTheStatusSaysBothFactsAndKeepsTheSite)
+// not kept; the switch goes off and the site is not changed, the same on every try.
+// With the switch off, Save keeps the settings alone.
+TEST_F(SetupSheetAgainstServer, WithoutSecretServiceTheStatusSaysBothFactsAndTheSwitchGoesOff)
 {
     if (secretServiceRunning())
         GTEST_SKIP() << "runs without a Secret Service";
@@ -154,8 +155,10 @@ TEST_F(SetupSheetAgainstServer, WithoutSecretServiceTheStatusSaysBothFactsAndKee
     ASSERT_NE(sheet, nullptr);
     const PublishingConnection connection = server->connection(remoteFolder);
     fillForm(*sheet, connection, PublishServerPeer::password());
-    const QString notKept =
-        "\nThe password could not be saved in the system keyring: No system keyring is running on this computer.";
+    const QString tested =
+        "Connection successful. Login and remote-folder access verified. No files uploaded.\n";
+    const QString notKept = "The password could not be saved in the system keyring: No system keyring is "
+                            "running on this computer.";
     for (QPushButton* button : {sheet->testButton(), sheet->saveButton(), sheet->testButton()}) {
         SCOPED_TRACE(button->text().toStdString());
         QTest::mouseClick(sheet->rememberSwitch(), Qt::LeftButton);
@@ -163,12 +166,15 @@ TEST_F(SetupSheetAgainstServer, WithoutSecretServiceTheStatusSaysBothFactsAndKee
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !sheet->model().isRunning(); }));
         EXPECT_EQ(sheet->statusLabel()->text(),
-                  (button == sheet->testButton() ? successText : PublishingSetupModel::savedText) + notKept)
+                  (button == sheet->testButton() ? tested : QString()) + notKept)
             << sheet->statusLabel()->text().toStdString();
         EXPECT_FALSE(sheet->rememberSwitch()->isChecked());
-        ASSERT_TRUE(window.harness.site().publishingConnection.has_value());
-        EXPECT_EQ(*window.harness.site().publishingConnection, connection);
+        EXPECT_FALSE(window.harness.site().publishingConnection.has_value());
     }
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->statusLabel()->text(), PublishingSetupModel::savedText);
+    ASSERT_TRUE(window.harness.site().publishingConnection.has_value());
+    EXPECT_EQ(*window.harness.site().publishingConnection, connection);
     if (busWasSet)
         qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus);
     else

@@ -33,7 +33,8 @@ struct RecordingKeyring
             if (during)
                 during();
             if (fails)
-                throw PublishingKeychain::failure(7, QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY"));
+                throw PublishingKeychain::failure(
+                    7, QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY"));
         };
         return PasswordKeyring{[this, enter](const QString& account) {
                                    enter("password " + account);
@@ -207,17 +208,16 @@ TEST(PublishingSetupModelTest, SaveChecksInOrderAndTouchesTheKeyringOnlyWhenAske
          PublishingSetupModel::savedText,
          1,
          {"save " + account}},
-        // The settings are kept without the password; the switch goes off.
+        // Not kept without the password it was asked to keep; the switch goes off.
         {"keyring fails",
          "files.example.com",
          "",
          "pw",
          true,
          true,
-         PublishingSetupModel::savedText +
-             "\nThe password could not be saved in the system keyring: No system keyring is running on this "
-             "computer.",
-         1,
+         "The password could not be saved in the system keyring: No system keyring is running on this "
+         "computer.",
+         0,
          {"save " + account}},
     };
     for (const Case& c : cases) {
@@ -235,7 +235,8 @@ TEST(PublishingSetupModelTest, SaveChecksInOrderAndTouchesTheKeyringOnlyWhenAske
             EXPECT_EQ(fixture.saved[0], fixture.model.connection()) << c.name;
         }
         // Off only when the keyring was asked and failed.
-        EXPECT_EQ(fixture.model.rememberPassword(), c.remember && !(c.keyringFails && !c.keyringCalls.isEmpty()))
+        EXPECT_EQ(fixture.model.rememberPassword(),
+                  c.remember && !(c.keyringFails && !c.keyringCalls.isEmpty()))
             << c.name;
     }
 }
@@ -302,7 +303,8 @@ TEST(PublishingSetupModelTest, TestEndings)
 }
 
 // A login that works with a keyring that does not: both facts, in that order, the
-// settings kept and the switch left off, the same on every try.
+// settings not kept without their password and the switch left off, the same on
+// every try; the next save keeps the settings alone.
 TEST(PublishingSetupModelTest, ASuccessfulTestWithAFailingKeyringSaysBothEveryTime)
 {
     SetupFixture fixture;
@@ -314,16 +316,19 @@ TEST(PublishingSetupModelTest, ASuccessfulTestWithAFailingKeyringSaysBothEveryTi
         fixture.model.setRememberPassword(true);
         fixture.model.test();
         ASSERT_TRUE(test::waitUntil([&] { return !fixture.model.isRunning(); }));
-        EXPECT_EQ(fixture.model.status(),
-                  successText + "\nThe password could not be saved in the system keyring: No system keyring is "
-                                "running on this computer.");
-        EXPECT_EQ(fixture.saved.size(), attempt);
+        EXPECT_EQ(
+            fixture.model.status(),
+            "Connection successful. Login and remote-folder access verified. No files uploaded.\n"
+            "The password could not be saved in the system keyring: No system keyring is running on this "
+            "computer.");
+        EXPECT_TRUE(fixture.saved.isEmpty());
         EXPECT_FALSE(fixture.model.rememberPassword());
     }
     // With the switch off the keyring is not asked again.
     fixture.keyring.calls.clear();
     fixture.model.persist();
     EXPECT_EQ(fixture.model.status(), PublishingSetupModel::savedText);
+    EXPECT_EQ(fixture.saved.size(), 1);
     EXPECT_TRUE(fixture.keyring.calls.isEmpty());
 }
 
