@@ -9,6 +9,7 @@
 // --without-images leaves out the image components, whose files are most of those an
 // export makes.
 #include "BigSite.h"
+#include "CoreAffinity.h"
 #include "render/HTMLRendererExport.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <sched.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -29,29 +29,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// The first `count` processors this process may run on.
-std::vector<int> firstCores(int count)
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::vector<int> cores;
-    for (int cpu = 0; cpu < CPU_SETSIZE && int(cores.size()) < count; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed))
-            cores.push_back(cpu);
-    }
-    return cores;
-}
-
-bool holdTo(const std::vector<int>& cores)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (const int cpu : cores)
-        CPU_SET(cpu, &set);
-    return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
 struct Times
@@ -119,7 +96,7 @@ int main(int argc, char** argv)
     const int rounds = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 15;
     // 1 or 2: that export alone, to look at it with a profiler.
     const int only = arguments.size() > 3 ? arguments[3].toInt() : 0;
-    const std::vector<int> cores = firstCores(2);
+    const std::vector<int> cores = bench::allowedCores(2);
     if (cores.size() < 2) {
         std::printf("this needs two processors\n");
         return 1;
@@ -133,7 +110,7 @@ int main(int argc, char** argv)
         for (const int workers : round % 2 == 0 ? std::vector<int>{1, 2} : std::vector<int>{2, 1}) {
             if (only != 0 && only != workers)
                 continue;
-            holdTo(workers == 1 ? std::vector<int>{cores[0]} : cores);
+            bench::holdTo(workers == 1 ? std::vector<int>{cores[0]} : cores);
             (workers == 1 ? one : two).push_back(exportTimes(site, workers));
         }
     }

@@ -11,6 +11,7 @@
 // photo, the way a script would) and the ratio is printed. The machine's load is
 // printed before and after. FOLDER keeps the photos for later runs (and for a
 // profiler: `photo-export-figures --export-once FOLDER`); it is filled when empty.
+#include "CoreAffinity.h"
 #include "DriverSite.h"
 #include "ProcessMemory.h"
 #include "render/HTMLRendererExport.h"
@@ -29,7 +30,6 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -132,28 +132,6 @@ int exportOnce(const QString& photos)
     return 0;
 }
 
-std::vector<int> allowedCores()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::vector<int> cores;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed))
-            cores.push_back(cpu);
-    }
-    return cores;
-}
-
-void holdTo(const std::vector<int>& cores)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (const int cpu : cores)
-        CPU_SET(cpu, &set);
-    sched_setaffinity(0, sizeof set, &set);
-}
-
 struct Run
 {
     double wall = 0;
@@ -164,13 +142,13 @@ struct Run
 // A child process started while this thread is held to `cores` inherits them.
 std::optional<Run> exportInChild(const QString& photos, const std::vector<int>& cores)
 {
-    const std::vector<int> all = allowedCores();
-    holdTo(cores);
+    const std::vector<int> all = bench::allowedCores();
+    bench::holdTo(cores);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-once"), photos});
     child.waitForStarted();
-    holdTo(all);
+    bench::holdTo(all);
     child.waitForFinished(-1);
     Run run;
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
@@ -233,7 +211,7 @@ int main(int argc, char** argv)
     qint64 bytes = 0;
     for (const QFileInfo& file : QDir(photos).entryInfoList(QDir::Files))
         bytes += file.size();
-    const std::vector<int> all = allowedCores();
+    const std::vector<int> all = bench::allowedCores();
     std::printf("%d photos of %d × %d, %.1f MB of JPEG; %zu cores\n", count, photoWidth, photoHeight,
                 double(bytes) / 1e6, all.size());
 
