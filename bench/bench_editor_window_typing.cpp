@@ -4,8 +4,9 @@
 // The page has 50 sections of a heading, a 600-character styled text and a button;
 // the keys go into the text of the first section, a letter and its Backspace in
 // turn so that the text keeps its length. Further rounds type into one text of
-// 100 KB and of 1 MB. Each figure is printed with its goal; ROUND (window, canvas,
-// 100KB or 1MB) measures one of them alone, e.g. under perf. Offscreen by default;
+// 100 KB and of 1 MB, one paragraph or short lines. Each figure is printed with its
+// goal; ROUND (window, canvas, 100KB, 1MB, 100KBlines or 1MBlines) measures one of
+// them alone, e.g. under perf. Offscreen by default;
 // under `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X server.
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
@@ -44,10 +45,12 @@ namespace {
 
 // About 600 characters with a bold word, a sized and coloured phrase and a link
 // every hundred or so characters, as in bench_editor_canvas_text.
-Component styledText(qsizetype length)
+Component styledText(qsizetype length, bool shortLines = false)
 {
     Component text(ComponentKind::Text);
-    const QString sentence = QStringLiteral("Fresh bread every morning, seasonal cakes and coffee from the roastery. ");
+    const QString sentence = shortLines
+                                 ? QStringLiteral("Fresh bread every morning,\nseasonal cakes and coffee.\n")
+                                 : QStringLiteral("Fresh bread every morning, seasonal cakes and coffee from the roastery. ");
     text.content = sentence.repeated(length / sentence.size() + 1).left(length);
     TextRuns runs;
     for (qint64 start = 0; start + 40 < text.content.size() && runs.size() < 30; start += 100) {
@@ -66,8 +69,9 @@ Component styledText(qsizetype length)
     return text;
 }
 
-// One page of 50 sections; the first section's text is `firstTextLength` long.
-Website typingSite(qsizetype firstTextLength)
+// One page of 50 sections; the first section's text is `firstTextLength` long, one
+// paragraph or lines of about 25 characters.
+Website typingSite(qsizetype firstTextLength, bool shortLines = false)
 {
     Website site;
     Page& page = site.pages.first();
@@ -77,7 +81,7 @@ Website typingSite(qsizetype firstTextLength)
         heading.content = QStringLiteral("Section %1").arg(index + 1);
         Component button(ComponentKind::Button);
         button.content = QStringLiteral("Order now");
-        section.components = {heading, styledText(index == 0 ? firstTextLength : 600), button};
+        section.components = {heading, index == 0 ? styledText(firstTextLength, shortLines) : styledText(600), button};
         page.sections.append(section);
     }
     return site;
@@ -210,6 +214,12 @@ int main(int argc, char** argv)
     if (runs("1MB"))
         print("whole window, 1 MB text", windowKeystrokes(documents, typingSite(1000 * 1000), std::min(keys, 10)),
               "<= 100 ms");
+    if (runs("100KBlines"))
+        print("whole window, 100 KB of short lines",
+              windowKeystrokes(documents, typingSite(100 * 1000, true), std::min(keys, 40)), "<= 16 ms");
+    if (runs("1MBlines"))
+        print("whole window, 1 MB of short lines",
+              windowKeystrokes(documents, typingSite(1000 * 1000, true), std::min(keys, 10)), "<= 100 ms");
     // The windows hold edited documents: leave without their questions.
     std::_Exit(0);
 }
