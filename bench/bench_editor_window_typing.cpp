@@ -7,7 +7,9 @@
 // 100 KB and of 1 MB, one paragraph or short lines. Each figure is printed with its
 // goal; ROUND (window, canvas, 100KB, 1MB, 100KBlines or 1MBlines) measures one of
 // them alone, e.g. under perf. Offscreen by default;
-// under `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X server.
+// under `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X server. With
+// TOVALEN_TYPING_SCREENSHOT set to a file name, the window is saved there after its
+// keys.
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
@@ -162,6 +164,10 @@ Figures windowKeystrokes(DocumentController& documents, const Website& site, int
     focusMiddle(*column->canvas(), *item);
     typeInto(*window, 4);
     const Figures figures = typeInto(*window, keys);
+    // For looking at: the window as the last key left it.
+    const QString picture = qEnvironmentVariable("TOVALEN_TYPING_SCREENSHOT");
+    if (!picture.isEmpty() && !window->grab().save(picture))
+        std::fprintf(stderr, "could not save %s\n", qPrintable(picture));
     window->hide();
     return figures;
 }
