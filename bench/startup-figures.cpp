@@ -1,10 +1,13 @@
 // startup-figures [REPEATS]: the application's start-up, from the start of a fresh
 // process to the first painted editor window, with an empty site (no arguments) and
-// with the generated 1,000-page site (bench/BigSite.h) opened from its package. Each
-// figure is the median of REPEATS runs (default 5). The child processes start like
-// the application's main() and end once their window has painted; run it on the
+// with the generated 1,000-page site (bench/BigSite.h) opened from its package; and
+// the resident memory of the whole process tree (the application and any helper
+// processes it started) a moment after that paint. Each figure is the median of
+// REPEATS runs (default 5), printed beside its goal. The child processes start like
+// the application's main() and end once their memory is measured; run it on the
 // platform to be measured (e.g. under `xvfb-run -a` for X11).
 #include "BigSite.h"
+#include "ProcessMemory.h"
 #include "desktop/ApplicationInfo.h"
 #include "document/FileNode.h"
 #include "document/SiteDocument.h"
@@ -29,9 +32,11 @@
 namespace {
 
 const char childFlag[] = "--child";
+// Helper processes that start with a window have started by then.
+constexpr int settleMilliseconds = 1500;
 
-// Ends the process right after the first paint of a document window, once the
-// painting of that round is done.
+// Reports the first paint of a document window once the painting of that round is
+// done, and the memory of the process tree a moment later; then ends the process.
 class FirstPaintWatch : public QObject
 {
 public:
@@ -44,7 +49,16 @@ public:
             QTimer::singleShot(0, [pages] {
                 std::printf("painted %lld pages\n", static_cast<long long>(pages));
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                QTimer::singleShot(settleMilliseconds, [] {
+                    using tovalen::bench::processMemoryKiB;
+                    std::printf("resident %lld KiB (application: %lld anonymous, %lld mapped from files)\n",
+                                static_cast<long long>(
+                                    tovalen::bench::processTreeResidentKiB(QCoreApplication::applicationPid())),
+                                static_cast<long long>(processMemoryKiB("RssAnon")),
+                                static_cast<long long>(processMemoryKiB("RssFile")));
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                });
             });
         }
         return false;
@@ -68,9 +82,16 @@ int runChild(int argc, char** argv)
     return application.exec();
 }
 
+struct StartUp
+{
+    // Negative when the child failed.
+    double milliseconds = -1;
+    double residentMB = -1;
+};
+
 // Milliseconds from starting a child to its report of the first paint of a window
-// showing `pages` pages; negative when it failed.
-double startUpMilliseconds(const QString& self, const QStringList& arguments, const QString& home, int pages)
+// showing `pages` pages, and the memory of its process tree after that.
+StartUp startUp(const QString& self, const QStringList& arguments, const QString& home, int pages)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -82,17 +103,26 @@ double startUpMilliseconds(const QString& self, const QStringList& arguments, co
     QElapsedTimer timer;
     timer.start();
     child.start(self, QStringList{QString::fromLatin1(childFlag)} + arguments);
+    QByteArray said;
+    StartUp result;
     while (child.waitForReadyRead(60000)) {
-        const QByteArray said = child.readAll();
-        if (said.contains("painted")) {
-            const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
-            child.waitForFinished(60000);
-            const QByteArray expected = "painted " + QByteArray::number(pages) + " pages";
-            return said.contains(expected) ? milliseconds : -1;
-        }
+        said += child.readAll();
+        if (result.milliseconds < 0 && said.contains("painted"))
+            result.milliseconds = double(timer.nsecsElapsed()) / 1e6;
+        if (said.contains("files)\n"))
+            break;
     }
-    std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
-    return -1;
+    child.waitForFinished(60000);
+    const QByteArray expected = "painted " + QByteArray::number(pages) + " pages";
+    const qsizetype resident = said.indexOf("resident ");
+    if (!said.contains(expected) || resident < 0) {
+        std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+        return {};
+    }
+    result.residentMB = said.mid(resident + 9).split(' ').first().toDouble() / 1024;
+    if (qEnvironmentVariableIsSet("TOVALEN_STARTUP_MEMORY_DETAIL"))
+        std::fprintf(stderr, "%s", said.mid(resident).constData());
+    return result;
 }
 
 double median(std::vector<double> values)
@@ -101,20 +131,25 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void report(const char* label, const QString& self, const QStringList& arguments, int pages, int repeats)
+void report(const char* label, const QString& self, const QStringList& arguments, int pages, int repeats,
+            const char* goal)
 {
     QTemporaryDir home;
     std::vector<double> runs;
+    std::vector<double> memory;
     for (int run = 0; run < repeats; ++run) {
-        const double milliseconds = startUpMilliseconds(self, arguments, home.path(), pages);
-        if (milliseconds < 0) {
+        const StartUp figures = startUp(self, arguments, home.path(), pages);
+        if (figures.milliseconds < 0) {
             std::printf("%-22s failed\n", label);
             return;
         }
-        runs.push_back(milliseconds);
+        runs.push_back(figures.milliseconds);
+        memory.push_back(figures.residentMB);
     }
-    std::printf("%-22s %7.0f ms median of %d (fastest %.0f, slowest %.0f)\n", label, median(runs), repeats,
-                *std::min_element(runs.begin(), runs.end()), *std::max_element(runs.begin(), runs.end()));
+    std::printf("%-22s %7.0f ms median of %d (fastest %.0f, slowest %.0f), %4.0f MB in the process tree   goal %s\n",
+                label, median(runs), repeats, *std::min_element(runs.begin(), runs.end()),
+                *std::max_element(runs.begin(), runs.end()), median(memory), goal);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -129,11 +164,11 @@ int main(int argc, char** argv)
     std::printf("platform: %s\n",
                 qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default")).toUtf8().constData());
     // A new website has one page.
-    report("empty site", self, {}, 1, repeats);
+    report("empty site", self, {}, 1, repeats, "<= 300 ms");
 
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Big.tovalen"));
     tovalen::WebsiteArchive::write(tovalen::bench::bigSite(), nullptr)->write(package);
-    report("1,000-page package", self, {package}, tovalen::bench::bigSitePages, repeats);
+    report("1,000-page package", self, {package}, tovalen::bench::bigSitePages, repeats, "<= 700 ms, <= 180 MB");
     return 0;
 }

@@ -145,7 +145,10 @@ double ComponentCellItem::heightFor(double width)
 {
     const double inner = std::max(width - 2 * padding, 1.0);
     if (m_textItem) {
-        m_textItem->setTextWidth(inner);
+        // Setting a width lays the whole text out again, even the same width; an edit
+        // has already laid out what it changed.
+        if (m_textItem->textWidth() != inner)
+            m_textItem->setTextWidth(inner);
         return m_textItem->boundingRect().height() + 2 * padding;
     }
     if (m_tableItem)

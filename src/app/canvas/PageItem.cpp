@@ -55,16 +55,40 @@ void PageItem::sync(const Page* page, const CanvasSyncContext& context)
     syncBands(*page, context);
 }
 
+PageItem::BandInputs PageItem::BandInputs::of(const CanvasSyncContext& context)
+{
+    BandInputs inputs;
+    inputs.siteFrame = *context.drawing.site;
+    inputs.siteFrame.pages.clear();
+    inputs.viewportWidth = context.drawing.viewportWidth;
+    inputs.desktopWidth = context.drawing.desktopWidth;
+    inputs.phone = context.drawing.phone;
+    inputs.images = context.drawing.images;
+    inputs.secondaryText = context.drawing.secondaryText;
+    inputs.sectionID = context.sectionID;
+    inputs.componentID = context.componentID;
+    inputs.adjustingCropID = context.adjustingCropID;
+    inputs.issueComponentIDs = context.issueComponentIDs;
+    inputs.accent = context.accent;
+    inputs.drawingKey = context.drawingKey;
+    return inputs;
+}
+
 void PageItem::syncBands(const Page& page, const CanvasSyncContext& context)
 {
+    BandInputs inputs = BandInputs::of(context);
+    const bool sameInputs = m_bandInputs == inputs;
+    m_bandInputs = std::move(inputs);
     const QList<CanvasItemKey> keys = canvasItemKeys(page.sections);
     QHash<CanvasItemKey, SectionBandItem*> kept;
     QList<SectionBandItem*> ordered;
     for (qsizetype index = 0; index < keys.size(); ++index) {
         SectionBandItem* band = m_bandsByKey.take(keys[index]);
+        const bool unchanged = band && sameInputs && band->shows(page.sections[index]);
         if (!band)
             band = new SectionBandItem(m_view, keys[index].id, this);
-        band->sync(page.sections[index], context);
+        if (!unchanged)
+            band->sync(page.sections[index], context);
         kept.insert(keys[index], band);
         ordered.append(band);
     }

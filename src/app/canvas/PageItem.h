@@ -3,6 +3,7 @@
 #include "canvas/CanvasItemKeys.h"
 #include "canvas/CanvasSyncContext.h"
 #include "model/Page.h"
+#include "model/Website.h"
 
 #include <QGraphicsObject>
 #include <QHash>
@@ -20,7 +21,9 @@ class SharedTextBandItem;
 // The selected page as the canvas draws it, top to bottom: shared header,
 // navigation, the sections (or the empty-page card), a filler whose click clears
 // the selection, and the shared footer, on the site's background. Section bands
-// are kept by section identifier and rebuilt only when another page is shown.
+// are kept by section identifier and rebuilt only when another page is shown; a
+// band whose section and inputs are what it last showed is not synced again, so
+// that a keystroke syncs the typed section alone.
 class PageItem : public QGraphicsObject
 {
     Q_OBJECT
@@ -47,6 +50,27 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // What every band depends on besides its own section: the website without its
+    // pages, and the context's values.
+    struct BandInputs
+    {
+        Website siteFrame;
+        double viewportWidth = 0;
+        double desktopWidth = 0;
+        bool phone = false;
+        const CanvasImageCache* images = nullptr;
+        QColor secondaryText;
+        std::optional<QUuid> sectionID;
+        std::optional<QUuid> componentID;
+        std::optional<QUuid> adjustingCropID;
+        QSet<QUuid> issueComponentIDs;
+        QColor accent;
+        CanvasSyncContext::DrawingKey drawingKey;
+
+        static BandInputs of(const CanvasSyncContext& context);
+        bool operator==(const BandInputs&) const = default;
+    };
+
     void syncBands(const Page& page, const CanvasSyncContext& context);
     void removeBand(SectionBandItem* band);
 
@@ -58,6 +82,7 @@ private:
     QList<SectionBandItem*> m_bands;
     QHash<CanvasItemKey, SectionBandItem*> m_bandsByKey;
     std::optional<QUuid> m_shownPage;
+    std::optional<BandInputs> m_bandInputs;
     QColor m_background;
     QSizeF m_size;
     QRectF m_filler;

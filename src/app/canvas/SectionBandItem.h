@@ -29,6 +29,8 @@ public:
     SectionBandItem(EditorView& view, const QUuid& sectionID, QGraphicsItem* parent);
 
     void sync(const Section& section, const CanvasSyncContext& context);
+    // Whether the last sync was of this section value.
+    bool shows(const Section& section) const { return section == m_section; }
     // Lays the band out `width` wide; its height follows.
     void setWidth(double width);
     double height() const { return m_size.height(); }

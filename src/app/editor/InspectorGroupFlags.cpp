@@ -48,13 +48,17 @@ bool InspectorGroupFlags::defaultValue(Flag flag)
 
 bool InspectorGroupFlags::value(Flag flag) const
 {
-    return QSettings().value(settingsKey(flag), defaultValue(flag)).toBool();
+    std::optional<bool>& kept = m_values[std::size_t(flag)];
+    if (!kept)
+        kept = QSettings().value(settingsKey(flag), defaultValue(flag)).toBool();
+    return *kept;
 }
 
 void InspectorGroupFlags::setValue(Flag flag, bool value)
 {
     if (this->value(flag) == value)
         return;
+    m_values[std::size_t(flag)] = value;
     QSettings().setValue(settingsKey(flag), value);
     Q_EMIT changed(flag, value);
 }

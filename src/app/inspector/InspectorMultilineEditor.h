@@ -33,6 +33,7 @@ protected:
 
 private:
     void applyEnabledState();
+    void replaceChangedPart(const QString& shown, const QString& text);
 
     EditingFieldFocus m_focus;
     Write m_write;

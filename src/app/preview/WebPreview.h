@@ -14,7 +14,9 @@ class PreviewPage;
 
 // Shows a rendered page as a browser would, with scripts off and without ever
 // navigating away: links to the site's pages are reported, web and mail links open
-// in the user's own programs, everything else is ignored.
+// in the user's own programs, everything else is ignored. The web engine behind it
+// (and its helper processes) starts only when the preview is first used, since
+// most windows never show it.
 class WebPreview : public QWidget
 {
     Q_OBJECT
@@ -26,11 +28,17 @@ public:
     explicit WebPreview(QWidget* parent = nullptr);
     ~WebPreview() override;
 
+    // Starts the web engine's view and page once; setHtml starts them as well.
+    void start();
+    bool isStarted() const { return m_view != nullptr; }
     // Reloads only when the text differs, so scrolling survives unrelated redraws.
     void setHtml(const QString& html);
+    // Kept until the view exists when set before the preview is first used.
+    void setZoomFactor(double factor);
     void setNavigate(Navigate navigate);
     void setOpenOutside(OpenOutside openOutside);
 
+    // None until the preview is started.
     QWebEngineView* view() const { return m_view; }
     PreviewPage* page() const { return m_page; }
     int loadCount() const { return m_loadCount; }
@@ -45,6 +53,7 @@ private:
     QWebEngineView* m_view = nullptr;
     Navigate m_navigate;
     OpenOutside m_openOutside;
+    double m_zoomFactor = 1;
     QString m_html;
     bool m_loaded = false;
     int m_loadCount = 0;

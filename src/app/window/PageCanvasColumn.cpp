@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace tovalen {
 
@@ -179,8 +178,10 @@ void PageCanvasColumn::refresh()
     m_fullSize->setChecked(!state.fitCanvas());
     if (!page)
         m_stack->setCurrentWidget(m_placeholder);
-    else if (state.preview())
+    else if (state.preview()) {
+        m_preview->start();
         m_stack->setCurrentWidget(m_previewArea);
+    }
     else
         m_stack->setCurrentWidget(m_canvas);
     m_sourcePane->setVisible(page && state.showCode());
@@ -227,7 +228,7 @@ void PageCanvasColumn::sizePreview()
     const double factor = zoom.previewFactor(offered.width());
     const int margin = int(CanvasZoom::previewSurround / 2 * factor);
     m_previewHolder->layout()->setContentsMargins(margin, 0, margin, 0);
-    m_preview->view()->setZoomFactor(factor);
+    m_preview->setZoomFactor(factor);
     m_preview->setFixedWidth(int(zoom.viewportWidth * factor));
     const int scrollBar = m_previewHolder->width() > offered.width()
                               ? m_previewArea->horizontalScrollBar()->sizeHint().height()

@@ -2,6 +2,7 @@
 
 #include "editor/EditorState.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -217,6 +218,31 @@ TEST_F(InspectorGroupFlagsTest, OneWindowsChangeReachesEveryWindowAndTheNextLaun
     // Selections and presets stay per window.
     firstWindow.state().setDevice(EditorDevice::Phone);
     EXPECT_EQ(secondWindow.state().device(), EditorDevice::Desktop);
+}
+
+TEST_F(InspectorGroupFlagsTest, ReadsEachSettingOnceAndKeepsWhatTheWindowsWrite)
+{
+    using Flag = InspectorGroupFlags::Flag;
+    const QString key = InspectorGroupFlags::settingsKey(Flag::SectionInspectorExpanded);
+    QSettings().setValue(key, false);
+    InspectorGroupFlags flags;
+    EXPECT_FALSE(flags.value(Flag::SectionInspectorExpanded));
+    // Kept from the first read: the inspector reads the flags on every refresh.
+    QSettings().setValue(key, true);
+    EXPECT_FALSE(flags.value(Flag::SectionInspectorExpanded));
+
+    EditorHarness harness;
+    test::FakeEditorDialogs dialogs;
+    EditorView otherWindow(EditorSiteBinding::of(harness.document), flags, dialogs);
+    QSignalSpy spy(&flags, &InspectorGroupFlags::changed);
+    otherWindow.inspectorGroups().setValue(Flag::SectionInspectorExpanded, true);
+    EXPECT_EQ(spy.count(), 1) << "the stored value was not read again, so the write is a change";
+    EXPECT_TRUE(flags.value(Flag::SectionInspectorExpanded));
+    EXPECT_TRUE(QSettings().value(key).toBool());
+    otherWindow.inspectorGroups().setValue(Flag::SectionInspectorExpanded, false);
+    EXPECT_FALSE(flags.value(Flag::SectionInspectorExpanded));
+    EXPECT_FALSE(QSettings().value(key).toBool());
+    EXPECT_EQ(spy.count(), 2);
 }
 
 } // namespace

@@ -157,6 +157,26 @@ TEST_F(InspectorPanelTest, CollapseAllClosesEveryGroupInEveryWindow)
     EXPECT_FALSE(childWithText<QCheckBox>(secondPanel, "Keep Inspector Groups Open")->isChecked());
 }
 
+TEST_F(InspectorPanelTest, AGroupFoldedInAnotherWindowFoldsHereAndStaysFoldedForTheNextWindow)
+{
+    // Read once by this window's panel before the other window writes.
+    InspectorCard* navigation = panel().groupCards().at(2);
+    ASSERT_EQ(navigation->title(), "Navigation");
+    ASSERT_TRUE(navigation->isExpanded());
+    EditorView second(EditorSiteBinding::of(harness->document), harness->groups, harness->dialogs);
+    InspectorPanel secondPanel(second);
+    InspectorCardHeader* header = secondPanel.groupCards().at(2)->header();
+    secondPanel.resize(320, 800);
+
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 15, header->height() / 2));
+
+    EXPECT_FALSE(navigation->isExpanded()) << "the first window follows the second";
+    EditorView third(EditorSiteBinding::of(harness->document), harness->groups, harness->dialogs);
+    InspectorPanel thirdPanel(third);
+    EXPECT_FALSE(thirdPanel.groupCards().at(2)->isExpanded());
+    EXPECT_FALSE(InspectorGroupFlags().value(Flag::NavigationInspectorExpanded)) << "stored for the next launch";
+}
+
 TEST_F(InspectorPanelTest, AClickInTheInspectorEndsCanvasTextEditingAndStillReachesTheControl)
 {
     struct FocusedCanvasText : TextFormattingTarget

@@ -10,7 +10,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace tovalen::test {
@@ -159,6 +162,47 @@ TEST_F(MultilineEditorTest, NoBreakSpacesLineSeparatorsAndParagraphsSurviveAnEdi
     QTest::keyClick(editor, Qt::Key_E);
     ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(written.last(), stored + "e");
+}
+
+TEST_F(MultilineEditorTest, ShowingAChangedTextShowsItAsAWholeNewTextWouldAndKeepsAnEarlierCaret)
+{
+    const QString longLine = QStringLiteral("Fresh bread every morning. ").repeated(40);
+    const struct
+    {
+        const char* name;
+        QString shown;
+        QString next;
+        // Whether the caret in front of the change stays where it was.
+        bool caretKept;
+    } cases[] = {
+        {"a letter typed in the middle", longLine, longLine.left(600) + "x" + longLine.mid(600), true},
+        {"a letter removed at the end", longLine, longLine.chopped(1), true},
+        {"a new paragraph", longLine + "\nEnd", longLine + "\nEn\nd", true},
+        {"a paragraph joined", "One\nTwo\nThree", "One\nTwoThree", true},
+        {"line separator and no-break space", longLine + "\u2028a\u00a0b", longLine + "\u2028ab\u00a0b", true},
+        {"everything new", longLine, "Other", false},
+        {"emptied", longLine, "", false},
+        // Set whole: the document makes its own breaks of these characters.
+        {"carriage returns", longLine, longLine + "\r\nMore\rLines", false},
+        {"from carriage returns", "A\r\nB", "A\r\nBC", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->showText(c.shown);
+        QTextCursor caret = editor->textCursor();
+        caret.setPosition(3);
+        editor->setTextCursor(caret);
+
+        editor->showText(c.next);
+
+        QPlainTextEdit whole;
+        whole.setPlainText(c.next);
+        EXPECT_EQ(editor->document()->toRawText(), whole.document()->toRawText());
+        EXPECT_EQ(editor->document()->blockCount(), whole.document()->blockCount());
+        if (c.caretKept)
+            EXPECT_EQ(editor->textCursor().position(), 3);
+    }
+    EXPECT_TRUE(written.isEmpty()) << "showing a text writes nothing";
 }
 
 TEST_F(MultilineEditorTest, DisabledItIsNeitherEditableNorSelectable)

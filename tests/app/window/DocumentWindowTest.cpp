@@ -1,8 +1,10 @@
+#include "EditorTestSupport.h"
 #include "ShellTestSupport.h"
 
 #include "canvas/CanvasView.h"
 #include "document/DocumentFile.h"
 #include "document/WebsiteArchive.h"
+#include "editor/EditorView.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
 #include "shell/DocumentController.h"
@@ -16,9 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tovalen;
 using namespace tovalen::test;
@@ -52,6 +56,27 @@ protected:
     FakeDialogs* dialogs = nullptr;
     std::unique_ptr<DocumentController> controller;
 };
+
+// The web engine's helper processes that this process started; each test runs in a
+// process of its own, so none are left from another test.
+int webEngineHelperProcesses()
+{
+    int count = 0;
+    const QString self = QString::number(getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, the fields after it none.
+        const QString line = QString::fromLatin1(stat.readAll());
+        const qsizetype close = line.lastIndexOf(u')');
+        const QString name = line.mid(line.indexOf(u'(') + 1, close - line.indexOf(u'(') - 1);
+        const QStringList fields = line.mid(close + 2).split(u' ');
+        if (fields.size() > 1 && fields[1] == self && name.startsWith(QLatin1String("QtWebEngine")))
+            ++count;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -312,4 +337,35 @@ TEST_F(DocumentWindowTest, ScreenshotOfADocumentWindow)
     if (!target.isEmpty()) {
         EXPECT_TRUE(window->grab().save(target));
     }
+}
+
+TEST_F(DocumentWindowTest, TheWebEngineStartsWhenThePreviewIsFirstShownAndNotBefore)
+{
+    auto editorDialogs = std::make_unique<FakeEditorDialogs>();
+    FakeEditorDialogs& browser = *editorDialogs;
+    controller->setEditorDialogs(std::move(editorDialogs));
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EditorView& view = window->editorView();
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    // The code pane and the browser preview need no web engine.
+    view.state().setShowCode(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->sourcePane()->fileLabel() == "Read-only · index.html"; },
+                                2000));
+    view.openBrowserPreview();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.state().openingBrowser(); }, 10000));
+    EXPECT_EQ(browser.browserOpened.size(), 1);
+    EXPECT_FALSE(canvas->preview()->isStarted());
+    EXPECT_EQ(canvas->preview()->view(), nullptr);
+    EXPECT_EQ(webEngineHelperProcesses(), 0);
+
+    QSignalSpy loaded(canvas->preview(), &WebPreview::pageLoaded);
+    view.state().setPreview(true);
+    EXPECT_TRUE(canvas->preview()->isStarted());
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(loaded.constFirst().constFirst().toBool());
+    EXPECT_EQ(canvas->preview()->loadCount(), 1);
+    EXPECT_GT(webEngineHelperProcesses(), 0);
+    EXPECT_TRUE(canvas->previewArea()->isVisible());
 }

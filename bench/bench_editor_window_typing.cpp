@@ -1,0 +1,231 @@
+// bench_editor_window_typing [KEYS [ROUND]]: a keystroke in the whole document window, from
+// the key arriving at the window to the painted window (canvas, inspector, page
+// navigator and toolbar), with the canvas-only figure of the same page beside it.
+// The page has 50 sections of a heading, a 600-character styled text and a button;
+// the keys go into the text of the first section, a letter and its Backspace in
+// turn so that the text keeps its length. Further rounds type into one text of
+// 100 KB and of 1 MB, one paragraph or short lines. Each figure is printed with its
+// goal; ROUND (window, canvas, 100KB, 1MB, 100KBlines or 1MBlines) measures one of
+// them alone, e.g. under perf. Offscreen by default;
+// under `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X server. With
+// TOVALEN_TYPING_SCREENSHOT set to a file name, the window is saved there after its
+// keys.
+#include "canvas/CanvasTextItem.h"
+#include "canvas/CanvasView.h"
+#include "canvas/ComponentCellItem.h"
+#include "canvas/PageItem.h"
+#include "canvas/SectionBandItem.h"
+#include "document/SiteDocument.h"
+#include "document/WebsiteArchive.h"
+#include "editor/EditorView.h"
+#include "editor/InspectorGroupFlags.h"
+#include "shell/ApplicationStart.h"
+#include "shell/DocumentController.h"
+#include "shell/StandardDocumentDialogs.h"
+#include "window/DocumentWindow.h"
+#include "window/EditorContent.h"
+#include "window/PageCanvasColumn.h"
+
+#include "BenchWidgets.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+using namespace tovalen;
+
+namespace {
+
+// About 600 characters with a bold word, a sized and coloured phrase and a link
+// every hundred or so characters, as in bench_editor_canvas_text.
+Component styledText(qsizetype length, bool shortLines = false)
+{
+    Component text(ComponentKind::Text);
+    const QString sentence = shortLines
+                                 ? QStringLiteral("Fresh bread every morning,\nseasonal cakes and coffee.\n")
+                                 : QStringLiteral("Fresh bread every morning, seasonal cakes and coffee from the roastery. ");
+    text.content = sentence.repeated(length / sentence.size() + 1).left(length);
+    TextRuns runs;
+    for (qint64 start = 0; start + 40 < text.content.size() && runs.size() < 30; start += 100) {
+        TextStyle bold;
+        bold.bold = true;
+        runs.append(TextRun{start, 5, bold});
+        TextStyle sized;
+        sized.fontSize = 24;
+        sized.color = QStringLiteral("#2563EB");
+        runs.append(TextRun{start + 12, 14, sized});
+        TextStyle linked;
+        linked.link = QStringLiteral("https://example.com/menu");
+        runs.append(TextRun{start + 30, 10, linked});
+    }
+    text.textRuns = runs;
+    return text;
+}
+
+// One page of 50 sections; the first section's text is `firstTextLength` long, one
+// paragraph or lines of about 25 characters.
+Website typingSite(qsizetype firstTextLength, bool shortLines = false)
+{
+    Website site;
+    Page& page = site.pages.first();
+    for (int index = 0; index < 50; ++index) {
+        Section section;
+        Component heading(ComponentKind::Heading);
+        heading.content = QStringLiteral("Section %1").arg(index + 1);
+        Component button(ComponentKind::Button);
+        button.content = QStringLiteral("Order now");
+        section.components = {heading, index == 0 ? styledText(firstTextLength, shortLines) : styledText(600), button};
+        page.sections.append(section);
+    }
+    return site;
+}
+
+CanvasTextItem* firstText(const CanvasView& canvas)
+{
+    for (ComponentCellItem* cell : canvas.page()->bands().at(0)->cells()) {
+        if (cell->component().kind == ComponentKind::Text)
+            return cell->textItem();
+    }
+    return nullptr;
+}
+
+// Puts the caret in the middle of the text and gives it the keyboard.
+void focusMiddle(CanvasView& canvas, CanvasTextItem& item)
+{
+    canvas.setFocus();
+    item.setFocus();
+    QTextCursor cursor(item.document());
+    cursor.setPosition(item.document()->characterCount() / 2);
+    item.setTextCursor(cursor);
+    QApplication::processEvents();
+}
+
+struct Figures
+{
+    double median = 0;
+    double p95 = 0;
+};
+
+// Times `keys` keystrokes sent to `window`, each until its paint is done.
+Figures typeInto(QWidget& window, int keys)
+{
+    QWindow* handle = window.windowHandle();
+    std::vector<double> times;
+    for (int key = 0; key < keys; ++key) {
+        QElapsedTimer timer;
+        timer.start();
+        if (key % 2 == 0)
+            QTest::keyClick(handle, Qt::Key_X);
+        else
+            QTest::keyClick(handle, Qt::Key_Backspace);
+        QApplication::processEvents();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 95 / 100)]};
+}
+
+void print(const char* label, const Figures& figures, const char* goal)
+{
+    std::printf("%-42s median %7.2f ms  p95 %7.2f ms   goal %s\n", label, figures.median, figures.p95, goal);
+    std::fflush(stdout);
+}
+
+// The document window of the application over a package holding `site`.
+Figures windowKeystrokes(DocumentController& documents, const Website& site, int keys)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Typing.tovalen"));
+    WebsiteArchive::write(site, nullptr)->write(package);
+    DocumentWindow* window = documents.openDocument(package);
+    if (!window) {
+        std::fprintf(stderr, "the package did not open\n");
+        std::exit(1);
+    }
+    window->resize(1440, 900);
+    window->show();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        std::fprintf(stderr, "the window was not exposed\n");
+    EditorView& view = window->editorView();
+    view.state().setPageID(view.site().pages.first().id);
+    QApplication::processEvents();
+    auto* column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    CanvasTextItem* item = firstText(*column->canvas());
+    focusMiddle(*column->canvas(), *item);
+    typeInto(*window, 4);
+    const Figures figures = typeInto(*window, keys);
+    // For looking at: the window as the last key left it.
+    const QString picture = qEnvironmentVariable("TOVALEN_TYPING_SCREENSHOT");
+    if (!picture.isEmpty() && !window->grab().save(picture))
+        std::fprintf(stderr, "could not save %s\n", qPrintable(picture));
+    window->hide();
+    return figures;
+}
+
+// The canvas alone over the same page, as bench_editor_canvas_text measures it.
+Figures canvasKeystrokes(const Website& site, int keys)
+{
+    SiteDocument document(site, WebsiteHistory());
+    InspectorGroupFlags groups;
+    bench::NoEditorDialogs dialogs;
+    std::unique_ptr<EditorView> view = EditorView::forDocument(document, groups, dialogs);
+    view->state().setPageID(document.site().pages.first().id);
+    CanvasView canvas(*view);
+    canvas.resize(1280, 900);
+    canvas.show();
+    QApplication::setActiveWindow(&canvas);
+    if (!QTest::qWaitForWindowExposed(&canvas))
+        std::fprintf(stderr, "the canvas was not exposed\n");
+    focusMiddle(canvas, *firstText(canvas));
+    typeInto(canvas, 4);
+    return typeInto(canvas, keys);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QStandardPaths::setTestModeEnabled(true);
+    qInstallMessageHandler(bench::quietPlatformNotes);
+    prepareBeforeApplicationObject();
+    QApplication application(argc, argv);
+    const int keys = argc > 1 ? std::max(2, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
+    std::printf("platform: %s, %d keys per figure\n", qPrintable(QGuiApplication::platformName()), keys);
+
+    const QString round = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const auto runs = [&round](const char* name) { return round.isEmpty() || round == QLatin1String(name); };
+
+    DocumentController documents(std::make_unique<StandardDocumentDialogs>());
+    const Website page = typingSite(600);
+    if (runs("window"))
+        print("whole window, 50 sections", windowKeystrokes(documents, page, keys), "<= 5 ms median, <= 10 ms p95");
+    if (runs("canvas"))
+        print("canvas only, 50 sections", canvasKeystrokes(page, keys), "(beside the window's figure)");
+    if (runs("100KB"))
+        print("whole window, 100 KB text", windowKeystrokes(documents, typingSite(100 * 1000), std::min(keys, 40)),
+              "<= 16 ms");
+    if (runs("1MB"))
+        print("whole window, 1 MB text", windowKeystrokes(documents, typingSite(1000 * 1000), std::min(keys, 10)),
+              "<= 100 ms");
+    if (runs("100KBlines"))
+        print("whole window, 100 KB of short lines",
+              windowKeystrokes(documents, typingSite(100 * 1000, true), std::min(keys, 40)), "<= 16 ms");
+    if (runs("1MBlines"))
+        print("whole window, 1 MB of short lines",
+              windowKeystrokes(documents, typingSite(1000 * 1000, true), std::min(keys, 10)), "<= 100 ms");
+    // The windows hold edited documents: leave without their questions.
+    std::_Exit(0);
+}
