@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace tovalen {
 
 NavigationBandItem::NavigationBandItem(EditorView& view, QGraphicsItem* parent)
@@ -107,9 +109,11 @@ void NavigationBandItem::setWidth(double width)
     const double share = LayoutAlignment::leadingShare(m_alignment);
     double y = bandPadding;
     if (m_showsMenu) {
-        const QSizeF menu = m_menuButton->sizeHint();
-        m_menuProxy->setGeometry(QRectF(QPointF(left + (innerWidth - menu.width()) * share, y), menu));
-        y += menu.height();
+        const double menuWidth = m_menuButton->sizeHint().width();
+        const double overhang = (linkLineHeight - linkRowHeight) / 2;
+        m_menuProxy->setGeometry(
+            QRectF(left + (innerWidth - menuWidth) * share, y - overhang, menuWidth, linkLineHeight));
+        y += linkRowHeight;
     }
     const qsizetype linkCount = m_linkPages.size();
     if (m_showsLinks && linkCount > 0) {
@@ -118,17 +122,21 @@ void NavigationBandItem::setWidth(double width)
         const NavigationWrapLayout layout{m_alignment, linkGap};
         const NavigationWrapLayout::Measure measure{
             [this](qsizetype index) { return double(m_links[index]->sizeHint().width()); },
-            [this](qsizetype index, double) { return double(m_links[index]->sizeHint().height()); }};
+            [](qsizetype, double) { return linkRowHeight; }};
         const double layoutWidth = NavigationWrapLayout::layoutWidth(innerWidth);
         double bottom = 0;
         const QList<QRectF> frames = layout.frames(layoutWidth, linkCount, measure);
         for (qsizetype index = 0; index < frames.size(); ++index) {
-            m_linkProxies[index]->setGeometry(frames[index].translated(left, y));
+            const double overhang = (linkLineHeight - linkRowHeight) / 2;
+            m_linkProxies[index]->setGeometry(
+                frames[index].translated(left, y).adjusted(0, -overhang, 0, overhang));
             bottom = std::max(bottom, frames[index].bottom());
         }
         y += bottom;
     }
-    const QSizeF size(width, y + bandPadding);
+    // Whole pixels, as the browser snaps the band's edge: the page below starts on a
+    // pixel row instead of blending its first row with the band.
+    const QSizeF size(width, std::round(y + bandPadding));
     if (size != m_size) {
         prepareGeometryChange();
         m_size = size;

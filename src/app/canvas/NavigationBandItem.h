@@ -25,6 +25,12 @@ public:
     static constexpr double linkGap = 24;
     static constexpr double menuSpacing = 20;
     static constexpr double linkTextSize = 16;
+    // The browser's line box around a link (the site's line height, 1.6), whatever face
+    // the desktop gives: each link is drawn in one, centred where the browser centres it.
+    static constexpr double linkLineHeight = linkTextSize * 1.6;
+    // The exported page pads its navigation by 20; the band's larger padding takes that
+    // much of the line box, so that the band ends where the browser's does.
+    static constexpr double linkRowHeight = linkLineHeight - 2 * (bandPadding - 20);
 
     NavigationBandItem(EditorView& view, QGraphicsItem* parent);
 
