@@ -2,6 +2,7 @@
 
 #include "widgets/ModelColor.h"
 #include "canvas/CanvasFont.h"
+#include "canvas/CanvasLineBox.h"
 #include "canvas/TableCellTextItem.h"
 #include "canvas/TableGridItem.h"
 #include "canvas/TableScrollBarItem.h"
@@ -261,6 +262,9 @@ double CanvasTableItem::measureCell(qsizetype index, double width)
     const double textWidth = std::max(width - 2 * padding, 1.0);
     if (item->takeEditedSinceMeasuring() || item->textWidth() != textWidth)
         item->setTextWidth(textWidth);
+    // The browser gives an empty cell no line at all: it is as high as its padding.
+    if (item->document()->isEmpty())
+        return 2 * padding;
     return item->boundingRect().height() + 2 * padding;
 }
 
@@ -276,8 +280,10 @@ void CanvasTableItem::layout(double width)
         m_table, width, 2 * padding + m_look.baseSize,
         [this](qsizetype index, double cellWidth) { return measureCell(index, cellWidth); });
     for (qsizetype index = 0; index < m_cells.size() && index < m_layout.frames.size(); ++index)
-        m_cells[index].item->setPos(m_layout.frames[index].topLeft() +
-                                    QPointF(outside + padding, outside + padding));
+        m_cells[index].item->setPos(
+            m_layout.frames[index].topLeft() +
+            QPointF(outside + padding,
+                    outside + padding + CanvasLineBox::glyphShift(*m_cells[index].item->document())));
     syncCellLooks();
 
     m_captionHeight = 0;

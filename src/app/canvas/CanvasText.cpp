@@ -2,6 +2,7 @@
 
 #include "widgets/ModelColor.h"
 #include "canvas/CanvasFont.h"
+#include "canvas/CanvasLineBox.h"
 #include "canvas/StyledTextBridge.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -85,7 +86,7 @@ double CanvasText::idealWidth() const
 void CanvasText::paint(QPainter& painter, const QPointF& topLeft) const
 {
     painter.save();
-    painter.translate(topLeft);
+    painter.translate(topLeft + QPointF(0, CanvasLineBox::glyphShift(m_document)));
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     m_document.documentLayout()->draw(&painter, context);

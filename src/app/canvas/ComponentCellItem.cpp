@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasContextMenu.h"
 #include "canvas/CanvasDropTexts.h"
+#include "canvas/CanvasLineBox.h"
 #include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/ComponentDragHandleItem.h"
@@ -149,6 +150,7 @@ double ComponentCellItem::heightFor(double width)
         // has already laid out what it changed.
         if (m_textItem->textWidth() != inner)
             m_textItem->setTextWidth(inner);
+        m_textItem->setPos(padding, padding + CanvasLineBox::glyphShift(*m_textItem->document()));
         return m_textItem->boundingRect().height() + 2 * padding;
     }
     if (m_tableItem)

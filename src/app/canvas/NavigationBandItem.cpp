@@ -10,6 +10,7 @@
 #include <QGraphicsProxyWidget>
 #include <QPainter>
 #include <QPushButton>
+
 #include <cmath>
 
 namespace tovalen {
@@ -106,11 +107,13 @@ void NavigationBandItem::setWidth(double width)
     const double innerWidth = std::max(std::min(width, m_contentWidth) - 2 * bandPadding, 0.0);
     const double left = (width - innerWidth) / 2;
     const double share = LayoutAlignment::leadingShare(m_alignment);
-    double y = m_showsMenu ? bandPadding : linkRowPadding;
+    double y = bandPadding;
     if (m_showsMenu) {
-        const QSizeF menu = m_menuButton->sizeHint();
-        m_menuProxy->setGeometry(QRectF(QPointF(left + (innerWidth - menu.width()) * share, y), menu));
-        y += menu.height();
+        const double menuWidth = m_menuButton->sizeHint().width();
+        const double overhang = (linkLineHeight - linkRowHeight) / 2;
+        m_menuProxy->setGeometry(
+            QRectF(left + (innerWidth - menuWidth) * share, y - overhang, menuWidth, linkLineHeight));
+        y += linkRowHeight;
     }
     const qsizetype linkCount = m_linkPages.size();
     if (m_showsLinks && linkCount > 0) {
@@ -124,13 +127,16 @@ void NavigationBandItem::setWidth(double width)
         double bottom = 0;
         const QList<QRectF> frames = layout.frames(layoutWidth, linkCount, measure);
         for (qsizetype index = 0; index < frames.size(); ++index) {
-            m_linkProxies[index]->setGeometry(frames[index].translated(left, y));
+            const double overhang = (linkLineHeight - linkRowHeight) / 2;
+            m_linkProxies[index]->setGeometry(
+                frames[index].translated(left, y).adjusted(0, -overhang, 0, overhang));
             bottom = std::max(bottom, frames[index].bottom());
         }
         y += bottom;
     }
-    // Whole pixels, as a browser snaps the band's edge: what lies below stays sharp.
-    const QSizeF size(width, std::round(y + (m_showsMenu ? bandPadding : linkRowPadding)));
+    // Whole pixels, as the browser snaps the band's edge: the page below starts on a
+    // pixel row instead of blending its first row with the band.
+    const QSizeF size(width, std::round(y + bandPadding));
     if (size != m_size) {
         prepareGeometryChange();
         m_size = size;

@@ -25,11 +25,12 @@ public:
     static constexpr double linkGap = 24;
     static constexpr double menuSpacing = 20;
     static constexpr double linkTextSize = 16;
-    // The site's navigation above and below its links, and the height of its line of
-    // links (the page's line height): the band is as tall as in a browser whatever
-    // font the desktop substitutes.
-    static constexpr double linkRowPadding = 20;
-    static constexpr double linkRowHeight = linkTextSize * 1.6;
+    // The browser's line box around a link (the site's line height, 1.6), whatever face
+    // the desktop gives: each link is drawn in one, centred where the browser centres it.
+    static constexpr double linkLineHeight = linkTextSize * 1.6;
+    // The exported page pads its navigation by 20; the band's larger padding takes that
+    // much of the line box, so that the band ends where the browser's does.
+    static constexpr double linkRowHeight = linkLineHeight - 2 * (bandPadding - 20);
 
     NavigationBandItem(EditorView& view, QGraphicsItem* parent);
 

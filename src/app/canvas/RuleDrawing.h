@@ -17,6 +17,8 @@ public:
     void paint(QPainter& painter, const QRectF& rect) override;
 
 private:
+    void fillOnWholePixels(QPainter& painter, const QRectF& line) const;
+
     bool m_divider = true;
     double m_spacing = 24;
     double m_thickness = 1;
