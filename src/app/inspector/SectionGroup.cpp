@@ -24,6 +24,7 @@ constexpr int sectionRowSpacing = 8;
 QLabel* sectionRowTitle(const QString& text)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(InspectorLook::labelFont(*label));
     return label;
 }
