@@ -249,6 +249,7 @@ void TableControls::refreshStructure(const SiteTable& table)
 {
     const qint64 rowCount = table.rows().size();
     const qint64 columnCount = table.columnCount();
+    m_caption->setKey(ComponentEdits::captionKey(m_address.component));
     m_caption->showText(table.caption.value_or(QString()));
     InspectorRows::showCheck(m_rowHeaders, table.hasRowHeaders());
     InspectorRows::showCheck(m_headerRow, table.headerRow);

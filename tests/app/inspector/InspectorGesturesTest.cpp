@@ -1,4 +1,6 @@
 #include "ComponentGroupTestSupport.h"
+#include "inspector/CaptionEditor.h"
+#include "inspector/ImageControls.h"
 #include "inspector/InspectorPicker.h"
 #include "inspector/TableControls.h"
 #include "inspector/TextWordsControls.h"
@@ -131,6 +133,43 @@ TEST_F(InspectorGesturesTest, ChoosingTheShownValueOfAPickerWritesNothing)
     const int other = level->currentIndex() == 0 ? 1 : 0;
     Q_EMIT level->activated(other);
     EXPECT_NE(component(sample.heading).fontSize, 44);
+}
+
+// Typing a caption groups like typing anywhere else in the inspector: one step.
+TEST_F(InspectorGesturesTest, ACaptionTypedInOneGoIsOneUndoStep)
+{
+    const auto tableCaption = [this] { return component(sample.table).table().caption.value_or(QString()); };
+    const auto imageCaption = [this] { return component(sample.captionedImage).caption.value_or(QString()); };
+    const struct
+    {
+        const char* name;
+        QUuid id;
+        std::function<CaptionEditor*()> field;
+        std::function<QString()> stored;
+    } cases[] = {
+        {"table", sample.table, [this] { return partOf<TableControls>(sample.table).caption(); }, tableCaption},
+        {"image", sample.captionedImage,
+         [this] { return partOf<ImageControls>(sample.captionedImage).caption(); }, imageCaption},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptionEditor* field = c.field();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+        const QString before = c.stored();
+        const qsizetype steps = harness.undoSteps();
+        for (const QChar character : QStringLiteral("Hours")) {
+            QTest::keyClick(field, character.toLatin1());
+            harness.now += 0.2;
+        }
+        EXPECT_EQ(c.stored(), before + QStringLiteral("Hours"));
+        EXPECT_EQ(harness.undoSteps(), steps + 1);
+        harness.document.undo();
+        EXPECT_EQ(c.stored(), before);
+        harness.now += 5;
+    }
 }
 
 } // namespace
