@@ -256,7 +256,8 @@ TEST_F(CanvasTableTest, TabAndShiftTabMoveThroughTheCellsAndKeepWhatIsTyped)
     press(QStringLiteral("D"));
     EXPECT_EQ(storedTable().table().cellText(0, 1), QStringLiteral("r0c1AD"));
     expectModelAndCanvasAgree();
-    harness->canvas->grab().save(QStringLiteral("table-tab.png"));
+    if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+        harness->canvas->grab().save(shots + QStringLiteral("/table-tab.png"));
 
     // Shift+Tab from the first cell and Tab from the last leave the table, as from a text.
     for (const auto& [row, column, modifiers] :

@@ -387,7 +387,8 @@ TEST_F(CanvasTextInWindow, TheKeyboardReturnsToTheSelectedCellAfterARowOrColumnG
         // The buttons are still on the way of Tab.
         EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
     }
-    window->grab().save(QStringLiteral("table-keyboard-after-delete.png"));
+    if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(shots + QStringLiteral("/table-keyboard-after-delete.png"));
 }
 
 // A new heading or text takes the keys at once; any other new component leaves the

@@ -77,9 +77,10 @@ TEST(HostileTextTest, TitlesAndMessagesShowExactlyTheirCharacters)
         // A long title is cut off by the column, not widening the window.
         EXPECT_EQ(window->width(), 1280);
         EXPECT_LE(canvas->titleLabel()->width(), canvas->width());
-        if (QString::fromLatin1(hostile.name) == QStringLiteral("bold tag")) {
-            window->grab().save(QStringLiteral("hostile-text-window.png"));
-            alert->grab().save(QStringLiteral("hostile-text-alert.png"));
+        const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR");
+        if (!shots.isEmpty() && QString::fromLatin1(hostile.name) == QStringLiteral("bold tag")) {
+            window->grab().save(shots + QStringLiteral("/hostile-text-window.png"));
+            alert->grab().save(shots + QStringLiteral("/hostile-text-alert.png"));
         }
         alert->done(0);
     }
