@@ -155,6 +155,7 @@ void CanvasTableItem::syncCells(const SiteTable* before)
         if (!item) {
             item = new TableCellTextItem(m_view, m_sectionID, m_component.id, area.row, area.column, m_grid);
             connect(item, &TableCellTextItem::caretMoved, this, [this, item] { keepCaretInView(item); });
+            item->onTab = [this](TableCellTextItem& from, bool forward) { return tabFrom(from, forward); };
         }
         kept.insert(key, item);
         cells.append({area, item, !shown || !before || !sameCell(*before, m_table, area)});
@@ -230,13 +231,42 @@ void CanvasTableItem::pressCell(qsizetype index)
 {
     if (index >= m_cells.size())
         return;
-    TableCellTextItem* item = m_cells[index].item;
-    item->selectCell();
     // A press beside the words edits the cell too, with the caret after them.
+    edit(m_cells[index].item);
+}
+
+void CanvasTableItem::edit(TableCellTextItem* item)
+{
+    item->selectCell();
     QTextCursor end(item->document());
     end.movePosition(QTextCursor::End);
     item->setTextCursor(end);
     item->setFocus(Qt::MouseFocusReason);
+}
+
+bool CanvasTableItem::editCell(qint64 row, qint64 column)
+{
+    TableCellTextItem* item = cellItem(row, column);
+    if (!item)
+        return false;
+    edit(item);
+    keepCaretInView(item);
+    return true;
+}
+
+bool CanvasTableItem::tabFrom(const TableCellTextItem& from, bool forward)
+{
+    qsizetype index = -1;
+    for (qsizetype at = 0; at < m_cells.size(); ++at) {
+        if (m_cells[at].item == &from)
+            index = at;
+    }
+    const qsizetype next = index + (forward ? 1 : -1);
+    if (index < 0 || next < 0 || next >= m_cells.size())
+        return false;
+    pressCell(next);
+    keepCaretInView(m_cells[next].item);
+    return true;
 }
 
 TableCellTextItem* CanvasTableItem::cellItem(qint64 row, qint64 column) const

@@ -43,6 +43,9 @@ public:
 
     // The editor of the drawn cell whose top-left cell is (row, column).
     TableCellTextItem* cellItem(qint64 row, qint64 column) const;
+    // Edits the drawn cell at (row, column) as a click on it does, caret after its
+    // words; false when no drawn cell starts there.
+    bool editCell(qint64 row, qint64 column);
     qsizetype cellCount() const { return m_items.size(); }
     const TableCellsLayout& cellsLayout() const { return m_layout; }
     // Where the grid shows, in the item's coordinates: the clip.
@@ -77,6 +80,9 @@ private:
     void syncActiveCell();
     bool isActive(const TableMerge& area) const;
     void pressCell(qsizetype index);
+    void edit(TableCellTextItem* item);
+    // Tab's move from `from` to its neighbour in reading order, if it has one.
+    bool tabFrom(const TableCellTextItem& from, bool forward);
     void layout(double width);
     // The height the cell at `index` needs `width` wide, padding included.
     double measureCell(qsizetype index, double width);

@@ -45,6 +45,7 @@ CanvasView::CanvasView(EditorView& view, QWidget* parent, CanvasImageCache::Deco
     setResizeAnchor(QGraphicsView::NoAnchor);
 
     connect(&view, &EditorView::websiteChanged, this, &CanvasView::refresh);
+    connect(&view, &EditorView::keyboardToCanvasRequested, this, &CanvasView::takeKeyboard);
     connect(&view.state(), &EditorState::changed, this, [this](EditorState::Field field) {
         switch (field) {
         case EditorState::Field::PageID:

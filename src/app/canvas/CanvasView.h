@@ -42,6 +42,9 @@ public:
     ComponentCellItem* cellOf(const QUuid& componentID) const;
     // The heading or text being edited: the text item that has the scene's focus.
     CanvasTextItem* focusedTextItem() const;
+    // Takes the keyboard into the selected component: a table's selected cell, a
+    // heading's or text's words with the caret at their end; else the canvas itself.
+    void takeKeyboard();
     // Where a point of the page item shows in the viewport.
     QPoint viewportPoint(const QPointF& pagePoint) const;
 

@@ -3,6 +3,7 @@
 #include "editor/EditorView.h"
 #include "editor/SelectionFormatting.h"
 
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -87,8 +88,26 @@ QRectF TableCellTextItem::caretRect() const
     return QRectF(layout->position() + QPointF(x, line.y()), QSizeF(1, line.height()));
 }
 
+bool TableCellTextItem::tabsToAnotherCell(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !onTab)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!tab || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const bool backward = key->key() == Qt::Key_Backtab || key->modifiers() & Qt::ShiftModifier;
+    if (!onTab(*this, !backward))
+        return false;
+    event->accept();
+    return true;
+}
+
 bool TableCellTextItem::sceneEvent(QEvent* event)
 {
+    // The item's own Tab handling runs before its key handler: the cells come first.
+    if (tabsToAnotherCell(event))
+        return true;
     const bool handled = CanvasTextItem::sceneEvent(event);
     Q_EMIT caretMoved();
     return handled;

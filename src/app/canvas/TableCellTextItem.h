@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasTextItem.h"
 
+#include <functional>
 #include <utility>
 
 namespace tovalen {
@@ -31,6 +32,10 @@ public:
     // "Row 3, column 2" for the cell at row 2, column 1.
     QString accessibleName() const override;
 
+    // Moves the keyboard to the next cell (or the previous one) and answers whether
+    // there was one; Tab leaves the table from its last cell as it leaves any text.
+    std::function<bool(TableCellTextItem& from, bool forward)> onTab;
+
 Q_SIGNALS:
     // The caret may have moved: after each event the item handled.
     void caretMoved();
@@ -43,6 +48,9 @@ protected:
     bool sceneEvent(QEvent* event) override;
 
 private:
+    // Tab or Shift+Tab that `onTab` took to a neighbouring cell.
+    bool tabsToAnotherCell(QEvent* event);
+
     qint64 m_row;
     qint64 m_column;
     bool m_retired = false;

@@ -149,6 +149,9 @@ public:
     // selects the section and the copy.
     void duplicateComponent(const QUuid& componentID, const QUuid& sectionID);
     void addComponent(ComponentKind kind);
+    // Asks the canvas to take the keyboard into the selection: after an action whose
+    // button or menu would otherwise keep it, so the next keys act where the user works.
+    void returnKeyboardToCanvas() { Q_EMIT keyboardToCanvasRequested(); }
     void openBrowserPreview();
     void toggleBrowserPreview();
     void exportSite();
@@ -211,6 +214,8 @@ Q_SIGNALS:
     // The pages changed while a text selection of the selected component is
     // tracked: its shown values are to be read again from `component`.
     void trackedTextChanged(const tovalen::Component& component, tovalen::TextRange range);
+    // The canvas is to take the keyboard into the selected component.
+    void keyboardToCanvasRequested();
 
 private:
     // Holds back the reactions to website changes until the outermost operation

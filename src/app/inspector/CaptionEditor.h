@@ -5,7 +5,7 @@
 namespace tovalen {
 
 // A caption field: plain text that grows from two to six lines with its content and
-// scrolls beyond. Every change writes at once, without an undo key.
+// scrolls beyond. Every change writes at once, under the caption's undo key.
 class CaptionEditor : public InspectorMultilineEditor
 {
     Q_OBJECT

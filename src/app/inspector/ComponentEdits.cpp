@@ -52,6 +52,11 @@ QString ComponentEdits::linkKey(const QUuid& component)
     return QStringLiteral("link-") + componentKeyText(component);
 }
 
+QString ComponentEdits::captionKey(const QUuid& component)
+{
+    return QStringLiteral("caption-") + componentKeyText(component);
+}
+
 bool ComponentEdits::edit(const ComponentAddress& address, const Change& change,
                           const std::optional<QString>& key)
 {
@@ -212,7 +217,9 @@ void ComponentEdits::setDecorativeImage(const ComponentAddress& address, bool de
 
 void ComponentEdits::setCaption(const ComponentAddress& address, const QString& caption)
 {
-    edit(address, [&caption](const Website&, Component& component) { component.caption = caption; });
+    edit(
+        address, [&caption](const Website&, Component& component) { component.caption = caption; },
+        captionKey(address.component));
 }
 
 void ComponentEdits::setCaptionSize(const ComponentAddress& address, double size)

@@ -29,6 +29,8 @@ public:
     // Undo keys, also the fields' focus keys.
     static QString contentKey(const QUuid& component);
     static QString linkKey(const QUuid& component);
+    // The caption of an image or of a table.
+    static QString captionKey(const QUuid& component);
 
     // One write of a changed copy of the component (none: unkeyed). False when the
     // component is gone.

@@ -91,6 +91,7 @@ void ImageControls::buildCrop(QVBoxLayout* layout)
 
 void ImageControls::refresh(const Component& component)
 {
+    m_caption->setKey(ComponentEdits::captionKey(component.id));
     m_caption->showText(component.caption.value_or(QString()));
     m_captionRows->setVisible(component.hasCaption());
     m_captionSize->showValue(component.effectiveCaptionSize());

@@ -28,6 +28,7 @@ qint64 roundedDimension(double value)
 QLabel* dimensionLine(const QFont& font)
 {
     auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -60,6 +60,7 @@ InlineColorEditor::InlineColorEditor(Binding binding, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto* title = new QLabel(m_binding.title);
+    title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);
 
     m_model = new ColorSwatchModel(m_binding.title, this);
@@ -103,6 +104,7 @@ InlineColorEditor::InlineColorEditor(Binding binding, QWidget* parent)
     layout->addLayout(entry);
 
     m_message = new QLabel;
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setFont(InspectorLook::captionFont(*m_message));
     QPalette red = m_message->palette();
     red.setColor(QPalette::WindowText, QColor(Qt::red));

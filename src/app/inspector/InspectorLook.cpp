@@ -59,6 +59,7 @@ QFont labelFont(const QWidget& widget)
 QLabel* makeNote(const QString& text)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(captionFont(*label));
     label->setForegroundRole(QPalette::PlaceholderText);
@@ -68,6 +69,7 @@ QLabel* makeNote(const QString& text)
 QLabel* makeCaption(const QString& text)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(captionFont(*label));
     return label;
@@ -79,6 +81,7 @@ QWidget* labelledRow(const QString& title, QWidget* control)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(title);
+    label->setTextFormat(Qt::PlainText);
     label->setBuddy(control);
     layout->addWidget(label);
     layout->addWidget(control, 1);

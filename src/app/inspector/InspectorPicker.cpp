@@ -15,7 +15,7 @@ InspectorPicker::InspectorPicker(const QString& title, const Choices& choices, W
     setMinimumContentsLength(6);
     for (const auto& [choiceTitle, value] : choices)
         addItem(choiceTitle, value);
-    connect(this, &QComboBox::activated, this, [this](int index) { m_write(itemData(index).toString()); });
+    connect(this, &QComboBox::activated, this, [this](int index) { choose(itemData(index).toString()); });
 }
 
 InspectorPicker::Choices InspectorPicker::alignmentChoices()
@@ -25,8 +25,18 @@ InspectorPicker::Choices InspectorPicker::alignmentChoices()
             {QStringLiteral("Right"), QStringLiteral("right")}};
 }
 
+void InspectorPicker::choose(const QString& value)
+{
+    // Choosing what is already shown is no change: no write, and no undo step.
+    if (m_shown == value)
+        return;
+    m_shown = value;
+    m_write(value);
+}
+
 void InspectorPicker::showValue(const QString& value)
 {
+    m_shown = value;
     const int index = findData(value);
     if (index == currentIndex())
         return;

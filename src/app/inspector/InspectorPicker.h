@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <functional>
+#include <optional>
 
 namespace tovalen {
 
@@ -30,7 +31,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void choose(const QString& value);
+
     Write m_write;
+    // The stored value last shown; none before the first.
+    std::optional<QString> m_shown;
 };
 
 } // namespace tovalen

@@ -2,12 +2,27 @@
 
 #include "inspector/ColumnWheel.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <cmath>
 #include <limits>
 
 namespace tovalen {
+
+namespace {
+
+// Ctrl+Z and Ctrl+Shift+Z, which the document takes whichever control has the keys.
+bool isUndoOrRedo(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return event.key() == Qt::Key_Z &&
+           (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+} // namespace
 
 InspectorSlider::InspectorSlider(double minimum, double maximum, double step, Write write, Gesture gesture,
                                  QWidget* parent)
@@ -16,6 +31,7 @@ InspectorSlider::InspectorSlider(double minimum, double maximum, double step, Wr
 {
     setFocusPolicy(Qt::StrongFocus);
     setRange(0, int(std::lround((maximum - minimum) / m_step)));
+    setShownUnit(step > 0 ? step : 1);
     connect(this, &QSlider::sliderPressed, this, &InspectorSlider::beginDrag);
     connect(this, &QSlider::sliderReleased, this, &InspectorSlider::endDrag);
     connect(this, &QSlider::valueChanged, this, [this] { m_write(shownValue()); });
@@ -24,6 +40,13 @@ InspectorSlider::InspectorSlider(double minimum, double maximum, double step, Wr
 InspectorSlider::~InspectorSlider()
 {
     endDrag();
+}
+
+void InspectorSlider::setShownUnit(double unit)
+{
+    const int steps = std::max(1, int(std::lround(unit / m_step)));
+    setSingleStep(steps);
+    setPageStep(10 * steps);
 }
 
 void InspectorSlider::showValue(double value)
@@ -49,6 +72,8 @@ void InspectorSlider::beginDrag()
         return;
     m_dragging = true;
     m_gesture(true);
+    // While the gesture is open, Undo and whatever the user turns to next are watched for.
+    qApp->installEventFilter(this);
 }
 
 void InspectorSlider::endDrag()
@@ -56,7 +81,60 @@ void InspectorSlider::endDrag()
     if (!m_dragging)
         return;
     m_dragging = false;
+    qApp->removeEventFilter(this);
     m_gesture(false);
+}
+
+void InspectorSlider::letGo()
+{
+    const bool held = isSliderDown() || repeatAction() != SliderNoAction;
+    setRepeatAction(SliderNoAction);
+    endDrag();
+    if (!held)
+        return;
+    m_letGo = true;
+    // Not down any more: the undone value shows, and nothing writes until the next press.
+    const QSignalBlocker blocker(this);
+    setSliderDown(false);
+}
+
+bool InspectorSlider::isSteppingKey(const QKeyEvent& event) const
+{
+    if (event.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool InspectorSlider::eventFilter(QObject* watched, QEvent* event)
+{
+    // Events reach the window before its widgets: the widgets' ones tell where the user went.
+    if (!watched->isWidgetType())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // A shortcut acts on the override already: any other key closes the step first.
+        // Keys go to the focused control, and on to its parents while it leaves them.
+        if (isUndoOrRedo(key))
+            letGo();
+        else if ((QApplication::focusWidget() != this || !isSteppingKey(key)) && !isSliderDown())
+            endDrag();
+    } else if (type == QEvent::MouseButtonPress && watched != this) {
+        endDrag();
+    }
+    return false;
 }
 
 qint64 InspectorSlider::wholeNumber(double value)
@@ -87,12 +165,49 @@ void InspectorSlider::changeEvent(QEvent* event)
     QSlider::changeEvent(event);
 }
 
+void InspectorSlider::mousePressEvent(QMouseEvent* event)
+{
+    m_letGo = false;
+    // Before the press acts: a press on the groove already steps once, and its
+    // repeats belong to the same gesture.
+    endDrag();
+    if (event->button() == Qt::LeftButton)
+        beginDrag();
+    QSlider::mousePressEvent(event);
+    if (!isSliderDown() && repeatAction() == SliderNoAction)
+        endDrag();
+}
+
+void InspectorSlider::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_letGo) {
+        event->ignore();
+        return;
+    }
+    QSlider::mouseMoveEvent(event);
+}
+
 void InspectorSlider::mouseReleaseEvent(QMouseEvent* event)
 {
     QSlider::mouseReleaseEvent(event);
     // A release that QSlider did not count as one (the grab was lost) still ends the drag.
     if (!isSliderDown())
         endDrag();
+}
+
+void InspectorSlider::keyPressEvent(QKeyEvent* event)
+{
+    // A run of steps by the keys is one gesture, like a drag.
+    if (isSteppingKey(*event) && !isSliderDown())
+        beginDrag();
+    QSlider::keyPressEvent(event);
+}
+
+void InspectorSlider::focusOutEvent(QFocusEvent* event)
+{
+    if (!isSliderDown())
+        endDrag();
+    QSlider::focusOutEvent(event);
 }
 
 void InspectorSlider::wheelEvent(QWheelEvent* event)

@@ -5,9 +5,12 @@
 
 namespace tovalen {
 
-// A horizontal slider over a range of doubles. One drag is one undo step: pressing
-// opens the editor's gesture and releasing closes it, and so does anything that
-// takes the slider away mid-drag (hidden, disabled, destroyed, grab lost).
+// A horizontal slider over a range of doubles. One gesture is one undo step: a drag
+// or a press held on the groove from press to release, and a run of arrow and page
+// keys until the keyboard or the mouse turns elsewhere. Anything that takes the
+// slider away mid-gesture (hidden, disabled, destroyed, grab lost) closes it, and
+// so does Undo, after which the held slider stops following the pointer until it
+// is pressed again.
 class InspectorSlider : public QSlider
 {
     Q_OBJECT
@@ -20,29 +23,44 @@ public:
                     QWidget* parent = nullptr);
     ~InspectorSlider() override;
 
+    // The unit the value is shown in (1 for pixels, 0.01 for a fraction shown in per
+    // cent): an arrow key moves by one, Page Up and Page Down by ten. The step, or 1
+    // for a continuous slider, unless set.
+    void setShownUnit(double unit);
+
     // Shows a stored value, at the nearer end when outside the range; never while held.
     void showValue(double value);
     double shownValue() const;
-    // Closes an open drag's gesture, as Undo must.
+    // Closes an open gesture, as Undo must.
     void endDrag();
 
     // The whole number a value text shows: cut toward zero, saturating at the 64-bit ends (NaN: 0).
     static qint64 wholeNumber(double value);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void beginDrag();
+    // Undo came while the mouse held the slider: the gesture ends here.
+    void letGo();
+    bool isSteppingKey(const QKeyEvent& event) const;
 
     double m_minimum;
     double m_step;
     Write m_write;
     Gesture m_gesture;
     bool m_dragging = false;
+    // Set by Undo mid-press: the pointer is ignored until the next press.
+    bool m_letGo = false;
 };
 
 } // namespace tovalen

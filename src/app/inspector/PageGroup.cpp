@@ -23,6 +23,7 @@ constexpr int descriptionHeight = 96;
 QLabel* pageFieldLabel(const QString& text, bool medium = true)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(medium ? InspectorLook::labelFont(*label) : InspectorLook::captionFont(*label));
     return label;
 }
@@ -42,6 +43,7 @@ PageGroup::PageGroup(EditorView& view, InspectorEdits& edits, QWidget* parent)
 {
     QVBoxLayout* layout = pageColumn(this);
     m_hint = new QLabel(QStringLiteral("Select a page to begin."));
+    m_hint->setTextFormat(Qt::PlainText);
     layout->addWidget(m_hint);
     m_pageRows = new QWidget;
     layout->addWidget(m_pageRows);

@@ -24,6 +24,7 @@ constexpr int sectionRowSpacing = 8;
 QLabel* sectionRowTitle(const QString& text)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(InspectorLook::labelFont(*label));
     return label;
 }
@@ -177,6 +178,9 @@ void SectionGroup::buildImageRows()
     rows->addWidget(m_overlayWell);
     m_overlayOpacity =
         addSlider(rows, QStringLiteral("Overlay opacity"), 0, 1, 0, &SectionEdits::setOverlayOpacity);
+    // Fractions, which a user thinks of in per cent.
+    for (InspectorSlider* fraction : {m_horizontalPosition, m_verticalPosition, m_overlayOpacity})
+        fraction->setShownUnit(0.01);
     rows->addWidget(InspectorLook::makeNote(QStringLiteral(
         "Background images fill the section and crop to fit. They are decorative; put essential "
         "information in text or an image component.")));

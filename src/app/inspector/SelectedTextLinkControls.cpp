@@ -48,6 +48,7 @@ SelectedTextLinkControls::SelectedTextLinkControls(EditorView& view, QWidget* pa
 {
     QVBoxLayout* layout = InspectorLook::makeColumn(this, linkControlsSpacing);
     auto* title = new QLabel(QStringLiteral("Link selected text"));
+    title->setTextFormat(Qt::PlainText);
     title->setFont(InspectorLook::labelFont(*title));
     layout->addWidget(title);
 

@@ -32,6 +32,7 @@ TableCellWordsControls::TableCellWordsControls(EditorView& view, ComponentEdits&
     block->addWidget(m_buttons);
     auto* sizeLine = new QHBoxLayout;
     auto* sizeTitle = new QLabel(QStringLiteral("Selected text size"));
+    sizeTitle->setTextFormat(Qt::PlainText);
     sizeLine->addWidget(sizeTitle);
     m_size = new InspectorNumberField;
     m_size->setAccessibleName(QStringLiteral("Selected text size"));

@@ -3,11 +3,11 @@
 #include "editor/EditorView.h"
 #include "inspector/CaptionEditor.h"
 #include "inspector/InspectorDivider.h"
+#include "inspector/InspectorIndexPicker.h"
 #include "inspector/InspectorPicker.h"
 #include "inspector/InspectorRows.h"
 #include "inspector/WrappingCheckBox.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <algorithm>
@@ -19,36 +19,6 @@ namespace {
 constexpr int tablePanelSpacing = 10;
 constexpr qint64 mostTableRows = 100;
 constexpr qint64 mostTableColumns = 12;
-
-QComboBox* tableIndexPicker(const QString& title)
-{
-    auto* picker = new QComboBox;
-    picker->setAccessibleName(title);
-    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    picker->setMinimumContentsLength(8);
-    return picker;
-}
-
-// Items "<prefix>1" … "<prefix>count", rebuilt only when the count changed.
-void showTableIndexItems(QComboBox* picker, const QString& prefix, qint64 count)
-{
-    if (picker->count() == count)
-        return;
-    const QSignalBlocker blocker(picker);
-    while (picker->count() > count)
-        picker->removeItem(picker->count() - 1);
-    for (qint64 number = picker->count() + 1; number <= count; ++number)
-        picker->addItem(prefix + QString::number(number));
-}
-
-void showTableIndex(QComboBox* picker, qint64 index)
-{
-    const int shown = index >= 0 && index < picker->count() ? int(index) : -1;
-    if (picker->currentIndex() == shown)
-        return;
-    const QSignalBlocker blocker(picker);
-    picker->setCurrentIndex(shown);
-}
 
 QPushButton* tableButton(const QString& title)
 {
@@ -101,27 +71,34 @@ void TableControls::buildStructure(QVBoxLayout* layout)
     layout->addWidget(m_headerRow);
     auto* adding = new QHBoxLayout;
     m_addRow = tableButton(QStringLiteral("Add Row"));
-    connect(m_addRow, &QPushButton::clicked, this, [this] { m_tableEdits.addRow(m_address); });
+    connect(m_addRow, &QPushButton::clicked, this, [this] { structural(&TableEdits::addRow); });
     m_addColumn = tableButton(QStringLiteral("Add Column"));
-    connect(m_addColumn, &QPushButton::clicked, this, [this] { m_tableEdits.addColumn(m_address); });
+    connect(m_addColumn, &QPushButton::clicked, this, [this] { structural(&TableEdits::addColumn); });
     adding->addWidget(m_addRow);
     adding->addWidget(m_addColumn);
     adding->addStretch(1);
     layout->addLayout(adding);
-    m_row = tableIndexPicker(QStringLiteral("Row"));
+    m_row = new InspectorIndexPicker(QStringLiteral("Row"), QStringLiteral("Row "));
     connect(m_row, &QComboBox::activated, this, [this](int index) { m_view.state().setTableRow(index); });
     layout->addWidget(InspectorLook::labelledRow(QStringLiteral("Row"), m_row));
     m_deleteRow = tableButton(QStringLiteral("Delete Selected Row"));
-    connect(m_deleteRow, &QPushButton::clicked, this, [this] { m_tableEdits.deleteSelectedRow(m_address); });
+    connect(m_deleteRow, &QPushButton::clicked, this, [this] { structural(&TableEdits::deleteSelectedRow); });
     layout->addWidget(m_deleteRow, 0, Qt::AlignLeft);
-    m_column = tableIndexPicker(QStringLiteral("Column"));
+    m_column = new InspectorIndexPicker(QStringLiteral("Column"), QStringLiteral("Column "));
     connect(m_column, &QComboBox::activated, this,
             [this](int index) { m_view.state().setTableColumn(index); });
     layout->addWidget(InspectorLook::labelledRow(QStringLiteral("Column"), m_column));
     m_deleteColumn = tableButton(QStringLiteral("Delete Selected Column"));
     connect(m_deleteColumn, &QPushButton::clicked, this,
-            [this] { m_tableEdits.deleteSelectedColumn(m_address); });
+            [this] { structural(&TableEdits::deleteSelectedColumn); });
     layout->addWidget(m_deleteColumn, 0, Qt::AlignLeft);
+}
+
+void TableControls::structural(void (TableEdits::*edit)(const ComponentAddress&))
+{
+    (m_tableEdits.*edit)(m_address);
+    // The button would keep the keyboard, and a Space would repeat the action.
+    m_view.returnKeyboardToCanvas();
 }
 
 void TableControls::buildMerges(QVBoxLayout* layout)
@@ -132,13 +109,13 @@ void TableControls::buildMerges(QVBoxLayout* layout)
         if (const Component* component = ComponentEdits::find(m_view.site(), m_address))
             refreshMerges(component->table());
     };
-    m_lastRow = tableIndexPicker(QStringLiteral("Last row"));
+    m_lastRow = new InspectorIndexPicker(QStringLiteral("Last row"), QStringLiteral("Row "));
     connect(m_lastRow, &QComboBox::activated, this, [this, refreshRange](int index) {
         m_mergeEndRow = index;
         refreshRange();
     });
     layout->addWidget(InspectorLook::labelledRow(QStringLiteral("Last row"), m_lastRow));
-    m_lastColumn = tableIndexPicker(QStringLiteral("Last column"));
+    m_lastColumn = new InspectorIndexPicker(QStringLiteral("Last column"), QStringLiteral("Column "));
     connect(m_lastColumn, &QComboBox::activated, this, [this, refreshRange](int index) {
         m_mergeEndColumn = index;
         refreshRange();
@@ -146,10 +123,13 @@ void TableControls::buildMerges(QVBoxLayout* layout)
     layout->addWidget(InspectorLook::labelledRow(QStringLiteral("Last column"), m_lastColumn));
     m_merge = tableButton(QStringLiteral("Merge Selected Range"));
     connect(m_merge, &QPushButton::clicked, this,
-            [this] { m_tableEdits.merge(m_address, m_mergeEndRow, m_mergeEndColumn); });
+            [this] {
+                m_tableEdits.merge(m_address, m_mergeEndRow, m_mergeEndColumn);
+                m_view.returnKeyboardToCanvas();
+            });
     layout->addWidget(m_merge, 0, Qt::AlignLeft);
     m_unmerge = tableButton(QStringLiteral("Unmerge Selected Cell"));
-    connect(m_unmerge, &QPushButton::clicked, this, [this] { m_tableEdits.unmergeSelectedCell(m_address); });
+    connect(m_unmerge, &QPushButton::clicked, this, [this] { structural(&TableEdits::unmergeSelectedCell); });
     layout->addWidget(m_unmerge, 0, Qt::AlignLeft);
     layout->addWidget(InspectorLook::makeNote(
         QStringLiteral("The upper-left cell stays visible. Other cell contents are preserved for Unmerge. "
@@ -269,16 +249,17 @@ void TableControls::refreshStructure(const SiteTable& table)
 {
     const qint64 rowCount = table.rows().size();
     const qint64 columnCount = table.columnCount();
+    m_caption->setKey(ComponentEdits::captionKey(m_address.component));
     m_caption->showText(table.caption.value_or(QString()));
     InspectorRows::showCheck(m_rowHeaders, table.hasRowHeaders());
     InspectorRows::showCheck(m_headerRow, table.headerRow);
     m_addRow->setEnabled(rowCount < mostTableRows);
     m_addColumn->setEnabled(columnCount < mostTableColumns);
-    showTableIndexItems(m_row, QStringLiteral("Row "), rowCount);
-    showTableIndex(m_row, m_view.state().tableRow());
+    m_row->showCount(rowCount);
+    m_row->showIndex(m_view.state().tableRow());
     m_deleteRow->setEnabled(rowCount >= 2);
-    showTableIndexItems(m_column, QStringLiteral("Column "), columnCount);
-    showTableIndex(m_column, m_view.state().tableColumn());
+    m_column->showCount(columnCount);
+    m_column->showIndex(m_view.state().tableColumn());
     m_deleteColumn->setEnabled(columnCount >= 2);
 }
 
@@ -286,10 +267,10 @@ void TableControls::refreshMerges(const SiteTable& table)
 {
     const qint64 row = m_view.state().tableRow();
     const qint64 column = m_view.state().tableColumn();
-    showTableIndexItems(m_lastRow, QStringLiteral("Row "), table.rows().size());
-    showTableIndex(m_lastRow, m_mergeEndRow);
-    showTableIndexItems(m_lastColumn, QStringLiteral("Column "), table.columnCount());
-    showTableIndex(m_lastColumn, m_mergeEndColumn);
+    m_lastRow->showCount(table.rows().size());
+    m_lastRow->showIndex(m_mergeEndRow);
+    m_lastColumn->showCount(table.columnCount());
+    m_lastColumn->showIndex(m_mergeEndColumn);
     m_merge->setEnabled(table.canMerge(row, column, m_mergeEndRow, m_mergeEndColumn));
     m_unmerge->setEnabled(table.mergeAt(row, column).has_value());
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "inspector/ComponentControls.h"
+#include "inspector/InspectorIndexPicker.h"
 #include "inspector/TableEdits.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -36,12 +36,12 @@ public:
     QCheckBox* headerRow() const { return m_headerRow; }
     QPushButton* addRow() const { return m_addRow; }
     QPushButton* addColumn() const { return m_addColumn; }
-    QComboBox* row() const { return m_row; }
+    InspectorIndexPicker* row() const { return m_row; }
     QPushButton* deleteRow() const { return m_deleteRow; }
-    QComboBox* column() const { return m_column; }
+    InspectorIndexPicker* column() const { return m_column; }
     QPushButton* deleteColumn() const { return m_deleteColumn; }
-    QComboBox* lastRow() const { return m_lastRow; }
-    QComboBox* lastColumn() const { return m_lastColumn; }
+    InspectorIndexPicker* lastRow() const { return m_lastRow; }
+    InspectorIndexPicker* lastColumn() const { return m_lastColumn; }
     QPushButton* merge() const { return m_merge; }
     QPushButton* unmerge() const { return m_unmerge; }
     QLabel* cellHeading() const { return m_cellHeading; }
@@ -68,6 +68,8 @@ protected:
     void refresh(const Component& component) override;
 
 private:
+    // Runs an action that reshapes the table, then hands the keyboard back to the canvas.
+    void structural(void (TableEdits::*edit)(const ComponentAddress&));
     void buildStructure(QVBoxLayout* layout);
     void buildMerges(QVBoxLayout* layout);
     void buildCell(QVBoxLayout* layout);
@@ -96,12 +98,12 @@ private:
     QCheckBox* m_headerRow = nullptr;
     QPushButton* m_addRow = nullptr;
     QPushButton* m_addColumn = nullptr;
-    QComboBox* m_row = nullptr;
+    InspectorIndexPicker* m_row = nullptr;
     QPushButton* m_deleteRow = nullptr;
-    QComboBox* m_column = nullptr;
+    InspectorIndexPicker* m_column = nullptr;
     QPushButton* m_deleteColumn = nullptr;
-    QComboBox* m_lastRow = nullptr;
-    QComboBox* m_lastColumn = nullptr;
+    InspectorIndexPicker* m_lastRow = nullptr;
+    InspectorIndexPicker* m_lastColumn = nullptr;
     QPushButton* m_merge = nullptr;
     QPushButton* m_unmerge = nullptr;
     QLabel* m_cellHeading = nullptr;

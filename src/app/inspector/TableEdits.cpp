@@ -6,13 +6,17 @@
 
 namespace tovalen {
 
-void TableEdits::editTable(const ComponentAddress& address, const std::function<void(SiteTable&)>& change)
+void TableEdits::editTable(const ComponentAddress& address, const std::function<void(SiteTable&)>& change,
+                           const std::optional<QString>& key)
 {
-    m_edits.edit(address, [&change](const Website&, Component& component) {
-        SiteTable table = component.table();
-        change(table);
-        component.setTable(table);
-    });
+    m_edits.edit(
+        address,
+        [&change](const Website&, Component& component) {
+            SiteTable table = component.table();
+            change(table);
+            component.setTable(table);
+        },
+        key);
 }
 
 void TableEdits::boundSelection(const ComponentAddress& address)
@@ -28,7 +32,9 @@ void TableEdits::boundSelection(const ComponentAddress& address)
 
 void TableEdits::setCaption(const ComponentAddress& address, const QString& caption)
 {
-    editTable(address, [&caption](SiteTable& table) { table.caption = caption; });
+    editTable(
+        address, [&caption](SiteTable& table) { table.caption = caption; },
+        ComponentEdits::captionKey(address.component));
 }
 
 void TableEdits::setRowHeaders(const ComponentAddress& address, bool rowHeaders)

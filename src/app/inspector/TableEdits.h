@@ -49,7 +49,8 @@ public:
     void setTextSize(const ComponentAddress& address, double size);
 
 private:
-    void editTable(const ComponentAddress& address, const std::function<void(SiteTable&)>& change);
+    void editTable(const ComponentAddress& address, const std::function<void(SiteTable&)>& change,
+                   const std::optional<QString>& key = std::nullopt);
     // After a deletion: the selection no further than the last row and column.
     void boundSelection(const ComponentAddress& address);
 

@@ -57,6 +57,7 @@ void TextAppearanceControls::buildMinimumRows()
     QVBoxLayout* rows = InspectorLook::makeColumn(m_minimumRows, InspectorRows::rowSpacing);
     auto* line = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Minimum size"));
+    title->setTextFormat(Qt::PlainText);
     line->addWidget(title);
     m_minimumSize = new InspectorNumberField;
     m_minimumSize->setAccessibleName(QStringLiteral("Minimum size"));

@@ -108,6 +108,7 @@ void TextWordsControls::buildSizeRows(QVBoxLayout* layout)
             [this] { SelectionFormatting::applySelectionSize(m_view); });
     line->addWidget(m_size, 1);
     QLabel* unit = new QLabel(QStringLiteral("px"));
+    unit->setTextFormat(Qt::PlainText);
     unit->setForegroundRole(QPalette::PlaceholderText);
     line->addWidget(unit);
     rows->addLayout(line);

@@ -15,6 +15,7 @@ WrappingCheckBox::WrappingCheckBox(const QString& title, QWidget* parent) : QWid
     m_box->setAccessibleName(title);
     layout->addWidget(m_box, 0, Qt::AlignTop);
     m_title = new QLabel(title);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->installEventFilter(this);
     layout->addWidget(m_title, 1);

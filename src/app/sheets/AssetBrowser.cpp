@@ -50,6 +50,7 @@ AssetBrowser::AssetBrowser(const Website& site, bool canReplace, bool canSetBack
     layout->addLayout(makeTitleRow());
     auto* description = new QLabel(QStringLiteral(
         "Reuse an image on the current page, or replace the selected image. Stored image data is shared."));
+    description->setTextFormat(Qt::PlainText);
     description->setWordWrap(true);
     EditorTextStyles::makeSecondary(*description);
     layout->addWidget(description);
@@ -65,6 +66,7 @@ QLayout* AssetBrowser::makeTitleRow()
 {
     auto* row = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Site Images"));
+    title->setTextFormat(Qt::PlainText);
     title->setFont(EditorTextStyles::title2(*title));
     row->addWidget(title);
     row->addStretch(1);
@@ -78,6 +80,7 @@ QLayout* AssetBrowser::makeFilterRow()
 {
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Show"));
+    label->setTextFormat(Qt::PlainText);
     row->addWidget(label);
     m_filterPicker = new QComboBox;
     m_filterPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -85,6 +88,7 @@ QLayout* AssetBrowser::makeFilterRow()
     label->setBuddy(m_filterPicker);
     row->addWidget(m_filterPicker);
     m_count = new QLabel;
+    m_count->setTextFormat(Qt::PlainText);
     m_count->setFont(EditorTextStyles::caption(*m_count));
     EditorTextStyles::makeSecondary(*m_count);
     row->addWidget(m_count);
@@ -137,6 +141,7 @@ void AssetBrowser::makeButtonRows(QVBoxLayout* into)
     m_remove->setPalette(destructive);
     removeRow->addWidget(m_remove);
     m_removeNote = new QLabel;
+    m_removeNote->setTextFormat(Qt::PlainText);
     m_removeNote->setFont(EditorTextStyles::caption(*m_removeNote));
     m_removeNote->setWordWrap(true);
     EditorTextStyles::makeSecondary(*m_removeNote);

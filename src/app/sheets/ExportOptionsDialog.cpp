@@ -19,11 +19,13 @@ ExportOptionsDialog::ExportOptionsDialog(const ImageExportOptions& current, QWid
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
     auto* title = new QLabel(QStringLiteral("Export Website"));
+    title->setTextFormat(Qt::PlainText);
     title->setFont(EditorTextStyles::headline(*title));
     layout->addWidget(title);
     auto* info = new QLabel(QStringLiteral(
         "Optimize exported images for faster loading. Originals in your project remain unchanged. PNG "
         "transparency is preserved; JPEG quality applies to photos only."));
+    info->setTextFormat(Qt::PlainText);
     info->setWordWrap(true);
     layout->addWidget(info);
 

@@ -28,6 +28,7 @@ ExportProgressSheet::ExportProgressSheet(WebsiteExportController& exporter, QWid
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
     auto* title = new QLabel(QStringLiteral("Exporting Website"));
+    title->setTextFormat(Qt::PlainText);
     title->setFont(EditorTextStyles::headline(*title));
     layout->addWidget(title);
     m_bar = new QProgressBar;
@@ -35,11 +36,13 @@ ExportProgressSheet::ExportProgressSheet(WebsiteExportController& exporter, QWid
     m_bar->setTextVisible(false);
     layout->addWidget(m_bar);
     m_status = new QLabel;
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
     EditorTextStyles::makeSecondary(*m_status);
     layout->addWidget(m_status);
     auto* row = new QHBoxLayout;
     m_percent = new QLabel;
+    m_percent->setTextFormat(Qt::PlainText);
     row->addWidget(m_percent);
     row->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Cancel"));

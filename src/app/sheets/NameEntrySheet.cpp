@@ -21,6 +21,7 @@ NameEntrySheet::NameEntrySheet(const QString& title, const QString& initialName,
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
     auto* heading = new QLabel(title);
+    heading->setTextFormat(Qt::PlainText);
     heading->setFont(EditorTextStyles::title2(*heading));
     layout->addWidget(heading);
     m_field = new QLineEdit(initialName);

@@ -2,6 +2,7 @@
 
 #include "document/DocumentDialogs.h"
 #include "sheets/ExportOptionsDialog.h"
+#include "sheets/ImageFilePanel.h"
 
 #include <QFileDialog>
 
@@ -29,24 +30,19 @@ std::optional<QString> StandardEditorDialogs::chooseExportFolder(QWidget* parent
 
 QStringList StandardEditorDialogs::chooseImageFiles(QWidget* parent)
 {
-    QFileDialog panel(parent);
-    panel.setFileMode(QFileDialog::ExistingFiles);
-    panel.setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg")});
-    panel.setLabelText(QFileDialog::Accept, QStringLiteral("Import Images"));
-    if (panel.exec() != QDialog::Accepted)
+    const std::unique_ptr<QFileDialog> panel = ImageFilePanel::make(parent, ImageFilePanel::Choice::Several);
+    if (panel->exec() != QDialog::Accepted)
         return {};
-    return panel.selectedFiles();
+    return panel->selectedFiles();
 }
 
 std::optional<QString> StandardEditorDialogs::chooseImageFile(QWidget* parent)
 {
-    QFileDialog panel(parent);
-    panel.setWindowModality(Qt::WindowModal);
-    panel.setFileMode(QFileDialog::ExistingFile);
-    panel.setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg")});
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> panel = ImageFilePanel::make(parent, ImageFilePanel::Choice::One);
+    panel->setWindowModality(Qt::WindowModal);
+    if (panel->exec() != QDialog::Accepted || panel->selectedFiles().isEmpty())
         return std::nullopt;
-    return panel.selectedFiles().first();
+    return panel->selectedFiles().first();
 }
 
 bool StandardEditorDialogs::openInBrowser(const QUrl& address)

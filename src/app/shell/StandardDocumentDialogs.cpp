@@ -88,6 +88,7 @@ DocumentDialogs::UnsavedChangesAnswer StandardDocumentDialogs::askToSaveChanges(
     QPushButton* dontSave = box.addButton(QStringLiteral("Don’t Save"), QMessageBox::DestructiveRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(save);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     if (box.clickedButton() == save)
         return UnsavedChangesAnswer::Save;
@@ -108,6 +109,7 @@ bool StandardDocumentDialogs::askToSaveOverOutsideChange(QWidget* parent, const 
     QPushButton* save = box.addButton(QStringLiteral("Save Anyway"), QMessageBox::DestructiveRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     return box.clickedButton() == save;
 }
@@ -120,6 +122,8 @@ void StandardDocumentDialogs::showFailure(QWidget* parent, const QString& title,
     box.setWindowTitle(title);
     box.setText(text);
     box.setInformativeText(informativeText);
+    // File names and causes come from the file system: shown as they are.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -135,6 +139,7 @@ std::optional<QString> StandardDocumentDialogs::chooseDiagnosticReportLocation(Q
     panel.selectFile(proposedName);
     if (auto* grid = qobject_cast<QGridLayout*>(panel.layout())) {
         auto* label = new QLabel(message, &panel);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
     }

@@ -14,15 +14,18 @@ QWidget* makeEditorEmptyState(const QString& iconName, const QString& title, con
     auto* layout = new QVBoxLayout(panel);
     layout->addStretch(1);
     auto* symbol = new QLabel;
+    symbol->setTextFormat(Qt::PlainText);
     symbol->setPixmap(editorIcon(iconName).pixmap(48, 48));
     symbol->setAlignment(Qt::AlignCenter);
     layout->addWidget(symbol);
     auto* heading = new QLabel(title);
+    heading->setTextFormat(Qt::PlainText);
     heading->setFont(EditorTextStyles::title2(*heading));
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
     if (!description.isEmpty()) {
         auto* text = new QLabel(description);
+        text->setTextFormat(Qt::PlainText);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         EditorTextStyles::makeSecondary(*text);

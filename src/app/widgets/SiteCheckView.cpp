@@ -20,15 +20,18 @@ SiteCheckView::SiteCheckView(const Website& site, OpenPage openPage, Close close
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     auto* title = new QLabel(QStringLiteral("Check Website"));
+    title->setTextFormat(Qt::PlainText);
     title->setFont(EditorTextStyles::title2(*title));
     layout->addWidget(title);
     auto* description = new QLabel(QStringLiteral(
         "Checks image descriptions, page descriptions, H1 structure, and links\u2014including table cells. "
         "Page descriptions and H1 structure are recommendations. External websites are not contacted."));
+    description->setTextFormat(Qt::PlainText);
     description->setWordWrap(true);
     EditorTextStyles::makeSecondary(*description);
     layout->addWidget(description);
     m_count = new QLabel;
+    m_count->setTextFormat(Qt::PlainText);
     m_count->setFont(EditorTextStyles::headline(*m_count));
     layout->addWidget(m_count);
 

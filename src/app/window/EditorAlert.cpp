@@ -27,6 +27,8 @@ void EditorAlert::messageChanged()
     if (!m_box) {
         m_box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quenbry Studio"), QString(),
                                 QMessageBox::NoButton, m_window);
+        // The message may quote a file's or the user's own words: never markup.
+        m_box->setTextFormat(Qt::PlainText);
         m_box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         m_box->setWindowModality(Qt::WindowModal);
         // An address in the message can be copied.

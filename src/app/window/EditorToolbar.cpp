@@ -85,7 +85,14 @@ void EditorToolbar::buildComponentsMenu()
         QString title = componentKindText(kind);
         title[0] = title[0].toUpper();
         QAction* item = m_componentsMenu->addAction(title);
-        connect(item, &QAction::triggered, this, [this, kind] { m_view.addComponent(kind); });
+        connect(item, &QAction::triggered, this, [this, kind] {
+            // Out of the inspector first: a focused control that the new selection hides
+            // would hand the keys on to whatever comes next, and that could select it.
+            m_view.returnKeyboardToCanvas();
+            m_view.addComponent(kind);
+            // Typing goes on in the new component, never in whichever control had the keys.
+            m_view.returnKeyboardToCanvas();
+        });
     }
 }
 
@@ -105,6 +112,7 @@ void EditorToolbar::buildDevicePicker()
             [this](int index) { m_view.state().setDevice(EditorDevice(m_device->itemData(index).toInt())); });
     layout->addWidget(m_device, 0, Qt::AlignCenter);
     auto* label = new QLabel(QStringLiteral("Canvas"));
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     addWidget(box);

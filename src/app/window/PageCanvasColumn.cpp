@@ -67,6 +67,7 @@ PageCanvasColumn::PageCanvasColumn(EditorView& view, QWidget* parent) : CanvasCo
 
     m_stack = new QStackedWidget;
     m_placeholder = new QLabel(QStringLiteral("Select a page"));
+    m_placeholder->setTextFormat(Qt::PlainText);
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setFont(EditorTextStyles::title2(*m_placeholder));
     EditorTextStyles::makeSecondary(*m_placeholder);
@@ -108,8 +109,12 @@ QWidget* PageCanvasColumn::makeHeader()
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     m_title = new QLabel;
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(EditorTextStyles::headline(*m_title));
+    // However long the page's title, the header keeps the column's width.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_device = new QLabel;
+    m_device->setTextFormat(Qt::PlainText);
     EditorTextStyles::makeSecondary(*m_device);
     auto* zoom = new QWidget;
     zoom->setFixedWidth(zoomChoiceWidth);
@@ -126,8 +131,7 @@ QWidget* PageCanvasColumn::makeHeader()
     segments->addWidget(m_fullSize);
     connect(m_fit, &QToolButton::clicked, this, [this] { view().state().setFitCanvas(true); });
     connect(m_fullSize, &QToolButton::clicked, this, [this] { view().state().setFitCanvas(false); });
-    row->addWidget(m_title);
-    row->addStretch(1);
+    row->addWidget(m_title, 1);
     row->addWidget(m_device);
     row->addWidget(zoom);
     return header;

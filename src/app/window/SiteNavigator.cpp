@@ -22,6 +22,7 @@ SiteNavigator::SiteNavigator(EditorView& view, QWidget* parent) : QWidget(parent
     layout->setSpacing(12);
 
     auto* header = new QLabel(QStringLiteral("SITE NAVIGATOR"));
+    header->setTextFormat(Qt::PlainText);
     QFont headerFont = EditorTextStyles::caption(*header);
     headerFont.setWeight(QFont::DemiBold);
     header->setFont(headerFont);
@@ -41,6 +42,7 @@ SiteNavigator::SiteNavigator(EditorView& view, QWidget* parent) : QWidget(parent
     layout->addWidget(makePageBar());
 
     auto* note = new QLabel(QStringLiteral("First page is the home page."));
+    note->setTextFormat(Qt::PlainText);
     note->setFont(EditorTextStyles::caption(*note));
     note->setWordWrap(true);
     EditorTextStyles::makeSecondary(*note);
@@ -62,6 +64,7 @@ QWidget* SiteNavigator::makeHeader()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     m_title = new QLabel;
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(EditorTextStyles::headline(*m_title));
     m_title->setWordWrap(true);
     // At most two lines of the title.

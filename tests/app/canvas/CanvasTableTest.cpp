@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QWheelEvent>
 #include <QWindow>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace tovalen {
@@ -212,6 +213,66 @@ TEST_F(CanvasTableTest, TypingInACellWritesTheTableOnceAfterSelectingTheCell)
     EXPECT_EQ(storedTable().table().cellText(2, 2), QStringLiteral("r2c2"));
     EXPECT_EQ(storedTable().table().cellText(2, 1), QStringLiteral("r2c1xyzw"));
     expectModelAndCanvasAgree();
+}
+
+// Tab walks the cells as a reader does, each one selected as a click selects it, and
+// what is typed after each Tab lands in the cell it reached.
+TEST_F(CanvasTableTest, TabAndShiftTabMoveThroughTheCellsAndKeepWhatIsTyped)
+{
+    start(tableSite(3, 3));
+    QWindow* window = harness->canvas->windowHandle();
+    const auto press = [&](const QString& text) {
+        for (const QChar character : text)
+            QTest::keyClick(window, character.toLatin1());
+        harness->now += 2;
+    };
+    const auto tab = [&](Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window, modifiers ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+    };
+    const auto expectSelected = [&](qint64 row, qint64 column) {
+        EXPECT_TRUE(cell(row, column).hasFocus()) << row << ":" << column;
+        EXPECT_EQ(harness->state().componentID(), tableID());
+        EXPECT_EQ(harness->state().tableRow(), row);
+        EXPECT_EQ(harness->state().tableColumn(), column);
+    };
+
+    clickText(cell(0, 1));
+    press(QStringLiteral("A"));
+    tab();
+    expectSelected(0, 2);
+    press(QStringLiteral("B"));
+    // From the end of a row on to the start of the next.
+    tab();
+    expectSelected(1, 0);
+    press(QStringLiteral("C"));
+    EXPECT_EQ(storedTable().table().cellText(0, 1), QStringLiteral("r0c1A"));
+    EXPECT_EQ(storedTable().table().cellText(0, 2), QStringLiteral("r0c2B"));
+    EXPECT_EQ(storedTable().table().cellText(1, 0), QStringLiteral("r1c0C"));
+
+    tab(Qt::ShiftModifier);
+    expectSelected(0, 2);
+    tab(Qt::ShiftModifier);
+    expectSelected(0, 1);
+    press(QStringLiteral("D"));
+    EXPECT_EQ(storedTable().table().cellText(0, 1), QStringLiteral("r0c1AD"));
+    expectModelAndCanvasAgree();
+    if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+        harness->canvas->grab().save(shots + QStringLiteral("/table-tab.png"));
+
+    // Shift+Tab from the first cell and Tab from the last leave the table, as from a text.
+    for (const auto& [row, column, modifiers] :
+         {std::tuple{0, 0, Qt::KeyboardModifiers(Qt::ShiftModifier)}, std::tuple{2, 2, Qt::KeyboardModifiers()}}) {
+        clickText(cell(row, column));
+        const Website before = harness->site();
+        tab(modifiers);
+        // Alone on its screen the canvas has no other control to pass the keyboard to.
+        for (const TableMerge& area : storedTable().table().visibleCells()) {
+            if (area.row != row || area.column != column) {
+                EXPECT_FALSE(cell(area.row, area.column).hasFocus()) << area.row << ":" << area.column;
+            }
+        }
+        EXPECT_EQ(harness->site(), before);
+    }
 }
 
 TEST_F(CanvasTableTest, WordsDroppedOnAnUnselectedCellSelectItBeforeTheWrite)

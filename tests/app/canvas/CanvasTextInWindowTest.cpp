@@ -7,10 +7,12 @@
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
 #include "canvas/TableCellTextItem.h"
+#include "inspector/InspectorPanel.h"
 #include "inspector/TableControls.h"
 #include "shell/DocumentController.h"
 #include "window/DocumentWindow.h"
 #include "window/EditorContent.h"
+#include "window/EditorToolbar.h"
 #include "window/InspectorColumn.h"
 #include "window/PageCanvasColumn.h"
 
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -328,6 +331,108 @@ TEST_F(CanvasTextInWindow, TabAndShiftTabLeaveTheTextWithoutTypingIntoIt)
         EXPECT_FALSE(heading->hasFocus());
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_NE(QApplication::focusWidget(), &canvas) << "the keyboard went on to another control";
+    }
+}
+
+// After a button of the table panel reshapes the table, the keyboard is back in the
+// selected cell: a Space types into it instead of pressing the button again.
+TEST_F(CanvasTextInWindow, TheKeyboardReturnsToTheSelectedCellAfterARowOrColumnGoes)
+{
+    EditorView& view = window->editorView();
+    const Page& about = window->siteDocument().site().pages[1];
+    const QUuid tableID = about.sections[0].components[0].id;
+    const auto storedTable = [this, tableID] {
+        return storedComponent(window->siteDocument().site(), tableID)->table();
+    };
+    view.inspectorGroups().setValue(InspectorGroupFlags::Flag::ComponentInspectorExpanded, true);
+    view.state().setPageID(about.id);
+    CanvasView& canvas = *column->canvas();
+    CanvasTableItem& table = *canvas.cellOf(tableID)->tableItem();
+    TableCellTextItem* clicked = table.cellItem(1, 1);
+    ASSERT_NE(clicked, nullptr);
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {},
+                      canvas.mapFromScene(clicked->mapToScene(clicked->boundingRect().center())));
+    TableControls* panel = nullptr;
+    for (TableControls* candidate : window->findChildren<TableControls*>()) {
+        if (candidate->isVisible())
+            panel = candidate;
+    }
+    ASSERT_NE(panel, nullptr);
+    auto* scroll = window->findChild<InspectorPanel*>();
+    ASSERT_NE(scroll, nullptr);
+
+    for (QPushButton* button : {panel->deleteRow(), panel->deleteColumn(), panel->addRow()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        // The group opens in a short animation: the panel has its place once it ends.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            scroll->ensureWidgetVisible(button);
+            return window->childAt(button->mapTo(window, button->rect().center())) == button;
+        })) << "the button shows";
+        const SiteTable before = storedTable();
+        QTest::mouseClick(button, Qt::LeftButton);
+        const SiteTable reshaped = storedTable();
+        ASSERT_NE(reshaped.rows().size() * 100 + reshaped.columnCount(),
+                  before.rows().size() * 100 + before.columnCount());
+        ASSERT_TRUE(QTest::qWaitFor([&canvas] { return canvas.hasFocus(); }));
+        const qint64 row = view.state().tableRow();
+        const qint64 column = view.state().tableColumn();
+        TableCellTextItem* selected = table.cellItem(row, column);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_TRUE(selected->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(storedTable().rows().size(), reshaped.rows().size()) << "the Space pressed no button";
+        EXPECT_EQ(storedTable().columnCount(), reshaped.columnCount());
+        EXPECT_EQ(storedTable().cellText(row, column), reshaped.cellText(row, column) + u' ');
+        // The buttons are still on the way of Tab.
+        EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    }
+    if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(shots + QStringLiteral("/table-keyboard-after-delete.png"));
+}
+
+// A new heading or text takes the keys at once; any other new component leaves the
+// keyboard on the canvas, not in the inspector control that had it.
+TEST_F(CanvasTextInWindow, AfterAddingAComponentTheKeysGoToTheCanvas)
+{
+    auto* toolbar = window->findChild<EditorToolbar*>();
+    ASSERT_NE(toolbar, nullptr);
+    const auto menuItem = [toolbar](const QString& title) -> QAction* {
+        for (QAction* action : toolbar->componentsMenu()->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        return nullptr;
+    };
+    EditorView& view = window->editorView();
+    QWidget* inspector = window->editorContent()->inspector();
+    const auto focusSomeInspectorField = [inspector] {
+        for (QLineEdit* field : inspector->findChildren<QLineEdit*>()) {
+            if (field->isVisible() && field->isEnabled()) {
+                field->setFocus();
+                return field->hasFocus();
+            }
+        }
+        return false;
+    };
+    for (const auto& [title, types] : {std::pair{QStringLiteral("Text"), true}, std::pair{QStringLiteral("Heading"), true},
+                                       std::pair{QStringLiteral("Divider"), false}}) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(focusSomeInspectorField());
+        QAction* add = menuItem(title);
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        ASSERT_TRUE(view.state().componentID().has_value());
+        const QUuid id = *view.state().componentID();
+        ASSERT_EQ(storedComponent(window->siteDocument().site(), id)->kind,
+                  types ? (title == QStringLiteral("Text") ? ComponentKind::Text : ComponentKind::Heading)
+                        : ComponentKind::Divider);
+        const QString before = storedComponent(window->siteDocument().site(), id)->content;
+        EXPECT_EQ(QApplication::focusWidget(), column->canvas());
+        EXPECT_FALSE(inspector->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hi"));
+        const QString after = storedComponent(window->siteDocument().site(), id)->content;
+        EXPECT_EQ(after, types ? before + QStringLiteral("Hi") : before);
     }
 }
 

@@ -34,6 +34,8 @@ TEST_F(ComponentEditsTest, EachControlWritesOnlyItsComponentAsOneStepEndingEditi
         Edit write;
         Stored stored;
         bool endsEditing;
+        // Written under the caption's undo key, so that typing groups.
+        bool keyed = false;
     };
     const QUuid otherPage = sample.page;
     const Case cases[] = {
@@ -83,7 +85,7 @@ TEST_F(ComponentEditsTest, EachControlWritesOnlyItsComponentAsOneStepEndingEditi
          [](const Component& c) { return c.decorativeImage == true; }, true},
         {"Caption", sample.plainImage,
          [](ComponentEdits& e, const ComponentAddress& a) { e.setCaption(a, ""); },
-         [](const Component& c) { return c.caption == QString(""); }, false},
+         [](const Component& c) { return c.caption == QString(""); }, false, true},
         {"Caption size", sample.captionedImage,
          [](ComponentEdits& e, const ComponentAddress& a) { e.setCaptionSize(a, 20); },
          [](const Component& c) { return c.captionSize == 20.0; }, false},
@@ -106,7 +108,10 @@ TEST_F(ComponentEditsTest, EachControlWritesOnlyItsComponentAsOneStepEndingEditi
                 EXPECT_EQ(component(other.id), other) << "only the named component changes";
             }
         }
-        const QStringList written = {QStringLiteral("write")};
+        const QStringList written =
+            row.keyed ? QStringList{QStringLiteral("key:") + ComponentEdits::captionKey(row.target),
+                                    QStringLiteral("write"), QStringLiteral("key:none")}
+                      : QStringList{QStringLiteral("write")};
         EXPECT_EQ(harness.takeCalls(),
                   row.endsEditing ? QStringList{QStringLiteral("endEditing")} + written : written);
         EXPECT_EQ(harness.undoSteps(), steps + 1);

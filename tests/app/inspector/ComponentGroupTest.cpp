@@ -269,7 +269,7 @@ TEST_F(ComponentGroupTest, TheSelectedWordsBlockNeedsAWordSelectionInThisCompone
     EXPECT_EQ(component(sample.heading).fontSize, 28.0);
 }
 
-TEST_F(ComponentGroupTest, TheCaptionGrowsFromTwoToSixLinesAndEveryChangeIsAStep)
+TEST_F(ComponentGroupTest, TheCaptionGrowsFromTwoToSixLinesAndTypingInItIsOneStep)
 {
     ImageControls& image = partOf<ImageControls>(sample.plainImage);
     CaptionEditor* caption = image.caption();
@@ -289,7 +289,7 @@ TEST_F(ComponentGroupTest, TheCaptionGrowsFromTwoToSixLinesAndEveryChangeIsAStep
     const qsizetype steps = harness.undoSteps();
     QTest::keyClicks(caption, "ab");
     EXPECT_TRUE(component(sample.plainImage).caption->endsWith("ab"));
-    EXPECT_EQ(harness.undoSteps(), steps + 2) << "no undo key: each change is its own step";
+    EXPECT_EQ(harness.undoSteps(), steps + 1) << "the caption's undo key groups the typing";
 }
 
 } // namespace

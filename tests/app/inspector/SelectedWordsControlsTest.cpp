@@ -11,6 +11,7 @@
 #include "inspector/TextWordsControls.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>

@@ -61,10 +61,12 @@ TEST_F(TableEditsTest, EachControlChangesOnlyTheTableAsOneStepEndingEditingOnlyW
         Edit write;
         Stored stored;
         bool endsEditing;
+        // Written under the caption's undo key, so that typing groups.
+        bool keyed = false;
     };
     const Case cases[] = {
         {"Caption", [](TableEdits& e, const ComponentAddress& a) { e.setCaption(a, "Prices"); },
-         [](const Component& c) { return c.table().caption == "Prices"; }, false},
+         [](const Component& c) { return c.table().caption == "Prices"; }, false, true},
         {"Row headers", [](TableEdits& e, const ComponentAddress& a) { e.setRowHeaders(a, false); },
          [](const Component& c) { return c.table().rowHeaders == false; }, true},
         {"Header row", [](TableEdits& e, const ComponentAddress& a) { e.setHeaderRow(a, false); },
@@ -109,7 +111,10 @@ TEST_F(TableEditsTest, EachControlChangesOnlyTheTableAsOneStepEndingEditingOnlyW
                 EXPECT_EQ(componentWithID(harness.site(), other.id), other);
             }
         }
-        const QStringList written = {QStringLiteral("write")};
+        const QStringList written =
+            row.keyed ? QStringList{QStringLiteral("key:") + ComponentEdits::captionKey(sample.table),
+                                    QStringLiteral("write"), QStringLiteral("key:none")}
+                      : QStringList{QStringLiteral("write")};
         EXPECT_EQ(harness.takeCalls(),
                   row.endsEditing ? QStringList{QStringLiteral("endEditing")} + written : written);
         EXPECT_EQ(harness.undoSteps(), steps + 1);
