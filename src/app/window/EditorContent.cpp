@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 #include "inspector/InspectorPanel.h"
+#include "inspector/InspectorSelectionFollower.h"
 #include "publishing/PublishSheet.h"
 #include "publishing/PublishingSetupSheet.h"
 #include "sheets/EditorSheetHost.h"
@@ -54,7 +55,9 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
         m_canvas->resignTextEditing();
         m_view.endEditing();
     });
-    m_inspector->setInspector(new InspectorPanel(view));
+    auto* inspectorPanel = new InspectorPanel(view);
+    new InspectorSelectionFollower(view, *inspectorPanel);
+    m_inspector->setInspector(inspectorPanel);
     m_inspector->setMinimumWidth(inspectorMinimum);
     m_inspector->setMaximumWidth(inspectorMaximum);
     m_splitter->addWidget(m_navigator);
