@@ -10,6 +10,7 @@
 #include "render/HTMLRenderer.h"
 #include "render/PageFileNames.h"
 #include "widgets/EditorTextStyles.h"
+#include "window/SplitterStart.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int canvasAreaMinimumHeight = 240;
 constexpr int sourcePaneMinimumHeight = 160;
+constexpr int sourcePaneIdealHeight = 260;
 constexpr int zoomChoiceWidth = 110;
 
 QToolButton* zoomSegment(const QString& text, QButtonGroup& group, QWidget& parent)
@@ -84,8 +86,10 @@ PageCanvasColumn::PageCanvasColumn(EditorView& view, QWidget* parent) : CanvasCo
     m_sourcePane->setClose([this] { this->view().state().setShowCode(false); });
     m_sourcePane->hide();
     m_split->addWidget(m_sourcePane);
-    m_split->setStretchFactor(0, 3);
-    m_split->setStretchFactor(1, 2);
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
+    m_splitStart = new SplitterStart(
+        *m_split, {{canvasAreaMinimumHeight, 0}, {sourcePaneMinimumHeight, sourcePaneIdealHeight}}, 0);
 
     connect(&view, &EditorView::websiteChanged, this, &PageCanvasColumn::refresh);
     connect(&view.state(), &EditorState::changed, this, [this](EditorState::Field field) {
@@ -183,7 +187,10 @@ void PageCanvasColumn::refresh()
         m_stack->setCurrentWidget(m_previewArea);
     else
         m_stack->setCurrentWidget(m_canvas);
+    const bool opening = m_sourcePane->isHidden() && page && state.showCode();
     m_sourcePane->setVisible(page && state.showCode());
+    if (opening)
+        m_splitStart->apply();
     sizePreview();
     scheduleRender();
 }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -75,6 +76,27 @@ TEST(CanvasColumn, ModesAndTheCodePane)
     harness.state().setPreview(true);
     EXPECT_TRUE(column.previewArea()->isVisible());
     EXPECT_FALSE(column.canvas()->isVisible());
+}
+
+TEST(CanvasColumn, TheCodePaneOpensAtItsIdealHeightWhereThereIsRoom)
+{
+    startWebEngineOnce();
+    QtWarningGuard guard;
+    ColumnHarness harness(SampleEditorSite().site, {1000, 800});
+    PageCanvasColumn& column = *harness.column;
+    harness.state().setShowCode(true);
+    ASSERT_TRUE(column.sourcePane()->isVisible());
+    QSplitter& split = *column.codeSplitter();
+    ASSERT_TRUE(QTest::qWaitFor([&split] { return split.handle(1)->isVisible(); }, 2000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(column.sourcePane()->height(), 260);
+    EXPECT_EQ(split.sizes()[0], split.height() - 260 - split.handleWidth());
+
+    // In a low window the canvas keeps its minimum and the pane takes what is left above its own.
+    column.resize(1000, 440);
+    ASSERT_EQ(split.height(), 440);
+    EXPECT_EQ(split.sizes()[0], 240);
+    EXPECT_EQ(column.sourcePane()->height(), 440 - 240 - split.handleWidth());
 }
 
 TEST(CanvasColumn, ThePreviewIsScaledLikeTheCanvas)
