@@ -9,6 +9,7 @@
 #include "preview/WebPreview.h"
 #include "render/HTMLRenderer.h"
 #include "render/PageFileNames.h"
+#include "widgets/EditorEmptyState.h"
 #include "widgets/EditorTextStyles.h"
 #include "window/SplitterStart.h"
 
@@ -69,11 +70,13 @@ PageCanvasColumn::PageCanvasColumn(EditorView& view, QWidget* parent) : CanvasCo
     areaLayout->addWidget(divider);
 
     m_stack = new QStackedWidget;
-    m_placeholder = new QLabel(QStringLiteral("Select a page"));
-    m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setFont(EditorTextStyles::title2(*m_placeholder));
+    QWidget* placeholder =
+        makeEditorEmptyState(QStringLiteral("x-office-document"), QStringLiteral("Select a page"));
+    const QList<QLabel*> placeholderLabels = placeholder->findChildren<QLabel*>();
+    m_placeholderSymbol = placeholderLabels.first();
+    m_placeholder = placeholderLabels.last();
     EditorTextStyles::makeSecondary(*m_placeholder);
-    m_stack->addWidget(m_placeholder);
+    m_stack->addWidget(placeholder);
     m_canvas = new CanvasView(view);
     CanvasClipboard::plugInto(view);
     m_stack->addWidget(m_canvas);
@@ -182,7 +185,7 @@ void PageCanvasColumn::refresh()
     m_fit->setChecked(state.fitCanvas());
     m_fullSize->setChecked(!state.fitCanvas());
     if (!page)
-        m_stack->setCurrentWidget(m_placeholder);
+        m_stack->setCurrentWidget(m_placeholder->parentWidget());
     else if (state.preview())
         m_stack->setCurrentWidget(m_previewArea);
     else

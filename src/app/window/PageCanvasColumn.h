@@ -39,6 +39,7 @@ public:
     WebPreview* preview() const { return m_preview; }
     SourcePane* sourcePane() const { return m_sourcePane; }
     QLabel* placeholder() const { return m_placeholder; }
+    QLabel* placeholderSymbol() const { return m_placeholderSymbol; }
     QSplitter* codeSplitter() const { return m_split; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* deviceLabel() const { return m_device; }
@@ -68,6 +69,7 @@ private:
     QToolButton* m_fullSize = nullptr;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_placeholder = nullptr;
+    QLabel* m_placeholderSymbol = nullptr;
     CanvasView* m_canvas = nullptr;
     QScrollArea* m_previewArea = nullptr;
     QWidget* m_previewHolder = nullptr;

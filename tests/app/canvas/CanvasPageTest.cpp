@@ -4,6 +4,7 @@
 #include "canvas/EmptyPageCardItem.h"
 #include "canvas/NavigationBandItem.h"
 #include "canvas/SharedTextBandItem.h"
+#include "widgets/EditorIcons.h"
 
 #include <QAccessible>
 #include <QDragEnterEvent>
@@ -120,6 +121,24 @@ TEST_F(CanvasPageTest, ClicksSelectComponentsSectionsAndTheFillerClearsThem)
     harness.state().setSectionID(coloured.sample.homeFirstSection);
     clickAt(viewportCentre(*harness.page().header()));
     EXPECT_EQ(harness.state().sectionID(), std::nullopt);
+}
+
+// The empty page's card draws a document symbol above its title.
+TEST_F(CanvasPageTest, AnEmptyPageShowsADocumentSymbol)
+{
+    harness.state().setPageID(coloured.sample.contact);
+    const EmptyPageCardItem& card = *harness.page().emptyCard();
+    ASSERT_TRUE(card.isVisible());
+    const QImage shot = harness.shot();
+    const QRectF symbol = card.mapRectToItem(&harness.page(), card.symbolRect());
+    const QColor background = harness.pixelAtPage(shot, symbol.topLeft() - QPointF(4, 4));
+    int drawn = 0;
+    for (int y = 0; y < int(symbol.height()); y += 2)
+        for (int x = 0; x < int(symbol.width()); x += 2)
+            drawn += harness.pixelAtPage(shot, symbol.topLeft() + QPointF(x, y)) != background;
+    EXPECT_GT(drawn, 40) << "the symbol shows";
+    EXPECT_FALSE(editorIcon(QStringLiteral("x-office-document")).isNull());
+    EXPECT_LT(symbol.bottom(), card.mapToItem(&harness.page(), QPointF(0, 110)).y()) << "above the title";
 }
 
 TEST_F(CanvasPageTest, AddSectionOnAnEmptyPageAddsAndSelectsIt)

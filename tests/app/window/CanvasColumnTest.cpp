@@ -2,6 +2,7 @@
 #include "canvas/CanvasZoom.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
+#include "widgets/EditorIcons.h"
 #include "window/PageCanvasColumn.h"
 
 #include <QBuffer>
@@ -97,6 +98,22 @@ TEST(CanvasColumn, TheCodePaneOpensAtItsIdealHeightWhereThereIsRoom)
     ASSERT_EQ(split.height(), 440);
     EXPECT_EQ(split.sizes()[0], 240);
     EXPECT_EQ(column.sourcePane()->height(), 440 - 240 - split.handleWidth());
+}
+
+TEST(CanvasColumn, WithoutAPageItShowsADocumentSymbolOverSelectAPage)
+{
+    startWebEngineOnce();
+    QtWarningGuard guard;
+    ColumnHarness harness(SampleEditorSite().site);
+    harness.state().setPageID(std::nullopt);
+    PageCanvasColumn& column = *harness.column;
+    ASSERT_TRUE(column.placeholder()->isVisible());
+    EXPECT_EQ(column.placeholder()->text(), "Select a page");
+    ASSERT_TRUE(column.placeholderSymbol()->isVisible());
+    const QImage symbol = column.placeholderSymbol()->pixmap().toImage();
+    ASSERT_FALSE(symbol.isNull());
+    EXPECT_EQ(symbol, editorIcon(QStringLiteral("x-office-document")).pixmap(48, 48).toImage());
+    EXPECT_LT(column.placeholderSymbol()->geometry().bottom(), column.placeholder()->geometry().top());
 }
 
 TEST(CanvasColumn, ThePreviewIsScaledLikeTheCanvas)
