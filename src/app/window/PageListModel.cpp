@@ -2,6 +2,7 @@
 
 #include "widgets/EditorIcons.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMimeData>
 #include <QSet>
@@ -11,7 +12,8 @@ namespace tovalen {
 PageListModel::PageListModel(DragToken dragToken, QObject* parent)
     : QAbstractListModel(parent), m_dragToken(std::move(dragToken)),
       m_shownIcon(editorIcon(QStringLiteral("text-x-generic"))),
-      m_hiddenIcon(editorIcon(QStringLiteral("action-unavailable")))
+      m_hiddenIcon(
+          editorSymbol(QStringLiteral("view-conceal"), QApplication::palette().color(QPalette::Text)))
 {}
 
 QList<PageListModel::Row> PageListModel::rowsOf(const QList<Page>& pages)
