@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include "inspector/ComponentEdits.h"
+#include "inspector/KeyedLineEdit.h"
 #include "render/SiteCheck.h"
 #include "sheets/EditorSheetHost.h"
 #include "sheets/SiteCheckSheet.h"
@@ -244,7 +246,14 @@ TEST_P(OpeningAnItem, SelectsTheComponentLeavesPreviewAndScrollsAfterwards)
     EXPECT_EQ(fields.count(EditorState::Field::IssueScrollToken), 1);
     EXPECT_GT(fields.lastIndexOf(EditorState::Field::IssueScrollToken),
               fields.lastIndexOf(EditorState::Field::ComponentID));
-    EXPECT_EQ(fields.last(), EditorState::Field::IssueScrollToken);
+    // After the scroll nothing changes but the focus, which the inspector gives to the
+    // setting the finding names: the button's link.
+    const qsizetype token = fields.lastIndexOf(EditorState::Field::IssueScrollToken);
+    for (const EditorState::Field field : fields.mid(token + 1))
+        EXPECT_EQ(field, EditorState::Field::EditingField);
+    auto* focused = qobject_cast<KeyedLineEdit*>(harness.content->focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->key(), ComponentEdits::linkKey(sample.button));
 }
 
 const OpeningCase openingCases[] = {
