@@ -49,6 +49,22 @@ TEST(SiteCheckViewRows, WebsiteWithoutIssuesShowsTheEmptyState)
     EXPECT_TRUE(view.rows().isEmpty());
 }
 
+// One finding is "1 item to review", on a row titled as the page list titles its page.
+TEST(SiteCheckViewRows, OneFindingOnAnUntitledPage)
+{
+    Website site;
+    Page& page = site.pages.first();
+    page.title.clear();
+    page.pageDescription = QStringLiteral("About the bakery");
+    SiteCheckView view(site, {}, {});
+    view.resize(560, 420);
+    view.show();
+    ASSERT_EQ(view.issues().size(), 1);
+    EXPECT_EQ(view.countLabel()->text(), "1 item to review");
+    ASSERT_EQ(view.rows().size(), 1);
+    EXPECT_EQ(rowTitle(view.rows().first())->text(), "Untitled Page");
+}
+
 TEST(SiteCheckViewRows, OneRowPerIssueWithItsPageTitleMessageAndButton)
 {
     const SampleEditorSite sample;
