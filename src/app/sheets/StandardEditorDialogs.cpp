@@ -1,5 +1,6 @@
 #include "sheets/StandardEditorDialogs.h"
 
+#include "desktop/PanelFolders.h"
 #include "document/DocumentDialogs.h"
 #include "sheets/ExportOptionsDialog.h"
 
@@ -23,8 +24,10 @@ std::optional<QString> StandardEditorDialogs::chooseExportFolder(QWidget* parent
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly);
     panel.setLabelText(QFileDialog::Accept, QStringLiteral("Export Here"));
+    panel.setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Export, parent));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
+    PanelFolders::remember(PanelFolders::Panel::Export, panel.selectedFiles().first());
     return panel.selectedFiles().first();
 }
 
@@ -34,8 +37,11 @@ QStringList StandardEditorDialogs::chooseImageFiles(QWidget* parent)
     panel.setFileMode(QFileDialog::ExistingFiles);
     panel.setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg")});
     panel.setLabelText(QFileDialog::Accept, QStringLiteral("Import Images"));
+    panel.setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Import, parent));
     if (panel.exec() != QDialog::Accepted)
         return {};
+    if (!panel.selectedFiles().isEmpty())
+        PanelFolders::remember(PanelFolders::Panel::Import, panel.selectedFiles().first());
     return panel.selectedFiles();
 }
 
@@ -45,8 +51,10 @@ std::optional<QString> StandardEditorDialogs::chooseImageFile(QWidget* parent)
     panel.setWindowModality(Qt::WindowModal);
     panel.setFileMode(QFileDialog::ExistingFile);
     panel.setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg")});
+    panel.setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Import, parent));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
+    PanelFolders::remember(PanelFolders::Panel::Import, panel.selectedFiles().first());
     return panel.selectedFiles().first();
 }
 
