@@ -220,6 +220,7 @@ private:
     void stateChanged(EditorState::Field field);
     void pageIDsChanged();
     void pagesChanged();
+    void reloadSelectedWords();
     void editingFieldChanged();
     void pageIDChanged();
     void sectionIDChanged();
