@@ -139,7 +139,7 @@ TEST_F(PublishRunIntegrationTest, PublishesChangedFilesAndKeepsTheHistoryInStep)
     EXPECT_EQ(s->state().selectedFiles()[0].path, "about.html");
     server->clearLog();
     publish(*s);
-    EXPECT_EQ(s->state().status, "Published 1 files successfully. No remote files were deleted.");
+    EXPECT_EQ(s->state().status, "Published 1 file successfully. No remote files were deleted.");
     EXPECT_EQ(server->commands("STOR"), QStringList({"STOR about.html"}));
     EXPECT_EQ(server->commands("DELE"), QStringList());
     EXPECT_TRUE(QFileInfo::exists(remote() + "/styles.css"));

@@ -193,7 +193,7 @@ protected:
                    opened.addresses().contains(QUrl::fromLocalFile(parent));
         })) << "the export ends and shows its folder";
         ASSERT_NO_FATAL_FAILURE(acknowledgeAlert(QStringLiteral("Exported 2 pages to ") + exported));
-        EXPECT_TRUE(alertText.contains(QStringLiteral("Optimized 1 of 1 images"))) << alertText.toStdString();
+        EXPECT_TRUE(alertText.contains(QStringLiteral("Optimized 1 of 1 image,"))) << alertText.toStdString();
 
         QRect page;
         const QImage canvasShot = canvasAtDesktopWidth(page);

@@ -4,6 +4,7 @@
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
+#include "canvas/ComponentDragHandleItem.h"
 #include "canvas/EmptyPageCardItem.h"
 #include "canvas/FramedImageItem.h"
 #include "canvas/NavigationBandItem.h"
@@ -32,7 +33,7 @@ bool isAccessibleCanvasItem(QGraphicsObject* item)
            qobject_cast<SharedTextBandItem*>(item) || qobject_cast<NavigationBandItem*>(item) ||
            qobject_cast<EmptyPageCardItem*>(item) || qobject_cast<CanvasTextItem*>(item) ||
            qobject_cast<FramedImageItem*>(item) || qobject_cast<SectionHandlesItem*>(item) ||
-           qobject_cast<CanvasHandleButton*>(item);
+           qobject_cast<CanvasHandleButton*>(item) || qobject_cast<ComponentDragHandleItem*>(item);
 }
 
 // The items below `item` that are accessible themselves, looking through the ones
@@ -87,18 +88,30 @@ public:
 
     QGraphicsObject* item() const { return static_cast<QGraphicsObject*>(object()); }
     CanvasHandleButton* button() const { return qobject_cast<CanvasHandleButton*>(item()); }
+    ComponentDragHandleItem* componentHandle() const
+    {
+        return qobject_cast<ComponentDragHandleItem*>(item());
+    }
+    bool pressable() const { return button() || componentHandle(); }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ActionInterface && button())
+        if (type == QAccessible::ActionInterface && pressable())
             return static_cast<QAccessibleActionInterface*>(this);
         return QAccessibleObject::interface_cast(type);
     }
-    QStringList actionNames() const override { return button() ? QStringList{pressAction()} : QStringList{}; }
+    QStringList actionNames() const override
+    {
+        return pressable() ? QStringList{pressAction()} : QStringList{};
+    }
     void doAction(const QString& actionName) override
     {
-        if (actionName == pressAction() && button())
+        if (actionName != pressAction())
+            return;
+        if (button())
             button()->press();
+        else if (componentHandle())
+            componentHandle()->press();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -133,7 +146,7 @@ public:
             return QAccessible::EditableText;
         if (qobject_cast<FramedImageItem*>(item()))
             return QAccessible::Graphic;
-        if (qobject_cast<CanvasHandleButton*>(item()))
+        if (pressable())
             return QAccessible::Button;
         return QAccessible::Grouping;
     }
@@ -172,6 +185,8 @@ public:
             return picture->accessibleName();
         if (auto* button = qobject_cast<CanvasHandleButton*>(item()))
             return button->accessibleName();
+        if (componentHandle())
+            return ComponentDragHandleItem::accessibleName();
         if (qobject_cast<SectionHandlesItem*>(item()))
             return QStringLiteral("Section handles");
         if (auto* band = qobject_cast<SectionBandItem*>(item())) {

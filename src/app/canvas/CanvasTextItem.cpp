@@ -1,5 +1,6 @@
 #include "canvas/CanvasTextItem.h"
 
+#include "canvas/CanvasContextMenu.h"
 #include "canvas/CanvasDropTexts.h"
 #include "canvas/StyledTextBridge.h"
 #include "common/UuidText.h"
@@ -13,11 +14,14 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 namespace tovalen {
@@ -221,6 +225,7 @@ bool CanvasTextItem::sceneEvent(QEvent* event)
 
 void CanvasTextItem::focusInEvent(QFocusEvent* event)
 {
+    m_focusedByThisPress = event->reason() == Qt::MouseFocusReason;
     QGraphicsTextItem::focusInEvent(event);
     if (m_updating)
         return;
@@ -250,6 +255,11 @@ void CanvasTextItem::keyPressEvent(QKeyEvent* event)
 
 void CanvasTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
+    // The scene focuses the item before the press that focuses it arrives: only a text
+    // focused before this press was being edited.
+    if (event->button() == Qt::RightButton)
+        m_editingAtMenuPress = hasFocus() && !m_focusedByThisPress;
+    m_focusedByThisPress = false;
     if (event->button() == Qt::MiddleButton) {
         // The selection clipboard's paste, plain like every other.
         placeCaretAt(event->pos());
@@ -272,8 +282,82 @@ void CanvasTextItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void CanvasTextItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
-    // The text control's own menu pastes rich text; the component's menu stands in.
-    event->ignore();
+    // A text that was not being edited is the component for the click: its cell's menu.
+    if (!m_editingAtMenuPress) {
+        event->ignore();
+        return;
+    }
+    // The text control's own menu would paste rich text: ours edits the words, pasting
+    // plain text, above the component's items.
+    QMenu* menu =
+        CanvasContextMenu::forComponent(m_view, m_binding.sectionID(), componentID(), event->widget());
+    QAction* first = menu->actions().value(0);
+    const QList<QAction*> textActions = {
+        makeTextAction(*menu, TextAction::Cut), makeTextAction(*menu, TextAction::Copy),
+        makeTextAction(*menu, TextAction::Paste), makeTextAction(*menu, TextAction::SelectAll)};
+    menu->insertActions(first, textActions);
+    menu->insertSeparator(first);
+    menu->popup(event->screenPos());
+    event->accept();
+}
+
+QAction* CanvasTextItem::makeTextAction(QMenu& menu, TextAction kind)
+{
+    const bool selected = textCursor().hasSelection();
+    auto* action = new QAction(&menu);
+    switch (kind) {
+    case TextAction::Cut:
+        action->setText(QStringLiteral("Cut"));
+        action->setEnabled(selected);
+        break;
+    case TextAction::Copy:
+        action->setText(QStringLiteral("Copy"));
+        action->setEnabled(selected);
+        break;
+    case TextAction::Paste: {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        action->setText(QStringLiteral("Paste"));
+        action->setEnabled(data && data->hasText() && !isCanvasDragToken(data->text()));
+        break;
+    }
+    case TextAction::SelectAll:
+        action->setText(QStringLiteral("Select All"));
+        break;
+    }
+    // The item may be gone by the time the menu answers.
+    QPointer<CanvasTextItem> item(this);
+    connect(action, &QAction::triggered, this, [item, kind] {
+        if (item)
+            item->runTextAction(kind);
+    });
+    return action;
+}
+
+void CanvasTextItem::runTextAction(TextAction kind)
+{
+    QTextCursor cursor = textCursor();
+    switch (kind) {
+    case TextAction::Cut:
+    case TextAction::Copy: {
+        if (!cursor.hasSelection())
+            return;
+        QString words = cursor.selection().toRawText();
+        words.replace(QChar::ParagraphSeparator, u'\n');
+        QGuiApplication::clipboard()->setText(words);
+        if (kind == TextAction::Cut) {
+            cursor.removeSelectedText();
+            setTextCursor(cursor);
+        }
+        break;
+    }
+    case TextAction::Paste:
+        insertPlainText(QGuiApplication::clipboard()->mimeData());
+        break;
+    case TextAction::SelectAll:
+        cursor.select(QTextCursor::Document);
+        setTextCursor(cursor);
+        break;
+    }
 }
 
 void CanvasTextItem::placeCaretAt(const QPointF& point)

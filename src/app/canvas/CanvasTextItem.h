@@ -7,6 +7,8 @@
 #include <QGraphicsTextItem>
 #include <QUuid>
 
+class QAction;
+class QMenu;
 class QMimeData;
 
 namespace tovalen {
@@ -94,6 +96,15 @@ private:
     void writeBack();
     void reportSelection();
     void insertPlainText(const QMimeData* data);
+    enum class TextAction
+    {
+        Cut,
+        Copy,
+        Paste,
+        SelectAll
+    };
+    QAction* makeTextAction(QMenu& menu, TextAction kind);
+    void runTextAction(TextAction kind);
     void placeCaretAt(const QPointF& point);
     bool showsComponent(const Component& component) const;
     void replaceDocument(const Component& component, const StyledTextLook& look);
@@ -105,6 +116,10 @@ private:
     std::optional<KnownText> m_known;
     bool m_updating = false;
     bool m_claimingFocus = false;
+    // Whether the text was being edited when the press that opens a context menu came.
+    bool m_editingAtMenuPress = false;
+    // Focus came with a mouse press that the item has not seen yet.
+    bool m_focusedByThisPress = false;
     std::pair<int, int> m_reportedSelection{0, 0};
 };
 

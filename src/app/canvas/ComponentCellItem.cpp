@@ -41,6 +41,10 @@ ComponentCellItem::ComponentCellItem(EditorView& view, const QUuid& sectionID, Q
     setAcceptedMouseButtons(Qt::LeftButton);
     m_handle = new ComponentDragHandleItem(view, this);
     m_handle->hide();
+    connect(m_handle, &ComponentDragHandleItem::clicked, this, [this] {
+        m_view.state().setSectionID(m_sectionID);
+        m_view.state().setComponentID(m_component.id);
+    });
 }
 
 bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext& context)

@@ -55,14 +55,25 @@ void ComponentDragHandleItem::paint(QPainter* painter, const QStyleOptionGraphic
 void ComponentDragHandleItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     m_pressAt = event->screenPos();
+    m_pressed = true;
     event->accept();
 }
 
 void ComponentDragHandleItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    if ((event->screenPos() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+    if (!m_pressed || (event->screenPos() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
         return;
+    // The drag takes over the press: its end is no click.
+    m_pressed = false;
     startDrag(event->widget());
+}
+
+void ComponentDragHandleItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    const bool click = m_pressed && boundingRect().contains(event->pos());
+    m_pressed = false;
+    if (click)
+        Q_EMIT clicked();
 }
 
 void ComponentDragHandleItem::startDrag(QWidget* source) const

@@ -9,7 +9,9 @@ namespace tovalen {
 class EditorView;
 
 // The grip left of the selected component: dragging it carries the component's
-// drag token, which the cells of the same section take to move it there.
+// drag token, which the cells of the same section take to move it there; a click
+// without a drag (or the accessible press) selects the component, as the section grip
+// selects its section.
 class ComponentDragHandleItem : public QGraphicsObject
 {
     Q_OBJECT
@@ -22,6 +24,9 @@ public:
     ComponentDragHandleItem(EditorView& view, QGraphicsItem* parent);
 
     void setComponentID(const QUuid& id) { m_componentID = id; }
+    static QString accessibleName() { return QStringLiteral("Drag component"); }
+    // What a click does, for those who press the handle without a pointer.
+    void press() { Q_EMIT clicked(); }
     // What a drag of the handle carries.
     QString token() const;
     // Drags the component's token from `source`; returns when the drag ends.
@@ -30,14 +35,19 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+Q_SIGNALS:
+    void clicked();
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     EditorView& m_view;
     QUuid m_componentID;
     QPointF m_pressAt;
+    bool m_pressed = false;
 };
 
 } // namespace tovalen

@@ -1,6 +1,7 @@
 #include "canvas/EmptyPageCardItem.h"
 
 #include "editor/EditorView.h"
+#include "widgets/EditorIcons.h"
 
 #include <QApplication>
 #include <QGraphicsProxyWidget>
@@ -12,6 +13,8 @@ namespace tovalen {
 
 namespace {
 
+constexpr double cardSymbolTop = 50;
+constexpr double cardSymbolSide = 48;
 constexpr double cardTitleTop = 110;
 constexpr double cardDescriptionTop = 150;
 constexpr double cardButtonTop = 200;
@@ -43,9 +46,15 @@ QRectF EmptyPageCardItem::boundingRect() const
     return {0, 0, m_width, cardHeight};
 }
 
+QRectF EmptyPageCardItem::symbolRect() const
+{
+    return {(m_width - cardSymbolSide) / 2, cardSymbolTop, cardSymbolSide, cardSymbolSide};
+}
+
 void EmptyPageCardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QPalette palette = QApplication::palette();
+    editorIcon(QStringLiteral("x-office-document")).paint(painter, symbolRect().toRect());
     QFont title = QApplication::font();
     title.setPointSizeF(title.pointSizeF() * 1.6);
     title.setBold(true);

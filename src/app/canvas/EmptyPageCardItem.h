@@ -23,6 +23,8 @@ public:
     void setWidth(double width);
     double height() const { return isVisible() ? cardHeight : 0; }
     QPushButton* addSectionButton() const { return m_addSection; }
+    // Where the card's document symbol is drawn, above its title.
+    QRectF symbolRect() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -146,6 +146,9 @@ void EditorView::runSiteReactions()
         pageIDsChanged();
     if (pagesChangedNow)
         pagesChanged();
+    else
+        // The words' own sizes may come from the site's typography, which just changed.
+        reloadSelectedWords();
 }
 
 // ---- Resolving the selection ----
@@ -245,6 +248,14 @@ void EditorView::stateChanged(EditorState::Field field)
     case EditorState::Field::ComponentID:
         componentIDChanged();
         break;
+    case EditorState::Field::SelectedTextID:
+    case EditorState::Field::SelectedTextRange:
+    case EditorState::Field::SelectedTextCell:
+    case EditorState::Field::TableRow:
+    case EditorState::Field::TableColumn:
+        // Whoever records a selection, the values shown are those of the words it holds.
+        reloadSelectedWords();
+        break;
     default:
         break;
     }
@@ -264,6 +275,13 @@ void EditorView::pagesChanged()
         SelectionFormatting::load(m_state, site(), *component, m_state.selectedTextRange());
         Q_EMIT trackedTextChanged(*component, m_state.selectedTextRange());
     }
+}
+
+void EditorView::reloadSelectedWords()
+{
+    const Component* component = selectedComponent();
+    if (component && validTextSelection())
+        SelectionFormatting::load(m_state, site(), *component, m_state.selectedTextRange());
 }
 
 void EditorView::editingFieldChanged()

@@ -227,6 +227,7 @@ private:
     void stateChanged(EditorState::Field field);
     void pageIDsChanged();
     void pagesChanged();
+    void reloadSelectedWords();
     void editingFieldChanged();
     void pageIDChanged();
     void sectionIDChanged();

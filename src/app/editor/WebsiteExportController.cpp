@@ -2,6 +2,7 @@
 
 #include "common/ByteCount.h"
 #include "common/CancelledError.h"
+#include "common/CountText.h"
 #include "common/ErrorText.h"
 #include "editor/MainThreadPost.h"
 
@@ -130,12 +131,14 @@ void WebsiteExportController::finish(const Outcome& outcome)
 QString WebsiteExportController::successMessage(const Website& site, const QString& folder,
                                                 const ImageExportReport& report)
 {
-    return QStringLiteral("Exported ") + QString::number(site.pages.size()) + QStringLiteral(" pages to ") +
-           QDir::toNativeSeparators(folder) + QStringLiteral(".\n\nPage images: ") +
+    return QStringLiteral("Exported ") +
+           countText(site.pages.size(), QStringLiteral("page"), QStringLiteral("pages")) +
+           QStringLiteral(" to ") + QDir::toNativeSeparators(folder) + QStringLiteral(".\n\nPage images: ") +
            byteCountText(report.exportedBytes) + QStringLiteral(". Optimized ") +
            QString::number(report.optimizedCount) + QStringLiteral(" of ") +
-           QString::number(report.imageCount) + QStringLiteral(" images, saving ") +
-           byteCountText(report.savedBytes()) + QStringLiteral(". Originals in your project are unchanged.");
+           countText(report.imageCount, QStringLiteral("image"), QStringLiteral("images")) +
+           QStringLiteral(", saving ") + byteCountText(report.savedBytes()) +
+           QStringLiteral(". Originals in your project are unchanged.");
 }
 
 } // namespace tovalen

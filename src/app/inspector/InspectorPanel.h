@@ -41,6 +41,9 @@ public:
 
     // The group cards in their order, shown or not.
     QList<InspectorCard*> groupCards() const;
+    InspectorCard* pageCard() const { return m_groups.first().card; }
+    InspectorCard* sectionCard() const { return m_sectionCard; }
+    InspectorCard* componentCard() const { return m_componentCard; }
     QLabel* caption() const { return m_caption; }
     QLabel* componentHint() const { return m_componentHint; }
     InlineColorEditor* colorsCard() const { return m_colorsCard; }

@@ -1,6 +1,7 @@
 #include "publishing/PublishSheet.h"
 
 #include "common/ByteCount.h"
+#include "common/CountText.h"
 #include "common/Error.h"
 #include "common/MomentText.h"
 #include "publish/ConnectionRules.h"
@@ -305,7 +306,8 @@ void PublishSheet::connectControls()
             m_site.publishingConnection ? publishedURL(*m_site.publishingConnection) : std::nullopt;
         if (!address)
             return;
-        const bool opened = m_tools.openAddress ? m_tools.openAddress(*address) : m_tools.opener.openAddress(*address);
+        const bool opened =
+            m_tools.openAddress ? m_tools.openAddress(*address) : m_tools.opener.openAddress(*address);
         if (!opened && !m_left)
             m_session->setStatus(QStringLiteral("Could not open your default browser."));
     });
@@ -357,8 +359,8 @@ void PublishSheet::updateFromSession()
     qint64 bytes = 0;
     for (const PublishFile& file : selected)
         bytes += file.bytes;
-    m_selection->setText(QString::number(selected.size()) + QStringLiteral(" files") + middleDot +
-                         byteCountText(bytes));
+    m_selection->setText(countText(selected.size(), QStringLiteral("file"), QStringLiteral("files")) +
+                         middleDot + byteCountText(bytes));
     updateFileList();
     m_passwordRow->setEnabled(!busy);
     PublishingSheetWidgets::showText(*m_password, state.password);
@@ -392,15 +394,17 @@ void PublishSheet::updateLastPublish()
     m_lastPublishLines->setText(momentText(summary.completedAt));
     // The destination may be far longer than a line: it alone gives way.
     m_lastPublishDestination->setFullText(summary.destination);
-    m_lastPublishCounts->setText(QString::number(summary.uploadedFileCount) + QStringLiteral(" files") +
-                                 middleDot + byteCountText(summary.uploadedBytes));
+    m_lastPublishCounts->setText(
+        countText(summary.uploadedFileCount, QStringLiteral("file"), QStringLiteral("files")) + middleDot +
+        byteCountText(summary.uploadedBytes));
 }
 
 void PublishSheet::updateCheckRow(qsizetype findings)
 {
     m_checkLabel->setText(findings == 0 ? QStringLiteral("Website check: no issues found")
-                                        : QStringLiteral("Website check: ") + QString::number(findings) +
-                                              QStringLiteral(" items to review"));
+                                        : QStringLiteral("Website check: ") +
+                                              countText(findings, QStringLiteral("item to review"),
+                                                        QStringLiteral("items to review")));
     const QString symbol = findings == 0 ? QStringLiteral("emblem-ok") : QStringLiteral("dialog-warning");
     if (symbol == m_checkSymbolName)
         return;
@@ -419,9 +423,10 @@ void PublishSheet::updateBackupPicker()
         m_backupPicker->clear();
         m_backupPicker->addItem(QStringLiteral("Choose a version"));
         for (const PublishBackup& backup : state.backups)
-            m_backupPicker->addItem(momentText(backup.createdAt) + middleDot +
-                                        QString::number(backup.fileCount) + QStringLiteral(" files"),
-                                    backup.id);
+            m_backupPicker->addItem(
+                momentText(backup.createdAt) + middleDot +
+                    countText(backup.fileCount, QStringLiteral("file"), QStringLiteral("files")),
+                backup.id);
     }
     const int chosen = state.selectedBackupID ? m_backupPicker->findData(*state.selectedBackupID) : 0;
     m_backupPicker->setCurrentIndex(std::max(chosen, 0));
@@ -462,10 +467,10 @@ void PublishSheet::confirmFindings(qsizetype findings)
     alert->setIcon(QMessageBox::Warning);
     alert->setTextFormat(Qt::PlainText);
     alert->setText(QStringLiteral("Publish with items to review?"));
-    alert->setInformativeText(
-        QStringLiteral("The website check found ") + QString::number(findings) +
-        QStringLiteral(" items. You can review them before publishing or continue if you "
-                       "accept them. External websites have not been checked."));
+    alert->setInformativeText(QStringLiteral("The website check found ") +
+                              countText(findings, QStringLiteral("item"), QStringLiteral("items")) +
+                              QStringLiteral(". You can review them before publishing or continue if you "
+                                             "accept them. External websites have not been checked."));
     QPushButton* review = alert->addButton(QStringLiteral("Review Issues"), QMessageBox::ActionRole);
     QPushButton* publish = alert->addButton(QStringLiteral("Publish Anyway"), QMessageBox::AcceptRole);
     QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

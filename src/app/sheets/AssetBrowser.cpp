@@ -1,5 +1,6 @@
 #include "sheets/AssetBrowser.h"
 
+#include "common/CountText.h"
 #include "common/UuidText.h"
 #include "sheets/AssetCellDelegate.h"
 #include "sheets/AssetListModel.h"
@@ -263,7 +264,7 @@ void AssetBrowser::refresh()
     m_applyingSelection = true;
     m_model->setAssets(m_site, assets);
     m_applyingSelection = false;
-    m_count->setText(QString::number(assets.size()) + QStringLiteral(" images"));
+    m_count->setText(countText(assets.size(), QStringLiteral("image"), QStringLiteral("images")));
     m_gridArea->setCurrentWidget(assets.isEmpty() ? m_empty : static_cast<QWidget*>(m_grid));
     applySelectionToGrid();
     updateButtons();
@@ -276,7 +277,7 @@ void AssetBrowser::refreshFilterPicker()
         {QStringLiteral("All images"), AssetListing::allFilter},
         {QStringLiteral("Unused images"), AssetListing::unusedFilter}};
     for (const Page& page : m_site.pages)
-        choices.append({QStringLiteral("On page: ") + page.title, uuidText(page.id)});
+        choices.append({QStringLiteral("On page: ") + page.shownTitle(), uuidText(page.id)});
     while (m_filterPicker->count() > choices.size())
         m_filterPicker->removeItem(m_filterPicker->count() - 1);
     for (qsizetype index = 0; index < choices.size(); ++index) {

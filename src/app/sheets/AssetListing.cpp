@@ -67,7 +67,7 @@ QStringList AssetListing::usagePageTitles(const Website& site, const QString& as
     QStringList titles;
     for (const Page& page : site.pages) {
         if (pageShowsAsset(page, assetID))
-            titles.append(page.title);
+            titles.append(page.shownTitle());
     }
     return titles;
 }

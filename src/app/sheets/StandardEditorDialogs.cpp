@@ -1,5 +1,6 @@
 #include "sheets/StandardEditorDialogs.h"
 
+#include "desktop/PanelFolders.h"
 #include "document/DocumentDialogs.h"
 #include "sheets/ExportOptionsDialog.h"
 #include "sheets/ImageFilePanel.h"
@@ -23,16 +24,21 @@ std::optional<QString> StandardEditorDialogs::chooseExportFolder(QWidget* parent
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly);
     panel.setLabelText(QFileDialog::Accept, QStringLiteral("Export Here"));
+    panel.setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Export, parent));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
+    PanelFolders::remember(PanelFolders::Panel::Export, panel.selectedFiles().first());
     return panel.selectedFiles().first();
 }
 
 QStringList StandardEditorDialogs::chooseImageFiles(QWidget* parent)
 {
     const std::unique_ptr<QFileDialog> panel = ImageFilePanel::make(parent, ImageFilePanel::Choice::Several);
+    panel->setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Import, parent));
     if (panel->exec() != QDialog::Accepted)
         return {};
+    if (!panel->selectedFiles().isEmpty())
+        PanelFolders::remember(PanelFolders::Panel::Import, panel->selectedFiles().first());
     return panel->selectedFiles();
 }
 
@@ -40,8 +46,10 @@ std::optional<QString> StandardEditorDialogs::chooseImageFile(QWidget* parent)
 {
     const std::unique_ptr<QFileDialog> panel = ImageFilePanel::make(parent, ImageFilePanel::Choice::One);
     panel->setWindowModality(Qt::WindowModal);
+    panel->setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Import, parent));
     if (panel->exec() != QDialog::Accepted || panel->selectedFiles().isEmpty())
         return std::nullopt;
+    PanelFolders::remember(PanelFolders::Panel::Import, panel->selectedFiles().first());
     return panel->selectedFiles().first();
 }
 

@@ -2,6 +2,7 @@
 
 #include "desktop/ApplicationInfo.h"
 #include "desktop/DesktopOpener.h"
+#include "desktop/PanelFolders.h"
 #include "document/PackageType.h"
 
 #include <QFileDialog>
@@ -58,8 +59,10 @@ std::optional<QString> runSavePanel(QFileDialog& panel)
 std::optional<QString> StandardDocumentDialogs::chooseDocumentToOpen(QWidget* parent)
 {
     OpenPanel panel(parent);
+    panel.setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Open, parent));
     if (panel.exec() != QDialog::Accepted || panel.chosen.isEmpty())
         return std::nullopt;
+    PanelFolders::remember(PanelFolders::Panel::Open, panel.chosen);
     return panel.chosen;
 }
 
@@ -71,8 +74,12 @@ std::optional<QString> StandardDocumentDialogs::chooseSaveLocation(QWidget* pare
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setNameFilter(PackageType::saveFilter());
     panel.setDefaultSuffix(PackageType::extension);
+    panel.setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Save, parent));
     panel.selectFile(proposedName);
-    return runSavePanel(panel);
+    std::optional<QString> chosen = runSavePanel(panel);
+    if (chosen)
+        PanelFolders::remember(PanelFolders::Panel::Save, *chosen);
+    return chosen;
 }
 
 DocumentDialogs::UnsavedChangesAnswer StandardDocumentDialogs::askToSaveChanges(QWidget* parent,

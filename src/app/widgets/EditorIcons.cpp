@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -42,12 +43,50 @@ QIcon editorIcon(const QString& name)
     return icon;
 }
 
-void setEditorButtonIcon(QAbstractButton& button, const QString& iconName)
+QIcon editorSymbol(const QString& name, const QColor& colour)
 {
-    const QIcon icon = editorIcon(iconName);
+    findInstalledIconThemes();
+    QIcon source = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+    if (source.isNull())
+        source = QIcon::fromTheme(name);
+    if (source.isNull())
+        return {};
+    QColor pale = colour;
+    pale.setAlphaF(colour.alphaF() / 3);
+    QIcon tinted;
+    for (const int side : {16, 22, 24, 32, 48}) {
+        const QPixmap shape = source.pixmap(side, side);
+        for (const auto& [mode, ink] : {std::pair(QIcon::Normal, colour), std::pair(QIcon::Disabled, pale)}) {
+            QPixmap pixmap = shape;
+            QPainter painter(&pixmap);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(pixmap.rect(), ink);
+            painter.end();
+            tinted.addPixmap(pixmap, mode);
+        }
+    }
+    return tinted;
+}
+
+namespace {
+
+void showIconOrLabel(QAbstractButton& button, const QIcon& icon)
+{
     button.setIcon(icon);
     if (auto* tool = qobject_cast<QToolButton*>(&button))
         tool->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+}
+
+} // namespace
+
+void setEditorButtonIcon(QAbstractButton& button, const QString& iconName)
+{
+    showIconOrLabel(button, editorIcon(iconName));
+}
+
+void setEditorButtonSymbol(QAbstractButton& button, const QString& iconName)
+{
+    showIconOrLabel(button, editorSymbol(iconName, button.palette().color(QPalette::ButtonText)));
 }
 
 } // namespace tovalen

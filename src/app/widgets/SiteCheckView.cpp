@@ -1,5 +1,6 @@
 #include "widgets/SiteCheckView.h"
 
+#include "common/CountText.h"
 #include "render/SiteCheck.h"
 #include "widgets/EditorEmptyState.h"
 #include "widgets/EditorTextStyles.h"
@@ -85,7 +86,8 @@ void SiteCheckView::showIssues()
         delete row;
     m_rows.clear();
     const bool empty = m_issues.isEmpty();
-    m_count->setText(QString::number(m_issues.size()) + QStringLiteral(" items to review"));
+    m_count->setText(
+        countText(m_issues.size(), QStringLiteral("item to review"), QStringLiteral("items to review")));
     m_count->setVisible(!empty);
     m_scroll->setVisible(!empty);
     m_empty->setVisible(empty);
@@ -137,7 +139,7 @@ QString SiteCheckView::pageTitle(const QUuid& pageID) const
 {
     for (const Page& page : m_site.pages) {
         if (page.id == pageID)
-            return page.title;
+            return page.shownTitle();
     }
     return QStringLiteral("Page");
 }

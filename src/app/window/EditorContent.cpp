@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 #include "inspector/InspectorPanel.h"
+#include "inspector/InspectorSelectionFollower.h"
 #include "publishing/PublishSheet.h"
 #include "publishing/PublishingSetupSheet.h"
 #include "sheets/EditorSheetHost.h"
@@ -13,6 +14,7 @@
 #include "window/InspectorColumn.h"
 #include "window/PageCanvasColumn.h"
 #include "window/SiteNavigator.h"
+#include "window/SplitterStart.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -27,6 +29,7 @@ constexpr int navigatorMinimum = 190;
 constexpr int navigatorStart = 220;
 constexpr int navigatorMaximum = 300;
 constexpr int canvasMinimum = 480;
+constexpr int canvasIdeal = 1148;
 constexpr int inspectorMinimum = 250;
 constexpr int inspectorStart = 280;
 constexpr int inspectorMaximum = 340;
@@ -54,7 +57,9 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
         m_canvas->resignTextEditing();
         m_view.endEditing();
     });
-    m_inspector->setInspector(new InspectorPanel(view));
+    auto* inspectorPanel = new InspectorPanel(view);
+    new InspectorSelectionFollower(view, *inspectorPanel);
+    m_inspector->setInspector(inspectorPanel);
     m_inspector->setMinimumWidth(inspectorMinimum);
     m_inspector->setMaximumWidth(inspectorMaximum);
     m_splitter->addWidget(m_navigator);
@@ -63,7 +68,12 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setStretchFactor(2, 0);
-    m_splitter->setSizes({navigatorStart, 10000, inspectorStart});
+    // The canvas gets what the side columns leave, at least its ideal where the window has room.
+    new SplitterStart(*m_splitter,
+                      {{navigatorMinimum, navigatorStart},
+                       {canvasMinimum, canvasIdeal},
+                       {inspectorMinimum, inspectorStart}},
+                      1);
 
     m_alert = new EditorAlert(view.state(), this);
     m_sheets = new EditorSheetHost(this);

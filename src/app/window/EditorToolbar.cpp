@@ -44,6 +44,7 @@ EditorToolbar::EditorToolbar(EditorView& view, QWidget* parent)
     connect(m_preview, &QAction::toggled, this, [this](bool on) { m_view.state().setPreview(on); });
     m_browser = addButton(QStringLiteral("Open in Browser"), QStringLiteral("web-browser"), QString());
     connect(m_browser, &QAction::triggered, this, [this] { m_view.openBrowserPreview(); });
+    keepWidthOfLongerLabel(*m_browser, QStringLiteral("Refresh Browser Preview"));
     buildPublishMenu();
 
     // Toolbar buttons take part in Tab focus like any other control; the device
@@ -65,6 +66,20 @@ QAction* EditorToolbar::addButton(const QString& label, const QString& iconName,
     QAction* action = addAction(editorIcon(iconName), label);
     action->setToolTip(help);
     return action;
+}
+
+// A button whose label changes keeps the width of its longer label, so the buttons
+// after it stay where they are.
+void EditorToolbar::keepWidthOfLongerLabel(QAction& action, const QString& longerLabel)
+{
+    auto* button = qobject_cast<QToolButton*>(widgetForAction(&action));
+    if (!button)
+        return;
+    const QString label = action.text();
+    action.setText(longerLabel);
+    const int widest = button->sizeHint().width();
+    action.setText(label);
+    button->setMinimumWidth(std::max(widest, button->sizeHint().width()));
 }
 
 QMenu* EditorToolbar::addMenuButton(QAction* action)

@@ -42,6 +42,7 @@ public:
 
 private:
     QAction* addButton(const QString& label, const QString& iconName, const QString& help);
+    void keepWidthOfLongerLabel(QAction& action, const QString& longerLabel);
     QMenu* addMenuButton(QAction* action);
     void buildComponentsMenu();
     void buildDevicePicker();

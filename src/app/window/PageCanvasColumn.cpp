@@ -9,7 +9,9 @@
 #include "preview/WebPreview.h"
 #include "render/HTMLRenderer.h"
 #include "render/PageFileNames.h"
+#include "widgets/EditorEmptyState.h"
 #include "widgets/EditorTextStyles.h"
+#include "window/SplitterStart.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int canvasAreaMinimumHeight = 240;
 constexpr int sourcePaneMinimumHeight = 160;
+constexpr int sourcePaneIdealHeight = 260;
 constexpr int zoomChoiceWidth = 110;
 
 QToolButton* zoomSegment(const QString& text, QButtonGroup& group, QWidget& parent)
@@ -66,12 +69,13 @@ PageCanvasColumn::PageCanvasColumn(EditorView& view, QWidget* parent) : CanvasCo
     areaLayout->addWidget(divider);
 
     m_stack = new QStackedWidget;
-    m_placeholder = new QLabel(QStringLiteral("Select a page"));
-    m_placeholder->setTextFormat(Qt::PlainText);
-    m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setFont(EditorTextStyles::title2(*m_placeholder));
+    QWidget* placeholder =
+        makeEditorEmptyState(QStringLiteral("x-office-document"), QStringLiteral("Select a page"));
+    const QList<QLabel*> placeholderLabels = placeholder->findChildren<QLabel*>();
+    m_placeholderSymbol = placeholderLabels.first();
+    m_placeholder = placeholderLabels.last();
     EditorTextStyles::makeSecondary(*m_placeholder);
-    m_stack->addWidget(m_placeholder);
+    m_stack->addWidget(placeholder);
     m_canvas = new CanvasView(view);
     CanvasClipboard::plugInto(view);
     m_stack->addWidget(m_canvas);
@@ -84,8 +88,10 @@ PageCanvasColumn::PageCanvasColumn(EditorView& view, QWidget* parent) : CanvasCo
     m_sourcePane->setClose([this] { this->view().state().setShowCode(false); });
     m_sourcePane->hide();
     m_split->addWidget(m_sourcePane);
-    m_split->setStretchFactor(0, 3);
-    m_split->setStretchFactor(1, 2);
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
+    m_splitStart = new SplitterStart(
+        *m_split, {{canvasAreaMinimumHeight, 0}, {sourcePaneMinimumHeight, sourcePaneIdealHeight}}, 0);
 
     connect(&view, &EditorView::websiteChanged, this, &PageCanvasColumn::refresh);
     connect(&view.state(), &EditorState::changed, this, [this](EditorState::Field field) {
@@ -181,14 +187,16 @@ void PageCanvasColumn::refresh()
     m_fit->setChecked(state.fitCanvas());
     m_fullSize->setChecked(!state.fitCanvas());
     if (!page)
-        m_stack->setCurrentWidget(m_placeholder);
+        m_stack->setCurrentWidget(m_placeholder->parentWidget());
     else if (state.preview()) {
         m_preview->start();
         m_stack->setCurrentWidget(m_previewArea);
-    }
-    else
+    } else
         m_stack->setCurrentWidget(m_canvas);
+    const bool opening = m_sourcePane->isHidden() && page && state.showCode();
     m_sourcePane->setVisible(page && state.showCode());
+    if (opening)
+        m_splitStart->apply();
     sizePreview();
     scheduleRender();
 }

@@ -17,6 +17,7 @@ namespace tovalen {
 
 class CanvasView;
 class SourcePane;
+class SplitterStart;
 class WebPreview;
 
 // The editor window's middle column: a header with the page title, the device and
@@ -38,6 +39,8 @@ public:
     WebPreview* preview() const { return m_preview; }
     SourcePane* sourcePane() const { return m_sourcePane; }
     QLabel* placeholder() const { return m_placeholder; }
+    QLabel* placeholderSymbol() const { return m_placeholderSymbol; }
+    QSplitter* codeSplitter() const { return m_split; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* deviceLabel() const { return m_device; }
     QToolButton* fitButton() const { return m_fit; }
@@ -66,12 +69,14 @@ private:
     QToolButton* m_fullSize = nullptr;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_placeholder = nullptr;
+    QLabel* m_placeholderSymbol = nullptr;
     CanvasView* m_canvas = nullptr;
     QScrollArea* m_previewArea = nullptr;
     QWidget* m_previewHolder = nullptr;
     WebPreview* m_preview = nullptr;
     SourcePane* m_sourcePane = nullptr;
     QSplitter* m_split = nullptr;
+    SplitterStart* m_splitStart = nullptr;
     FaviconCache m_icons;
     // What the preview and the code pane last showed: they render only after a change.
     std::optional<Website> m_previewSite;

@@ -2,6 +2,7 @@
 
 #include "widgets/EditorIcons.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMimeData>
 #include <QSet>
@@ -11,7 +12,8 @@ namespace tovalen {
 PageListModel::PageListModel(DragToken dragToken, QObject* parent)
     : QAbstractListModel(parent), m_dragToken(std::move(dragToken)),
       m_shownIcon(editorIcon(QStringLiteral("text-x-generic"))),
-      m_hiddenIcon(editorIcon(QStringLiteral("action-unavailable")))
+      m_hiddenIcon(
+          editorSymbol(QStringLiteral("view-conceal"), QApplication::palette().color(QPalette::Text)))
 {}
 
 QList<PageListModel::Row> PageListModel::rowsOf(const QList<Page>& pages)
@@ -21,7 +23,7 @@ QList<PageListModel::Row> PageListModel::rowsOf(const QList<Page>& pages)
     QHash<QUuid, int> seen;
     for (const Page& page : pages) {
         const int occurrence = seen[page.id]++;
-        rows.append(Row{Key{page.id, occurrence}, page.title, page.isInNavigation()});
+        rows.append(Row{Key{page.id, occurrence}, page.shownTitle(), page.isInNavigation()});
     }
     return rows;
 }
@@ -102,7 +104,7 @@ QVariant PageListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.title.isEmpty() ? QStringLiteral("Untitled Page") : row.title;
+        return row.title;
     case Qt::DecorationRole:
         return row.inNavigation ? m_shownIcon : m_hiddenIcon;
     case Qt::ToolTipRole:

@@ -87,7 +87,7 @@ QToolButton* SiteNavigator::makeBarButton(const QString& iconName, const QString
 {
     auto* button = new QToolButton;
     button->setText(label);
-    setEditorButtonIcon(*button, iconName);
+    setEditorButtonSymbol(*button, iconName);
     button->setToolTip(label);
     button->setAccessibleName(label);
     button->setAutoRaise(true);
@@ -105,7 +105,7 @@ QWidget* SiteNavigator::makePageBar()
     m_up = makeBarButton(QStringLiteral("go-up"), QStringLiteral("Move page up"));
     m_down = makeBarButton(QStringLiteral("go-down"), QStringLiteral("Move page down"));
     m_duplicate = makeBarButton(QStringLiteral("edit-copy"), QStringLiteral("Duplicate page"));
-    m_delete = makeBarButton(QStringLiteral("edit-delete"), QStringLiteral("Delete page"));
+    m_delete = makeBarButton(QStringLiteral("user-trash"), QStringLiteral("Delete page"));
     connect(m_add, &QToolButton::clicked, this, [this] { m_view.state().setNaming(EditorNameAction::Page); });
     connect(m_up, &QToolButton::clicked, this, [this] { m_view.movePage(-1); });
     connect(m_down, &QToolButton::clicked, this, [this] { m_view.movePage(1); });

@@ -1,5 +1,7 @@
 #include "common/ByteCount.h"
 
+#include "common/CountText.h"
+
 #include <QStringList>
 #include <cmath>
 #include <limits>
@@ -24,10 +26,8 @@ QString byteCountText(qint64 bytes)
         return u'-' + byteCountText(bytes == std::numeric_limits<qint64>::min()
                                         ? std::numeric_limits<qint64>::max()
                                         : -bytes);
-    if (bytes == 1)
-        return QStringLiteral("1 byte");
     if (bytes < 1000)
-        return QString::number(bytes) + QStringLiteral(" bytes");
+        return countText(bytes, QStringLiteral("byte"), QStringLiteral("bytes"));
     static const QStringList units = {QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB"),
                                       QStringLiteral("TB"), QStringLiteral("PB"), QStringLiteral("EB")};
     double value = double(bytes) / 1000;

@@ -32,6 +32,8 @@ struct Page
     void writeJson(JsonWriter& writer) const;
 
     bool isInNavigation() const { return showInNavigation.value_or(true); }
+    // How the editor names the page: its title, or "Untitled Page" while it has none.
+    QString shownTitle() const { return title.isEmpty() ? QStringLiteral("Untitled Page") : title; }
 
     bool operator==(const Page&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "publish/BackupManager.h"
 
 #include "common/ByteCount.h"
+#include "common/CountText.h"
 #include "common/FileError.h"
 #include "common/MomentText.h"
 #include "common/UserTrash.h"
@@ -79,8 +80,8 @@ QString BackupManager::caption() const
     qint64 bytes = 0;
     for (const PublishBackup& backup : m_backups)
         bytes += backup.bytes;
-    return QString::number(m_backups.size()) + QStringLiteral(" backups") + backupMiddleDot +
-           byteCountText(bytes) + QStringLiteral(" of website files");
+    return countText(m_backups.size(), QStringLiteral("backup"), QStringLiteral("backups")) +
+           backupMiddleDot + byteCountText(bytes) + QStringLiteral(" of website files");
 }
 
 QString BackupManager::dateText(const PublishBackup& backup)
@@ -90,13 +91,14 @@ QString BackupManager::dateText(const PublishBackup& backup)
 
 QString BackupManager::fileCountText(const PublishBackup& backup)
 {
-    return QString::number(backup.fileCount) + QStringLiteral(" files");
+    return countText(backup.fileCount, QStringLiteral("file"), QStringLiteral("files"));
 }
 
 QString BackupManager::trashQuestion(const PublishBackup& backup)
 {
     return QStringLiteral("The backup from ") + dateText(backup) + QStringLiteral(" contains ") +
-           QString::number(backup.fileCount) + QStringLiteral(" files (") + byteCountText(backup.bytes) +
+           countText(backup.fileCount, QStringLiteral("file"), QStringLiteral("files")) +
+           QStringLiteral(" (") + byteCountText(backup.bytes) +
            QStringLiteral("). Your editable project and live website will not change. Space is reclaimed "
                           "when you empty Trash.");
 }

@@ -1,6 +1,7 @@
 #include "publish/PublishSession.h"
 
 #include "common/CancelledError.h"
+#include "common/CountText.h"
 #include "common/ErrorText.h"
 #include "common/PrivateFolder.h"
 #include "publish/ConnectionRules.h"
@@ -214,8 +215,8 @@ void PublishSession::endRun(const PublishUpload::Result& result, bool restoring,
     m_state.previous = result.history;
     m_state.lastPublish = result.summary;
     m_state.status = (restoring ? QStringLiteral("Restored") : QStringLiteral("Published")) + u' ' +
-                     QString::number(count) +
-                     QStringLiteral(" files successfully. No remote files were deleted.");
+                     countText(count, QStringLiteral("file"), QStringLiteral("files")) +
+                     QStringLiteral(" successfully. No remote files were deleted.");
     if (!result.notice.isEmpty())
         m_state.status += u'\n' + result.notice;
     m_state.uploadAll = false;

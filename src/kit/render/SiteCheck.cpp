@@ -202,4 +202,18 @@ QList<SiteIssue> reviewIssues(const Website& site)
     return SiteReview(site).run();
 }
 
+SiteIssueField siteIssueField(const SiteIssue& issue)
+{
+    // Read back from the identifiers the review above gives its findings.
+    if (!issue.componentID)
+        return issue.id.endsWith(QStringLiteral("-description")) ? SiteIssueField::PageDescription
+                                                                 : SiteIssueField::None;
+    const QString stem = uuidText(*issue.componentID) + u'-';
+    if (issue.id == stem + u"alt")
+        return SiteIssueField::AlternativeText;
+    if (issue.id.startsWith(stem + u"component-"))
+        return SiteIssueField::Link;
+    return SiteIssueField::None;
+}
+
 } // namespace tovalen

@@ -12,4 +12,16 @@ namespace tovalen {
 // own link, its text links and its table cells. Advisory only; never fails.
 QList<SiteIssue> reviewIssues(const Website& site);
 
+// The one setting a finding asks the user to fix, when it names one: an image's
+// alternative text, a button's or image's own link, a page's description. Links inside
+// text and headings name no setting, since the text itself holds them.
+enum class SiteIssueField
+{
+    None,
+    AlternativeText,
+    Link,
+    PageDescription
+};
+SiteIssueField siteIssueField(const SiteIssue& issue);
+
 } // namespace tovalen

@@ -4,6 +4,7 @@
 #include "canvas/EmptyPageCardItem.h"
 #include "canvas/NavigationBandItem.h"
 #include "canvas/SharedTextBandItem.h"
+#include "widgets/EditorIcons.h"
 
 #include <QAccessible>
 #include <QDragEnterEvent>
@@ -120,6 +121,24 @@ TEST_F(CanvasPageTest, ClicksSelectComponentsSectionsAndTheFillerClearsThem)
     harness.state().setSectionID(coloured.sample.homeFirstSection);
     clickAt(viewportCentre(*harness.page().header()));
     EXPECT_EQ(harness.state().sectionID(), std::nullopt);
+}
+
+// The empty page's card draws a document symbol above its title.
+TEST_F(CanvasPageTest, AnEmptyPageShowsADocumentSymbol)
+{
+    harness.state().setPageID(coloured.sample.contact);
+    const EmptyPageCardItem& card = *harness.page().emptyCard();
+    ASSERT_TRUE(card.isVisible());
+    const QImage shot = harness.shot();
+    const QRectF symbol = card.mapRectToItem(&harness.page(), card.symbolRect());
+    const QColor background = harness.pixelAtPage(shot, symbol.topLeft() - QPointF(4, 4));
+    int drawn = 0;
+    for (int y = 0; y < int(symbol.height()); y += 2)
+        for (int x = 0; x < int(symbol.width()); x += 2)
+            drawn += harness.pixelAtPage(shot, symbol.topLeft() + QPointF(x, y)) != background;
+    EXPECT_GT(drawn, 40) << "the symbol shows";
+    EXPECT_FALSE(editorIcon(QStringLiteral("x-office-document")).isNull());
+    EXPECT_LT(symbol.bottom(), card.mapToItem(&harness.page(), QPointF(0, 110)).y()) << "above the title";
 }
 
 TEST_F(CanvasPageTest, AddSectionOnAnEmptyPageAddsAndSelectsIt)
@@ -274,6 +293,50 @@ TEST_F(CanvasPageTest, BandsAndComponentsHaveAccessibleNames)
     QAccessibleInterface* text = canvas->child(2)->child(2);
     EXPECT_TRUE(text->state().selected);
     EXPECT_FALSE(text->rect().isEmpty());
+}
+
+// Screen readers find the selected component's grip inside the component, with the
+// section grip's kind of press.
+TEST_F(CanvasPageTest, TheComponentDragHandleIsAPressableButtonForScreenReaders)
+{
+    harness.state().setSectionID(coloured.sample.homeFirstSection);
+    harness.state().setComponentID(coloured.sample.text);
+    QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(harness.canvas.get());
+    ASSERT_NE(canvas, nullptr);
+    QAccessibleInterface* text = canvas->child(2)->child(2);
+    ASSERT_EQ(text->text(QAccessible::Name), "Text: Some words");
+    QAccessibleInterface* handle = nullptr;
+    for (int index = 0; index < text->childCount(); ++index)
+        if (text->child(index)->object() == cell(0, 1).dragHandle())
+            handle = text->child(index);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->parent(), text);
+    EXPECT_EQ(text->indexOfChild(handle), 0) << "read first, at the component's top left";
+    EXPECT_EQ(handle->text(QAccessible::Name), "Drag component");
+    EXPECT_EQ(handle->text(QAccessible::Description), "Drag to reorder this component");
+    EXPECT_EQ(handle->role(), QAccessible::Button);
+    EXPECT_FALSE(handle->rect().isEmpty());
+    QAccessibleActionInterface* actions = handle->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QAccessibleInterface* heading = canvas->child(2)->child(1);
+    for (int index = 0; index < heading->childCount(); ++index)
+        EXPECT_NE(heading->child(index)->text(QAccessible::Name), "Drag component")
+            << "the heading is not selected: no grip";
+
+    // The press selects the component and its section, as a click on the grip does.
+    harness.state().setSectionID(coloured.sample.homeSecondSection);
+    harness.state().setComponentID(std::nullopt);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(harness.state().sectionID(), coloured.sample.homeFirstSection);
+    EXPECT_EQ(harness.state().componentID(), coloured.sample.text);
+    const QPointF grip =
+        cell(0, 1).dragHandle()->mapToScene(cell(0, 1).dragHandle()->boundingRect().center());
+    harness.state().setSectionID(coloured.sample.homeSecondSection);
+    harness.state().setComponentID(coloured.sample.text);
+    ASSERT_TRUE(cell(0, 1).dragHandle()->isVisible());
+    QTest::mouseClick(harness.canvas->viewport(), Qt::LeftButton, {}, harness.canvas->mapFromScene(grip));
+    EXPECT_EQ(harness.state().sectionID(), coloured.sample.homeFirstSection);
 }
 
 TEST(CanvasScroll, ANewIssueTokenCentresTheSelectedComponent)

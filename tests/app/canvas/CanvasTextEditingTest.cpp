@@ -4,6 +4,10 @@
 #include "canvas/SectionBandItem.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -81,6 +85,80 @@ TEST_F(CanvasTextEditingTest, ClickingAndTypingEditsTheModelInPlace)
     // Selecting another component ends the editing.
     harness.state().setComponentID(coloured.sample.text);
     EXPECT_FALSE(item->hasFocus());
+}
+
+// While a text is edited, its right-click menu edits the words first, as a text view's
+// does, then offers the component's items.
+TEST_F(CanvasTextEditingTest, TheMenuOfATextBeingEditedCutsCopiesPastesAndSelectsTheWords)
+{
+    CanvasTextItem* item = cell(0, 0).textItem();
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(harness.canvas->viewport(), Qt::LeftButton, {}, viewportCentre(*item));
+    ASSERT_TRUE(item->hasFocus());
+    auto selectWords = [item](int from, int to) {
+        QTextCursor cursor(item->document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        item->setTextCursor(cursor);
+    };
+    auto menuAtText = [&] {
+        QMenu* menu = rightClickMenuAt(*harness.canvas, viewportCentre(*item));
+        EXPECT_NE(menu, nullptr);
+        return QPointer<QMenu>(menu);
+    };
+    auto choose = [](QPointer<QMenu>& menu, const QString& title) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title) {
+                EXPECT_TRUE(action->isEnabled()) << title.toStdString();
+                action->trigger();
+                break;
+            }
+        }
+        menu->close();
+    };
+
+    selectWords(0, 3);
+    QPointer<QMenu> menu = menuAtText();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuTitles(*menu), (QStringList{"Cut", "Copy", "Paste", "Select All", QString(),
+                                              "Copy Component", "Paste", "Duplicate Component"}));
+    EXPECT_TRUE(menu->actions()[4]->isSeparator());
+    choose(menu, QStringLiteral("Cut"));
+    EXPECT_EQ(storedHeading().content, QStringLiteral("come"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Wel"));
+
+    // Paste puts the words back as plain text, even when the clipboard holds rich text.
+    auto* rich = new QMimeData;
+    rich->setHtml(QStringLiteral("<b style=\"color:red\">Wel</b>"));
+    rich->setText(QStringLiteral("Wel"));
+    QGuiApplication::clipboard()->setMimeData(rich);
+    selectWords(0, 0);
+    menu = menuAtText();
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->actions()[0]->isEnabled()) << "nothing selected to cut";
+    EXPECT_FALSE(menu->actions()[1]->isEnabled()) << "nothing selected to copy";
+    choose(menu, QStringLiteral("Paste"));
+    EXPECT_EQ(storedHeading().content, QStringLiteral("Welcome"));
+    EXPECT_FALSE(storedHeading().textRuns.has_value()) << "pasted without the clipboard's looks";
+
+    menu = menuAtText();
+    ASSERT_TRUE(menu);
+    choose(menu, QStringLiteral("Select All"));
+    EXPECT_EQ(item->textCursor().selectionStart(), 0);
+    EXPECT_EQ(item->textCursor().selectionEnd(), 7);
+    menu = menuAtText();
+    ASSERT_TRUE(menu);
+    choose(menu, QStringLiteral("Copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Welcome"));
+    EXPECT_EQ(storedHeading().content, QStringLiteral("Welcome"));
+
+    // A text not being edited is its component for the click: the component's menu alone.
+    harness.state().setComponentID(coloured.sample.text);
+    ASSERT_FALSE(item->hasFocus());
+    menu = menuAtText();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuTitles(*menu), (QStringList{"Copy Component", "Paste", "Duplicate Component"}));
+    menu->close();
 }
 
 TEST_F(CanvasTextEditingTest, AComponentTokenDroppedOnTextMovesItAndInsertsNothing)

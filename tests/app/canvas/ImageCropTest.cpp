@@ -384,7 +384,10 @@ TEST(FramedImage, ThePictureIsNamedByTheComponentsText)
     EXPECT_EQ(picture->text(QAccessible::Name), "Harbour at dawn");
     QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(&crop.cell());
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->indexOfChild(picture), 0);
+    // The selected component's grip comes first, at its top left, then the picture.
+    ASSERT_EQ(cell->childCount(), 2);
+    EXPECT_EQ(cell->child(0)->text(QAccessible::Name), "Drag component");
+    EXPECT_EQ(cell->indexOfChild(picture), 1);
 }
 
 TEST(FramedImage, APressOnAPictureAtRestSelectsTheComponent)

@@ -658,7 +658,7 @@ TEST(EditorExportSite, NoDialogWhileAnExportRunsAndTheFolderIsNewInsideTheChosen
         << name.toStdString();
     // The controller's outcome reached the alert.
     ASSERT_TRUE(harness.state().message());
-    EXPECT_TRUE(harness.state().message()->startsWith(QStringLiteral("Exported 1 pages to ")));
+    EXPECT_TRUE(harness.state().message()->startsWith(QStringLiteral("Exported 1 page to ")));
 }
 
 } // namespace

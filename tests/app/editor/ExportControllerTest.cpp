@@ -227,7 +227,7 @@ TEST(ExportControllerTest, ARealExportRevealsTheFolderAndItsMessageReachesTheAle
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/index.html")));
     EXPECT_EQ(
         harness.state().message(),
-        QStringLiteral("Exported 1 pages to ") + folder +
+        QStringLiteral("Exported 1 page to ") + folder +
             QStringLiteral(".\n\nPage images: 0 bytes. Optimized 0 of 0 images, saving 0 bytes. Originals "
                            "in your project are unchanged."));
     ASSERT_TRUE(harness.content->alert()->box());

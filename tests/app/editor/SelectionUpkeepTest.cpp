@@ -180,6 +180,42 @@ TEST_F(SelectionUpkeep, TappingTheSharedFooterDeselectsAndOpensItsGroup)
     EXPECT_TRUE(harness.groups.value(InspectorGroupFlags::Flag::SharedInspectorExpanded));
 }
 
+// The selected words' values are always those of the words selected now: whichever
+// way a selection is recorded, and after the site's typography changed their size.
+TEST_F(SelectionUpkeep, TheSelectedWordsValuesFollowTheWordsSelectedNow)
+{
+    Website site = harness.site();
+    Component& heading = site.pages[0].sections[0].components[0];
+    heading.usesSiteFontSize = true;
+    Component& text = site.pages[0].sections[0].components[1];
+    text.usesSiteFontSize = true;
+    SiteDesign design = site.styles();
+    design.headingSize = 40;
+    design.bodySize = 18;
+    site.design = design;
+    harness.view->write(site);
+    selectHeading();
+    state().setSelectedTextID(sample.heading);
+    state().setSelectedTextRange(TextRange{0, 3});
+    EXPECT_EQ(state().selectionSize(), 40);
+
+    // The site's heading size changes under the selected words.
+    design.headingSize = 52;
+    site.design = design;
+    harness.view->write(site);
+    EXPECT_EQ(state().selectionSize(), 52);
+
+    // Words selected in another component show that component's size.
+    state().setComponentID(sample.text);
+    state().setSelectedTextID(sample.text);
+    state().setSelectedTextRange(TextRange{0, 4});
+    EXPECT_EQ(state().selectionSize(), 18);
+
+    // A caret alone selects no words: what is shown stays.
+    state().setSelectedTextRange(TextRange{2, 0});
+    EXPECT_EQ(state().selectionSize(), 18);
+}
+
 TEST_F(SelectionUpkeep, PagesChangeReloadsTheTrackedTextFromTheComponentAsItIsNow)
 {
     selectHeading();

@@ -188,7 +188,7 @@ TEST_F(BackupManagerSheetTest, MovesTheChosenBackupToTheTrashOnlyWhenConfirmed)
     EXPECT_EQ(sheet->manager().selection(), std::nullopt);
     EXPECT_FALSE(sheet->trashButton()->isEnabled());
     EXPECT_FALSE(sheet->errorLabel()->isVisibleTo(sheet));
-    EXPECT_EQ(sheet->captionLabel()->text(), "1 backups \u00B7 2 KB of website files");
+    EXPECT_EQ(sheet->captionLabel()->text(), "1 backup \u00B7 2 KB of website files");
 
     // A backup that went meanwhile: the failure in red, the list as it was.
     choose(*sheet, 0);

@@ -809,7 +809,7 @@ TEST_F(PublishSheetTest, TheSiteCheckLineCountsTheFindingsBehindItsSymbol)
 
     QList<QImage> symbols;
     for (const auto& [site, line] : {std::pair{clean, QString("Website check: no issues found")},
-                                     std::pair{oneFinding, QString("Website check: 1 items to review")}}) {
+                                     std::pair{oneFinding, QString("Website check: 1 item to review")}}) {
         Window window(server->connection(remoteFolder), files, QString(), site);
         PublishSheet* sheet = window.open();
         ASSERT_NE(sheet, nullptr);

@@ -93,6 +93,32 @@ QStringList namesInIDOrder(const LibrarySite& library, QStringList names)
 class AssetBrowserListing : public testing::TestWithParam<ListingCase>
 {};
 
+// A page without a title is named as the page list names it, in the filter and the captions.
+TEST(AssetBrowserTexts, AnUntitledPageIsUntitledPageAndOneImageIsSingular)
+{
+    const QtWarningGuard warnings;
+    LibrarySite library;
+    library.sample.site.pages[1].title.clear();
+    library.place(QStringLiteral("red"), 1);
+    AssetBrowser browser(library.sample.site, true, true, {});
+    QStringList filters;
+    for (int index = 0; index < browser.filterPicker()->count(); ++index)
+        filters.append(browser.filterPicker()->itemText(index));
+    EXPECT_EQ(filters, (QStringList{"All images", "Unused images", "On page: Home", "On page: Untitled Page",
+                                    "On page: Contact"}));
+    const QAbstractItemModel& model = *browser.grid()->model();
+    QStringList captions;
+    for (int row = 0; row < model.rowCount(); ++row)
+        captions.append(model.index(row, 0).data(AssetListModel::UsageCaptionRole).toString());
+    EXPECT_TRUE(captions.contains(QStringLiteral("Used on: Untitled Page")))
+        << captions.join(u'|').toStdString();
+
+    browser.chooseFilter(uuidText(library.sample.site.pages[1].id));
+    EXPECT_EQ(browser.countLabel()->text(), "1 image");
+    browser.chooseFilter(QStringLiteral("all"));
+    EXPECT_EQ(browser.countLabel()->text(), "3 images");
+}
+
 TEST_P(AssetBrowserListing, ShowsTheFilteredImagesWithTheirCaptionsAndStates)
 {
     const ListingCase& listing = GetParam();
@@ -107,7 +133,10 @@ TEST_P(AssetBrowserListing, ShowsTheFilteredImagesWithTheirCaptionsAndStates)
     for (const MediaAsset& asset : browser.shownAssets())
         shown.append(library.name(asset.id()));
     EXPECT_EQ(shown, namesInIDOrder(library, listing.shown));
-    EXPECT_EQ(browser.countLabel()->text(), QString::number(shown.size()) + QStringLiteral(" images"));
+    // One image is "1 image"; every other count takes the plural.
+    EXPECT_EQ(browser.countLabel()->text(), shown.size() == 1
+                                                ? QStringLiteral("1 image")
+                                                : QString::number(shown.size()) + QStringLiteral(" images"));
     EXPECT_EQ(browser.emptyState()->parentWidget() &&
                   browser.findChild<QStackedWidget*>()->currentWidget() == browser.emptyState(),
               shown.isEmpty());

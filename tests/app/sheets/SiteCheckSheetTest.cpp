@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include "inspector/ComponentEdits.h"
+#include "inspector/KeyedLineEdit.h"
 #include "render/SiteCheck.h"
 #include "sheets/EditorSheetHost.h"
 #include "sheets/SiteCheckSheet.h"
@@ -45,6 +47,22 @@ TEST(SiteCheckViewRows, WebsiteWithoutIssuesShowsTheEmptyState)
     EXPECT_FALSE(view.countLabel()->isVisible());
     EXPECT_FALSE(view.list()->isVisible());
     EXPECT_TRUE(view.rows().isEmpty());
+}
+
+// One finding is "1 item to review", on a row titled as the page list titles its page.
+TEST(SiteCheckViewRows, OneFindingOnAnUntitledPage)
+{
+    Website site;
+    Page& page = site.pages.first();
+    page.title.clear();
+    page.pageDescription = QStringLiteral("About the bakery");
+    SiteCheckView view(site, {}, {});
+    view.resize(560, 420);
+    view.show();
+    ASSERT_EQ(view.issues().size(), 1);
+    EXPECT_EQ(view.countLabel()->text(), "1 item to review");
+    ASSERT_EQ(view.rows().size(), 1);
+    EXPECT_EQ(rowTitle(view.rows().first())->text(), "Untitled Page");
 }
 
 TEST(SiteCheckViewRows, OneRowPerIssueWithItsPageTitleMessageAndButton)
@@ -244,7 +262,14 @@ TEST_P(OpeningAnItem, SelectsTheComponentLeavesPreviewAndScrollsAfterwards)
     EXPECT_EQ(fields.count(EditorState::Field::IssueScrollToken), 1);
     EXPECT_GT(fields.lastIndexOf(EditorState::Field::IssueScrollToken),
               fields.lastIndexOf(EditorState::Field::ComponentID));
-    EXPECT_EQ(fields.last(), EditorState::Field::IssueScrollToken);
+    // After the scroll nothing changes but the focus, which the inspector gives to the
+    // setting the finding names: the button's link.
+    const qsizetype token = fields.lastIndexOf(EditorState::Field::IssueScrollToken);
+    for (const EditorState::Field field : fields.mid(token + 1))
+        EXPECT_EQ(field, EditorState::Field::EditingField);
+    auto* focused = qobject_cast<KeyedLineEdit*>(harness.content->focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->key(), ComponentEdits::linkKey(sample.button));
 }
 
 const OpeningCase openingCases[] = {

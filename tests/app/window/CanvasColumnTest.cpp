@@ -2,6 +2,7 @@
 #include "canvas/CanvasZoom.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
+#include "widgets/EditorIcons.h"
 #include "window/PageCanvasColumn.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -75,6 +77,43 @@ TEST(CanvasColumn, ModesAndTheCodePane)
     harness.state().setPreview(true);
     EXPECT_TRUE(column.previewArea()->isVisible());
     EXPECT_FALSE(column.canvas()->isVisible());
+}
+
+TEST(CanvasColumn, TheCodePaneOpensAtItsIdealHeightWhereThereIsRoom)
+{
+    startWebEngineOnce();
+    QtWarningGuard guard;
+    ColumnHarness harness(SampleEditorSite().site, {1000, 800});
+    PageCanvasColumn& column = *harness.column;
+    harness.state().setShowCode(true);
+    ASSERT_TRUE(column.sourcePane()->isVisible());
+    QSplitter& split = *column.codeSplitter();
+    ASSERT_TRUE(QTest::qWaitFor([&split] { return split.handle(1)->isVisible(); }, 2000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(column.sourcePane()->height(), 260);
+    EXPECT_EQ(split.sizes()[0], split.height() - 260 - split.handleWidth());
+
+    // In a low window the canvas keeps its minimum and the pane takes what is left above its own.
+    column.resize(1000, 440);
+    ASSERT_EQ(split.height(), 440);
+    EXPECT_EQ(split.sizes()[0], 240);
+    EXPECT_EQ(column.sourcePane()->height(), 440 - 240 - split.handleWidth());
+}
+
+TEST(CanvasColumn, WithoutAPageItShowsADocumentSymbolOverSelectAPage)
+{
+    startWebEngineOnce();
+    QtWarningGuard guard;
+    ColumnHarness harness(SampleEditorSite().site);
+    harness.state().setPageID(std::nullopt);
+    PageCanvasColumn& column = *harness.column;
+    ASSERT_TRUE(column.placeholder()->isVisible());
+    EXPECT_EQ(column.placeholder()->text(), "Select a page");
+    ASSERT_TRUE(column.placeholderSymbol()->isVisible());
+    const QImage symbol = column.placeholderSymbol()->pixmap().toImage();
+    ASSERT_FALSE(symbol.isNull());
+    EXPECT_EQ(symbol, editorIcon(QStringLiteral("x-office-document")).pixmap(48, 48).toImage());
+    EXPECT_LT(column.placeholderSymbol()->geometry().bottom(), column.placeholder()->geometry().top());
 }
 
 TEST(CanvasColumn, ThePreviewIsScaledLikeTheCanvas)

@@ -209,6 +209,39 @@ TEST(EditorToolbarTest, BrowserPreviewOpensTheRealServersAddressAndLabelsFollowI
     EXPECT_EQ(toolbar.menuBrowserAction()->text(), "Open in Browser");
 }
 
+// Starting the browser preview relabels its button; no button after it moves.
+TEST(EditorToolbarTest, TheButtonsStayPutWhenTheBrowserPreviewStarts)
+{
+    const test::QtWarningGuard warnings;
+    ToolbarHarness harness;
+    harness.view->contentShown();
+    EditorToolbar& toolbar = harness.toolbar;
+    toolbar.resize(1600, toolbar.sizeHint().height());
+    toolbar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&toolbar));
+    auto geometries = [&toolbar] {
+        QList<QRect> places;
+        for (QAction* action : {toolbar.browserAction(), toolbar.publishAction()})
+            places.append(toolbar.widgetForAction(action)->geometry());
+        return places;
+    };
+    const QList<QRect> before = geometries();
+
+    toolbar.browserAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.state().openingBrowser(); }, 10000));
+    ASSERT_EQ(toolbar.browserAction()->text(), "Refresh Browser Preview");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QList<QRect> running = geometries();
+    EXPECT_EQ(running, before);
+    auto* button = qobject_cast<QToolButton*>(toolbar.widgetForAction(toolbar.browserAction()));
+    EXPECT_GE(button->width(), button->sizeHint().width()) << "the longer label fits";
+
+    toolbar.menuBrowserAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.view->browserPreview().isRunning(); }, 10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(geometries(), before);
+}
+
 struct PreviewFailureCase
 {
     const char* name;

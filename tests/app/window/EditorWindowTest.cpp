@@ -107,6 +107,19 @@ TEST(EditorContentTest, IssueBordersAreWorkedOutPerWebsiteChangeWhileOn)
     EXPECT_TRUE(harness.canvas().issueComponentIDs.isEmpty());
 }
 
+TEST(EditorContentTest, TheColumnsStartAtTheirIdealWidthsWhereTheWindowHasRoom)
+{
+    const test::QtWarningGuard warnings;
+    EditorWindowHarness harness;
+    harness.content->resize(1920, 1000);
+    QSplitter& splitter = *harness.content->splitter();
+    const int handles = 2 * splitter.handleWidth();
+    EXPECT_EQ(splitter.sizes(), (QList<int>{220, splitter.width() - handles - 500, 280}));
+    EXPECT_GE(splitter.sizes()[1], 1148);
+    harness.content->resize(1280, 800);
+    EXPECT_EQ(splitter.sizes(), (QList<int>{220, splitter.width() - handles - 500, 280}));
+}
+
 TEST(EditorContentTest, AClickInTheInspectorColumnEndsCanvasTextEditing)
 {
     const test::QtWarningGuard warnings;

@@ -1,11 +1,13 @@
 #include "WidgetTestSupport.h"
 
 #include "common/UuidText.h"
+#include "widgets/EditorIcons.h"
 #include "window/PageListModel.h"
 #include "window/PageListView.h"
 #include "window/SiteNavigator.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -105,6 +107,58 @@ TEST_F(SiteNavigatorTest, ListsThePagesWithTheirTextsAndHighlightsTheSelectedOne
     EXPECT_EQ(navigator().titleLabel()->text(), site.title);
     EXPECT_EQ(highlightedRow(), 0);
     EXPECT_EQ(harness.site().pages[1].title, QString()) << "the stored title stays empty";
+}
+
+// How much a picture draws (summed opacity) and whether every drawn pixel has `ink`'s colour.
+std::pair<qint64, bool> inkOf(const QPixmap& pixmap, const QColor& ink)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 drawn = 0;
+    bool inInk = true;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            drawn += pixel.alpha();
+            if (pixel.alpha() > 32)
+                inInk = inInk && pixel.rgb() == ink.rgb();
+        }
+    }
+    return {drawn, inInk};
+}
+
+// The page bar's symbols are drawn in the text colour, a disabled one a third as
+// strong, so an enabled arrow never looks disabled; a hidden page shows a symbol
+// that reads as hidden, not as broken.
+TEST_F(SiteNavigatorTest, SymbolsReadAsWhatTheyDo)
+{
+    harness.state().setPageID(sample.about);
+    QToolButton& up = *navigator().upButton();
+    ASSERT_TRUE(up.isEnabled());
+    const QColor ink = up.palette().color(QPalette::ButtonText);
+    for (QToolButton* button : {navigator().addButton(), navigator().upButton(), navigator().downButton(),
+                                navigator().duplicateButton(), navigator().deleteButton()}) {
+        SCOPED_TRACE(button->accessibleName().toStdString());
+        ASSERT_FALSE(button->icon().isNull());
+        const auto [enabled, enabledInInk] = inkOf(button->icon().pixmap(16, QIcon::Normal), ink);
+        const auto [disabled, disabledInInk] = inkOf(button->icon().pixmap(16, QIcon::Disabled), ink);
+        EXPECT_TRUE(enabledInInk);
+        EXPECT_GT(enabled, 0);
+        EXPECT_LT(disabled * 2, enabled) << "a disabled symbol is clearly paler";
+    }
+    // Delete shows the trash; a hidden page the crossed-out eye.
+    EXPECT_EQ(navigator().deleteButton()->icon().pixmap(16).toImage(),
+              editorSymbol(QStringLiteral("user-trash"), ink).pixmap(16).toImage());
+    Website site = harness.site();
+    site.pages[2].showInNavigation = false;
+    harness.view->write(site);
+    const QIcon hidden = model().index(2).data(Qt::DecorationRole).value<QIcon>();
+    const QIcon shown = model().index(0).data(Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(hidden.isNull());
+    EXPECT_NE(hidden.pixmap(16).toImage(), shown.pixmap(16).toImage());
+    EXPECT_EQ(hidden.pixmap(16).toImage(),
+              editorSymbol(QStringLiteral("view-conceal"), QApplication::palette().color(QPalette::Text))
+                  .pixmap(16)
+                  .toImage());
 }
 
 TEST_F(SiteNavigatorTest, ClickingARowSelectsItsPage)

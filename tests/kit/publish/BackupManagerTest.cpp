@@ -95,13 +95,16 @@ TEST_F(BackupManagerTest, ListsNewestFirstAndSumsTheRecordedSizes)
 {
     const PublishBackup older = stored(base, 1200);
     manager.refresh();
-    // One backup keeps the plural.
-    EXPECT_EQ(manager.caption(), "1 backups \u00B7 1.2 KB of website files");
+    // One backup is named in the singular, like every count.
+    EXPECT_EQ(manager.caption(), "1 backup \u00B7 1.2 KB of website files");
     const PublishBackup newer = stored(base.addSecs(1), 2000);
     manager.refresh();
     EXPECT_EQ(manager.backups(), QList<PublishBackup>({newer, older}));
     EXPECT_EQ(manager.caption(), "2 backups \u00B7 3.3 KB of website files");
     EXPECT_EQ(BackupManager::fileCountText(newer), "2 files");
+    PublishBackup single = newer;
+    single.fileCount = 1;
+    EXPECT_EQ(BackupManager::fileCountText(single), "1 file");
     // Seconds tell apart backups of the same minute.
     EXPECT_NE(BackupManager::dateText(newer), BackupManager::dateText(older));
     EXPECT_TRUE(BackupManager::trashQuestion(older).startsWith(

@@ -300,5 +300,42 @@ TEST(SiteCheck, OrderFollowsPagesThenRulesThenComponents)
                                 p2 + u"-h1"}));
 }
 
+// Each finding names the setting that fixes it, or none when the fix is in the text itself.
+TEST(SiteCheck, FindingsNameTheSettingToFix)
+{
+    Website site;
+    Page& page = site.pages.first();
+    Section section;
+    Component table(ComponentKind::Table);
+    SiteTable data;
+    data.cells = {{"Menu"}};
+    data.cellTextRuns = QMap<QString, TextRuns>{{"0:0", {linkRun(0, 4, QStringLiteral("not a link"))}}};
+    table.setTable(data);
+    section.components = {image(QString(), false),
+                          button(QStringLiteral("Order"), QStringLiteral("not a link")),
+                          button(QStringLiteral("Back"), std::nullopt, goneID),
+                          button(QStringLiteral("Later"), std::nullopt),
+                          textWith(QStringLiteral("Visit"), {linkRun(0, 5, std::nullopt, goneID)}),
+                          table};
+    page.sections = {section};
+
+    QMap<QString, SiteIssueField> fields;
+    for (const SiteIssue& issue : reviewIssues(site))
+        fields.insert(issue.message, siteIssueField(issue));
+    const QMap<QString, SiteIssueField> expected = {
+        {QStringLiteral("Consider adding a page description summarizing this page."),
+         SiteIssueField::PageDescription},
+        {QStringLiteral("Consider adding an H1 heading for the page's main title."), SiteIssueField::None},
+        {altMessage, SiteIssueField::AlternativeText},
+        {noPicture, SiteIssueField::None},
+        {QStringLiteral("Order: invalid link address ‘not a link’."), SiteIssueField::Link},
+        {QStringLiteral("Back: link points to a deleted page."), SiteIssueField::Link},
+        {QStringLiteral("Later: button has no destination."), SiteIssueField::Link},
+        {QStringLiteral("Visit: link points to a deleted page."), SiteIssueField::None},
+        {QStringLiteral("Table row 1, column 1: invalid link address ‘not a link’."), SiteIssueField::None},
+    };
+    EXPECT_EQ(fields, expected);
+}
+
 } // namespace
 } // namespace tovalen
