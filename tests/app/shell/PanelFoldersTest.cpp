@@ -86,7 +86,7 @@ TEST_P(FilePanelsStart, InTheLastFolderElseTheDocumentsFolderElseTheUsualOne)
 }
 
 StandardDocumentDialogs documentDialogs;
-StandardEditorDialogs editorDialogs(documentDialogs);
+StandardEditorDialogs editorDialogs;
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, FilePanelsStart,
