@@ -247,7 +247,7 @@ TEST(ExportControllerTest, AFolderTheFileManagerCouldNotShowIsSaidAfterTheResult
     ASSERT_TRUE(QTest::qWaitFor([&harness] { return !harness.view->exporter().isRunning(); }, 10000));
     ASSERT_EQ(harness.dialogs.revealed.size(), 1);
     ASSERT_TRUE(harness.state().message().has_value());
-    EXPECT_TRUE(harness.state().message()->startsWith("Exported 1 pages to " + harness.dialogs.revealed.first()));
+    EXPECT_TRUE(harness.state().message()->startsWith("Exported 1 page to " + harness.dialogs.revealed.first()));
     EXPECT_TRUE(
         harness.state().message()->endsWith("\nThe exported folder could not be opened in the file manager."));
 }
