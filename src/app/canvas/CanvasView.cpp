@@ -111,12 +111,19 @@ void CanvasView::layoutScene()
     const CanvasScrollLayout layout = CanvasScrollLayout::choose(zoom, contentsRect().size(), scrollBarExtent(),
                                                                  contentHeight + 2 * pageMargin);
     m_scale = layout.scale;
-    setVerticalScrollBarPolicy(layout.verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(layout.horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setTransform(QTransform::fromScale(m_scale, m_scale));
     // The page's background reaches the bottom of the view.
     m_page->extendTo(std::max(0.0, layout.viewport.height() / m_scale - 2 * pageMargin));
     m_scene->setSceneRect(0, 0, zoom.canvasWidth(), m_page->height() + 2 * pageMargin);
+    // Last, so that the viewport they leave finds the scene already in its place.
+    setVerticalScrollBarPolicy(layout.verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(layout.horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Before it is first shown the view scrolls to wherever Qt's own centring of the
+    // scene takes it; a page the user has not seen yet starts at its top left.
+    if (!isVisible()) {
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    }
     reportPictureSizes();
 }
 
