@@ -9,6 +9,8 @@ set(tovalen_slow_test_patterns
   "^FakeCurlTest\\.Cancelling"           # waits for killed process groups
   "^Application\\."                      # starts the real application
   "^DocumentWindowTest\\."               # web engine views
+  "^WindowComesToRest\\."                # every window size, zoom and device
+  "^ApplicationEnd\\."                   # the real application, ended by signals
   "^BrowserPreviewChromium\\."           # a headless browser
   "^SiteExportTest\\.AStopOrFailure"
   "^ImageOptimization\\."

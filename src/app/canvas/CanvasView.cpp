@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasAccessibility.h"
 #include "canvas/CanvasContextMenu.h"
+#include "canvas/CanvasScrollLayout.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasZoom.h"
 #include "canvas/ComponentCellItem.h"
@@ -12,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QScrollBar>
+#include <QStyle>
 #include <cmath>
 
 namespace tovalen {
@@ -104,15 +106,34 @@ void CanvasView::refresh()
 void CanvasView::layoutScene()
 {
     const CanvasZoom zoom{m_view.viewportWidth(), false, m_view.state().fitCanvas()};
-    const QSize offered = viewport()->size();
-    m_scale = zoom.scale(offered.width());
-    // At Fit the page always fits; a rounding pixel must not bring up a scroll bar.
-    setHorizontalScrollBarPolicy(zoom.fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    const double contentHeight = m_page->layoutContent(zoom.viewportWidth);
+    // The whole area, whatever scroll bars show now: what they leave of it depends on
+    // this very choice.
+    const CanvasScrollLayout layout = CanvasScrollLayout::choose(zoom, contentsRect().size(), scrollBarExtent(),
+                                                                 contentHeight + 2 * pageMargin);
+    m_scale = layout.scale;
     setTransform(QTransform::fromScale(m_scale, m_scale));
-    const double minimumPageHeight = std::max(0.0, offered.height() / m_scale - 2 * pageMargin);
-    m_page->layoutPage(zoom.viewportWidth, minimumPageHeight);
+    // The page's background reaches the bottom of the view.
+    m_page->extendTo(std::max(0.0, layout.viewport.height() / m_scale - 2 * pageMargin));
     m_scene->setSceneRect(0, 0, zoom.canvasWidth(), m_page->height() + 2 * pageMargin);
+    // Last, so that the viewport they leave finds the scene already in its place.
+    setVerticalScrollBarPolicy(layout.verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(layout.horizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Before it is first shown the view scrolls to wherever Qt's own centring of the
+    // scene takes it; a page the user has not seen yet starts at its top left.
+    if (!isVisible()) {
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    }
     reportPictureSizes();
+}
+
+int CanvasView::scrollBarExtent() const
+{
+    // Scroll bars that only float over the content while scrolling take no room.
+    if (style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, verticalScrollBar()))
+        return 0;
+    return verticalScrollBar()->sizeHint().width();
 }
 
 void CanvasView::reportPictureSizes()

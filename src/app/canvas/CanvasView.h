@@ -55,7 +55,11 @@ protected:
 
 private:
     CanvasSyncContext syncContext();
+    // Chooses the scale and the scroll bars from the view's whole area, then lays the
+    // page out; a scroll bar appearing or going therefore never changes the choice.
     void layoutScene();
+    // The room a scroll bar takes from the viewport.
+    int scrollBarExtent() const;
     // Centres the selected component, after a site-check issue was opened.
     void scrollToSelectedComponent();
     // Tells the editor how large each picture is drawn.

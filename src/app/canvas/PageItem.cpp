@@ -108,7 +108,7 @@ void PageItem::removeBand(SectionBandItem* band)
     band->deleteLater();
 }
 
-void PageItem::layoutPage(double width, double minimumHeight)
+double PageItem::layoutContent(double width)
 {
     double y = 0;
     const auto place = [&y, width](auto* item) {
@@ -122,6 +122,15 @@ void PageItem::layoutPage(double width, double minimumHeight)
     for (SectionBandItem* band : std::as_const(m_bands))
         place(band);
     m_footer->setWidth(width);
+    m_contentWidth = width;
+    m_contentBottom = y;
+    return y + m_footer->height();
+}
+
+void PageItem::extendTo(double minimumHeight)
+{
+    const double width = m_contentWidth;
+    double y = m_contentBottom;
     const double fillerHeight = std::max(0.0, minimumHeight - y - m_footer->height());
     m_filler = QRectF(0, y, width, fillerHeight);
     y += fillerHeight;

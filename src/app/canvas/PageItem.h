@@ -32,8 +32,10 @@ public:
 
     // Brings every item up to the current website and state; none for no page.
     void sync(const Page* page, const CanvasSyncContext& context);
-    // Lays the page out `width` wide and at least `minimumHeight` high.
-    void layoutPage(double width, double minimumHeight);
+    // Lays the page out `width` wide and answers the height its content needs.
+    double layoutContent(double width);
+    // Makes the laid-out page at least `minimumHeight` high, the filler taking the rest.
+    void extendTo(double minimumHeight);
     double height() const { return m_size.height(); }
 
     NavigationBandItem* navigation() const { return m_navigation; }
@@ -86,6 +88,9 @@ private:
     QColor m_background;
     QSizeF m_size;
     QRectF m_filler;
+    // As the content was laid out: its width and where the filler starts.
+    double m_contentWidth = 0;
+    double m_contentBottom = 0;
 };
 
 } // namespace tovalen

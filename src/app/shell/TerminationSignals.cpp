@@ -1,5 +1,8 @@
 #include "shell/TerminationSignals.h"
 
+#include "model/MediaAsset.h"
+#include "shell/StopSignalWatchdog.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -14,16 +17,20 @@ namespace {
 
 constexpr int stopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// A signal handler can reach nothing but a global; it only writes one byte into the
-// pipe, which is all that is safe in a handler, and the event loop does the rest.
+// A signal handler can reach nothing but a global; it only writes one byte into each
+// pipe, which is all that is safe in a handler: the event loop does the rest, or the
+// watchdog when the loop does not.
 volatile sig_atomic_t signalPipe = -1;
+volatile sig_atomic_t watchdogPipe = -1;
 
-extern "C" void writeToSignalPipe(int)
+extern "C" void writeToSignalPipe(int signal)
 {
     const int savedErrno = errno;
     const char byte = 1;
     // A full pipe already holds a wake-up; nothing is lost by dropping this one.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe, &byte, 1);
+    const auto number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t told = ::write(watchdogPipe, &number, 1);
     errno = savedErrno;
 }
 
@@ -52,6 +59,8 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     // What runs while the application winds down must not be cut short.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_notifier,
             [notifier = m_notifier] { notifier->setEnabled(false); });
+    m_watchdog = std::make_unique<StopSignalWatchdog>(answerLimit, &MediaAsset::removeFoldersOfThisProcess);
+    watchdogPipe = m_watchdog->wakeDescriptor();
     handleStopSignals(writeToSignalPipe);
 }
 
@@ -61,10 +70,12 @@ TerminationSignals::~TerminationSignals()
         return;
     handleStopSignals(SIG_DFL);
     signalPipe = -1;
+    watchdogPipe = -1;
 }
 
 void TerminationSignals::arrived()
 {
+    m_watchdog->answered();
     // The byte stays in the pipe, so the notifier fires in every loop that runs
     // until the main one has ended: exit() leaves the loops running now (an open
     // dialog answers as if cancelled), and a loop started after, such as the main

@@ -75,6 +75,24 @@ bool hasRoleName(const QString& name, const QString& prefix)
     return name.startsWith(prefix) && uuidFromText(QStringView(name).mid(prefix.size())).has_value();
 }
 
+// Calls `visit` with the path of every folder "Tovalen-<role>-<UUID>" in `base` (by
+// default the system's temporary folder) that belongs to this user.
+template <typename Visit>
+void forEachOwnRoleFolder(const QString& role, const QString& base, Visit visit)
+{
+    const QString parent = base.isEmpty() ? QDir::tempPath() : base;
+    if (parent.isEmpty())
+        return;
+    const QString prefix = QStringLiteral("Tovalen-") + role + u'-';
+    const QStringList names = QDir(parent).entryList(
+        {prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString path = QDir(parent).filePath(name);
+        if (hasRoleName(name, prefix) && isOwnFolder(path))
+            visit(path);
+    }
+}
+
 } // namespace
 
 void record(const QString& folder)
@@ -86,20 +104,19 @@ void record(const QString& folder)
 
 void removeAbandoned(const QString& role, const QString& base)
 {
-    const QString parent = base.isEmpty() ? QDir::tempPath() : base;
-    if (parent.isEmpty())
-        return;
-    const QString prefix = QStringLiteral("Tovalen-") + role + u'-';
-    const QStringList names = QDir(parent).entryList(
-        {prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        const QString path = QDir(parent).filePath(name);
-        if (!hasRoleName(name, prefix) || !isOwnFolder(path))
-            continue;
+    forEachOwnRoleFolder(role, base, [](const QString& path) {
         const std::optional<pid_t> owner = recordedOwner(path);
         if (owner ? !isRunning(*owner) : isUnfinishedLongAgo(path))
             removeFolderQuietly(path);
-    }
+    });
+}
+
+void removeOwnedByThisProcess(const QString& role, const QString& base)
+{
+    forEachOwnRoleFolder(role, base, [](const QString& path) {
+        if (recordedOwner(path) == ::getpid())
+            removeFolderQuietly(path);
+    });
 }
 
 } // namespace tovalen::TemporaryFolderOwner

@@ -18,4 +18,9 @@ void record(const QString& folder);
 // examined is left alone: it may be in use. Clean-up failures are ignored.
 void removeAbandoned(const QString& role, const QString& base = QString());
 
+// Removes the folders "Tovalen-<role>-*" in `base` whose recorded owner is this
+// process: what it made, when it must end without winding down. Safe to call from
+// any thread. Clean-up failures are ignored.
+void removeOwnedByThisProcess(const QString& role, const QString& base = QString());
+
 } // namespace tovalen::TemporaryFolderOwner

@@ -47,6 +47,11 @@ void MediaAsset::removeFoldersOfEndedProcesses()
     TemporaryFolderOwner::removeAbandoned(folderRole);
 }
 
+void MediaAsset::removeFoldersOfThisProcess()
+{
+    TemporaryFolderOwner::removeOwnedByThisProcess(folderRole);
+}
+
 QString MediaAsset::filePath() const
 {
     return QDir(m_storage->directory).filePath(filename());

@@ -49,6 +49,9 @@ public:
     // The copies of the user's images that a process ended by SIGKILL or a crash
     // left in the temporary folder: removed at start-up, when their owner no longer runs.
     static void removeFoldersOfEndedProcesses();
+    // The folders of this process, removed when it has to end at once: the assets
+    // still holding them must not be used afterwards. Safe to call from any thread.
+    static void removeFoldersOfThisProcess();
 
 private:
     struct Storage

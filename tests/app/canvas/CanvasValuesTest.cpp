@@ -1,3 +1,4 @@
+#include "canvas/CanvasScrollLayout.h"
 #include "widgets/ModelColor.h"
 #include "canvas/CanvasZoom.h"
 
@@ -54,6 +55,45 @@ TEST(CanvasZoom, ScaleAndFrameForTheOfferedWidth)
     const CanvasZoom phonePreview{390, true, true};
     EXPECT_DOUBLE_EQ(phonePreview.previewFactor(100), CanvasZoom::smallestPreviewFactor);
     EXPECT_DOUBLE_EQ(phonePreview.previewFactor(219), 219.0 / 438);
+}
+
+TEST(CanvasScrollLayout, ChosenFromTheWholeAreaSoThatNoScrollBarDecidesItself)
+{
+    // A desktop canvas 1204 wide; scroll bars 16 thick; an area 602 × 500.
+    const CanvasZoom fit{1100, false, true};
+    const CanvasZoom fullSize{1100, false, false};
+    const QSize area(602, 500);
+    const double wholeWidth = 0.5;          // 602 / 1204
+    const double besideBar = 586.0 / 1204;  // about 0.487
+    const struct
+    {
+        const char* name;
+        CanvasZoom zoom;
+        double canvasHeight;
+        CanvasScrollLayout expected;
+    } cases[] = {
+        {"fits at the whole width", fit, 1000, {wholeWidth, false, false, area}},
+        // Taller at the whole width (1010 × 0.5 > 500), not beside a bar (≈ 492): drawn
+        // for the narrower width without the bar, which would otherwise come and go.
+        {"fits only beside a bar", fit, 1010, {besideBar, false, false, area}},
+        {"taller either way", fit, 1100, {besideBar, true, false, {586, 500}}},
+        {"100 %: fits", fullSize, 400, {1, false, true, {602, 484}}},
+        {"100 %: the horizontal bar calls for the vertical one", fullSize, 490, {1, true, true, {586, 484}}},
+        {"100 %: both", fullSize, 2000, {1, true, true, {586, 484}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CanvasScrollLayout chosen = CanvasScrollLayout::choose(c.zoom, area, 16, c.canvasHeight);
+        EXPECT_DOUBLE_EQ(chosen.scale, c.expected.scale);
+        EXPECT_EQ(chosen.verticalBar, c.expected.verticalBar);
+        EXPECT_EQ(chosen.horizontalBar, c.expected.horizontalBar);
+        EXPECT_EQ(chosen.viewport, c.expected.viewport);
+    }
+    // A wide area at 100 %: no horizontal bar, and a vertical one only when taller.
+    const CanvasScrollLayout wide = CanvasScrollLayout::choose(fullSize, {1300, 500}, 16, 600);
+    EXPECT_TRUE(wide.verticalBar);
+    EXPECT_FALSE(wide.horizontalBar);
+    EXPECT_EQ(wide.viewport, QSize(1284, 500));
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // The real executable, ended by a signal as at a logout or a closed terminal: it
 // winds down as after Quit and takes the copies of the user's images with it; what
-// a killed run leaves behind goes at the next start.
+// a killed run leaves behind goes at the next start. A process whose event loop
+// does not answer the signal ends all the same, and still removes those copies.
+#include "PicturePageSite.h"
 #include "ShellTestSupport.h"
+
+#include "window/WindowFrameMemory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -34,10 +39,12 @@ protected:
     QString package() const { return documents.filePath(QStringLiteral("Sample.tovalen")); }
 
     // A private temporary folder and home for each run, as each test process has.
-    void start(QProcess& application, const QStringList& arguments) const
+    void start(QProcess& application, const QStringList& arguments,
+               const QString& program = QStringLiteral(TOVALEN_EXECUTABLE),
+               const QString& platform = QStringLiteral("offscreen")) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_QPA_PLATFORM", platform);
         environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
         environment.insert("TMPDIR", temporary.path());
         environment.insert("HOME", home.path());
@@ -46,7 +53,7 @@ protected:
         environment.remove("XDG_DATA_HOME");
         application.setProcessEnvironment(environment);
         application.setProcessChannelMode(QProcess::MergedChannels);
-        application.start(QStringLiteral(TOVALEN_EXECUTABLE), arguments);
+        application.start(program, arguments);
         ASSERT_TRUE(application.waitForStarted(10000)) << application.errorString().toStdString();
     }
 
@@ -71,9 +78,10 @@ protected:
 
     // Opens the package and waits until the copy of its image exists and the folder
     // names its owner (a folder without that record is one still being made).
-    void startWithImage(QProcess& application) const
+    void startWithImage(QProcess& application, const QString& path = QString(),
+                        const QString& platform = QStringLiteral("offscreen")) const
     {
-        start(application, {package()});
+        start(application, {path.isEmpty() ? package() : path}, QStringLiteral(TOVALEN_EXECUTABLE), platform);
         ASSERT_TRUE(becomes([this] {
             const QStringList folders = assetFolders();
             return !folders.isEmpty() &&
@@ -132,4 +140,69 @@ TEST_F(ApplicationEnd, WhatAKilledRunLeftGoesAtTheNextStart)
     endWith(next, SIGTERM);
     EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(next.exitCode(), 0);
+}
+
+TEST_F(ApplicationEnd, AStopSignalEndsAProcessWhoseEventLoopIsBusy)
+{
+    // A handler that never returns never lets the event loop read the signal: the
+    // process ends by the signal itself, without winding down. A flood of posted
+    // events may let it through or not; either way the process ends.
+    const struct
+    {
+        QString how;
+        int signal;
+        bool endsBySignal;
+    } cases[] = {{"spinning", SIGTERM, true},
+                 {"spinning", SIGINT, true},
+                 {"spinning", SIGHUP, true},
+                 {"flooding", SIGTERM, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how.toStdString() + ", " + strsignal(c.signal));
+        QProcess busy;
+        start(busy, {c.how}, QStringLiteral(TOVALEN_BUSY_EVENT_LOOP));
+        QByteArray output;
+        // The child names its image once it holds it and its loop is about to turn busy.
+        ASSERT_TRUE(becomes([&] {
+            output += busy.readAll();
+            return output.contains('\n') || busy.state() == QProcess::NotRunning;
+        })) << output.toStdString();
+        const QString image = QString::fromLocal8Bit(output).section(u'\n', 0, 0);
+        ASSERT_TRUE(QFileInfo::exists(image)) << output.toStdString();
+        ASSERT_EQ(assetFolders().size(), 1);
+
+        endWith(busy, c.signal);
+        if (c.endsBySignal) {
+            EXPECT_EQ(busy.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(busy.exitCode(), c.signal);
+        }
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(image).path()));
+        EXPECT_EQ(assetFolders(), QStringList());
+    }
+}
+
+TEST_F(ApplicationEnd, AStopSignalEndsAWindowReopenedAtItsRememberedFrame)
+{
+    // A site of pictures, columns and a table, and a frame remembered from the last
+    // run at which its home page once drew with a scroll bar that kept taking itself
+    // away again, on a screen with room for the frame.
+    const QString pictures = documents.filePath(QStringLiteral("Harbour.tovalen"));
+    writePackage(picturePageSite(), pictures);
+    QSettings(home.filePath(QStringLiteral(".config/Tovalen/Tovalen.conf")), QSettings::IniFormat)
+        .setValue(WindowFrameMemory::settingsKey, QStringLiteral("40 40 1100 720"));
+    const QString screens = temporary.filePath(QStringLiteral("screens.json"));
+    QFile screensFile(screens);
+    ASSERT_TRUE(screensFile.open(QIODevice::WriteOnly));
+    screensFile.write(R"({"screens": [{"name": "Wide", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screensFile.close();
+
+    // The window is shown as the event loop starts: a signal sent once the document
+    // is open finds it laying itself out, and must be taken all the same.
+    QProcess application;
+    startWithImage(application, pictures, QStringLiteral("offscreen:configfile=") + screens);
+    endWith(application, SIGTERM);
+    const QByteArray output = application.readAll();
+    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(application.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(assetFolders(), QStringList());
 }

@@ -92,6 +92,36 @@ TEST(TemporaryFolderOwner, OnlyFoldersOfEndedOwnersGo)
     }
 }
 
+TEST(TemporaryFolderOwner, AProcessEndingAtOnceRemovesOnlyItsOwnFolders)
+{
+    QTemporaryDir base;
+    const QByteArray own = QByteArray::number(::getpid());
+    const std::vector<Leftover> leftovers = {
+        {"own", "Tovalen-Asset-" + uuid(), own, true},
+        {"own, with a line end", "Tovalen-Asset-" + uuid(), own + '\n', true},
+        {"of the process that started this one", "Tovalen-Asset-" + uuid(), QByteArray::number(::getppid()),
+         false},
+        {"of an ended process", "Tovalen-Asset-" + uuid(), QByteArray::number(endedProcess()), false},
+        {"no record yet", "Tovalen-Asset-" + uuid(), std::nullopt, false},
+        {"own, another role", "Tovalen-Browser-" + uuid(), own, false},
+        {"own, not our name", "Tovalen-Asset-copy", own, false},
+    };
+    for (const Leftover& leftover : leftovers) {
+        const QString folder = base.filePath(leftover.folderName);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        writeNewFile(folder + QStringLiteral("/image.png"), "image");
+        if (leftover.owner)
+            writeNewFile(folder + QStringLiteral("/.owner"), *leftover.owner);
+    }
+
+    TemporaryFolderOwner::removeOwnedByThisProcess(QStringLiteral("Asset"), base.path());
+
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.name);
+        EXPECT_NE(QFileInfo::exists(base.filePath(leftover.folderName)), leftover.removed);
+    }
+}
+
 TEST(TemporaryFolderOwner, ARecordedFolderOfThisProcessStays)
 {
     QTemporaryDir base;
