@@ -16,6 +16,12 @@ public:
     void setKey(const QString& key) { m_key = key; }
     const QString& key() const { return m_key; }
     void focusIn() { m_state.setEditingField(m_key); }
+    // Whether the user is typing in some other field of the window, the canvas included.
+    bool othersEditing() const
+    {
+        const std::optional<QString>& field = m_state.editingField();
+        return field && *field != m_key;
+    }
     void focusOut()
     {
         if (m_state.editingField() == m_key)

@@ -8,6 +8,13 @@
 
 namespace tovalen {
 
+namespace {
+
+// Longer than the gap between keys of someone typing on, shorter than a pause to look.
+constexpr int typingPauseMs = 300;
+
+} // namespace
+
 InspectorMultilineEditor::InspectorMultilineEditor(EditorState& state, const QString& label, Write write,
                                                    QWidget* parent)
     : QPlainTextEdit(parent), m_focus(state), m_write(std::move(write))
@@ -22,10 +29,18 @@ InspectorMultilineEditor::InspectorMultilineEditor(EditorState& state, const QSt
         if (!m_showing)
             m_write(text());
     });
+    m_catchUp.setSingleShot(true);
+    m_catchUp.setInterval(typingPauseMs);
+    connect(&m_catchUp, &QTimer::timeout, this, &InspectorMultilineEditor::catchUp);
     applyEnabledState();
 }
 
 QString InspectorMultilineEditor::text() const
+{
+    return m_waiting ? *m_waiting : shownText();
+}
+
+QString InspectorMultilineEditor::shownText() const
 {
     QString raw = document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -34,7 +49,33 @@ QString InspectorMultilineEditor::text() const
 
 void InspectorMultilineEditor::showText(const QString& text)
 {
-    const QString shown = this->text();
+    // Each key typed on the canvas changes the text, and laying a long paragraph out
+    // again here costs as much as the canvas's own layout: the copy waits for a pause.
+    if (!hasFocus() && key() == m_shownKey && m_focus.othersEditing()) {
+        m_waiting = text;
+        // The pause is counted once the window has done this key's work: a long
+        // paragraph's own layout and paint on the canvas can outlast it.
+        m_catchUp.stop();
+        QMetaObject::invokeMethod(
+            this, [this] { if (m_waiting) m_catchUp.start(); }, Qt::QueuedConnection);
+        return;
+    }
+    showNow(text);
+}
+
+void InspectorMultilineEditor::catchUp()
+{
+    // A hidden field is laid out for nothing: it catches up when shown.
+    if (m_waiting && isVisible())
+        showNow(*m_waiting);
+}
+
+void InspectorMultilineEditor::showNow(const QString& text)
+{
+    m_catchUp.stop();
+    m_waiting.reset();
+    m_shownKey = key();
+    const QString shown = shownText();
     if (shown == text)
         return;
     m_showing = true;
@@ -71,6 +112,9 @@ void InspectorMultilineEditor::replaceChangedPart(const QString& shown, const QS
 
 void InspectorMultilineEditor::focusInEvent(QFocusEvent* event)
 {
+    // Typing goes into the text the user sees, never into one that is behind.
+    if (m_waiting)
+        showNow(*m_waiting);
     QPlainTextEdit::focusInEvent(event);
     m_focus.focusIn();
 }
@@ -86,6 +130,13 @@ void InspectorMultilineEditor::changeEvent(QEvent* event)
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         applyEnabledState();
+}
+
+void InspectorMultilineEditor::showEvent(QShowEvent* event)
+{
+    if (m_waiting)
+        showNow(*m_waiting);
+    QPlainTextEdit::showEvent(event);
 }
 
 void InspectorMultilineEditor::applyEnabledState()

@@ -3,7 +3,10 @@
 #include "inspector/EditingFieldFocus.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
+
 #include <functional>
+#include <optional>
 
 namespace tovalen {
 
@@ -24,20 +27,29 @@ public:
     // The text as typed, with "\n" between paragraphs.
     QString text() const;
     // Shows `text` unless the field already does, so caret and selection stay put.
+    // While the user types the same text elsewhere, the field catches up once the
+    // typing pauses or the field is shown or focused; text() has it at once.
     void showText(const QString& text);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyEnabledState();
+    QString shownText() const;
+    void showNow(const QString& text);
+    void catchUp();
     void replaceChangedPart(const QString& shown, const QString& text);
 
     EditingFieldFocus m_focus;
     Write m_write;
     bool m_showing = false;
+    QString m_shownKey;
+    std::optional<QString> m_waiting;
+    QTimer m_catchUp;
 };
 
 } // namespace tovalen

@@ -1,4 +1,7 @@
 #include "ComponentGroupTestSupport.h"
+#include "canvas/CanvasTextItem.h"
+#include "canvas/CanvasView.h"
+#include "canvas/ComponentCellItem.h"
 #include "inspector/CaptionEditor.h"
 #include "inspector/ContentControls.h"
 #include "inspector/DecorativeImageControls.h"
@@ -267,6 +270,31 @@ TEST_F(ComponentGroupTest, TheSelectedWordsBlockNeedsAWordSelectionInThisCompone
     choosePickerItem(words.headingLevel(), 2);
     EXPECT_EQ(component(sample.heading).headingLevel, 3);
     EXPECT_EQ(component(sample.heading).fontSize, 28.0);
+}
+
+TEST_F(ComponentGroupTest, TextTypedOnTheCanvasReachesTheContentFieldOnceTheTypingPauses)
+{
+    harness.content->show();
+    InspectorMultilineEditor& field = *partOf<ContentControls>(sample.heading).editor();
+    CanvasView canvas(*harness.view);
+    canvas.resize(900, 500);
+    canvas.show();
+    canvas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&canvas));
+    CanvasTextItem* text = canvas.cellOf(sample.heading)->textItem();
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {},
+                      canvas.mapFromScene(text->mapToScene(text->boundingRect().center())));
+    ASSERT_TRUE(text->hasFocus());
+    const QString before = component(sample.heading).content;
+
+    QTest::keyClick(canvas.viewport(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(canvas.viewport(), QStringLiteral(" rolls"));
+
+    const QString typed = component(sample.heading).content;
+    EXPECT_EQ(typed, before + " rolls");
+    EXPECT_EQ(field.text(), typed);
+    QTRY_COMPARE(field.toPlainText(), typed);
+    EXPECT_TRUE(text->hasFocus()) << "catching up leaves the canvas's text the keyboard";
 }
 
 TEST_F(ComponentGroupTest, TheCaptionGrowsFromTwoToSixLinesAndTypingInItIsOneStep)

@@ -205,6 +205,49 @@ TEST_F(MultilineEditorTest, ShowingAChangedTextShowsItAsAWholeNewTextWouldAndKee
     EXPECT_TRUE(written.isEmpty()) << "showing a text writes nothing";
 }
 
+TEST_F(MultilineEditorTest, TextTypedElsewhereShowsOnceThePauseComesAndBeforeTypingHere)
+{
+    const QString start = QStringLiteral("Fresh bread every morning. ").repeated(40);
+    editor->setKey(QStringLiteral("content-A"));
+    editor->showText(start);
+    int documentChanges = 0;
+    QObject::connect(editor->document(), &QTextDocument::contentsChange, editor, [&documentChanges] { ++documentChanges; });
+
+    // The user types a burst of keys on the canvas into the same text.
+    state.setEditingField(QStringLiteral("canvas-A"));
+    QString typed = start;
+    for (const QChar letter : QStringLiteral("rolls")) {
+        typed.insert(600, letter);
+        editor->showText(typed);
+    }
+    EXPECT_EQ(editor->text(), typed) << "the field's text is the model's at once";
+    QTRY_COMPARE(editor->document()->toPlainText(), typed);
+    EXPECT_EQ(documentChanges, 1) << "the burst is laid out once";
+
+    // Another burst, then the user clicks into the field: the key goes into what the canvas made.
+    typed.insert(0, QStringLiteral("Warm "));
+    editor->showText(typed);
+    editor->setFocus();
+    EXPECT_EQ(editor->document()->toPlainText(), typed);
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_E);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.last(), typed + "e");
+    // While the user types here, the model's echo leaves the caret where it is.
+    editor->showText(written.last());
+    EXPECT_EQ(editor->document()->toPlainText(), typed + "e");
+    EXPECT_EQ(editor->textCursor().position(), editor->document()->characterCount() - 1);
+
+    // A hidden field catches up when shown.
+    after->setFocus();
+    state.setEditingField(QStringLiteral("canvas-A"));
+    editor->hide();
+    editor->showText(start);
+    editor->show();
+    EXPECT_EQ(editor->document()->toPlainText(), start);
+    EXPECT_EQ(written.size(), 1) << "showing writes nothing";
+}
+
 TEST_F(MultilineEditorTest, DisabledItIsNeitherEditableNorSelectable)
 {
     editor->setEnabled(false);
