@@ -58,4 +58,32 @@ inline Component largeTable()
     return table;
 }
 
+// A text of `length` characters with a bold word, a sized and coloured phrase and a
+// link every hundred or so characters (at most thirty of each); `shortLines`: a line
+// break every 27 characters or so, else one paragraph.
+inline Component styledText(qsizetype length, bool shortLines = false)
+{
+    Component text(ComponentKind::Text);
+    const QString sentence =
+        shortLines
+            ? QStringLiteral("Fresh bread every morning,\nseasonal cakes and coffee.\n")
+            : QStringLiteral("Fresh bread every morning, seasonal cakes and coffee from the roastery. ");
+    text.content = sentence.repeated(length / sentence.size() + 1).left(length);
+    TextRuns runs;
+    for (qint64 start = 0; start + 40 < text.content.size() && runs.size() < 30; start += 100) {
+        TextStyle bold;
+        bold.bold = true;
+        runs.append(TextRun{start, 5, bold});
+        TextStyle sized;
+        sized.fontSize = 24;
+        sized.color = QStringLiteral("#2563EB");
+        runs.append(TextRun{start + 12, 14, sized});
+        TextStyle linked;
+        linked.link = QStringLiteral("https://example.com/menu");
+        runs.append(TextRun{start + 30, 10, linked});
+    }
+    text.textRuns = runs;
+    return text;
+}
+
 } // namespace tovalen::bench

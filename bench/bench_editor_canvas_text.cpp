@@ -29,31 +29,6 @@ namespace {
 
 constexpr int editedSection = 24;
 
-// About 600 characters with a bold word, a sized and coloured phrase and a link
-// every hundred or so characters.
-Component styledText()
-{
-    Component text(ComponentKind::Text);
-    text.content = QStringLiteral("Fresh bread every morning, seasonal cakes and coffee from the roastery. ")
-                       .repeated(8)
-                       .left(600);
-    TextRuns runs;
-    for (qint64 start = 0; start + 40 < text.content.size(); start += 100) {
-        TextStyle bold;
-        bold.bold = true;
-        runs.append(TextRun{start, 5, bold});
-        TextStyle sized;
-        sized.fontSize = 24;
-        sized.color = QStringLiteral("#2563EB");
-        runs.append(TextRun{start + 12, 14, sized});
-        TextStyle linked;
-        linked.link = QStringLiteral("https://example.com/menu");
-        runs.append(TextRun{start + 30, 10, linked});
-    }
-    text.textRuns = runs;
-    return text;
-}
-
 // A first page of 50 sections, each a heading over a styled text, followed by
 // text-heavy pages that bring the website to about 3 MB.
 Website canvasTextSite()
@@ -64,7 +39,7 @@ Website canvasTextSite()
         Section section;
         Component heading(ComponentKind::Heading);
         heading.content = QStringLiteral("Section %1").arg(index + 1);
-        section.components = {heading, styledText()};
+        section.components = {heading, bench::styledText(600)};
         first.sections.append(section);
     }
     site.pages.prepend(first);

@@ -26,6 +26,7 @@
 #include "window/EditorContent.h"
 #include "window/PageCanvasColumn.h"
 
+#include "BenchSites.h"
 #include "BenchWidgets.h"
 
 #include <QApplication>
@@ -45,32 +46,6 @@ using namespace tovalen;
 
 namespace {
 
-// About 600 characters with a bold word, a sized and coloured phrase and a link
-// every hundred or so characters, as in bench_editor_canvas_text.
-Component styledText(qsizetype length, bool shortLines = false)
-{
-    Component text(ComponentKind::Text);
-    const QString sentence = shortLines
-                                 ? QStringLiteral("Fresh bread every morning,\nseasonal cakes and coffee.\n")
-                                 : QStringLiteral("Fresh bread every morning, seasonal cakes and coffee from the roastery. ");
-    text.content = sentence.repeated(length / sentence.size() + 1).left(length);
-    TextRuns runs;
-    for (qint64 start = 0; start + 40 < text.content.size() && runs.size() < 30; start += 100) {
-        TextStyle bold;
-        bold.bold = true;
-        runs.append(TextRun{start, 5, bold});
-        TextStyle sized;
-        sized.fontSize = 24;
-        sized.color = QStringLiteral("#2563EB");
-        runs.append(TextRun{start + 12, 14, sized});
-        TextStyle linked;
-        linked.link = QStringLiteral("https://example.com/menu");
-        runs.append(TextRun{start + 30, 10, linked});
-    }
-    text.textRuns = runs;
-    return text;
-}
-
 // One page of 50 sections; the first section's text is `firstTextLength` long, one
 // paragraph or lines of about 25 characters.
 Website typingSite(qsizetype firstTextLength, bool shortLines = false)
@@ -83,7 +58,9 @@ Website typingSite(qsizetype firstTextLength, bool shortLines = false)
         heading.content = QStringLiteral("Section %1").arg(index + 1);
         Component button(ComponentKind::Button);
         button.content = QStringLiteral("Order now");
-        section.components = {heading, index == 0 ? styledText(firstTextLength, shortLines) : styledText(600), button};
+        section.components = {
+            heading, index == 0 ? bench::styledText(firstTextLength, shortLines) : bench::styledText(600),
+            button};
         page.sections.append(section);
     }
     return site;
@@ -211,15 +188,16 @@ int main(int argc, char** argv)
     DocumentController documents(std::make_unique<StandardDocumentDialogs>());
     const Website page = typingSite(600);
     if (runs("window"))
-        print("whole window, 50 sections", windowKeystrokes(documents, page, keys), "<= 5 ms median, <= 10 ms p95");
+        print("whole window, 50 sections", windowKeystrokes(documents, page, keys),
+              "<= 5 ms median, <= 10 ms p95");
     if (runs("canvas"))
         print("canvas only, 50 sections", canvasKeystrokes(page, keys), "(beside the window's figure)");
     if (runs("100KB"))
-        print("whole window, 100 KB text", windowKeystrokes(documents, typingSite(100 * 1000), std::min(keys, 40)),
-              "<= 16 ms");
+        print("whole window, 100 KB text",
+              windowKeystrokes(documents, typingSite(100 * 1000), std::min(keys, 40)), "<= 16 ms");
     if (runs("1MB"))
-        print("whole window, 1 MB text", windowKeystrokes(documents, typingSite(1000 * 1000), std::min(keys, 10)),
-              "<= 100 ms");
+        print("whole window, 1 MB text",
+              windowKeystrokes(documents, typingSite(1000 * 1000), std::min(keys, 10)), "<= 100 ms");
     if (runs("100KBlines"))
         print("whole window, 100 KB of short lines",
               windowKeystrokes(documents, typingSite(100 * 1000, true), std::min(keys, 40)), "<= 16 ms");
