@@ -1,11 +1,11 @@
 #include "canvas/NavigationBandItem.h"
 
-#include "widgets/ModelColor.h"
 #include "canvas/CanvasFont.h"
 #include "canvas/CanvasSymbols.h"
 #include "canvas/LayoutAlignment.h"
 #include "canvas/NavigationWrapLayout.h"
 #include "editor/EditorView.h"
+#include "widgets/ModelColor.h"
 
 #include <QGraphicsProxyWidget>
 #include <QPainter>
@@ -95,7 +95,8 @@ void NavigationBandItem::sync(const Website& site, const std::optional<QUuid>& p
         if (!used)
             continue;
         m_linkPages.append(pages[index]->id);
-        m_links[index]->setText(pages[index]->title);
+        // A button reads "&" as the mark of a keyboard shortcut; a title shows as written.
+        m_links[index]->setText(QString(pages[index]->title).replace(u'&', QStringLiteral("&&")));
         styleButton(*m_links[index], pageID == pages[index]->id);
     }
     m_size = QSizeF();

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QDragEnterEvent>
 #include <QGraphicsProxyWidget>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -185,6 +186,19 @@ TEST_F(CanvasPageTest, PhoneMenuButtonShowsAndHidesTheLinks)
     EXPECT_FALSE(harness.state().phoneMenuOpen());
     EXPECT_FALSE(navigation.links().at(1)->graphicsProxyWidget()->isVisible());
     EXPECT_EQ(navigation.menuButton()->accessibleDescription(), "Collapsed");
+}
+
+// A page's title is shown as written: an ampersand is no keyboard-shortcut mark.
+TEST_F(CanvasPageTest, ANavigationLinkShowsItsPagesTitleAsWritten)
+{
+    Website site = harness.site();
+    site.pages[1].title = QStringLiteral("Café & Bar");
+    harness.view->write(site);
+    QPushButton& link = *harness.page().navigation()->links().at(1);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&link);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("Café & Bar"));
+    EXPECT_TRUE(QKeySequence::mnemonic(link.text()).isEmpty());
 }
 
 TEST_F(CanvasPageTest, ComponentTokensMoveWithinTheirSectionOnly)
