@@ -146,7 +146,9 @@ void JsonText::grow(qsizetype length)
     // anything is written into it costs far fewer of them than a grown one.
     QByteArray grown = ByteBuffer::withRoomFor(capacity);
     grown.resize(capacity);
-    std::memcpy(grown.data(), m_data, size_t(m_size));
+    // Before the first write there is no buffer at all, and memcpy takes no null source.
+    if (m_size > 0)
+        std::memcpy(grown.data(), m_data, size_t(m_size));
     m_bytes = std::move(grown);
     m_data = m_bytes.data();
 }
