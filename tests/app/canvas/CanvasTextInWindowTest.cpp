@@ -99,6 +99,16 @@ protected:
         if (window)
             window->close();
     }
+    // Shows the About page, whose first component is a table, with the component
+    // group open; gives the table's identifier.
+    QUuid showAboutTable() const
+    {
+        EditorView& view = window->editorView();
+        const Page& about = window->siteDocument().site().pages[1];
+        view.inspectorGroups().setValue(InspectorGroupFlags::Flag::ComponentInspectorExpanded, true);
+        view.state().setPageID(about.id);
+        return about.sections[0].components[0].id;
+    }
 
     QtWarningGuard warnings;
     QTemporaryDir folder;
@@ -211,14 +221,10 @@ TEST_F(CanvasTextInWindow, FormatMenuActsOnlyOnSelectedCanvasWords)
 // that cell, and the Format menu's Bold acts on the words selected in it alone.
 TEST_F(CanvasTextInWindow, AClickedTableCellLeadsTheTablePanelAndBoldStaysInIt)
 {
-    EditorView& view = window->editorView();
-    const Page& about = window->siteDocument().site().pages[1];
-    const QUuid tableID = about.sections[0].components[0].id;
+    const QUuid tableID = showAboutTable();
     const auto storedTable = [this, tableID] {
         return storedComponent(window->siteDocument().site(), tableID)->table();
     };
-    view.inspectorGroups().setValue(InspectorGroupFlags::Flag::ComponentInspectorExpanded, true);
-    view.state().setPageID(about.id);
     CanvasView& canvas = *column->canvas();
     ComponentCellItem* tableCell = canvas.cellOf(tableID);
     ASSERT_NE(tableCell, nullptr);
@@ -338,14 +344,10 @@ TEST_F(CanvasTextInWindow, TabAndShiftTabLeaveTheTextWithoutTypingIntoIt)
 // selected cell: a Space types into it instead of pressing the button again.
 TEST_F(CanvasTextInWindow, TheKeyboardReturnsToTheSelectedCellAfterARowOrColumnGoes)
 {
-    EditorView& view = window->editorView();
-    const Page& about = window->siteDocument().site().pages[1];
-    const QUuid tableID = about.sections[0].components[0].id;
+    const QUuid tableID = showAboutTable();
     const auto storedTable = [this, tableID] {
         return storedComponent(window->siteDocument().site(), tableID)->table();
     };
-    view.inspectorGroups().setValue(InspectorGroupFlags::Flag::ComponentInspectorExpanded, true);
-    view.state().setPageID(about.id);
     CanvasView& canvas = *column->canvas();
     CanvasTableItem& table = *canvas.cellOf(tableID)->tableItem();
     TableCellTextItem* clicked = table.cellItem(1, 1);
@@ -375,8 +377,8 @@ TEST_F(CanvasTextInWindow, TheKeyboardReturnsToTheSelectedCellAfterARowOrColumnG
         ASSERT_NE(reshaped.rows().size() * 100 + reshaped.columnCount(),
                   before.rows().size() * 100 + before.columnCount());
         ASSERT_TRUE(QTest::qWaitFor([&canvas] { return canvas.hasFocus(); }));
-        const qint64 row = view.state().tableRow();
-        const qint64 column = view.state().tableColumn();
+        const qint64 row = window->editorView().state().tableRow();
+        const qint64 column = window->editorView().state().tableColumn();
         TableCellTextItem* selected = table.cellItem(row, column);
         ASSERT_NE(selected, nullptr);
         EXPECT_TRUE(selected->hasFocus());
@@ -415,8 +417,9 @@ TEST_F(CanvasTextInWindow, AfterAddingAComponentTheKeysGoToTheCanvas)
         }
         return false;
     };
-    for (const auto& [title, types] : {std::pair{QStringLiteral("Text"), true}, std::pair{QStringLiteral("Heading"), true},
-                                       std::pair{QStringLiteral("Divider"), false}}) {
+    for (const auto& [title, types] :
+         {std::pair{QStringLiteral("Text"), true}, std::pair{QStringLiteral("Heading"), true},
+          std::pair{QStringLiteral("Divider"), false}}) {
         SCOPED_TRACE(title.toStdString());
         ASSERT_TRUE(focusSomeInspectorField());
         QAction* add = menuItem(title);
