@@ -53,6 +53,27 @@ void setAge(const QString& path, int seconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
+// Makes each leftover folder in `base`, with a picture, its owner record and its age.
+void placeLeftovers(const QTemporaryDir& base, const std::vector<Leftover>& leftovers)
+{
+    for (const Leftover& leftover : leftovers) {
+        const QString folder = base.filePath(leftover.folderName);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        writeNewFile(folder + QStringLiteral("/image.png"), "image");
+        if (leftover.owner)
+            writeNewFile(folder + QStringLiteral("/.owner"), *leftover.owner);
+        setAge(folder, leftover.ageSeconds);
+    }
+}
+
+void expectRemovedAsListed(const QTemporaryDir& base, const std::vector<Leftover>& leftovers)
+{
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.name);
+        EXPECT_NE(QFileInfo::exists(base.filePath(leftover.folderName)), leftover.removed);
+    }
+}
+
 } // namespace
 
 TEST(TemporaryFolderOwner, OnlyFoldersOfEndedOwnersGo)
@@ -75,21 +96,11 @@ TEST(TemporaryFolderOwner, OnlyFoldersOfEndedOwnersGo)
         {"another role", "Tovalen-Browser-" + uuid(), ended, false},
         {"not our name", "Tovalen-Asset-copy", ended, false},
     };
-    for (const Leftover& leftover : leftovers) {
-        const QString folder = base.filePath(leftover.folderName);
-        ASSERT_TRUE(QDir().mkdir(folder));
-        writeNewFile(folder + QStringLiteral("/image.png"), "image");
-        if (leftover.owner)
-            writeNewFile(folder + QStringLiteral("/.owner"), *leftover.owner);
-        setAge(folder, leftover.ageSeconds);
-    }
+    ASSERT_NO_FATAL_FAILURE(placeLeftovers(base, leftovers));
 
     TemporaryFolderOwner::removeAbandoned(QStringLiteral("Asset"), base.path());
 
-    for (const Leftover& leftover : leftovers) {
-        SCOPED_TRACE(leftover.name);
-        EXPECT_NE(QFileInfo::exists(base.filePath(leftover.folderName)), leftover.removed);
-    }
+    expectRemovedAsListed(base, leftovers);
 }
 
 TEST(TemporaryFolderOwner, AProcessEndingAtOnceRemovesOnlyItsOwnFolders)
@@ -106,20 +117,11 @@ TEST(TemporaryFolderOwner, AProcessEndingAtOnceRemovesOnlyItsOwnFolders)
         {"own, another role", "Tovalen-Browser-" + uuid(), own, false},
         {"own, not our name", "Tovalen-Asset-copy", own, false},
     };
-    for (const Leftover& leftover : leftovers) {
-        const QString folder = base.filePath(leftover.folderName);
-        ASSERT_TRUE(QDir().mkdir(folder));
-        writeNewFile(folder + QStringLiteral("/image.png"), "image");
-        if (leftover.owner)
-            writeNewFile(folder + QStringLiteral("/.owner"), *leftover.owner);
-    }
+    ASSERT_NO_FATAL_FAILURE(placeLeftovers(base, leftovers));
 
     TemporaryFolderOwner::removeOwnedByThisProcess(QStringLiteral("Asset"), base.path());
 
-    for (const Leftover& leftover : leftovers) {
-        SCOPED_TRACE(leftover.name);
-        EXPECT_NE(QFileInfo::exists(base.filePath(leftover.folderName)), leftover.removed);
-    }
+    expectRemovedAsListed(base, leftovers);
 }
 
 TEST(TemporaryFolderOwner, ARecordedFolderOfThisProcessStays)
