@@ -199,8 +199,9 @@ TEST_F(MultilineEditorTest, ShowingAChangedTextShowsItAsAWholeNewTextWouldAndKee
         whole.setPlainText(c.next);
         EXPECT_EQ(editor->document()->toRawText(), whole.document()->toRawText());
         EXPECT_EQ(editor->document()->blockCount(), whole.document()->blockCount());
-        if (c.caretKept)
+        if (c.caretKept) {
             EXPECT_EQ(editor->textCursor().position(), 3);
+        }
     }
     EXPECT_TRUE(written.isEmpty()) << "showing a text writes nothing";
 }

@@ -75,9 +75,10 @@ TEST_P(FilePanelsStart, InTheLastFolderElseTheDocumentsFolderElseTheUsualOne)
     PanelFolders::remember(c.panel, c.panel == Panel::Export ? chosen : chosen + QStringLiteral("/site.png"));
     EXPECT_EQ(folderShownBy([&] { c.open(&window); }), canonical(chosen)) << "the folder last used";
     for (Panel other : {Panel::Open, Panel::Save, Panel::Export, Panel::Import}) {
-        if (other != c.panel)
+        if (other != c.panel) {
             EXPECT_NE(canonical(PanelFolders::startFolder(other, &window)), canonical(chosen))
                 << "each panel remembers its own folder";
+        }
     }
 
     // A remembered folder that is gone no longer counts.

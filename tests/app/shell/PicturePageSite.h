@@ -1,8 +1,8 @@
 #pragma once
 
+#include "PictureFixtures.h"
 #include "model/Website.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -16,11 +16,7 @@ inline QByteArray twoTonePng(int width, int height, QColor left, QColor right)
     painter.fillRect(0, 0, width / 2, height, left);
     painter.fillRect(width / 2, 0, width - width / 2, height, right);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedPng(image);
 }
 
 // What a new user builds first: a hero section over a background picture, a

@@ -15,6 +15,16 @@ const QColor quadrantTopRight(0x00, 0x00, 0xFF);
 const QColor quadrantBottomLeft(0x00, 0xFF, 0x00);
 const QColor quadrantBottomRight(0xFF, 0xFF, 0x00);
 
+// The image in the PNG format, as a package holds it.
+inline QByteArray encodedPng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 // A PNG of width × height in four flat quadrants, by default red, blue above and
 // green, yellow below; else `colours` top left, top right, bottom left, bottom right.
 inline QByteArray quadrantPng(int width, int height,
@@ -30,11 +40,7 @@ inline QByteArray quadrantPng(int width, int height,
     painter.fillRect(0, halfHeight, halfWidth, height - halfHeight, colours[2]);
     painter.fillRect(halfWidth, halfHeight, width - halfWidth, height - halfHeight, colours[3]);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedPng(image);
 }
 
 // Within `tolerance` in each channel.

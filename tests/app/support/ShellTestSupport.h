@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureFixtures.h"
 #include "document/DocumentDialogs.h"
 #include "document/FileNode.h"
 #include "document/ReconcilerTimer.h"
@@ -120,11 +121,7 @@ inline QByteArray pngBytes(QColor colour = Qt::red)
 {
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedPng(image);
 }
 
 // A website with a second page and an image kept in the site's library.

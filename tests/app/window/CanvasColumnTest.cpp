@@ -146,11 +146,7 @@ Website richSite()
     painter.setBrush(QColor("#FACC15"));
     painter.drawEllipse(QPoint(300, 80), 40, 40);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    const MediaAsset asset(bytes, QStringLiteral("png"));
+    const MediaAsset asset(encodedPng(picture), QStringLiteral("png"));
     site.assets.insert(asset.id(), asset);
     Section section;
     section.setColumnCount(2);

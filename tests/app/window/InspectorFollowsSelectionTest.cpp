@@ -197,8 +197,9 @@ TEST_F(InspectorFollowsSelection, ShowItemBringsTheCardAndFocusesTheNamedField)
     const QRect inView(field->mapTo(panel->viewport(), QPoint()), field->size());
     EXPECT_TRUE(panel->viewport()->rect().contains(inView)) << "the field shows whole";
     const QString picture = qEnvironmentVariable("TOVALEN_FOLLOW_SCREENSHOT");
-    if (!picture.isEmpty())
+    if (!picture.isEmpty()) {
         EXPECT_TRUE(window->grab().save(picture));
+    }
 }
 
 TEST_F(InspectorFollowsSelection, ShowPageFromThePublishSheetFocusesThePageDescription)

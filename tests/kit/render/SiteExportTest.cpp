@@ -52,7 +52,7 @@ struct ExportFixture
         hero.backgroundAssetID = photo.id();
         hero.components = {imageComponent(photo.id()), imageComponent(photo.id())};
         Section more;
-        more.backgroundAssetID = QStringLiteral("gone-png");
+        more.backgroundAssetID.emplace(QStringLiteral("gone-png"));
         Component inline_ = imageComponent();
         inline_.imageData = legacy;
         inline_.imageExtension = QStringLiteral("png");
