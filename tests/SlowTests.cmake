@@ -9,7 +9,7 @@ set(tovalen_slow_test_patterns
   "^FakeCurlTest\\.Cancelling"           # waits for killed process groups
   "^Application\\."                      # starts the real application
   "^DocumentWindowTest\\."               # web engine views
-  "^WindowComesToRest\\."                # every window size, zoom and device
+  "WindowComesToRest"                    # every window size, zoom and device
   "^ApplicationEnd\\."                   # the real application, ended by signals
   "^BrowserPreviewChromium\\."           # a headless browser
   "^SiteExportTest\\.AStopOrFailure"

@@ -100,7 +100,12 @@ protected:
 
 } // namespace
 
-TEST_F(WindowComesToRest, AtEverySizeZoomAndDevice)
+// One device a test, so that each sweep has a test's time of its own and the three
+// run side by side.
+class WindowComesToRestOnDevice : public WindowComesToRest, public ::testing::WithParamInterface<EditorDevice>
+{};
+
+TEST_P(WindowComesToRestOnDevice, AtEverySizeAndZoom)
 {
     DocumentWindow* window = open(picturePageSite());
     ASSERT_NE(window, nullptr);
@@ -116,30 +121,33 @@ TEST_F(WindowComesToRest, AtEverySizeZoomAndDevice)
     ASSERT_TRUE(activity.turnsUntilQuiet()) << "right after opening";
 
     int restless = 0;
-    for (const EditorDevice device : allEditorDevices()) {
-        for (const bool fit : {true, false}) {
-            const std::string mode = editorDeviceText(device).toStdString() + (fit ? " at Fit" : " at 100%");
-            state.setDevice(device);
-            state.setFitCanvas(fit);
-            for (const QSize& size : sweptSizes(fit)) {
-                window->resize(size);
-                const std::optional<int> turns = activity.turnsUntilQuiet();
-                const LayoutActivity::Tally tally = activity.take();
-                if (turns)
-                    continue;
-                ++restless;
-                ADD_FAILURE() << mode << ", window " << sizeText(size) << ": "
-                              << (tally.runaway ? "a loop within one turn" : "still busy after 200 turns")
-                              << ", canvas " << tally.resizes << " resizes, " << tally.paints << " paints";
-                // A window whose loop had to be broken is no longer fit to go on with;
-                // a size that loops loops at its neighbours too: a few say enough.
-                if (tally.runaway || restless >= 8)
-                    return;
-            }
+    const EditorDevice device = GetParam();
+    for (const bool fit : {true, false}) {
+        const std::string mode = editorDeviceText(device).toStdString() + (fit ? " at Fit" : " at 100%");
+        state.setDevice(device);
+        state.setFitCanvas(fit);
+        for (const QSize& size : sweptSizes(fit)) {
+            window->resize(size);
+            const std::optional<int> turns = activity.turnsUntilQuiet();
+            const LayoutActivity::Tally tally = activity.take();
+            if (turns)
+                continue;
+            ++restless;
+            ADD_FAILURE() << mode << ", window " << sizeText(size) << ": "
+                          << (tally.runaway ? "a loop within one turn" : "still busy after 200 turns")
+                          << ", canvas " << tally.resizes << " resizes, " << tally.paints << " paints";
+            // A window whose loop had to be broken is no longer fit to go on with;
+            // a size that loops loops at its neighbours too: a few say enough.
+            if (tally.runaway || restless >= 8)
+                return;
         }
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Devices, WindowComesToRestOnDevice, ::testing::ValuesIn(allEditorDevices()),
+                         [](const ::testing::TestParamInfo<EditorDevice>& info) {
+                             return editorDeviceText(info.param).toStdString();
+                         });
 
 TEST_F(WindowComesToRest, AfterDownOnTheLastRowOfThePageList)
 {
