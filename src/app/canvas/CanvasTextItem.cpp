@@ -59,7 +59,11 @@ CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const Q
     QTextDocument* text = document();
     text->setUndoRedoEnabled(false);
     text->setDocumentMargin(0);
-    connect(text, &QTextDocument::contentsChange, this, [this](int, int, int) { writeBack(); });
+    connect(text, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (!m_updating)
+            keepShapedGlyphs(position, position + added);
+        writeBack();
+    });
 }
 
 QString CanvasTextItem::accessibleName() const
@@ -118,6 +122,17 @@ void CanvasTextItem::sync(const Component& component, const StyledTextLook& look
     }
     m_shown = inputs;
     replaceDocument(component, look);
+}
+
+void CanvasTextItem::keepShapedGlyphs(int from, int to)
+{
+    // Qt throws a paragraph's layout data away once it is laid out, so moving and
+    // painting the caret after each keystroke built it again for the whole paragraph:
+    // in a long one that cost more than the keystroke's own layout. The paragraphs
+    // being edited keep theirs, some 35 bytes a character.
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next())
+        block.layout()->setCacheEnabled(true);
 }
 
 void CanvasTextItem::replaceDocument(const Component& component, const StyledTextLook& look)
@@ -226,6 +241,8 @@ bool CanvasTextItem::sceneEvent(QEvent* event)
 void CanvasTextItem::focusInEvent(QFocusEvent* event)
 {
     m_focusedByThisPress = event->reason() == Qt::MouseFocusReason;
+    const int caret = textCursor().position();
+    keepShapedGlyphs(caret, caret);
     QGraphicsTextItem::focusInEvent(event);
     if (m_updating)
         return;

@@ -108,6 +108,8 @@ private:
     void placeCaretAt(const QPointF& point);
     bool showsComponent(const Component& component) const;
     void replaceDocument(const Component& component, const StyledTextLook& look);
+    // Keeps the layouts of the paragraphs between two document positions whole.
+    void keepShapedGlyphs(int from, int to);
 
     EditorView& m_view;
     CanvasBinding m_binding;

@@ -56,19 +56,27 @@ QString leadingBlockBreak(const QTextBlock& block)
     return QStringLiteral("\n");
 }
 
-// Collects read-back text into runs, joining neighbours with equal style bytes.
+// Collects read-back text into runs, joining neighbours with equal style bytes. The
+// bytes are looked at only where the document's format changes: in a long text of
+// many short paragraphs nearly every piece has the same format as the one before.
 class StyledTextCollector
 {
 public:
-    void append(const QString& text, const QTextCharFormat& format)
+    explicit StyledTextCollector(const QTextDocument& document) : m_formats(document.allFormats()) {}
+
+    void append(QStringView text, int formatIndex)
     {
         if (text.isEmpty())
             return;
-        const QByteArray bytes = format.property(StyledTextBridge::styleProperty).toByteArray();
-        if (bytes != m_openBytes) {
-            closeRun();
-            m_openBytes = bytes;
-            m_openStart = m_content.size();
+        if (formatIndex != m_openFormatIndex) {
+            m_openFormatIndex = formatIndex;
+            const QByteArray bytes =
+                m_formats.value(formatIndex).property(StyledTextBridge::styleProperty).toByteArray();
+            if (bytes != m_openBytes) {
+                closeRun();
+                m_openBytes = bytes;
+                m_openStart = m_content.size();
+            }
         }
         m_content += text;
     }
@@ -91,6 +99,8 @@ private:
             m_runs.append(TextRun{m_openStart, length, *style});
     }
 
+    const QList<QTextFormat> m_formats;
+    int m_openFormatIndex = -1;
     QString m_content;
     TextRuns m_runs;
     QByteArray m_openBytes;
@@ -214,12 +224,22 @@ void StyledTextBridge::insertPlainText(QTextCursor& cursor, const QString& text)
 
 Component StyledTextBridge::readBack(const QTextDocument& document, Component component)
 {
-    StyledTextCollector collector;
+    // One copy of the whole text, read in place: a long text of short paragraphs has
+    // tens of thousands of pieces, each of which was copied on its own.
+    const QString raw = document.toRawText();
+    StyledTextCollector collector(document);
+    // Pieces follow each other without gaps: positions are counted, not looked up.
+    qsizetype position = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
-            collector.append(leadingBlockBreak(block), block.charFormat());
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-            collector.append(fragment.fragment().text(), fragment.fragment().charFormat());
+        if (position > 0)
+            collector.append(leadingBlockBreak(block), block.charFormatIndex());
+        qsizetype at = position;
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            collector.append(QStringView(raw).mid(at, fragment.length()), fragment.charFormatIndex());
+            at += fragment.length();
+        }
+        position += block.length();
     }
     collector.finish(component);
     return component;

@@ -253,6 +253,46 @@ TEST_F(CanvasTextItemTest, PastedLineBreaksAreStoredAsTheyCame)
     }
 }
 
+TEST_F(CanvasTextItemTest, TheParagraphsTypedInKeepTheirLayoutsAndNoOthers)
+{
+    // Whether each paragraph keeps its layout between paints; not the first, which
+    // outlives every refill and took the focus in SetUp.
+    const auto kept = [this] {
+        QList<bool> flags;
+        for (QTextBlock block = item->document()->begin().next(); block.isValid(); block = block.next())
+            flags.append(block.layout()->cacheEnabled());
+        return flags;
+    };
+    setHeading(QStringLiteral("ab\ncd\nef\ngh"), std::nullopt);
+    EXPECT_EQ(kept(), (QList<bool>{false, false, false}));
+
+    placeCaret(4); // between "c" and "d"
+    QTest::keyClick(&view, Qt::Key_X);
+    EXPECT_EQ(kept(), (QList<bool>{true, false, false}));
+    // Return splits the paragraph: both halves are being edited.
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(heading().content, QStringLiteral("ab\ncx\nd\nef\ngh"));
+    EXPECT_EQ(kept(), (QList<bool>{true, true, false, false}));
+    // Every paragraph a paste makes, and the one it lands in.
+    placeCaret(11); // before "gh"
+    QGuiApplication::clipboard()->setText(QStringLiteral("1\n2"));
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(heading().content, QStringLiteral("ab\ncx\nd\nef\n1\n2gh"));
+    EXPECT_EQ(kept(), (QList<bool>{true, true, false, true, true}));
+
+    // Text shown from the model is laid out as before, until the user edits it.
+    setHeading(QStringLiteral("ab\ncd\nef"), std::nullopt);
+    EXPECT_EQ(kept(), (QList<bool>{false, false}));
+    // Focus keeps the paragraph the caret is in.
+    item->clearFocus();
+    placeCaret(7); // in "ef"
+    scene.setFocusItem(item);
+    ASSERT_TRUE(item->hasFocus());
+    EXPECT_EQ(kept(), (QList<bool>{false, true}));
+    EXPECT_EQ(writes(), 0);
+    expectModelAndCanvasAgree();
+}
+
 TEST_F(CanvasTextItemTest, AnUnchangedModelLeavesTheDocumentAlone)
 {
     placeCaret(5, 2);

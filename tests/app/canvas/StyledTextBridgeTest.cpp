@@ -334,6 +334,26 @@ TEST(StyledTextBridge, EditsKeepStoredBreaksAndRuns)
              cursor.insertText(u"X"_qs);
          },
          u"Xab"_qs, TextRuns{{0, 2, boldStyle()}}},
+        {"a piece that differs only in its look stays in its run",
+         textComponent(u"ab\ncd"_qs, TextRuns{{0, 5, boldStyle()}}),
+         [](QTextCursor& cursor) {
+             cursor.setPosition(1);
+             cursor.setPosition(4, QTextCursor::KeepAnchor);
+             QTextCharFormat overlined;
+             overlined.setFontOverline(true);
+             cursor.mergeCharFormat(overlined);
+         },
+         u"ab\ncd"_qs, TextRuns{{0, 5, boldStyle()}}},
+        {"a piece without a style splits the run, and the same style after it starts another",
+         textComponent(u"ab\ncd"_qs, TextRuns{{0, 5, boldStyle()}}),
+         [](QTextCursor& cursor) {
+             cursor.setPosition(1);
+             cursor.setPosition(4, QTextCursor::KeepAnchor);
+             QTextCharFormat unstyled = cursor.charFormat();
+             unstyled.clearProperty(styleProperty);
+             cursor.setCharFormat(unstyled);
+         },
+         u"ab\ncd"_qs, TextRuns{{0, 1, boldStyle()}, {4, 1, boldStyle()}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
