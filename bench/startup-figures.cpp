@@ -2,10 +2,12 @@
 // process to the first painted editor window, with an empty site (no arguments) and
 // with the generated 1,000-page site (bench/BigSite.h) opened from its package; and
 // the resident memory of the whole process tree (the application and any helper
-// processes it started) a moment after that paint. Each figure is the median of
-// REPEATS runs (default 5), printed beside its goal. The child processes start like
-// the application's main() and end once their memory is measured; run it on the
-// platform to be measured (e.g. under `xvfb-run -a` for X11).
+// processes it started) a moment after that paint, and the processor time the
+// application had used by the paint (all its threads, user and system). Each figure
+// is the median of REPEATS runs (default 5), printed beside its goal. The child
+// processes start like the application's main(), link what the application links,
+// and end once their memory is measured; run it on the platform to be measured
+// (e.g. under `xvfb-run -a` for X11).
 #include "BigSite.h"
 #include "ProcessMemory.h"
 #include "desktop/ApplicationInfo.h"
@@ -29,11 +31,22 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 const char childFlag[] = "--child";
 // Helper processes that start with a window have started by then.
 constexpr int settleMilliseconds = 1500;
+
+// User and system time of every thread of this process so far.
+double processorMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto milliseconds = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
 
 // Reports the first paint of a document window once the painting of that round is
 // done, and the memory of the process tree a moment later; then ends the process.
@@ -47,7 +60,8 @@ public:
             m_seen = true;
             const qsizetype pages = window->siteDocument().site().pages.size();
             QTimer::singleShot(0, [pages] {
-                std::printf("painted %lld pages\n", static_cast<long long>(pages));
+                std::printf("painted %lld pages after %.1f ms of processor time\n", static_cast<long long>(pages),
+                            processorMilliseconds());
                 std::fflush(stdout);
                 QTimer::singleShot(settleMilliseconds, [] {
                     using tovalen::bench::processMemoryKiB;
@@ -86,6 +100,7 @@ struct StartUp
 {
     // Negative when the child failed.
     double milliseconds = -1;
+    double processorMilliseconds = -1;
     double residentMB = -1;
 };
 
@@ -120,6 +135,8 @@ StartUp startUp(const QString& self, const QStringList& arguments, const QString
         return {};
     }
     result.residentMB = said.mid(resident + 9).split(' ').first().toDouble() / 1024;
+    const qsizetype processor = said.indexOf(" ms of processor time");
+    result.processorMilliseconds = said.left(processor).split(' ').last().toDouble();
     if (qEnvironmentVariableIsSet("TOVALEN_STARTUP_MEMORY_DETAIL"))
         std::fprintf(stderr, "%s", said.mid(resident).constData());
     return result;
@@ -136,6 +153,7 @@ void report(const char* label, const QString& self, const QStringList& arguments
 {
     QTemporaryDir home;
     std::vector<double> runs;
+    std::vector<double> processor;
     std::vector<double> memory;
     for (int run = 0; run < repeats; ++run) {
         const StartUp figures = startUp(self, arguments, home.path(), pages);
@@ -144,11 +162,13 @@ void report(const char* label, const QString& self, const QStringList& arguments
             return;
         }
         runs.push_back(figures.milliseconds);
+        processor.push_back(figures.processorMilliseconds);
         memory.push_back(figures.residentMB);
     }
-    std::printf("%-22s %7.0f ms median of %d (fastest %.0f, slowest %.0f), %4.0f MB in the process tree   goal %s\n",
+    std::printf("%-22s %7.0f ms median of %d (fastest %.0f, slowest %.0f), %4.0f ms processor time, "
+                "%4.0f MB in the process tree   goal %s\n",
                 label, median(runs), repeats, *std::min_element(runs.begin(), runs.end()),
-                *std::max_element(runs.begin(), runs.end()), median(memory), goal);
+                *std::max_element(runs.begin(), runs.end()), median(processor), median(memory), goal);
     std::fflush(stdout);
 }
 

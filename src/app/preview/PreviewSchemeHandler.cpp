@@ -1,16 +1,20 @@
 #include "preview/PreviewSchemeHandler.h"
 
-#include "preview/PreviewNavigation.h"
-
 #include <QBuffer>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
 namespace tovalen {
 
-void PreviewSchemeHandler::registerScheme()
+PreviewSchemeHandler::PreviewSchemeHandler(QUrl pageAddress, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), m_pageAddress(std::move(pageAddress))
+{}
+
+void PreviewSchemeHandler::registerScheme(const QByteArray& name)
 {
-    QWebEngineUrlScheme scheme(previewScheme().toLatin1());
+    if (QWebEngineUrlScheme::schemeByName(name).name() == name)
+        return;
+    QWebEngineUrlScheme scheme(name);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
                     QWebEngineUrlScheme::LocalAccessAllowed);
@@ -20,7 +24,8 @@ void PreviewSchemeHandler::registerScheme()
 void PreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 {
     const QUrl address = job->requestUrl();
-    if (address.host() != previewHost() || address.path() != u"/" || job->requestMethod() != "GET") {
+    if (address.host() != m_pageAddress.host() || address.path() != m_pageAddress.path() ||
+        job->requestMethod() != "GET") {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
 namespace tovalen {
@@ -11,15 +12,16 @@ class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    PreviewSchemeHandler(QUrl pageAddress, QObject* parent = nullptr);
 
-    // Must run before the application object exists.
-    static void registerScheme();
+    // Must run before the web engine makes its first profile; later calls do nothing.
+    static void registerScheme(const QByteArray& name);
 
     void setPage(const QByteArray& html) { m_html = html; }
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
+    QUrl m_pageAddress;
     QByteArray m_html;
 };
 

@@ -1,22 +1,25 @@
 #pragma once
 
+#include "preview/WebPreviewModule.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+class QLabel;
 class QWebEngineView;
-class QWebEngineProfile;
 
 namespace tovalen {
 
-class PreviewSchemeHandler;
 class PreviewPage;
+class WebPreviewEngine;
 
 // Shows a rendered page as a browser would, with scripts off and without ever
 // navigating away: links to the site's pages are reported, web and mail links open
 // in the user's own programs, everything else is ignored. The web engine behind it
-// (and its helper processes) starts only when the preview is first used, since
-// most windows never show it.
+// (its module, its libraries and its helper processes) starts only when the preview
+// is first used, since most windows never show it.
 class WebPreview : public QWidget
 {
     Q_OBJECT
@@ -26,11 +29,16 @@ public:
     using OpenOutside = std::function<void(const QUrl&)>;
 
     explicit WebPreview(QWidget* parent = nullptr);
+    // With the web-engine module loaded from `module` rather than from its usual place.
+    explicit WebPreview(WebPreviewModule module, QWidget* parent = nullptr);
     ~WebPreview() override;
 
-    // Starts the web engine's view and page once; setHtml starts them as well.
+    // Starts the web engine's view and page once; setHtml starts them as well. When
+    // the engine's module cannot be loaded, the preview says so instead, once.
     void start();
-    bool isStarted() const { return m_view != nullptr; }
+    bool isStarted() const { return m_engine != nullptr; }
+    // Empty unless the web engine could not be started.
+    QString unavailableText() const;
     // Reloads only when the text differs, so scrolling survives unrelated redraws.
     void setHtml(const QString& html);
     // Kept until the view exists when set before the preview is first used.
@@ -39,18 +47,20 @@ public:
     void setOpenOutside(OpenOutside openOutside);
 
     // None until the preview is started.
-    QWebEngineView* view() const { return m_view; }
-    PreviewPage* page() const { return m_page; }
+    QWebEngineView* view() const;
+    PreviewPage* page() const;
     int loadCount() const { return m_loadCount; }
 
 Q_SIGNALS:
     void pageLoaded(bool ok);
 
 private:
-    QWebEngineProfile* m_profile = nullptr;
-    PreviewSchemeHandler* m_handler = nullptr;
-    PreviewPage* m_page = nullptr;
-    QWebEngineView* m_view = nullptr;
+    void showLinkClicked(const QUrl& address);
+    void sayUnavailable();
+
+    WebPreviewModule m_module;
+    std::unique_ptr<WebPreviewEngine> m_engine;
+    QLabel* m_unavailable = nullptr;
     Navigate m_navigate;
     OpenOutside m_openOutside;
     double m_zoomFactor = 1;

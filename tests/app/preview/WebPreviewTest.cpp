@@ -2,7 +2,11 @@
 #include "preview/PreviewNavigation.h"
 #include "preview/PreviewPage.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -167,4 +171,51 @@ TEST_F(WebPreviewTest, ShowsPagesLargerThanTwoMegabytes)
     const QString html = "<html><body><p>Beginning</p><!--" + filler + "--><p>End</p></body></html>";
     ASSERT_TRUE(loadAndWait(preview, html));
     EXPECT_EQ(pageText(preview), "Beginning\n\nEnd");
+}
+
+TEST(WebPreviewWithoutItsModule, SaysSoOnceAndLoadsNothing)
+{
+    QTemporaryDir folder;
+    QFile notALibrary(folder.filePath("text.so"));
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("not a library\n");
+    notALibrary.close();
+    const QString cases[] = {folder.filePath("missing.so"), notALibrary.fileName()};
+    for (const QString& module : cases) {
+        SCOPED_TRACE(module.toStdString());
+        WebPreview preview{WebPreviewModule(module)};
+        QSignalSpy loaded(&preview, &WebPreview::pageLoaded);
+        preview.resize(400, 300);
+        preview.show();
+        preview.setHtml("<p>One</p>");
+        preview.setZoomFactor(2);
+        preview.setHtml("<p>Two</p>");
+        preview.start();
+
+        EXPECT_FALSE(preview.isStarted());
+        EXPECT_EQ(preview.view(), nullptr);
+        EXPECT_EQ(preview.page(), nullptr);
+        EXPECT_EQ(preview.loadCount(), 0);
+        const QList<QLabel*> said = preview.findChildren<QLabel*>();
+        ASSERT_EQ(said.size(), 1) << "said once";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return said.first()->isVisible(); }, 2000));
+        EXPECT_EQ(said.first()->text(), preview.unavailableText());
+        EXPECT_TRUE(preview.unavailableText().startsWith("The preview cannot be shown"));
+        EXPECT_TRUE(preview.unavailableText().contains(QFileInfo(module).fileName()))
+            << preview.unavailableText().toStdString();
+        EXPECT_TRUE(loaded.isEmpty());
+    }
+}
+
+TEST(WebPreviewWithItsModule, SaysNothingOfItsModule)
+{
+    WebPreview preview;
+    QSignalSpy loaded(&preview, &WebPreview::pageLoaded);
+    preview.resize(400, 300);
+    preview.show();
+    preview.setHtml("<p>Shown</p>");
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(preview.isStarted());
+    EXPECT_TRUE(preview.unavailableText().isEmpty());
+    EXPECT_TRUE(preview.findChildren<QLabel*>().isEmpty());
 }

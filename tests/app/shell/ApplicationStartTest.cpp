@@ -1,5 +1,6 @@
 #include "window/WindowFrameMemory.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -84,4 +85,38 @@ TEST(Application, StartsOffscreenAndStopsWhenAsked)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "SIGTERM ends it as Quit does";
         EXPECT_EQ(process.exitCode(), 0);
     }
+}
+
+namespace {
+
+// The file names of the shared libraries mapped into a running process.
+QStringList mappedLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (line.contains('/') && path.contains(QLatin1String(".so")))
+            names << QFileInfo(path).fileName();
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+} // namespace
+
+TEST(Application, ReachesItsWindowWithoutLoadingTheWebEngine)
+{
+    StartedApplication application(QStringLiteral("offscreen"));
+    QProcess& process = application.process();
+    ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+    ASSERT_TRUE(application.reachesItsWindow()) << process.readAll().toStdString();
+
+    const QStringList libraries = mappedLibraries(process.processId());
+    EXPECT_FALSE(libraries.filter(QStringLiteral("libQt6Widgets.so")).isEmpty())
+        << "the window's own libraries are seen: " << libraries.join(' ').toStdString();
+    EXPECT_EQ(libraries.filter(QStringLiteral("libQt6WebEngine")), QStringList());
+    EXPECT_EQ(libraries.filter(QStringLiteral("tovalen_web_preview")), QStringList());
 }
