@@ -82,6 +82,7 @@ DocumentWindow* DocumentController::openNew(const QString& absolute)
     auto reconciler = std::make_unique<DocumentSaveReconciler>(std::make_shared<SaveDiagnosticHistory>(),
                                                                m_reconcilerTimer);
     std::unique_ptr<SiteDocument> document = SiteDocument::read(*tree, std::move(reconciler));
+    WebsiteArchive::releaseText(*tree);
     const std::optional<MissingPicturesNotice> missing =
         MissingPicturesNotice::of(document->site(), QFileInfo(absolute).fileName());
     const std::shared_ptr<DocumentFile> file = DocumentFile::create();

@@ -236,6 +236,7 @@ bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
         const Website snapshot = m_document->snapshot();
         FileNodePtr tree = m_document->fileWrapper(snapshot, m_file->tree());
         tree->write(path);
+        WebsiteArchive::releaseText(*tree);
         m_file->setTree(std::move(tree));
         m_file->setFileLocation(path);
         m_file->setFileModificationDate(DiskItemStatus::of(path).modificationDate());

@@ -42,6 +42,14 @@ void PageListModel::setPages(const QList<Page>& pages)
     const QList<Row> wanted = rowsOf(pages);
     if (wanted == m_rows)
         return;
+    if (m_rows.isEmpty()) {
+        // The first fill: one insertion, where row by row the view would lay out a
+        // thousand times for a big site.
+        beginInsertRows(QModelIndex(), 0, int(wanted.size()) - 1);
+        m_rows = wanted;
+        endInsertRows();
+        return;
+    }
     removeRowsNotIn(wanted);
     placeRows(wanted);
 }

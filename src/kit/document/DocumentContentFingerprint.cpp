@@ -1,6 +1,5 @@
 #include "document/DocumentContentFingerprint.h"
 
-#include "common/Sha256.h"
 #include "document/DiskAccess.h"
 #include "document/DiskItemStatus.h"
 #include "document/PackageReadLimits.h"
@@ -26,8 +25,8 @@ void walkTree(const FileNode& node, const QString& path, DocumentContentFingerpr
         }
         return;
     }
-    if (node.isRegularFile() && node.contents()) {
-        entries.insert(path, sha256Hex(*node.contents()));
+    if (const std::optional<FileNode::ContentsDigest> digest = node.contentsDigest()) {
+        entries.insert(path, digest->sha256);
         return;
     }
     if (!node.isRegularFile() || !node.isLeftOnDisk() || !node.diskStatus())

@@ -1,5 +1,7 @@
 #include "document/FileNode.h"
 
+#include "common/Sha256.h"
+
 namespace tovalen {
 
 FileNodePtr FileNode::regularFile(QByteArray contents, QString preferredName)
@@ -40,6 +42,31 @@ void FileNode::addChild(FileNodePtr child)
     if (!m_children)
         m_children.emplace();
     m_children->insert(child->preferredName(), std::move(child));
+}
+
+std::optional<FileNode::ContentsDigest> FileNode::contentsDigest() const
+{
+    if (!m_digest && m_contents && isRegularFile())
+        m_digest = ContentsDigest{sha256Hex(*m_contents), m_contents->size()};
+    return m_digest;
+}
+
+void FileNode::releaseContents()
+{
+    if (!m_contents || !isRegularFile())
+        return;
+    contentsDigest();
+    m_contents.reset();
+}
+
+bool FileNode::holdsContents(const QByteArray& bytes)
+{
+    if (m_contents)
+        return *m_contents == bytes;
+    if (!hasReleasedContents() || m_digest->size != bytes.size() || m_digest->sha256 != sha256Hex(bytes))
+        return false;
+    m_contents = bytes;
+    return true;
 }
 
 void FileNode::removeChild(const QString& name)

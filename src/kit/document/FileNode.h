@@ -83,8 +83,30 @@ public:
     bool isFolder() const { return m_kind == Kind::Folder; }
     bool isRegularFile() const { return m_kind == Kind::RegularFile; }
 
-    // Regular files only; none when the file could not be read or was left on disk.
+    // Regular files only; none when the file could not be read, was left on disk or
+    // had its contents released.
     const std::optional<QByteArray>& contents() const { return m_contents; }
+
+    // What the contents of a regular file are, without the bytes themselves.
+    struct ContentsDigest
+    {
+        // 64 lower-case hexadecimal digits.
+        QString sha256;
+        qint64 size = 0;
+        bool operator==(const ContentsDigest&) const = default;
+    };
+    // The digest of the contents, worked out once; also of contents released since.
+    // None for a file whose contents were never there.
+    std::optional<ContentsDigest> contentsDigest() const;
+    // Drops the bytes of a regular file and keeps their digest, for contents that the
+    // program holds in another form (a document's text once its model is made of it):
+    // a large text would otherwise stay in memory as long as the tree.
+    void releaseContents();
+    bool hasReleasedContents() const { return !m_contents && m_digest && !m_leftOnDisk; }
+    // Whether the file holds exactly `bytes`. Released contents are compared by size
+    // and digest; bytes that match them become the contents again, since a write
+    // that finds the file on disk changed needs them.
+    bool holdsContents(const QByteArray& bytes);
     // A regular file listed by a read without loading its contents: they are in the
     // file that `diskStatus` describes.
     bool isLeftOnDisk() const { return m_leftOnDisk; }
@@ -114,6 +136,8 @@ private:
 
     Kind m_kind;
     std::optional<QByteArray> m_contents;
+    // Filled in when first asked for; the contents never change once a node has them.
+    mutable std::optional<ContentsDigest> m_digest;
     bool m_leftOnDisk = false;
     std::optional<Children> m_children;
     QString m_linkTarget;

@@ -26,9 +26,9 @@ void summarise(const FileNode& node, const QString& path, SaveDiagnosticHistory:
     const std::optional<QDateTime>& date = node.modificationDate();
     summary.insert(path + QStringLiteral(":modified"),
                    date ? SaveDiagnosticHistory::dateText(*date) : QStringLiteral("not supplied"));
-    if (node.isRegularFile() && node.contents()) {
-        summary.insert(path + QStringLiteral(":sha256"), sha256Hex(*node.contents()));
-        summary.insert(path + QStringLiteral(":bytes"), QString::number(node.contents()->size()));
+    if (const std::optional<FileNode::ContentsDigest> digest = node.contentsDigest()) {
+        summary.insert(path + QStringLiteral(":sha256"), digest->sha256);
+        summary.insert(path + QStringLiteral(":bytes"), QString::number(digest->size));
         return;
     }
     // Never loaded, so never hashed: the size is what the listing said.

@@ -112,7 +112,7 @@ QMap<QString, FileNodePtr> missingAssetFiles(const Website& site, const FileNode
 void replaceJsonIfChanged(FileNode& root, const QByteArray& json)
 {
     const FileNodePtr present = root.child(jsonName);
-    if (present && present->isRegularFile() && present->contents() == json)
+    if (present && present->isRegularFile() && present->holdsContents(json))
         return;
     root.removeChild(jsonName);
     root.addChild(FileNode::regularFile(json, jsonName));
@@ -158,6 +158,15 @@ Website read(const FileNode& document)
     site.migrateLegacyMedia();
     requireEveryNamedAsset(site);
     return site;
+}
+
+void releaseText(FileNode& document)
+{
+    if (document.isRegularFile()) {
+        document.releaseContents();
+    } else if (const FileNodePtr json = document.child(jsonName); json && json->isRegularFile()) {
+        json->releaseContents();
+    }
 }
 
 FileNodePtr write(const Website& site, const FileNodePtr& existing)

@@ -28,6 +28,12 @@ FileNodePtr readTree(const QString& path);
 // a package that breaks the format, and the JSON coding's errors unchanged.
 Website read(const FileNode& document);
 
+// Drops the JSON's bytes from the tree of a document once the website has been read
+// from it or written into it, keeping their digest: the website holds the same in
+// another form, and `write` still leaves an unchanged JSON file as it is. `read`
+// cannot read the tree again afterwards.
+void releaseText(FileNode& document);
+
 // The package of `site`. When `existing` is a folder it is changed in place and
 // returned: files whose contents are already right stay as they are, so a save
 // without changes changes nothing, and what a killed save left behind is dropped. Otherwise a new folder

@@ -2,6 +2,7 @@
 
 #include "model/ButtonAppearance.h"
 #include "model/ComponentKind.h"
+#include "model/SharedOptional.h"
 #include "model/SiteTable.h"
 #include "model/TextRange.h"
 #include "model/TextRun.h"
@@ -28,8 +29,8 @@ struct Component
     QString content;
     std::optional<double> spacingHeight;
     std::optional<double> lineThickness;
-    std::optional<SiteTable> tableData;
-    std::optional<ButtonAppearance> buttonStyle;
+    SharedOptional<SiteTable> tableData;
+    SharedOptional<ButtonAppearance> buttonStyle;
     std::optional<bool> usesSiteFontSize = true;
     std::optional<QString> fontFamily;
     double fontSize = 18;

@@ -269,6 +269,34 @@ TEST_F(SiteNavigatorTest, TwoPagesSharingAnIdentifierAreBothListed)
     EXPECT_EQ(listedTitles(model()), QStringList({"Home", "Contact", "Twin"}));
 }
 
+TEST(PageListModelFill, TheFirstPagesArriveInOneInsertionAndLaterChangesRowByRow)
+{
+    test::QtWarningGuard warnings;
+    PageListModel model([](const QUuid&) { return QString(); });
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QList<Page> pages;
+    for (const char* title : {"Home", "About", "Contact"})
+        pages.append(Page(QString::fromLatin1(title)));
+    pages[1].showInNavigation = false;
+
+    model.setPages(pages);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(inserted[0][2].toInt(), 2);
+    EXPECT_EQ(listedTitles(model), QStringList({"Home", "About", "Contact"}));
+    for (int row = 0; row < pages.size(); ++row) {
+        EXPECT_EQ(model.rowOf(pages[row].id), row);
+        EXPECT_EQ(model.index(row).data(Qt::ToolTipRole).toString().startsWith(u"Hidden"), row == 1);
+    }
+
+    pages.append(Page(QStringLiteral("News")));
+    pages.move(0, 2);
+    model.setPages(pages);
+    EXPECT_EQ(inserted.size(), 2);
+    EXPECT_EQ(listedTitles(model), QStringList({"About", "Contact", "Home", "News"}));
+}
+
 // ---- Drops ----
 
 enum class DropAt

@@ -1,6 +1,7 @@
 #include "document/FileNode.h"
 
 #include "common/FileError.h"
+#include "common/Sha256.h"
 
 #include "DiskFixture.h"
 
@@ -266,4 +267,63 @@ TEST(FileNode, ChildrenAreKeyedByPreferredName)
     FileNodePtr file = FileNode::regularFile("x");
     file->addChild(FileNode::regularFile("y", "b"));
     EXPECT_FALSE(file->children());
+}
+
+TEST(FileNode, ReleasedContentsAreKnownByTheirDigestAndComeBackOnlyForTheSameBytes)
+{
+    const QByteArray held = "{\"title\":\"Bakery\"}";
+    const FileNode::ContentsDigest digest{sha256Hex(held), held.size()};
+    struct Offer
+    {
+        const char* what;
+        QByteArray bytes;
+        bool same;
+    };
+    const Offer offers[] = {
+        {"the same bytes", held, true},
+        {"other bytes of the same size", "{\"title\":\"Bakers\"}", false},
+        {"a longer text", held + ' ', false},
+        {"nothing", QByteArray(), false},
+    };
+    for (const Offer& offer : offers) {
+        SCOPED_TRACE(offer.what);
+        const FileNodePtr file = FileNode::regularFile(held, "website.json");
+        EXPECT_EQ(file->contentsDigest(), digest);
+        file->releaseContents();
+        EXPECT_FALSE(file->contents());
+        EXPECT_TRUE(file->hasReleasedContents());
+        EXPECT_EQ(file->contentsDigest(), digest);
+
+        EXPECT_EQ(file->holdsContents(offer.bytes), offer.same);
+        EXPECT_EQ(file->hasReleasedContents(), !offer.same);
+        EXPECT_EQ(file->contents(), offer.same ? std::optional<QByteArray>(held) : std::nullopt);
+        EXPECT_EQ(file->contentsDigest(), digest);
+    }
+}
+
+TEST(FileNode, OnlyLoadedRegularFilesHaveADigestToRelease)
+{
+    const FileNodePtr folder = FileNode::folder();
+    const FileNodePtr link = FileNode::link("elsewhere");
+    for (const FileNodePtr& node : {folder, link}) {
+        node->releaseContents();
+        EXPECT_FALSE(node->contentsDigest());
+        EXPECT_FALSE(node->hasReleasedContents());
+        EXPECT_FALSE(node->holdsContents(QByteArray()));
+    }
+}
+
+TEST_F(FileNodeDisk, AReleasedFileUnchangedOnDiskIsLeftAloneAndOneChangedNeedsItsBytesBack)
+{
+    layOutPackage();
+    const FileNodePtr root = readLoadingAll(path("Site.tovalen"));
+    const FileNodePtr json = root->child("website.json");
+    json->releaseContents();
+    EXPECT_TRUE(root->write(path("Site.tovalen")).written.isEmpty());
+
+    writeFile("Site.tovalen/website.json", "changed by someone else");
+    EXPECT_THROW(root->write(path("Site.tovalen")), FileError);
+    ASSERT_TRUE(json->holdsContents("{}"));
+    EXPECT_EQ(root->write(path("Site.tovalen")).written, QStringList("website.json"));
+    EXPECT_EQ(readFile("Site.tovalen/website.json"), "{}");
 }

@@ -1,6 +1,7 @@
 #include "document/WebsiteArchive.h"
 
 #include "common/FileError.h"
+#include "document/DiskAccess.h"
 #include "document/DiskItemStatus.h"
 #include "document/DocumentContentFingerprint.h"
 #include "document/DocumentError.h"
@@ -377,6 +378,48 @@ TEST_F(WebsiteArchiveOnDisk, SavingAfterOneEditRewritesOnlyTheJson)
     EXPECT_EQ(result.written, QStringList("website.json"));
     EXPECT_TRUE(result.removed.isEmpty());
     EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(path("Website.tovalen"))).title, "Edited");
+}
+
+TEST_F(WebsiteArchiveOnDisk, ATreeWhoseTextWasReleasedSavesAsTheFullTreeWould)
+{
+    struct Case
+    {
+        const char* what;
+        bool edit;
+        bool changedOutside;
+        QStringList written;
+    };
+    const Case cases[] = {
+        {"no change", false, false, {}},
+        {"an edit", true, false, {"website.json"}},
+        {"the JSON changed by another program", false, true, {"website.json"}},
+        {"both", true, true, {"website.json"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const FileNodePtr opened = saveNewAndReopen(siteWithImage());
+        Website site = WebsiteArchive::read(*opened);
+        const DocumentContentFingerprint loaded = DocumentContentFingerprint::ofTree(*opened);
+        WebsiteArchive::releaseText(*opened);
+        EXPECT_FALSE(opened->child("website.json")->contents());
+        EXPECT_EQ(DocumentContentFingerprint::ofTree(*opened), loaded);
+
+        if (test.edit)
+            site.title = QStringLiteral("Edited");
+        if (test.changedOutside)
+            writeFile("Website.tovalen/website.json", "{\"changed\":true}");
+        const FileNodePtr saved = WebsiteArchive::write(site, opened);
+        EXPECT_EQ(saved->write(path("Website.tovalen")).written, test.written);
+        EXPECT_EQ(readFile("Website.tovalen/website.json"), site.encode());
+        EXPECT_EQ(DocumentContentFingerprint::ofTree(*saved), DocumentContentFingerprint::ofDisk(path("Website.tovalen")));
+
+        // Saved, released again and saved elsewhere: the whole package is written there.
+        WebsiteArchive::releaseText(*saved);
+        WebsiteArchive::write(site, saved)->write(path("Copy.tovalen"));
+        EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(path("Copy.tovalen"))), site);
+        DiskAccess::removeItem(path("Website.tovalen"));
+        DiskAccess::removeItem(path("Copy.tovalen"));
+    }
 }
 
 TEST_F(WebsiteArchiveOnDisk, AnOlderSingleFileOnDiskBecomesAPackageBesideIt)

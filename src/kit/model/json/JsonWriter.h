@@ -3,6 +3,7 @@
 #include "common/IdleProcessors.h"
 #include "common/OrderedWork.h"
 #include "common/UuidText.h"
+#include "model/SharedOptional.h"
 #include "model/json/JsonEncodingError.h"
 #include "model/json/JsonText.h"
 
@@ -55,6 +56,11 @@ public:
 
     // Left out when absent, never written as null.
     template <typename T> void writeOptional(QStringView key, const std::optional<T>& value)
+    {
+        if (value)
+            write(key, *value);
+    }
+    template <typename T> void writeOptional(QStringView key, const SharedOptional<T>& value)
     {
         if (value)
             write(key, *value);
