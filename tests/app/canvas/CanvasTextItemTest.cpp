@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <functional>
 
 namespace tovalen {
 namespace {
@@ -431,6 +432,79 @@ TEST_F(CanvasTextItemTest, TheContextMenuIsLeftToTheComponent)
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     EXPECT_EQ(writes(), 0);
+}
+
+
+// A heading long enough to be held in pieces, and the document position of its
+// first cut at the item's width.
+class CanvasTextItemLongParagraph : public CanvasTextItemTest
+{
+protected:
+    void showLongHeading()
+    {
+        content.clear();
+        for (int index = 0; content.size() < 3 * ParagraphPieces::longParagraph; ++index)
+            content += QStringLiteral("word%1 ").arg(index % 97);
+        setHeading(content, std::nullopt);
+        show();
+        item->fitToWidth(380);
+        cut = -1;
+        for (QTextBlock block = item->document()->begin().next(); block.isValid(); block = block.next()) {
+            if (StyledTextBridge::continuesParagraph(block)) {
+                cut = block.position();
+                break;
+            }
+        }
+        ASSERT_GT(cut, 0);
+        cutOffset = StyledTextBridge::contentOffset(*item->document(), cut);
+    }
+
+    QString content;
+    int cut = -1;
+    qint64 cutOffset = -1;
+};
+
+TEST_F(CanvasTextItemLongParagraph, KeysAtACutActOnTheCharactersAroundIt)
+{
+    struct KeyCase
+    {
+        const char* name;
+        bool caretAfterCut;
+        Qt::Key key;
+        std::function<QString(QString, qint64)> expected;
+    };
+    const QList<KeyCase> cases = {
+        {"Backspace after the cut", true, Qt::Key_Backspace,
+         [](QString text, qint64 at) { return text.remove(at - 1, 1); }},
+        {"Delete before the cut", false, Qt::Key_Delete, [](QString text, qint64 at) { return text.remove(at, 1); }},
+        {"Left after the cut, then a letter", true, Qt::Key_Left,
+         [](QString text, qint64 at) { return text.insert(at - 1, u'q'); }},
+        {"Right before the cut, then a letter", false, Qt::Key_Right,
+         [](QString text, qint64 at) { return text.insert(at + 1, u'q'); }},
+    };
+    for (const KeyCase& keyCase : cases) {
+        SCOPED_TRACE(keyCase.name);
+        showLongHeading();
+        placeCaret(keyCase.caretAfterCut ? cut : cut - 1);
+        QTest::keyClick(&view, keyCase.key);
+        if (keyCase.key == Qt::Key_Left || keyCase.key == Qt::Key_Right)
+            QTest::keyClick(&view, Qt::Key_Q);
+        EXPECT_EQ(heading().content, keyCase.expected(content, cutOffset));
+        expectModelAndCanvasAgree();
+        harness.now += 5;
+    }
+}
+
+TEST_F(CanvasTextItemLongParagraph, CopiedWordsAcrossACutHaveNoLineBreak)
+{
+    showLongHeading();
+    placeCaret(StyledTextBridge::documentPosition(*item->document(), cutOffset + 5),
+               StyledTextBridge::documentPosition(*item->document(), cutOffset - 6));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), content.mid(cutOffset - 6, 11));
+    QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(heading().content, QString(content).remove(cutOffset - 6, 11));
+    expectModelAndCanvasAgree();
 }
 
 } // namespace
