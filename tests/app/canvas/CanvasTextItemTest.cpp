@@ -1,4 +1,5 @@
 #include "canvas/CanvasTextItem.h"
+#include "ShownLines.h"
 #include "WidgetTestSupport.h"
 #include "canvas/StyledTextBridge.h"
 #include "common/UuidText.h"
@@ -493,6 +494,17 @@ TEST_F(CanvasTextItemLongParagraph, KeysAtACutActOnTheCharactersAroundIt)
         expectModelAndCanvasAgree();
         harness.now += 5;
     }
+}
+
+TEST_F(CanvasTextItemLongParagraph, LinesFarBelowTheTypingFollowItOnceTypingPauses)
+{
+    showLongHeading();
+    // Near the start, so that the change can move the breaks of every line below it.
+    placeCaret(20);
+    QTest::keyClicks(&view, QStringLiteral("abc"));
+    ASSERT_EQ(heading().content, QString(content).insert(20, QStringLiteral("abc")));
+    const QList<qint64> whole = test::wholeParagraphLineStarts(*item->document(), heading(), look);
+    QTRY_COMPARE_WITH_TIMEOUT(test::shownLineStarts(*item->document()), whole, 5000);
 }
 
 TEST_F(CanvasTextItemLongParagraph, CopiedWordsAcrossACutHaveNoLineBreak)

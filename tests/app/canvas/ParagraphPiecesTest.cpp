@@ -1,5 +1,6 @@
 #include "canvas/ParagraphPieces.h"
 #include "canvas/StyledTextBridge.h"
+#include "ShownLines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -47,22 +48,6 @@ void setUpPieces(QTextDocument& document, const Component& component)
     document.setDocumentMargin(0);
     fill(document, component, piecesLook);
     document.setTextWidth(piecesWidth);
-}
-
-// Where each shown line starts, in content offsets.
-QList<qint64> shownLineStarts(const QTextDocument& document)
-{
-    document.documentLayout()->documentSize();
-    QList<qint64> starts;
-    qint64 offset = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
-            offset += continuesParagraph(block) ? 0 : 1;
-        for (int index = 0; index < block.layout()->lineCount(); ++index)
-            starts.append(offset + block.layout()->lineAt(index).textStart());
-        offset += block.length() - 1;
-    }
-    return starts;
 }
 
 QList<qint64> cutOffsetsOf(const QTextDocument& document)
@@ -123,9 +108,7 @@ struct PiecedText
     // The same characters and formats held as whole paragraphs, laid out alike.
     QList<qint64> linesAsOneParagraph() const
     {
-        QTextDocument whole;
-        setUpPieces(whole, readBack(document, piecesComponent(QString())));
-        return shownLineStarts(whole);
+        return test::wholeParagraphLineStarts(document, readBack(document, piecesComponent(QString())), piecesLook);
     }
 };
 
@@ -136,7 +119,7 @@ TEST(ParagraphPieces, ALongParagraphIsCutWhereItsLinesStartAndReadsBackWhole)
     const QList<qint64> cuts = cutOffsetsOf(text.document);
     ASSERT_GE(cuts.size(), 5);
     EXPECT_EQ(text.content(), content);
-    EXPECT_EQ(shownLineStarts(text.document), text.linesAsOneParagraph());
+    EXPECT_EQ(test::shownLineStarts(text.document), text.linesAsOneParagraph());
     for (QTextBlock block = text.document.begin(); block.isValid(); block = block.next())
         EXPECT_LE(block.length(), 2 * ParagraphPieces::pieceLength);
 
@@ -170,7 +153,7 @@ TEST_P(ParagraphPiecesAfterAnEdit, ShowTheLinesOfTheWholeParagraph)
     text.mend();
 
     EXPECT_EQ(text.content(), expected);
-    EXPECT_EQ(shownLineStarts(text.document), text.linesAsOneParagraph());
+    EXPECT_EQ(test::shownLineStarts(text.document), text.linesAsOneParagraph());
     EXPECT_FALSE(cutOffsetsOf(text.document).isEmpty());
     for (QTextBlock block = text.document.begin(); block.isValid(); block = block.next())
         EXPECT_LE(block.length(), 3 * ParagraphPieces::pieceLength + 1) << block.position();
