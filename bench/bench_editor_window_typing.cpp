@@ -4,10 +4,11 @@
 // The page has 50 sections of a heading, a 600-character styled text and a button;
 // the keys go into the text of the first section, a letter and its Backspace in
 // turn so that the text keeps its length. Further rounds type into one text of
-// 100 KB and of 1 MB, one paragraph or short lines. Each figure is printed with its
-// goal; ROUND (window, canvas, 100KB, 1MB, 100KBlines or 1MBlines) measures one of
-// them alone, e.g. under perf. Offscreen by default;
-// under `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X server. With
+// 100 KB and of 1 MB, one paragraph or short lines, and of 100 KB under 8,000
+// overlapping styled runs. Each figure is printed with its goal; ROUND (window,
+// canvas, 100KB, 1MB, 8000runs, 100KBlines or 1MBlines) measures one of them alone,
+// e.g. under perf. Offscreen by default; under `xvfb-run -a env QT_QPA_PLATFORM=xcb`
+// on a real X server. With
 // TOVALEN_TYPING_SCREENSHOT set to a file name, the window is saved there after its
 // keys.
 #include "canvas/CanvasTextItem.h"
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <vector>
 
 using namespace tovalen;
@@ -63,6 +65,42 @@ Website typingSite(qsizetype firstTextLength, bool shortLines = false)
             button};
         page.sections.append(section);
     }
+    return site;
+}
+
+// A text of `length` characters under `runCount` styled runs that overlap one
+// another in no particular order, as years of edits could leave them stored.
+Component nestedRunsText(qsizetype length, int runCount)
+{
+    Component text = bench::styledText(length);
+    std::mt19937 random(42);
+    TextRuns runs;
+    for (int index = 0; index < runCount; ++index) {
+        TextStyle style;
+        switch (index % 4) {
+        case 0:
+            style.bold = true;
+            break;
+        case 1:
+            style.italic = true;
+            break;
+        case 2:
+            style.color = QStringLiteral("#FF0000");
+            break;
+        default:
+            style.link = QStringLiteral("https://example.com/");
+            break;
+        }
+        runs.append(TextRun{qint64(random() % (length - 200)), qint64(random() % 150) + 1, style});
+    }
+    text.textRuns = runs;
+    return text;
+}
+
+Website nestedRunsSite()
+{
+    Website site = typingSite(600);
+    site.pages.first().sections.first().components[1] = nestedRunsText(100 * 1000, 8000);
     return site;
 }
 
@@ -198,6 +236,9 @@ int main(int argc, char** argv)
     if (runs("1MB"))
         print("whole window, 1 MB text",
               windowKeystrokes(documents, typingSite(1000 * 1000), std::min(keys, 10)), "<= 100 ms");
+    if (runs("8000runs"))
+        print("whole window, 100 KB under 8,000 runs", windowKeystrokes(documents, nestedRunsSite(), std::min(keys, 40)),
+              "<= 16 ms");
     if (runs("100KBlines"))
         print("whole window, 100 KB of short lines",
               windowKeystrokes(documents, typingSite(100 * 1000, true), std::min(keys, 40)), "<= 16 ms");
