@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QMimeData>
+#include <QPalette>
 #include <QSet>
 
 namespace tovalen {
