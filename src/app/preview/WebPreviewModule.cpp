@@ -1,5 +1,6 @@
 #include "preview/WebPreviewModule.h"
 
+#include "preview/WebEngineGraphicsSharing.h"
 #include "preview/WebPreviewEngineFactory.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@ WebPreviewEngineFactory* WebPreviewModule::factory()
     if (m_tried)
         return m_factory;
     m_tried = true;
+    // The engine looks for the shared context as its libraries load.
+    WebEngineGraphicsSharing::prepareForEngine();
     QPluginLoader loader(m_path);
     loader.setLoadHints(QLibrary::PreventUnloadHint);
     QObject* root = loader.instance();

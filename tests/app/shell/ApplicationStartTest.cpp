@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,4 +121,37 @@ TEST(Application, ReachesItsWindowWithoutLoadingTheWebEngine)
         << "the window's own libraries are seen: " << libraries.join(' ').toStdString();
     EXPECT_EQ(libraries.filter(QStringLiteral("libQt6WebEngine")), QStringList());
     EXPECT_EQ(libraries.filter(QStringLiteral("tovalen_web_preview")), QStringList());
+}
+
+namespace {
+
+// Whether the X server shows a window of the process: asked of xdotool, which reads the
+// process id that Qt's windows carry.
+bool showsAWindowOnX11(qint64 pid)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(pid)});
+    return search.waitForFinished(10000) && !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+} // namespace
+
+TEST(ApplicationOnX11, ShowsItsWindowWithoutLoadingOpenGL)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the xcb platform";
+    StartedApplication application(QStringLiteral("xcb"));
+    QProcess& process = application.process();
+    ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsAWindowOnX11(process.processId()); }, 60000))
+        << process.readAll().toStdString();
+
+    const QStringList libraries = mappedLibraries(process.processId());
+    EXPECT_FALSE(libraries.filter(QStringLiteral("libQt6XcbQpa.so")).isEmpty())
+        << "the X11 platform's own libraries are seen: " << libraries.join(' ').toStdString();
+    // Qt's OpenGL integrations for X11 and the driver's libraries, whatever the driver.
+    static const QRegularExpression openGL(
+        QStringLiteral("^libqxcb-(glx|egl)-integration|^lib(GLX|EGL)_|_dri\\.so"));
+    EXPECT_EQ(libraries.filter(openGL).join(u' ').toStdString(), "");
 }
