@@ -1,5 +1,6 @@
 #include "render/HTMLRendererImages.h"
 
+#include "render/ImageDecodeBuffer.h"
 #include "render/ImageDecoding.h"
 #include "render/MultiPictureFile.h"
 
@@ -52,17 +53,24 @@ std::optional<QByteArray> encoded(const QImage& image, const QByteArray& format,
 
 QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options)
 {
+    ImageDecodeBuffer buffer;
+    return optimizedImage(data, options, buffer);
+}
+
+QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options,
+                                        ImageDecodeBuffer& buffer)
+{
     // Re-encoding keeps the first picture only: an animation or a picture set stays whole.
     if (!options.enabled || MultiPictureFile::holdsSeveralPictures(data))
         return data;
     QByteArray source = data; // shares the bytes; QBuffer needs a non-const array
-    QBuffer buffer(&source);
-    buffer.open(QIODevice::ReadOnly);
-    const auto info = ImageDecoding::inspect(&buffer);
+    QBuffer device(&source);
+    device.open(QIODevice::ReadOnly);
+    const auto info = ImageDecoding::inspect(&device);
     if (!info || info->imageCount != 1 || (info->format != "jpeg" && info->format != "png"))
         return data;
     const qint64 longer = std::max(info->storedSize.width(), info->storedSize.height());
-    const auto image = ImageDecoding::readUpright(&buffer, int(targetSide(longer, options.maximumDimension)));
+    const auto image = ImageDecoding::readUpright(&device, int(targetSide(longer, options.maximumDimension)), buffer);
     if (!image)
         return data;
     const auto result = encoded(*image, info->format, qualityPercent(options.jpegQuality));
