@@ -20,7 +20,8 @@ namespace HTMLRenderer {
 QByteArray optimizedImage(const QByteArray& data, const ImageExportOptions& options);
 // The same, decoding into `buffer`, which a thread that optimises image after image
 // keeps from one to the next.
-QByteArray optimizedImage(const QByteArray& data, const ImageExportOptions& options, ImageDecodeBuffer& buffer);
+QByteArray optimizedImage(const QByteArray& data, const ImageExportOptions& options,
+                          ImageDecodeBuffer& buffer);
 
 // "favicon.ico": PNG icons of 16, 32 and 48 pixels made from the site icon.
 // Throws what faviconPNG throws.

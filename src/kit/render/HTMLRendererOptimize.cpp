@@ -49,16 +49,8 @@ std::optional<QByteArray> encoded(const QImage& image, const QByteArray& format,
     return bytes;
 }
 
-} // namespace
-
-QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options)
-{
-    ImageDecodeBuffer buffer;
-    return optimizedImage(data, options, buffer);
-}
-
-QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options,
-                                        ImageDecodeBuffer& buffer)
+// Without a buffer, the decoder allocates its own image.
+QByteArray optimized(const QByteArray& data, const ImageExportOptions& options, ImageDecodeBuffer* buffer)
 {
     // Re-encoding keeps the first picture only: an animation or a picture set stays whole.
     if (!options.enabled || MultiPictureFile::holdsSeveralPictures(data))
@@ -70,13 +62,28 @@ QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExpor
     if (!info || info->imageCount != 1 || (info->format != "jpeg" && info->format != "png"))
         return data;
     const qint64 longer = std::max(info->storedSize.width(), info->storedSize.height());
-    const auto image = ImageDecoding::readUpright(&device, int(targetSide(longer, options.maximumDimension)), buffer);
+    const int side = int(targetSide(longer, options.maximumDimension));
+    const auto image = buffer ? ImageDecoding::readUpright(&device, side, *buffer)
+                              : ImageDecoding::readUpright(&device, side);
     if (!image)
         return data;
     const auto result = encoded(*image, info->format, qualityPercent(options.jpegQuality));
     if (!result || result->size() >= data.size())
         return data;
     return *result;
+}
+
+} // namespace
+
+QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options)
+{
+    return optimized(data, options, nullptr);
+}
+
+QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options,
+                                        ImageDecodeBuffer& buffer)
+{
+    return optimized(data, options, &buffer);
 }
 
 } // namespace tovalen

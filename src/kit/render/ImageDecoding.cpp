@@ -70,7 +70,8 @@ QImage jpegDecodeTarget(const ImageHeader& header, QSize target, ImageDecodeBuff
         const int eighths = std::clamp(int(std::ceil(8 / factor)), 1, 8);
         decoded = QSize((header.size.width() * eighths + 7) / 8, (header.size.height() * eighths + 7) / 8);
     }
-    return buffer.imageOver(decoded, header.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    return buffer.imageOver(decoded,
+                            header.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
 }
 
 // With a buffer, a JPEG is decoded into it; the decoder scales from there into an
@@ -122,7 +123,8 @@ std::optional<QImage> ImageDecoding::readUpright(QIODevice* device, int maximumS
     return readUprightInto(device, maximumSide, nullptr);
 }
 
-std::optional<QImage> ImageDecoding::readUpright(QIODevice* device, int maximumSide, ImageDecodeBuffer& buffer)
+std::optional<QImage> ImageDecoding::readUpright(QIODevice* device, int maximumSide,
+                                                 ImageDecodeBuffer& buffer)
 {
     return readUprightInto(device, maximumSide, &buffer);
 }

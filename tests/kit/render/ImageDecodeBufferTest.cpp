@@ -1,3 +1,4 @@
+#include "render/HTMLRendererImages.h"
 #include "render/ImageDecodeBuffer.h"
 #include "render/ImageDecodeBufferPool.h"
 #include "render/ImageDecoding.h"
@@ -26,8 +27,8 @@ std::optional<QImage> decodedUpright(QByteArray bytes, int maximumSide, ImageDec
 // those of a decode without a buffer.
 TEST(ImageDecodeBuffer, DecodingIntoABufferGivesTheSamePixelsAsWithout)
 {
-    const QImage grey = test::twoColourImage(1200, 900, Qt::white, Qt::black)
-                            .convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey =
+        test::twoColourImage(1200, 900, Qt::white, Qt::black).convertToFormat(QImage::Format_Grayscale8);
     const QByteArray colour = test::photoJPEG(3000, 2000);
     const struct
     {
@@ -57,6 +58,21 @@ TEST(ImageDecodeBuffer, DecodingIntoABufferGivesTheSamePixelsAsWithout)
             EXPECT_EQ(buffered->format(), reference->format());
             EXPECT_EQ(*buffered, *reference);
         }
+    }
+}
+
+// What an export writes: photos of several sizes optimised one after another through
+// one buffer, as a worker does, give the bytes of optimising each on its own.
+TEST(ImageDecodeBuffer, OptimisingThroughABufferGivesTheSameBytesAsWithout)
+{
+    const ImageExportOptions options(true, 700, 0.8);
+    const QByteArray photos[] = {test::photoJPEG(2000, 1500), test::photoJPEG(900, 1300, 90),
+                                 test::photoJPEG(640, 480), test::photoJPEG(2000, 1500, 80)};
+    ImageDecodeBuffer buffer;
+    for (const QByteArray& photo : photos) {
+        const QByteArray alone = HTMLRenderer::optimizedImage(photo, options);
+        ASSERT_LT(alone.size(), photo.size());
+        EXPECT_EQ(HTMLRenderer::optimizedImage(photo, options, buffer), alone);
     }
 }
 
