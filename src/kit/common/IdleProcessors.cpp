@@ -31,4 +31,9 @@ int idleProcessors()
     return std::clamp(usable - others, 1, usable);
 }
 
+int threadsFor(int requested)
+{
+    return requested > 0 ? requested : idleProcessors();
+}
+
 } // namespace tovalen

@@ -9,4 +9,9 @@ namespace tovalen {
 // up the ones that wait for their results; fewer threads then do the work sooner.
 int idleProcessors();
 
+// The threads for work that the caller asked `requested` threads for: that many, or
+// for 0 idleProcessors(). With one, callers take their plain one-thread path, which
+// costs nothing for handing work between threads.
+int threadsFor(int requested);
+
 } // namespace tovalen

@@ -1,6 +1,7 @@
 #include "model/Website.h"
 
 #include "common/FileError.h"
+#include "common/IdleProcessors.h"
 #include "model/json/JsonReader.h"
 #include "model/json/JsonWriter.h"
 #include "model/json/ParsedJson.h"
@@ -80,7 +81,8 @@ Website Website::decode(QByteArray json, const std::optional<MediaAsset::SourceF
                         int workers)
 {
     const ParsedJson document = ParsedJson::parse(std::move(json));
-    const JsonReader reader(document.root(), sourceFiles ? &*sourceFiles : nullptr, workers);
+    // Decided once for the whole document, as for writing.
+    const JsonReader reader(document.root(), sourceFiles ? &*sourceFiles : nullptr, threadsFor(workers));
     return fromJson(reader);
 }
 

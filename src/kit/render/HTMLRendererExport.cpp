@@ -9,6 +9,7 @@
 #include "render/FaviconCache.h"
 #include "render/HTMLRenderer.h"
 #include "render/HTMLRendererImages.h"
+#include "render/ImageDecodeBufferPool.h"
 #include "render/PageFileNames.h"
 
 #include <QDir>
@@ -196,6 +197,8 @@ private:
     PageFileNames m_fileNames;
     // Shared by the workers; it locks itself.
     mutable std::optional<ExportImageCache> m_images;
+    // One for each worker that optimises an image at the moment; it locks itself.
+    mutable ImageDecodeBufferPool m_decodeBuffers;
     mutable std::atomic<qint64> m_heldBytes = 0;
     qint64 m_step = 1;
     qint64 m_total = 1;
@@ -295,7 +298,10 @@ StepOutcome SiteExport::performImage(const ExportStep& step) const
     if (kept) {
         result = kept->prepared;
     } else {
-        outcome.preparing = failureOf([&] { result = HTMLRenderer::optimizedImage(*source, m_options); });
+        outcome.preparing = failureOf([&] {
+            ImageDecodeBufferPool::Loan loan = m_decodeBuffers.borrow();
+            result = HTMLRenderer::optimizedImage(*source, m_options, loan.buffer());
+        });
         if (!outcome.preparing && step.asset)
             m_images->keep(*step.asset, ExportImage{*source, result});
     }

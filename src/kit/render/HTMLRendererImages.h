@@ -8,6 +8,7 @@
 namespace tovalen {
 
 class FaviconCache;
+class ImageDecodeBuffer;
 
 // The image files of an exported site.
 namespace HTMLRenderer {
@@ -17,6 +18,10 @@ namespace HTMLRenderer {
 // only when they are fewer; the input otherwise, always for an animated PNG or a
 // multi-picture JPEG. Never fails.
 QByteArray optimizedImage(const QByteArray& data, const ImageExportOptions& options);
+// The same, decoding into `buffer`, which a thread that optimises image after image
+// keeps from one to the next.
+QByteArray optimizedImage(const QByteArray& data, const ImageExportOptions& options,
+                          ImageDecodeBuffer& buffer);
 
 // "favicon.ico": PNG icons of 16, 32 and 48 pixels made from the site icon.
 // Throws what faviconPNG throws.

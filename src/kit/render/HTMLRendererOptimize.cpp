@@ -1,5 +1,6 @@
 #include "render/HTMLRendererImages.h"
 
+#include "render/ImageDecodeBuffer.h"
 #include "render/ImageDecoding.h"
 #include "render/MultiPictureFile.h"
 
@@ -48,27 +49,41 @@ std::optional<QByteArray> encoded(const QImage& image, const QByteArray& format,
     return bytes;
 }
 
-} // namespace
-
-QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options)
+// Without a buffer, the decoder allocates its own image.
+QByteArray optimized(const QByteArray& data, const ImageExportOptions& options, ImageDecodeBuffer* buffer)
 {
     // Re-encoding keeps the first picture only: an animation or a picture set stays whole.
     if (!options.enabled || MultiPictureFile::holdsSeveralPictures(data))
         return data;
     QByteArray source = data; // shares the bytes; QBuffer needs a non-const array
-    QBuffer buffer(&source);
-    buffer.open(QIODevice::ReadOnly);
-    const auto info = ImageDecoding::inspect(&buffer);
+    QBuffer device(&source);
+    device.open(QIODevice::ReadOnly);
+    const auto info = ImageDecoding::inspect(&device);
     if (!info || info->imageCount != 1 || (info->format != "jpeg" && info->format != "png"))
         return data;
     const qint64 longer = std::max(info->storedSize.width(), info->storedSize.height());
-    const auto image = ImageDecoding::readUpright(&buffer, int(targetSide(longer, options.maximumDimension)));
+    const int side = int(targetSide(longer, options.maximumDimension));
+    const auto image = buffer ? ImageDecoding::readUpright(&device, side, *buffer)
+                              : ImageDecoding::readUpright(&device, side);
     if (!image)
         return data;
     const auto result = encoded(*image, info->format, qualityPercent(options.jpegQuality));
     if (!result || result->size() >= data.size())
         return data;
     return *result;
+}
+
+} // namespace
+
+QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options)
+{
+    return optimized(data, options, nullptr);
+}
+
+QByteArray HTMLRenderer::optimizedImage(const QByteArray& data, const ImageExportOptions& options,
+                                        ImageDecodeBuffer& buffer)
+{
+    return optimized(data, options, &buffer);
 }
 
 } // namespace tovalen

@@ -1,10 +1,12 @@
 #include "render/ImageDecoding.h"
 
+#include "render/ImageDecodeBuffer.h"
 #include "render/ImageHeader.h"
 
 #include <QIODevice>
 #include <QImageReader>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -56,6 +58,48 @@ auto askHeader(QIODevice* device, Ask ask)
     return answer;
 }
 
+// The image Qt's JPEG decoder fills before it scales to `target`: libjpeg decodes at
+// n/8 of the stored size, the least n that gives at least the target, rounded up.
+// Colour and CMYK come out as 32-bit pixels, grey as 8-bit.
+QImage jpegDecodeTarget(const ImageHeader& header, QSize target, ImageDecodeBuffer& buffer)
+{
+    QSize decoded = header.size;
+    if (target != header.size) {
+        const double factor = std::min(double(header.size.width()) / target.width(),
+                                       double(header.size.height()) / target.height());
+        const int eighths = std::clamp(int(std::ceil(8 / factor)), 1, 8);
+        decoded = QSize((header.size.width() * eighths + 7) / 8, (header.size.height() * eighths + 7) / 8);
+    }
+    return buffer.imageOver(decoded,
+                            header.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+}
+
+// With a buffer, a JPEG is decoded into it; the decoder scales from there into an
+// image of its own. Should the decoder want another size or format than foreseen, it
+// makes its own image as without a buffer: the pixels are the same either way.
+std::optional<QImage> readUprightInto(QIODevice* device, int maximumSide, ImageDecodeBuffer* buffer)
+{
+    if (maximumSide <= 0)
+        return std::nullopt;
+    const std::optional<ImageHeader> header = acceptedHeader(device);
+    if (!header)
+        return std::nullopt;
+    QImageReader reader(device);
+    nameFormat(reader, *header);
+    reader.setAutoTransform(true);
+    // The scaled size is in stored orientation; the rotation is applied afterwards,
+    // which swaps width and height but keeps the longer side.
+    const QSize target = ImageDecoding::fittedSize(header->size, maximumSide);
+    if (target != header->size)
+        reader.setScaledSize(target);
+    QImage image;
+    if (buffer && header->format == ImageHeader::Format::JPEG)
+        image = jpegDecodeTarget(*header, target, *buffer);
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    return image;
+}
+
 } // namespace
 
 std::optional<ImageDecoding::SourceInfo> ImageDecoding::inspect(QIODevice* device)
@@ -76,23 +120,13 @@ std::optional<QSize> ImageDecoding::uprightSize(QIODevice* device)
 
 std::optional<QImage> ImageDecoding::readUpright(QIODevice* device, int maximumSide)
 {
-    if (maximumSide <= 0)
-        return std::nullopt;
-    const std::optional<ImageHeader> header = acceptedHeader(device);
-    if (!header)
-        return std::nullopt;
-    QImageReader reader(device);
-    nameFormat(reader, *header);
-    reader.setAutoTransform(true);
-    // The scaled size is in stored orientation; the rotation is applied afterwards,
-    // which swaps width and height but keeps the longer side.
-    const QSize target = fittedSize(header->size, maximumSide);
-    if (target != header->size)
-        reader.setScaledSize(target);
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    return readUprightInto(device, maximumSide, nullptr);
+}
+
+std::optional<QImage> ImageDecoding::readUpright(QIODevice* device, int maximumSide,
+                                                 ImageDecodeBuffer& buffer)
+{
+    return readUprightInto(device, maximumSide, &buffer);
 }
 
 QSize ImageDecoding::fittedSize(QSize stored, int maximumSide)

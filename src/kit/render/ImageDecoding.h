@@ -8,6 +8,8 @@ class QIODevice;
 
 namespace tovalen {
 
+class ImageDecodeBuffer;
+
 // Decoding of untrusted image files: every decode of a site's image goes through
 // here. A file is a PNG or a JPEG by its own header (read by ImageHeader, never by
 // a Qt plugin's guess) and is decoded only by that format's decoder, so that no
@@ -53,6 +55,9 @@ std::optional<QSize> uprightSize(QIODevice* device);
 // data is not an accepted PNG or JPEG or cannot be decoded. `device` must be open
 // and positioned at the start of the file.
 std::optional<QImage> readUpright(QIODevice* device, int maximumSide);
+// The same, decoding into `buffer` where the format allows it: the image may be over
+// the buffer's memory, and is then valid until the buffer's next use.
+std::optional<QImage> readUpright(QIODevice* device, int maximumSide, ImageDecodeBuffer& buffer);
 
 // `stored` fitted into maximumSide × maximumSide with its aspect ratio, at least one
 // pixel a side; never enlarged.

@@ -104,10 +104,10 @@ private:
     // a loop would give. Records inside it read their own lists on their worker's
     // thread. Every record is kept anyway, so the workers may run as far ahead as they
     // can: one that the system stops holds up nobody until the end.
-    template <typename T> QList<T> readRecordsInParallel(const QList<JsonNode>& array) const
+    template <typename T> QList<T> readRecordsInParallel(const QList<JsonNode>& array, int threads) const
     {
         OrderedWork<std::optional<T>> work(
-            m_workers > 0 ? m_workers : idleProcessors(), array.size(),
+            threads, array.size(),
             [&](qsizetype index) { return std::optional<T>(readRecord<T>(array.at(index), 1)); },
             array.size());
         QList<T> list;
@@ -126,8 +126,11 @@ private:
     {
         const QList<JsonNode> array = arrayOf(value);
         if constexpr (isRecord<T>()) {
-            if (m_workers != 1 && value.isTape() && array.size() >= parallelListLength)
-                return readRecordsInParallel<T>(array);
+            const int threads = m_workers != 1 && value.isTape() && array.size() >= parallelListLength
+                                    ? threadsFor(m_workers)
+                                    : 1;
+            if (threads > 1)
+                return readRecordsInParallel<T>(array, threads);
         }
         QList<T> list;
         list.reserve(array.size());

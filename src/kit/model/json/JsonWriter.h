@@ -84,9 +84,11 @@ public:
     // The bytes of QJsonDocument(objectOf(record)).toJson(QJsonDocument::Indented),
     // without building the tree. Long lists of records in it are written by `workers`
     // threads (0: as many as there are idle processors; 1: the calling thread alone).
+    // The number of threads is decided once for the whole document: with one, every
+    // list is written as by the one-thread path.
     template <typename Record> static QByteArray document(const Record& record, int workers = 0)
     {
-        JsonText text(workers);
+        JsonText text(threadsFor(workers));
         writeText(text, 0, record);
         text.append('\n');
         return text.take();
@@ -104,8 +106,10 @@ private:
     {
         text.append("[\n");
         if constexpr (isRecord<T>()) {
-            if (text.workers() != 1 && list.size() >= parallelListLength)
-                writeRecordsInParallel(text, level, list);
+            const int threads =
+                text.workers() != 1 && list.size() >= parallelListLength ? threadsFor(text.workers()) : 1;
+            if (threads > 1)
+                writeRecordsInParallel(text, level, list, threads);
             else
                 writeElements(text, level, list);
         } else {
@@ -134,10 +138,11 @@ private:
     // record into a text of its own at its depth, which the calling thread copies into
     // the document in list order; the first failure in that order is the one reported,
     // as from a loop. Lists inside the records are written on their worker's thread.
-    template <typename T> static void writeRecordsInParallel(JsonText& text, int level, const QList<T>& list)
+    template <typename T>
+    static void writeRecordsInParallel(JsonText& text, int level, const QList<T>& list, int threads)
     {
         OrderedWork<QByteArray> work(
-            text.workers() > 0 ? text.workers() : idleProcessors(), list.size(),
+            threads, list.size(),
             [&](qsizetype index) {
                 JsonText element(1);
                 writeText(element, level + 1, list.at(index));
