@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <random>
+
 namespace tovalen::bench {
 
 // A text-heavy website: `pages` pages of 10 sections with 6 text components each,
@@ -84,6 +86,35 @@ inline Component styledText(qsizetype length, bool shortLines = false)
     }
     text.textRuns = runs;
     return text;
+}
+
+// `runCount` styled runs over a text of `textLength` characters, overlapping one
+// another in no particular order, as years of edits without the canonical rewrite
+// could leave them; the same runs every time.
+inline TextRuns overlappingRuns(qint64 textLength, int runCount)
+{
+    std::mt19937 random(42);
+    TextRuns runs;
+    for (int index = 0; index < runCount; ++index) {
+        TextStyle style;
+        switch (index % 4) {
+        case 0:
+            style.bold = true;
+            break;
+        case 1:
+            style.italic = true;
+            break;
+        case 2:
+            style.color = QStringLiteral("#FF0000");
+            break;
+        default:
+            style.link = QStringLiteral("https://example.com/");
+            break;
+        }
+        const qint64 location = qint64(random() % (textLength - 200));
+        runs.append(TextRun{location, qint64(random() % 150) + 1, style});
+    }
+    return runs;
 }
 
 } // namespace tovalen::bench

@@ -41,7 +41,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <vector>
 
 using namespace tovalen;
@@ -68,39 +67,13 @@ Website typingSite(qsizetype firstTextLength, bool shortLines = false)
     return site;
 }
 
-// A text of `length` characters under `runCount` styled runs that overlap one
-// another in no particular order, as years of edits could leave them stored.
-Component nestedRunsText(qsizetype length, int runCount)
-{
-    Component text = bench::styledText(length);
-    std::mt19937 random(42);
-    TextRuns runs;
-    for (int index = 0; index < runCount; ++index) {
-        TextStyle style;
-        switch (index % 4) {
-        case 0:
-            style.bold = true;
-            break;
-        case 1:
-            style.italic = true;
-            break;
-        case 2:
-            style.color = QStringLiteral("#FF0000");
-            break;
-        default:
-            style.link = QStringLiteral("https://example.com/");
-            break;
-        }
-        runs.append(TextRun{qint64(random() % (length - 200)), qint64(random() % 150) + 1, style});
-    }
-    text.textRuns = runs;
-    return text;
-}
-
 Website nestedRunsSite()
 {
     Website site = typingSite(600);
-    site.pages.first().sections.first().components[1] = nestedRunsText(100 * 1000, 8000);
+    // 100 KB under 8,000 runs that overlap, as years of edits could leave them stored.
+    Component text = bench::styledText(100 * 1000);
+    text.textRuns = bench::overlappingRuns(text.content.size(), 8000);
+    site.pages.first().sections.first().components[1] = text;
     return site;
 }
 

@@ -1,10 +1,9 @@
 // Styled runs of a long text and merge validation of a large table, the two
 // model paths that every render and every keystroke on the canvas go through.
+#include "BenchSites.h"
 #include "model/Component.h"
 
 #include <benchmark/benchmark.h>
-
-#include <random>
 
 namespace {
 
@@ -13,34 +12,11 @@ using namespace tovalen;
 constexpr qint64 textLength = 100000;
 constexpr int runCount = 2000;
 
-// Overlapping runs in no particular order, as years of edits without the
-// canonical rewrite could leave them.
 Component longStyledText()
 {
     Component component(ComponentKind::Text);
     component.content = QString(textLength, u'x');
-    std::mt19937 random(42);
-    TextRuns runs;
-    for (int i = 0; i < runCount; ++i) {
-        TextStyle style;
-        switch (i % 4) {
-        case 0:
-            style.bold = true;
-            break;
-        case 1:
-            style.italic = true;
-            break;
-        case 2:
-            style.color = QStringLiteral("#FF0000");
-            break;
-        default:
-            style.link = QStringLiteral("https://example.com/");
-            break;
-        }
-        const qint64 location = qint64(random() % (textLength - 200));
-        runs.append(TextRun{location, qint64(random() % 150) + 1, style});
-    }
-    component.textRuns = runs;
+    component.textRuns = bench::overlappingRuns(textLength, runCount);
     return component;
 }
 
