@@ -64,16 +64,23 @@ constexpr int largestPiece = 3 * ParagraphPieces::pieceLength;
 void ParagraphPieces::cut(QTextDocument& document)
 {
     join(document);
-    if (document.textWidth() <= 0)
-        return;
+    if (document.textWidth() > 0)
+        cutLongBlocks(document, 0, document.characterCount(), longParagraph);
+}
+
+int ParagraphPieces::cutLongBlocks(QTextDocument& document, int from, int to, int longerThan)
+{
     QList<int> longBlocks;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block.length() > longParagraph)
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.length() > longerThan)
             longBlocks.append(block.position());
     }
     // From the end, so that the positions of the blocks still to cut hold.
+    const int blocks = document.blockCount();
     for (auto start = longBlocks.crbegin(); start != longBlocks.crend(); ++start)
         cutBlock(document, document.findBlock(*start));
+    return document.blockCount() - blocks;
 }
 
 void ParagraphPieces::join(QTextDocument& document)
@@ -123,19 +130,8 @@ std::optional<int> ParagraphPieces::mend(QTextDocument& document, int from, int 
 {
     if (document.textWidth() <= 0)
         return std::nullopt;
-    // Blocks the edit made long are cut first, from the last; their new cuts are where
-    // lines start.
-    QList<int> longBlocks;
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        if (block.length() > largestPiece)
-            longBlocks.append(block.position());
-    }
-    for (auto start = longBlocks.crbegin(); start != longBlocks.crend(); ++start) {
-        const int blocks = document.blockCount();
-        cutBlock(document, document.findBlock(*start));
-        to += document.blockCount() - blocks;
-    }
+    // Blocks the edit made long are cut first; their new cuts are where lines start.
+    to += cutLongBlocks(document, from, to, largestPiece);
     // Then each cut from the edited block on, until one past the edit holds as it is.
     // A cut is looked at once: the walk only goes forward.
     for (int at = document.findBlock(from).position();;) {

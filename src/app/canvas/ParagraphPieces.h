@@ -51,6 +51,9 @@ private:
     // piece to the block before when `to` is past its end. Returns where the piece
     // starts now (a place inside the joined block), nothing when the cut stays.
     static std::optional<int> moveCut(QTextDocument& document, int cut, int to);
+    // Cuts the blocks from position `from` to `to` that are longer than `longerThan`;
+    // returns how many blocks that added.
+    static int cutLongBlocks(QTextDocument& document, int from, int to, int longerThan);
     // Cuts `block` where its lines start, a piece at least every `pieceLength`.
     static void cutBlock(QTextDocument& document, const QTextBlock& block);
 

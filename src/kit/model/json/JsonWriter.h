@@ -106,10 +106,9 @@ private:
     {
         text.append("[\n");
         if constexpr (isRecord<T>()) {
-            const int threads =
-                text.workers() != 1 && list.size() >= parallelListLength ? threadsFor(text.workers()) : 1;
-            if (threads > 1)
-                writeRecordsInParallel(text, level, list, threads);
+            // The text's workers were decided once for the whole document.
+            if (text.workers() > 1 && list.size() >= parallelListLength)
+                writeRecordsInParallel(text, level, list);
             else
                 writeElements(text, level, list);
         } else {
@@ -138,11 +137,10 @@ private:
     // record into a text of its own at its depth, which the calling thread copies into
     // the document in list order; the first failure in that order is the one reported,
     // as from a loop. Lists inside the records are written on their worker's thread.
-    template <typename T>
-    static void writeRecordsInParallel(JsonText& text, int level, const QList<T>& list, int threads)
+    template <typename T> static void writeRecordsInParallel(JsonText& text, int level, const QList<T>& list)
     {
         OrderedWork<QByteArray> work(
-            threads, list.size(),
+            text.workers(), list.size(),
             [&](qsizetype index) {
                 JsonText element(1);
                 writeText(element, level + 1, list.at(index));
