@@ -291,7 +291,7 @@ double CanvasTableItem::measureCell(qsizetype index, double width)
     // only after the write this layout follows.
     const double textWidth = std::max(width - 2 * padding, 1.0);
     if (item->takeEditedSinceMeasuring() || item->textWidth() != textWidth)
-        item->fitToWidth(textWidth);
+        item->setTextWidth(textWidth);
     // The browser gives an empty cell no line at all: it is as high as its padding.
     if (item->document()->isEmpty())
         return 2 * padding;

@@ -28,11 +28,6 @@ namespace tovalen {
 
 namespace {
 
-// A keystroke mends the cuts of a long paragraph this far past its edit; these hold
-// more lines than a window shows.
-constexpr int cutsMendedWhileTyping = 2;
-constexpr int typingPauseMs = 300;
-
 // Flips a flag for a scope, also when the scope is left by an exception.
 class CanvasTextFlagScope
 {
@@ -61,19 +56,12 @@ CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const Q
     setAcceptDrops(true);
     setToolTip(QStringLiteral(
         "Click to edit text. Return inserts a new line. Use the handle to move this component."));
-    m_typingPause.setSingleShot(true);
-    m_typingPause.setInterval(typingPauseMs);
-    connect(&m_typingPause, &QTimer::timeout, this, &CanvasTextItem::mendTheRest);
     QTextDocument* text = document();
     text->setUndoRedoEnabled(false);
     text->setDocumentMargin(0);
     connect(text, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
-        if (!m_updating) {
+        if (!m_updating)
             keepShapedGlyphs(position, position + added);
-            const int end = position + added;
-            m_edited = m_edited ? std::pair(std::min(m_edited->first, position), std::max(m_edited->second, end))
-                                : std::pair(position, end);
-        }
         writeBack();
     });
 }
@@ -153,7 +141,7 @@ void CanvasTextItem::replaceDocument(const Component& component, const StyledTex
     // Offsets, not a cursor: a cursor would follow the text being replaced.
     const TextRange selected = contentSelection();
     const bool forward = textCursor().position() >= textCursor().anchor();
-    fillDocument(component, look);
+    StyledTextBridge::fill(*document(), component, look);
     m_known = knownTextOf(component);
     const int start = StyledTextBridge::documentPosition(*document(), selected.location);
     const int end = StyledTextBridge::documentPosition(*document(), selected.location + selected.length);
@@ -161,108 +149,6 @@ void CanvasTextItem::replaceDocument(const Component& component, const StyledTex
     after.setPosition(forward ? start : end);
     after.setPosition(forward ? end : start, QTextCursor::KeepAnchor);
     setTextCursor(after);
-}
-
-void CanvasTextItem::fillDocument(const Component& component, const StyledTextLook& look)
-{
-    StyledTextBridge::fill(*document(), component, look);
-    m_edited.reset();
-    m_unmendedFrom = m_unmendedTo = QTextCursor();
-    m_pieces.cut(*document());
-}
-
-void CanvasTextItem::fitToWidth(double width)
-{
-    if (textWidth() == width) {
-        setTextWidth(width);
-        return;
-    }
-    CanvasTextFlagScope updating(m_updating);
-    setTextWidth(width);
-    m_edited.reset();
-    m_unmendedFrom = m_unmendedTo = QTextCursor();
-    m_pieces.cut(*document());
-}
-
-void CanvasTextItem::mendPieces()
-{
-    if (!m_edited || showsPreedit())
-        return;
-    const auto [from, to] = *std::exchange(m_edited, std::nullopt);
-    CanvasTextFlagScope updating(m_updating);
-    if (const std::optional<int> rest = m_pieces.mend(*document(), from, to, cutsMendedWhileTyping))
-        noteUnmended(*rest);
-    if (!m_unmendedFrom.isNull())
-        m_typingPause.start();
-}
-
-void CanvasTextItem::noteUnmended(int position)
-{
-    if (m_unmendedFrom.isNull()) {
-        m_unmendedFrom = QTextCursor(document());
-        m_unmendedFrom.setPosition(position);
-        m_unmendedTo = m_unmendedFrom;
-        return;
-    }
-    if (position < m_unmendedFrom.position())
-        m_unmendedFrom.setPosition(position);
-    if (position > m_unmendedTo.position())
-        m_unmendedTo.setPosition(position);
-}
-
-void CanvasTextItem::mendTheRest()
-{
-    if (m_unmendedFrom.isNull())
-        return;
-    if (showsPreedit()) {
-        m_typingPause.start();
-        return;
-    }
-    const int from = m_unmendedFrom.position();
-    const int to = m_unmendedTo.position();
-    m_unmendedFrom = m_unmendedTo = QTextCursor();
-    CanvasTextFlagScope updating(m_updating);
-    m_pieces.mend(*document(), from, to);
-}
-
-bool CanvasTextItem::selectionCrossesCut() const
-{
-    const QTextCursor cursor = textCursor();
-    for (QTextBlock block = document()->findBlock(cursor.selectionStart()).next();
-         block.isValid() && block.position() <= cursor.selectionEnd(); block = block.next()) {
-        if (StyledTextBridge::continuesParagraph(block))
-            return true;
-    }
-    return false;
-}
-
-void CanvasTextItem::stepOverCut(const QKeyEvent& event)
-{
-    const bool backspace = event.key() == Qt::Key_Backspace && !(event.modifiers() & ~Qt::ShiftModifier);
-    const bool backward = backspace || event.matches(QKeySequence::DeleteStartOfWord) ||
-                          event.matches(QKeySequence::MoveToPreviousChar) ||
-                          event.matches(QKeySequence::MoveToPreviousWord) ||
-                          event.matches(QKeySequence::SelectPreviousChar) ||
-                          event.matches(QKeySequence::SelectPreviousWord);
-    const bool forward = event.matches(QKeySequence::Delete) || event.matches(QKeySequence::DeleteEndOfWord) ||
-                         event.matches(QKeySequence::MoveToNextChar) || event.matches(QKeySequence::MoveToNextWord) ||
-                         event.matches(QKeySequence::SelectNextChar) || event.matches(QKeySequence::SelectNextWord);
-    const bool selecting = event.matches(QKeySequence::SelectPreviousChar) ||
-                           event.matches(QKeySequence::SelectPreviousWord) ||
-                           event.matches(QKeySequence::SelectNextChar) || event.matches(QKeySequence::SelectNextWord);
-    QTextCursor cursor = textCursor();
-    if ((!backward && !forward) || (cursor.hasSelection() && !selecting))
-        return;
-    const QTextBlock block = cursor.block();
-    const int position = cursor.position();
-    const bool atCutBehind = backward && position == block.position() && StyledTextBridge::continuesParagraph(block);
-    const bool atCutAhead = forward && position == block.position() + block.length() - 1 &&
-                            StyledTextBridge::continuesParagraph(block.next());
-    if (!atCutBehind && !atCutAhead)
-        return;
-    cursor.setPosition(atCutBehind ? position - 1 : position + 1,
-                       selecting ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    setTextCursor(cursor);
 }
 
 void CanvasTextItem::writeBack()
@@ -315,7 +201,7 @@ void CanvasTextItem::formatSelectionNow(Flag flag)
         CanvasTextFlagScope updating(m_updating);
         const qint64 anchorOffset = StyledTextBridge::contentOffset(*document(), anchor);
         const qint64 positionOffset = StyledTextBridge::contentOffset(*document(), position);
-        fillDocument(component, m_shown->look);
+        StyledTextBridge::fill(*document(), component, m_shown->look);
         m_known = knownTextOf(component);
         QTextCursor restored(document());
         restored.setPosition(StyledTextBridge::documentPosition(*document(), anchorOffset));
@@ -351,7 +237,6 @@ void CanvasTextItem::noteSelection(const TextRange& range)
 bool CanvasTextItem::sceneEvent(QEvent* event)
 {
     const bool handled = QGraphicsTextItem::sceneEvent(event);
-    mendPieces();
     // The item has no selection signal: compare after every event it handled.
     reportSelection();
     return handled;
@@ -386,14 +271,6 @@ void CanvasTextItem::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    // The text control's own copy would turn a cut in a paragraph into a line break.
-    const bool copies = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut);
-    if (copies && selectionCrossesCut()) {
-        runTextAction(event->matches(QKeySequence::Cut) ? TextAction::Cut : TextAction::Copy);
-        event->accept();
-        return;
-    }
-    stepOverCut(*event);
     QGraphicsTextItem::keyPressEvent(event);
 }
 
@@ -485,7 +362,9 @@ void CanvasTextItem::runTextAction(TextAction kind)
     case TextAction::Copy: {
         if (!cursor.hasSelection())
             return;
-        QGuiApplication::clipboard()->setText(StyledTextBridge::selectedWords(cursor));
+        QString words = cursor.selection().toRawText();
+        words.replace(QChar::ParagraphSeparator, u'\n');
+        QGuiApplication::clipboard()->setText(words);
         if (kind == TextAction::Cut) {
             cursor.removeSelectedText();
             setTextCursor(cursor);
@@ -500,7 +379,6 @@ void CanvasTextItem::runTextAction(TextAction kind)
         setTextCursor(cursor);
         break;
     }
-    mendPieces();
 }
 
 void CanvasTextItem::placeCaretAt(const QPointF& point)

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "canvas/CanvasBinding.h"
-#include "canvas/ParagraphPieces.h"
 #include "canvas/StyledTextLook.h"
 #include "editor/TextFormattingTarget.h"
 
 #include <QGraphicsTextItem>
-#include <QTextCursor>
-#include <QTimer>
 #include <QUuid>
 
 class QAction;
@@ -36,8 +33,6 @@ public:
     void sync(const Component& component, const StyledTextLook& look, bool active);
 
     const QUuid& componentID() const { return m_binding.componentID(); }
-    // Lays the text out at `width`; a long paragraph is cut into pieces again.
-    void fitToWidth(double width);
     // Switches `flag` over the selection as an undo step of its own, typing before it
     // included; nothing without a selection or while an input method composes.
     void formatSelectionNow(Flag flag) override;
@@ -113,30 +108,11 @@ private:
     void placeCaretAt(const QPointF& point);
     bool showsComponent(const Component& component) const;
     void replaceDocument(const Component& component, const StyledTextLook& look);
-    void fillDocument(const Component& component, const StyledTextLook& look);
-    // Puts the cuts of long paragraphs near the edits since the last call back where
-    // lines break.
-    void mendPieces();
-    // The cuts further on than a keystroke mends, at a pause in typing.
-    void mendTheRest();
-    void noteUnmended(int position);
-    // Keys that step or delete over one character or word count a cut in a paragraph
-    // as nothing: the caret is put on the cut's far side first.
-    void stepOverCut(const QKeyEvent& event);
-    bool selectionCrossesCut() const;
     // Keeps the layouts of the paragraphs between two document positions whole.
     void keepShapedGlyphs(int from, int to);
 
     EditorView& m_view;
     CanvasBinding m_binding;
-    ParagraphPieces m_pieces;
-    // Document positions changed since the pieces were last mended.
-    std::optional<std::pair<int, int>> m_edited;
-    // Where cuts wait for a pause in typing to be mended; null when none do. Cursors,
-    // so that they move with the typing meanwhile.
-    QTextCursor m_unmendedFrom;
-    QTextCursor m_unmendedTo;
-    QTimer m_typingPause;
     std::optional<ShownInputs> m_shown;
     // Spares reading the whole document back at every sync of the page.
     std::optional<KnownText> m_known;

@@ -153,7 +153,7 @@ double ComponentCellItem::heightFor(double width)
         // Setting a width lays the whole text out again, even the same width; an edit
         // has already laid out what it changed.
         if (m_textItem->textWidth() != inner)
-            m_textItem->fitToWidth(inner);
+            m_textItem->setTextWidth(inner);
         m_textItem->setPos(padding, padding + CanvasLineBox::glyphShift(*m_textItem->document()));
         return m_textItem->boundingRect().height() + 2 * padding;
     }

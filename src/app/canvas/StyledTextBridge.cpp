@@ -245,36 +245,6 @@ Component StyledTextBridge::readBack(const QTextDocument& document, Component co
     return component;
 }
 
-bool StyledTextBridge::continuesParagraph(const QTextBlock& block)
-{
-    const auto* stored = dynamic_cast<const StoredBlockSeparator*>(block.userData());
-    return stored && stored->characters.isEmpty();
-}
-
-void StyledTextBridge::markContinuation(QTextBlock block)
-{
-    block.setUserData(new StoredBlockSeparator(QString()));
-}
-
-QString StyledTextBridge::selectedWords(const QTextCursor& cursor)
-{
-    const QTextDocument& document = *cursor.document();
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    const QString raw = document.toRawText();
-    QString words;
-    words.reserve(end - start);
-    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
-         block = block.next()) {
-        const int from = std::max(start, block.position());
-        if (from == block.position() && block.position() > start && !continuesParagraph(block))
-            words += u'\n';
-        const int to = std::min(end, block.position() + block.length() - 1);
-        words += QStringView(raw).mid(from, std::max(0, to - from));
-    }
-    return words;
-}
-
 std::optional<TextRuns> StyledTextBridge::canonicalRuns(const Component& component)
 {
     TextRuns runs;

@@ -9,7 +9,6 @@
 #include <QTextFormat>
 #include <optional>
 
-class QTextBlock;
 class QTextCursor;
 class QTextDocument;
 
@@ -54,16 +53,6 @@ Component readBack(const QTextDocument& document, Component component);
 
 // The runs the document shows for a component, in read-back form.
 std::optional<TextRuns> canonicalRuns(const Component& component);
-
-// A block that continues the paragraph before it: a long paragraph may be held as
-// several blocks, cut where its lines break, so that an edit lays out only the block
-// it falls in. Such a cut stores no characters and reads back as nothing.
-bool continuesParagraph(const QTextBlock& block);
-void markContinuation(QTextBlock block);
-
-// The selected characters as plain text: each paragraph break a "\n", a cut inside a
-// paragraph nothing.
-QString selectedWords(const QTextCursor& cursor);
 
 // Content offsets count stored UTF-16 units; document positions count a block
 // break as one. An offset inside a two-unit break maps to the break's start.

@@ -1,5 +1,4 @@
 #include "canvas/CanvasTextItem.h"
-#include "ShownLines.h"
 #include "WidgetTestSupport.h"
 #include "canvas/StyledTextBridge.h"
 #include "common/UuidText.h"
@@ -436,86 +435,22 @@ TEST_F(CanvasTextItemTest, TheContextMenuIsLeftToTheComponent)
 }
 
 
-// A heading long enough to be held in pieces, and the document position of its
-// first cut at the item's width.
-class CanvasTextItemLongParagraph : public CanvasTextItemTest
+// However long a paragraph, the canvas holds it as one block, so that every key and
+// line break acts on it as on a plain document.
+TEST_F(CanvasTextItemTest, ALongParagraphStaysOneBlockWhileTyped)
 {
-protected:
-    void showLongHeading()
-    {
-        content.clear();
-        for (int index = 0; content.size() < 3 * ParagraphPieces::longParagraph; ++index)
-            content += QStringLiteral("word%1 ").arg(index % 97);
-        setHeading(content, std::nullopt);
-        show();
-        item->fitToWidth(380);
-        cut = -1;
-        for (QTextBlock block = item->document()->begin().next(); block.isValid(); block = block.next()) {
-            if (StyledTextBridge::continuesParagraph(block)) {
-                cut = block.position();
-                break;
-            }
-        }
-        ASSERT_GT(cut, 0);
-        cutOffset = StyledTextBridge::contentOffset(*item->document(), cut);
-    }
-
     QString content;
-    int cut = -1;
-    qint64 cutOffset = -1;
-};
-
-TEST_F(CanvasTextItemLongParagraph, KeysAtACutActOnTheCharactersAroundIt)
-{
-    struct KeyCase
-    {
-        const char* name;
-        bool caretAfterCut;
-        Qt::Key key;
-        std::function<QString(QString, qint64)> expected;
-    };
-    const QList<KeyCase> cases = {
-        {"Backspace after the cut", true, Qt::Key_Backspace,
-         [](QString text, qint64 at) { return text.remove(at - 1, 1); }},
-        {"Delete before the cut", false, Qt::Key_Delete, [](QString text, qint64 at) { return text.remove(at, 1); }},
-        {"Left after the cut, then a letter", true, Qt::Key_Left,
-         [](QString text, qint64 at) { return text.insert(at - 1, u'q'); }},
-        {"Right before the cut, then a letter", false, Qt::Key_Right,
-         [](QString text, qint64 at) { return text.insert(at + 1, u'q'); }},
-    };
-    for (const KeyCase& keyCase : cases) {
-        SCOPED_TRACE(keyCase.name);
-        showLongHeading();
-        placeCaret(keyCase.caretAfterCut ? cut : cut - 1);
-        QTest::keyClick(&view, keyCase.key);
-        if (keyCase.key == Qt::Key_Left || keyCase.key == Qt::Key_Right)
-            QTest::keyClick(&view, Qt::Key_Q);
-        EXPECT_EQ(heading().content, keyCase.expected(content, cutOffset));
-        expectModelAndCanvasAgree();
-        harness.now += 5;
-    }
-}
-
-TEST_F(CanvasTextItemLongParagraph, LinesFarBelowTheTypingFollowItOnceTypingPauses)
-{
-    showLongHeading();
-    // Near the start, so that the change can move the breaks of every line below it.
-    placeCaret(20);
+    for (int index = 0; content.size() < 30000; ++index)
+        content += QStringLiteral("word%1 ").arg(index % 97);
+    setHeading(content, std::nullopt);
+    show();
+    item->setTextWidth(380);
+    ASSERT_EQ(item->document()->blockCount(), 1);
+    placeCaret(2100);
     QTest::keyClicks(&view, QStringLiteral("abc"));
-    ASSERT_EQ(heading().content, QString(content).insert(20, QStringLiteral("abc")));
-    const QList<qint64> whole = test::wholeParagraphLineStarts(*item->document(), heading(), look);
-    QTRY_COMPARE_WITH_TIMEOUT(test::shownLineStarts(*item->document()), whole, 5000);
-}
-
-TEST_F(CanvasTextItemLongParagraph, CopiedWordsAcrossACutHaveNoLineBreak)
-{
-    showLongHeading();
-    placeCaret(StyledTextBridge::documentPosition(*item->document(), cutOffset + 5),
-               StyledTextBridge::documentPosition(*item->document(), cutOffset - 6));
-    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), content.mid(cutOffset - 6, 11));
-    QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(heading().content, QString(content).remove(cutOffset - 6, 11));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    EXPECT_EQ(item->document()->blockCount(), 1);
+    EXPECT_EQ(heading().content, QString(content).insert(2100, QStringLiteral("ab")));
     expectModelAndCanvasAgree();
 }
 
