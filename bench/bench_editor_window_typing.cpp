@@ -7,7 +7,9 @@
 // 100 KB and of 1 MB, one paragraph or short lines, and of 100 KB under 8,000
 // overlapping styled runs. Each figure is printed with its goal; ROUND (window,
 // canvas, 100KB, 1MB, 8000runs, 100KBlines or 1MBlines) measures one of them alone,
-// e.g. under perf. Offscreen by default; under `xvfb-run -a env QT_QPA_PLATFORM=xcb`
+// e.g. under perf. ROUND "pauses", not part of the default run, sweeps the gap
+// between keys from 100 to 600 ms in the 100 KB texts, each key timed from when it
+// was due. Offscreen by default; under `xvfb-run -a env QT_QPA_PLATFORM=xcb`
 // on a real X server. With
 // TOVALEN_TYPING_SCREENSHOT set to a file name, the window is saved there after its
 // keys.
@@ -122,14 +124,38 @@ Figures typeInto(QWidget& window, int keys)
     return {times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 95 / 100)]};
 }
 
+// Keys due `gapMs` apart on the wall clock, each timed from the moment it was due to
+// the end of its work: whatever the window does in a gap and outlasts it counts
+// against the key that waited for it.
+Figures typeWithGaps(QWidget& window, int keys, int gapMs)
+{
+    QWindow* handle = window.windowHandle();
+    std::vector<double> times;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 due = 0;
+    for (int key = 0; key < keys; ++key) {
+        due = std::max(due, clock.nsecsElapsed()) + qint64(gapMs) * 1000 * 1000;
+        while (clock.nsecsElapsed() < due)
+            QApplication::processEvents();
+        QTest::keyClick(handle, key % 2 == 0 ? Qt::Key_X : Qt::Key_Backspace);
+        QApplication::processEvents();
+        times.push_back(double(clock.nsecsElapsed() - due) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 95 / 100)]};
+}
+
 void print(const char* label, const Figures& figures, const char* goal)
 {
     std::printf("%-42s median %7.2f ms  p95 %7.2f ms   goal %s\n", label, figures.median, figures.p95, goal);
     std::fflush(stdout);
 }
 
-// The document window of the application over a package holding `site`.
-Figures windowKeystrokes(DocumentController& documents, const Website& site, int keys)
+using Typing = std::function<Figures(QWidget& window)>;
+
+// The document window of the application over a package holding `site`, typed into by `typing`.
+Figures windowKeystrokes(DocumentController& documents, const Website& site, const Typing& typing)
 {
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Typing.tovalen"));
@@ -151,13 +177,33 @@ Figures windowKeystrokes(DocumentController& documents, const Website& site, int
     CanvasTextItem* item = firstText(*column->canvas());
     focusMiddle(*column->canvas(), *item);
     typeInto(*window, 4);
-    const Figures figures = typeInto(*window, keys);
+    const Figures figures = typing(*window);
     // For looking at: the window as the last key left it.
     const QString picture = qEnvironmentVariable("TOVALEN_TYPING_SCREENSHOT");
     if (!picture.isEmpty() && !window->grab().save(picture))
         std::fprintf(stderr, "could not save %s\n", qPrintable(picture));
     window->hide();
     return figures;
+}
+
+Figures windowKeystrokes(DocumentController& documents, const Website& site, int keys)
+{
+    return windowKeystrokes(documents, site, [keys](QWidget& window) { return typeInto(window, keys); });
+}
+
+// Keys at a steady rhythm, then keys with gaps from 100 to 600 ms: a gap lets the
+// window's work at a typing pause run, and a key that comes while it runs waits.
+void pauseSweep(DocumentController& documents, const char* label, const Website& site, int keys)
+{
+    const Figures steady = windowKeystrokes(documents, site, keys);
+    std::printf("%s, steady rhythm: median %.2f ms  p95 %.2f ms\n", label, steady.median, steady.p95);
+    for (int gap = 100; gap <= 600; gap += 50) {
+        const Figures paused = windowKeystrokes(
+            documents, site, [keys, gap](QWidget& window) { return typeWithGaps(window, keys, gap); });
+        std::printf("  gap %3d ms                              median %7.2f ms  p95 %7.2f ms   goal p95 <= %.2f ms\n",
+                    gap, paused.median, paused.p95, steady.median + 16);
+        std::fflush(stdout);
+    }
 }
 
 // The canvas alone over the same page, as bench_editor_canvas_text measures it.
@@ -218,6 +264,10 @@ int main(int argc, char** argv)
     if (runs("1MBlines"))
         print("whole window, 1 MB of short lines",
               windowKeystrokes(documents, typingSite(1000 * 1000, true), std::min(keys, 10)), "<= 100 ms");
+    if (round == QLatin1String("pauses")) {
+        pauseSweep(documents, "100 KB text", typingSite(100 * 1000), std::min(keys, 20));
+        pauseSweep(documents, "100 KB of short lines", typingSite(100 * 1000, true), std::min(keys, 20));
+    }
     // The windows hold edited documents: leave without their questions.
     std::_Exit(0);
 }
