@@ -12,6 +12,24 @@ namespace {
 
 // Longer than the gap between keys of someone typing on, shorter than a pause to look.
 constexpr int typingPauseMs = 300;
+// Laying a paragraph out takes time in proportion to its length; past this length the
+// field's copy would hold the window for longer than a frame at a mere pause, where
+// the next key may come at any moment, so it waits until the user stops.
+constexpr qsizetype longParagraphLength = 16000;
+constexpr int typingStopMs = 2000;
+
+qsizetype longestParagraph(QStringView text)
+{
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
 
 } // namespace
 
@@ -30,7 +48,6 @@ InspectorMultilineEditor::InspectorMultilineEditor(EditorState& state, const QSt
             m_write(text());
     });
     m_catchUp.setSingleShot(true);
-    m_catchUp.setInterval(typingPauseMs);
     connect(&m_catchUp, &QTimer::timeout, this, &InspectorMultilineEditor::catchUp);
     applyEnabledState();
 }
@@ -53,6 +70,7 @@ void InspectorMultilineEditor::showText(const QString& text)
     // again here costs as much as the canvas's own layout: the copy waits for a pause.
     if (!hasFocus() && key() == m_shownKey && m_focus.othersEditing()) {
         m_waiting = text;
+        m_catchUp.setInterval(catchUpDelay(text));
         // The pause is counted once the window has done this key's work: a long
         // paragraph's own layout and paint on the canvas can outlast it.
         m_catchUp.stop();
@@ -61,6 +79,11 @@ void InspectorMultilineEditor::showText(const QString& text)
         return;
     }
     showNow(text);
+}
+
+int InspectorMultilineEditor::catchUpDelay(QStringView text)
+{
+    return longestParagraph(text) > longParagraphLength ? typingStopMs : typingPauseMs;
 }
 
 void InspectorMultilineEditor::catchUp()

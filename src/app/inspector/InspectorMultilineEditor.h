@@ -30,6 +30,9 @@ public:
     // While the user types the same text elsewhere, the field catches up once the
     // typing pauses or the field is shown or focused; text() has it at once.
     void showText(const QString& text);
+    // How long typing elsewhere must rest before the field lays `text` out: a pause
+    // for texts of ordinary paragraphs, a stop for one with a very long paragraph.
+    static int catchUpDelay(QStringView text);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -249,6 +249,29 @@ TEST_F(MultilineEditorTest, TextTypedElsewhereShowsOnceThePauseComesAndBeforeTyp
     EXPECT_EQ(written.size(), 1) << "showing writes nothing";
 }
 
+TEST_F(MultilineEditorTest, AVeryLongParagraphTypedElsewhereWaitsForTheStopAndThenCatchesUpWhole)
+{
+    const QString longParagraph = QStringLiteral("w7 w14 w21 ").repeated(10000);
+    const QString shortLines = QStringLiteral("Fresh bread every morning.\n").repeated(4000);
+    const int pause = InspectorMultilineEditor::catchUpDelay(QStringLiteral("Fresh bread"));
+    EXPECT_EQ(InspectorMultilineEditor::catchUpDelay(shortLines), pause)
+        << "a long text of short paragraphs is laid out a paragraph at a time";
+    EXPECT_GT(InspectorMultilineEditor::catchUpDelay(longParagraph), pause);
+    EXPECT_GT(InspectorMultilineEditor::catchUpDelay(QString(shortLines + longParagraph + "\nEnd")), pause);
+
+    editor->setKey(QStringLiteral("content-A"));
+    editor->showText(longParagraph);
+    state.setEditingField(QStringLiteral("canvas-A"));
+    QString typed = longParagraph;
+    for (const QChar letter : QStringLiteral("rolls")) {
+        typed.insert(50000, letter);
+        editor->showText(typed);
+    }
+    EXPECT_EQ(editor->text(), typed);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->document()->toPlainText(), typed, 10000);
+    EXPECT_EQ(editor->document()->blockCount(), 1);
+}
+
 TEST_F(MultilineEditorTest, DisabledItIsNeitherEditableNorSelectable)
 {
     editor->setEnabled(false);
