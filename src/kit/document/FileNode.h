@@ -57,13 +57,16 @@ public:
     // links. Only the regular files that `contentLimit` allows, and only when they are
     // no larger than it allows, are loaded; every other file is left on disk. A file
     // that cannot be read has no contents and a folder that cannot be listed has no
-    // children; they still appear in the tree. Throws FileError when the item at
-    // `path` itself cannot be examined.
+    // children; they still appear in the tree. When nothing has the name `path` but a
+    // write stopped dead left the item it was replacing set aside (SetAsideItem), that
+    // item is given its name back and read. Throws FileError when the item at `path`
+    // itself cannot be examined.
     static FileNodePtr read(const QString& path, const ContentLimit& contentLimit);
 
     // Called after each step of a write has reached the disk: a file or link put in
-    // place, a folder made, synced or moved into place, an item removed; with the
-    // path of what it did, as WriteResult names it. Lets a test stop a write anywhere.
+    // place, a folder made, synced or moved into place, an item set aside or removed;
+    // with the path of what it did, as WriteResult names it. Lets a test stop a write
+    // anywhere.
     using WriteStepObserver = std::function<void(const QString& relativePath)>;
 
     // Makes the item at `path` hold this tree. Regular files are replaced atomically
@@ -76,7 +79,11 @@ public:
     // unavailable; one that cannot be removed is left for the next write. A file left
     // on disk is copied from where it was read, and never written over at that place,
     // whatever it holds now. A folder that does not exist yet is built beside `path`
-    // and moved into place whole. Throws FileError.
+    // and moved into place whole. An item it replaces (a document's older single file)
+    // keeps the name until the folder has it: the two swap names at once, or the item
+    // waits set aside where `read` finds it, and is removed once the folder is in
+    // place. Should the folder fail to take the name, the item has it again. Throws
+    // FileError.
     WriteResult write(const QString& path, const WriteStepObserver& afterEachStep = {});
 
     Kind kind() const { return m_kind; }

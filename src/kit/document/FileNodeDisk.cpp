@@ -3,6 +3,7 @@
 
 #include "common/FileWriting.h"
 #include "document/DiskAccess.h"
+#include "document/SetAsideItem.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +40,9 @@ private:
     static FileNodePtr make(FileNode::Kind kind) { return FileNodePtr(new FileNode(kind)); }
     void writeItem(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
     void writeNewFolder(FileNode& node, const QString& path);
+    std::optional<QString> takeName(const QString& building, const QString& path);
+    QString takeNameFromItem(const QString& building, const QString& path);
+    void dropItemSetAside(const QString& path);
     void syncFolder(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
     void removeStaleEntries();
     static void writeRegularFile(FileNode& node, const QString& physical);
@@ -70,6 +76,27 @@ bool isValidName(const QString& name)
 {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
            !name.contains(QChar(0));
+}
+
+bool renameItem(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool exchangeItems(const QString& one, const QString& other)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(one).constData(), AT_FDCWD,
+                       QFile::encodeName(other).constData(), RENAME_EXCHANGE) == 0;
+}
+
+bool removeIfPossible(const QString& path)
+{
+    try {
+        DiskAccess::removeItem(path);
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
 }
 
 std::optional<QString> readLinkTarget(const QString& path)
@@ -190,6 +217,8 @@ FileNode::WriteResult FileNodeDisk::write(FileNode& root, const QString& path)
     else
         writeItem(root, path, path, QString());
     removeStaleEntries();
+    if (root.isFolder())
+        dropItemSetAside(path);
     return std::move(m_result);
 }
 
@@ -274,22 +303,60 @@ void FileNodeDisk::writeNewFolder(FileNode& node, const QString& path)
     const QFileInfo target(path);
     const QString building = childPath(target.path(), u'.' + target.fileName() + QStringLiteral(".saving-") +
                                                           QUuid::createUuid().toString(QUuid::WithoutBraces));
+    std::optional<QString> replaced;
     try {
         writeItem(node, building, path, QString());
-        if (DiskItemStatus::ifExists(path))
-            DiskAccess::removeItem(path);
-        if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
-            throw DiskAccess::writeError(errno, path);
+        replaced = takeName(building, path);
     } catch (...) {
-        try {
-            DiskAccess::removeItem(building);
-        } catch (const FileError&) {
-        }
+        removeIfPossible(building);
         throw;
     }
     stepDone(QString());
     DiskAccess::syncFolder(target.path());
     stepDone(QString());
+    // The package stands in its place: the item it replaced is nobody's document any
+    // more, and one that stays is only a hidden leftover.
+    if (replaced && removeIfPossible(*replaced))
+        stepDone(QString());
+}
+
+// Gives the finished folder `building` the name `path`; returns where the item that
+// had the name went.
+std::optional<QString> FileNodeDisk::takeName(const QString& building, const QString& path)
+{
+    if (DiskItemStatus::ifExists(path))
+        return takeNameFromItem(building, path);
+    if (!renameItem(building, path))
+        throw DiskAccess::writeError(errno, path);
+    return std::nullopt;
+}
+
+// The name holds the old item or the new folder at every instant: the two swap names
+// at once, or, where the file system cannot swap them, the old item waits under the
+// name that the reader restores it from until the folder has taken its place.
+QString FileNodeDisk::takeNameFromItem(const QString& building, const QString& path)
+{
+    if (exchangeItems(building, path))
+        return building;
+    const QString aside = SetAsideItem::pathFor(path);
+    if (!renameItem(path, aside))
+        throw DiskAccess::writeError(errno, path);
+    stepDone(QString());
+    if (!renameItem(building, path)) {
+        const int error = errno;
+        // Should this fail too, the reader still finds the old item where it waits.
+        renameItem(aside, path);
+        throw DiskAccess::writeError(error, path);
+    }
+    return aside;
+}
+
+void FileNodeDisk::dropItemSetAside(const QString& path)
+{
+    // A write stopped right after its folder took the name left the old item aside.
+    const QString aside = SetAsideItem::pathFor(path);
+    if (DiskItemStatus::ifExists(aside) && removeIfPossible(aside))
+        stepDone(QString());
 }
 
 void FileNodeDisk::writeRegularFile(FileNode& node, const QString& physical)
@@ -336,6 +403,7 @@ void FileNodeDisk::writeLink(FileNode& node, const QString& physical)
 FileNodePtr FileNode::read(const QString& path, const ContentLimit& contentLimit)
 {
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    SetAsideItem::restoreIfNameless(cleaned);
     return FileNodeDisk::read(cleaned, QString(), DiskItemStatus::of(cleaned), contentLimit);
 }
 

@@ -1,0 +1,217 @@
+// The first save of a document stored as one JSON file (the older form) puts a
+// package under that file's own name. Stopped dead after any one of its file
+// operations, it leaves a name that opens as the old or the new document, on a file
+// system that exchanges two names at once and on one that cannot.
+#include "document/DiskItemStatus.h"
+#include "document/WebsiteArchive.h"
+
+#include "common/Error.h"
+
+#include "DiskFixture.h"
+#include "RenameExchangeRefusal.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tovalen;
+
+namespace {
+
+Website singleFileSite()
+{
+    Website site;
+    site.version = 1;
+    site.title = QStringLiteral("Before");
+    Component words(ComponentKind::Text);
+    words.content = QStringLiteral("Words");
+    site.pages[0].sections = {Section()};
+    site.pages[0].sections[0].components = {words};
+    return site;
+}
+
+// Another title and a picture: the package gets an asset file besides its JSON.
+Website packagedSite(Website site)
+{
+    site.title = QStringLiteral("After");
+    const MediaAsset picture("a new picture", QStringLiteral("png"));
+    site.assets.insert(picture.id(), picture);
+    Component image(ComponentKind::Image);
+    image.assetID = picture.id();
+    site.pages[0].sections[0].components.append(image);
+    return site;
+}
+
+struct FileSystemCase
+{
+    const char* name;
+    bool exchangesNames;
+};
+
+const FileSystemCase fileSystems[] = {
+    {"ExchangingTwoNames", true},
+    {"UnableToExchangeNames", false},
+};
+
+enum class SaveEnding
+{
+    Stopped,
+    Finished,
+    Failed,
+    Broken,
+};
+
+class InterruptedFirstSave : public test::DiskFixture, public ::testing::WithParamInterface<FileSystemCase>
+{
+protected:
+    static constexpr char documentName[] = "Site.json";
+
+    QString document() const { return path(documentName); }
+
+    void startFromTheOldFile() const
+    {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder.path());
+        writeFile(documentName, before.encode());
+    }
+
+    // Saves the new site over the old file as the document window does, in a child
+    // process on the case's file system that may end itself at any step.
+    SaveEnding saveNewInChild(const FileNode::WriteStepObserver& afterEachStep) const
+    {
+        const FileNodePtr opened = WebsiteArchive::readTree(document());
+        const FileNodePtr edited = WebsiteArchive::write(after, opened);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!GetParam().exchangesNames && !test::refuseRenameExchange())
+                ::_exit(3);
+            try {
+                edited->write(document(), afterEachStep);
+            } catch (const Error&) {
+                ::_exit(2);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status))
+            return SaveEnding::Broken;
+        switch (WEXITSTATUS(status)) {
+        case 0:
+            return SaveEnding::Stopped;
+        case 1:
+            return SaveEnding::Finished;
+        case 2:
+            return SaveEnding::Failed;
+        default:
+            return SaveEnding::Broken;
+        }
+    }
+
+    // Ends the child at once, without any clean-up, as a crash or SIGKILL would.
+    SaveEnding saveNewStoppingAfterStep(int stopAfter) const
+    {
+        int steps = 0;
+        return saveNewInChild([&](const QString&) {
+            if (++steps == stopAfter)
+                ::_exit(0);
+        });
+    }
+
+    // "old", "new", or what stopped the name from opening.
+    std::string openedState() const
+    {
+        try {
+            const Website site = WebsiteArchive::read(*WebsiteArchive::readTree(document()));
+            if (site.title == before.title && site.assets.isEmpty())
+                return "old";
+            if (site.title == after.title && site.assets.keys() == after.assets.keys())
+                return "new";
+            return "neither: " + site.title.toStdString();
+        } catch (const Error& error) {
+            return "refused: " + error.text().toStdString();
+        }
+    }
+
+    bool nameIsEmpty() const { return !DiskItemStatus::ifExists(document()); }
+
+    // What lies beside the document, without what a killed save left of a package
+    // it was building.
+    std::string besideTheDocument() const
+    {
+        QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.removeOne(documentName);
+        names.removeIf([](const QString& name) { return name.startsWith(u".Site.json.saving-"); });
+        return names.join(u' ').toStdString();
+    }
+
+    const Website before = singleFileSite();
+    const Website after = packagedSite(before);
+};
+
+} // namespace
+
+TEST_P(InterruptedFirstSave, StoppedAfterAnyStepTheNameOpensAsTheOldOrTheNewDocument)
+{
+    QStringList states;
+    bool nameWasEmpty = false;
+    int step = 1;
+    for (;; ++step) {
+        startFromTheOldFile();
+        const SaveEnding ending = saveNewStoppingAfterStep(step);
+        ASSERT_TRUE(ending == SaveEnding::Stopped || ending == SaveEnding::Finished) << "step " << step;
+        nameWasEmpty = nameWasEmpty || nameIsEmpty();
+        const std::string state = openedState();
+        if (ending == SaveEnding::Finished) {
+            EXPECT_EQ(state, "new");
+            break;
+        }
+        ASSERT_TRUE(state == "old" || state == "new") << "stopped after step " << step << ": " << state;
+        states.append(QString::fromStdString(state));
+
+        // The next save finishes the job, and keeps nothing of the old file beside it.
+        WebsiteArchive::write(after, WebsiteArchive::readTree(document()))->write(document());
+        EXPECT_EQ(openedState(), "new") << "stopped after step " << step;
+        EXPECT_EQ(besideTheDocument(), "") << "stopped after step " << step;
+    }
+    // The package folder made, its assets folder, the picture, that folder synced, the
+    // JSON, the package synced, then the swap with the old file.
+    EXPECT_GE(step, 8);
+    EXPECT_TRUE(states.contains("old"));
+    EXPECT_TRUE(states.contains("new"));
+    // Old until the package takes the name, new from then on: never back and forth.
+    EXPECT_EQ(states.lastIndexOf("old") + 1, states.indexOf("new"));
+    // Only a file system that cannot swap two names ever shows the name empty, and
+    // what it held then opens all the same.
+    EXPECT_EQ(nameWasEmpty, !GetParam().exchangesNames);
+    EXPECT_EQ(besideTheDocument(), "");
+}
+
+TEST_P(InterruptedFirstSave, APackageThatCannotTakeTheNameLeavesTheOldFileUnderIt)
+{
+    startFromTheOldFile();
+    const QByteArray old = readFile(documentName);
+    // Once the new package beside the old file is complete and synced, it is taken
+    // away, so that moving it into place fails.
+    const SaveEnding ending = saveNewInChild([&](const QString& relative) {
+        const std::optional<DiskItemStatus> named = DiskItemStatus::ifExists(document());
+        if (!relative.isEmpty() || !named || named->type != DiskItemStatus::Type::RegularFile)
+            return;
+        for (const QString& name : folder.entryList({".Site.json.saving-*"}, QDir::Dirs | QDir::Hidden)) {
+            if (QFileInfo::exists(path(name + "/website.json")))
+                QDir(folder).rename(name, "Taken");
+        }
+    });
+
+    EXPECT_EQ(ending, SaveEnding::Failed);
+    EXPECT_EQ(readFile(documentName), old);
+    EXPECT_EQ(openedState(), "old");
+    EXPECT_EQ(besideTheDocument(), "Taken");
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, InterruptedFirstSave, ::testing::ValuesIn(fileSystems),
+                         [](const ::testing::TestParamInfo<FileSystemCase>& info) {
+                             return info.param.name;
+                         });
