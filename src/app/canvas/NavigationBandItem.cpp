@@ -45,37 +45,78 @@ void NavigationBandItem::styleButton(QPushButton& button, bool bold) const
     font.setBold(bold);
     const QString sheet = QStringLiteral("QPushButton{border:none;background:transparent;padding:0;color:%1}")
                               .arg(m_color.name());
-    // Every website change syncs the band; polishing unchanged links made typing slow.
+    // Polishing a button repaints and measures it again: only what changed is set.
     if (button.font() != font)
         button.setFont(font);
     if (button.styleSheet() != sheet)
         button.setStyleSheet(sheet);
 }
 
+NavigationBandItem::Shown NavigationBandItem::Shown::of(const Website& site,
+                                                        const std::optional<QUuid>& pageID, bool phone,
+                                                        bool menuOpen)
+{
+    const SharedSiteContent shared = site.shared();
+    Shown shown;
+    for (const Page& page : site.pages) {
+        if (page.isInNavigation())
+            shown.links.append({page.id, page.title, pageID == page.id});
+    }
+    shown.style = shared.navigationAppearance();
+    shown.contentWidth = site.effectiveContentWidth();
+    shown.showsMenu = phone && shared.collapsiblePhoneMenu == true;
+    shown.menuOpen = menuOpen;
+    return shown;
+}
+
 void NavigationBandItem::sync(const Website& site, const std::optional<QUuid>& pageID, bool phone,
                               bool menuOpen)
 {
-    const SharedSiteContent shared = site.shared();
-    const SharedTextStyle style = shared.navigationAppearance();
-    m_alignment = style.effectiveAlignment();
-    m_color = ModelColor::fromHex(style.color);
-    m_background = ModelColor::fromHex(style.background);
-    m_contentWidth = site.effectiveContentWidth();
-    m_showsMenu = phone && shared.collapsiblePhoneMenu == true;
-    m_showsLinks = !m_showsMenu || menuOpen;
-
-    m_menuProxy->setVisible(m_showsMenu);
-    styleButton(*m_menuButton, false);
-    m_menuButton->setIcon(menuOpen ? CanvasSymbols::chevronUp(m_color) : CanvasSymbols::threeLines(m_color));
-    m_menuButton->setAccessibleDescription(menuOpen ? QStringLiteral("Expanded")
-                                                    : QStringLiteral("Collapsed"));
-
-    QList<const Page*> pages;
-    for (const Page& page : site.pages) {
-        if (page.isInNavigation())
-            pages.append(&page);
+    Shown shown = Shown::of(site, pageID, phone, menuOpen);
+    if (shown == m_shown)
+        return;
+    m_alignment = shown.style.effectiveAlignment();
+    m_color = ModelColor::fromHex(shown.style.color);
+    const QColor background = ModelColor::fromHex(shown.style.background);
+    if (background != m_background) {
+        m_background = background;
+        update();
     }
-    while (m_links.size() < pages.size()) {
+    m_contentWidth = shown.contentWidth;
+    m_showsMenu = shown.showsMenu;
+    m_showsLinks = shown.showsLinks();
+    showMenu(shown);
+    showLinks(shown);
+    m_shown = std::move(shown);
+    m_needsLayout = true;
+}
+
+void NavigationBandItem::showMenu(const Shown& shown)
+{
+    m_menuProxy->setVisible(shown.showsMenu);
+    styleButton(*m_menuButton, false);
+    const QIcon& icon = menuIcon(shown.menuOpen);
+    if (m_menuButton->icon().cacheKey() != icon.cacheKey())
+        m_menuButton->setIcon(icon);
+    const QString state = shown.menuOpen ? QStringLiteral("Expanded") : QStringLiteral("Collapsed");
+    if (m_menuButton->accessibleDescription() != state)
+        m_menuButton->setAccessibleDescription(state);
+}
+
+const QIcon& NavigationBandItem::menuIcon(bool open)
+{
+    if (m_color != m_iconColor || m_openIcon.isNull()) {
+        m_iconColor = m_color;
+        m_openIcon = CanvasSymbols::chevronUp(m_color);
+        m_closedIcon = CanvasSymbols::threeLines(m_color);
+    }
+    return open ? m_openIcon : m_closedIcon;
+}
+
+void NavigationBandItem::showLinks(const Shown& shown)
+{
+    const QList<Shown::Link>& links = shown.links;
+    while (m_links.size() < links.size()) {
         QGraphicsProxyWidget* proxy = nullptr;
         QPushButton* link = addButton(proxy);
         const qsizetype index = m_links.size();
@@ -90,21 +131,24 @@ void NavigationBandItem::sync(const Website& site, const std::optional<QUuid>& p
     }
     m_linkPages.clear();
     for (qsizetype index = 0; index < m_links.size(); ++index) {
-        const bool used = index < pages.size();
-        m_linkProxies[index]->setVisible(used && m_showsLinks);
+        const bool used = index < links.size();
+        m_linkProxies[index]->setVisible(used && shown.showsLinks());
         if (!used)
             continue;
-        m_linkPages.append(pages[index]->id);
+        m_linkPages.append(links[index].page);
         // A button reads "&" as the mark of a keyboard shortcut; a title shows as written.
-        m_links[index]->setText(QString(pages[index]->title).replace(u'&', QStringLiteral("&&")));
-        styleButton(*m_links[index], pageID == pages[index]->id);
+        const QString text = QString(links[index].title).replace(u'&', QStringLiteral("&&"));
+        if (m_links[index]->text() != text)
+            m_links[index]->setText(text);
+        styleButton(*m_links[index], links[index].current);
     }
-    m_size = QSizeF();
-    update();
 }
 
 void NavigationBandItem::setWidth(double width)
 {
+    if (!m_needsLayout && width == m_size.width())
+        return;
+    m_needsLayout = false;
     const double innerWidth = std::max(std::min(width, m_contentWidth) - 2 * bandPadding, 0.0);
     const double left = (width - innerWidth) / 2;
     const double share = LayoutAlignment::leadingShare(m_alignment);

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "model/SharedTextStyle.h"
+
 #include <QColor>
 #include <QGraphicsObject>
+#include <QIcon>
 #include <QList>
 #include <QUuid>
+
+#include <optional>
 
 class QGraphicsProxyWidget;
 class QPushButton;
@@ -16,7 +21,9 @@ class Website;
 // The site's navigation at the top of every page: one link per page in the
 // navigation, wrapped into rows, and on phones with a collapsible menu the menu
 // button that shows and hides them. Links and the button are real buttons, so
-// they take the focus, act on Enter and Space and carry accessible names.
+// they take the focus, act on Enter and Space and carry accessible names. The band
+// is synced after every change of the site but touches its buttons only when the
+// navigation it shows changed: a keystroke elsewhere repaints none of them.
 class NavigationBandItem : public QGraphicsObject
 {
     Q_OBJECT
@@ -45,8 +52,32 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
+    // The navigation as the band shows it, taken from the website and the state.
+    struct Shown
+    {
+        struct Link
+        {
+            QUuid page;
+            QString title;
+            bool current = false;
+            bool operator==(const Link&) const = default;
+        };
+        QList<Link> links;
+        SharedTextStyle style;
+        double contentWidth = 1100;
+        bool showsMenu = false;
+        bool menuOpen = false;
+
+        static Shown of(const Website& site, const std::optional<QUuid>& pageID, bool phone, bool menuOpen);
+        bool showsLinks() const { return !showsMenu || menuOpen; }
+        bool operator==(const Shown&) const = default;
+    };
+
     QPushButton* addButton(QGraphicsProxyWidget*& proxy);
     void styleButton(QPushButton& button, bool bold) const;
+    void showMenu(const Shown& shown);
+    void showLinks(const Shown& shown);
+    const QIcon& menuIcon(bool open);
 
     EditorView& m_view;
     QPushButton* m_menuButton = nullptr;
@@ -54,12 +85,18 @@ private:
     QList<QPushButton*> m_links;
     QList<QGraphicsProxyWidget*> m_linkProxies;
     QList<QUuid> m_linkPages;
+    std::optional<Shown> m_shown;
     QString m_alignment;
     QColor m_color;
     QColor m_background;
+    // The menu's two symbols in the colour they were drawn in.
+    QColor m_iconColor;
+    QIcon m_openIcon;
+    QIcon m_closedIcon;
     double m_contentWidth = 1100;
     bool m_showsMenu = false;
     bool m_showsLinks = true;
+    bool m_needsLayout = true;
     QSizeF m_size;
 };
 

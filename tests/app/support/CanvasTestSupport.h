@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace tovalen::test {
@@ -61,6 +62,14 @@ struct ColouredCanvasSite
         home.sections[1].background = QStringLiteral("#FFDDEE");
     }
 };
+
+// Changes the website's shared content with `edit`.
+inline void editShared(Website& site, const std::function<void(SharedSiteContent&)>& edit)
+{
+    SharedSiteContent shared = site.shared();
+    edit(shared);
+    site.setShared(shared);
+}
 
 // A real canvas over an editor harness, shown offscreen at a given size.
 struct CanvasHarness : EditorHarness
