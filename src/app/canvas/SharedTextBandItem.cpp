@@ -1,9 +1,9 @@
 #include "canvas/SharedTextBandItem.h"
 
-#include "widgets/ModelColor.h"
 #include "canvas/CanvasFont.h"
 #include "canvas/LayoutAlignment.h"
 #include "editor/EditorView.h"
+#include "widgets/ModelColor.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -27,18 +27,30 @@ void SharedTextBandItem::sync(const Website& site, bool phone)
         return;
     const SharedTextStyle style = m_footer ? shared.footerAppearance() : shared.headerAppearance();
     const SiteDesign design = site.styles();
-    m_alignment = style.effectiveAlignment();
-    m_background = ModelColor::fromHex(style.background);
-    m_padding = site.sectionPadding(Section(), phone);
-    m_contentWidth = site.effectiveContentWidth();
-    m_text.setPlainText(text, CanvasFont::make(design.fontFamily, std::clamp(design.bodySize, 12.0, 96.0)),
-                        ModelColor::fromHex(style.color), m_alignment);
-    m_size = QSizeF();
+    Shown shown{text,
+                CanvasFont::make(design.fontFamily, std::clamp(design.bodySize, 12.0, 96.0)),
+                ModelColor::fromHex(style.color),
+                ModelColor::fromHex(style.background),
+                style.effectiveAlignment(),
+                site.sectionPadding(Section(), phone),
+                site.effectiveContentWidth()};
+    if (shown == m_shown)
+        return;
+    m_alignment = shown.alignment;
+    m_background = shown.background;
+    m_padding = shown.padding;
+    m_contentWidth = shown.contentWidth;
+    m_text.setPlainText(shown.text, shown.font, shown.color, shown.alignment);
+    m_shown = std::move(shown);
+    m_needsLayout = true;
     update();
 }
 
 void SharedTextBandItem::setWidth(double width)
 {
+    if (!m_needsLayout && width == m_size.width())
+        return;
+    m_needsLayout = false;
     const double textWidth = std::max(std::min(width - 2 * m_padding, m_contentWidth), 1.0);
     m_text.setWidth(textWidth);
     const QSizeF size(width, m_text.height() + 2 * m_padding);

@@ -3,6 +3,7 @@
 #include "canvas/CanvasText.h"
 
 #include <QGraphicsObject>
+#include <optional>
 
 namespace tovalen {
 
@@ -10,7 +11,8 @@ class EditorView;
 class Website;
 
 // The site's shared header or footer: the same text on every page, in its own
-// colours. A click opens its group in the inspector.
+// colours. A click opens its group in the inspector. Synced after every change of
+// the site, it lays out and repaints its text only when what it shows changed.
 class SharedTextBandItem : public QGraphicsObject
 {
     Q_OBJECT
@@ -29,6 +31,19 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // What the band shows, taken from the website.
+    struct Shown
+    {
+        QString text;
+        QFont font;
+        QColor color;
+        QColor background;
+        QString alignment;
+        double padding = 40;
+        double contentWidth = 1100;
+        bool operator==(const Shown&) const = default;
+    };
+
     EditorView& m_view;
     bool m_footer = false;
     CanvasText m_text;
@@ -36,6 +51,8 @@ private:
     QColor m_background;
     double m_padding = 40;
     double m_contentWidth = 1100;
+    std::optional<Shown> m_shown;
+    bool m_needsLayout = true;
     QSizeF m_size;
 };
 
