@@ -107,9 +107,12 @@ void CanvasTextItem::sync(const Component& component, const StyledTextLook& look
         CanvasTextFlagScope updating(m_updating);
         if (hasFocus())
             clearFocus();
-        QTextCursor cursor = textCursor();
-        cursor.setPosition(0);
-        setTextCursor(cursor);
+        // Setting even the same cursor repaints where it stands.
+        if (textCursor().position() != 0 || textCursor().hasSelection()) {
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(0);
+            setTextCursor(cursor);
+        }
         m_reportedSelection = {0, 0};
     }
     // The composition is not in the document yet; refilling would end it.

@@ -75,8 +75,9 @@ bool ComponentCellItem::sync(const Component& component, const CanvasSyncContext
     else
         m_drawing = ComponentDrawing::make(component, context.drawing);
     syncFramedImage(adjusting);
-    // A table repaints what changed in it; the cell's area is the whole table.
-    if (!m_tableItem || drew)
+    // A text or a table repaints what changed in it; the cell's area is all of it, and
+    // the cell itself draws only its outline around them.
+    if ((!m_tableItem && !m_textItem) || drew)
         update();
     return true;
 }
