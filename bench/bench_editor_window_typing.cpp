@@ -3,19 +3,22 @@
 // navigator and toolbar), with the canvas-only figure of the same page beside it.
 // The page has 50 sections of a heading, a 600-character styled text and a button;
 // the keys go into the text of the first section, a letter and its Backspace in
-// turn so that the text keeps its length. Further rounds type into one text of
-// 100 KB and of 1 MB, one paragraph or short lines, and of 100 KB under 8,000
-// overlapping styled runs. Each figure is printed with its goal; ROUND (window,
-// canvas, 100KB, 1MB, 8000runs, 100KBlines or 1MBlines) measures one of them alone,
-// e.g. under perf. ROUND "pauses", not part of the default run, sweeps the gap
-// between keys from 100 to 600 ms in the 100 KB texts, each key timed from when it
-// was due. Offscreen by default; under `xvfb-run -a env QT_QPA_PLATFORM=xcb`
-// on a real X server. With
+// turn so that the text keeps its length. The same page in a site of 40 pages shows
+// 40 links in the navigation band above that text, under a shared header: its round
+// also counts what the keys repaint (the band's buttons, and the canvas area).
+// Further rounds type into one text of 100 KB and of 1 MB, one paragraph or short
+// lines, and of 100 KB under 8,000 overlapping styled runs. Each figure is printed
+// with its goal; ROUND (window, canvas, 40pages, 100KB, 1MB, 8000runs, 100KBlines
+// or 1MBlines) measures one of them alone, e.g. under perf. ROUND "pauses", not part
+// of the default run, sweeps the gap between keys from 100 to 600 ms in the 100 KB
+// texts, each key timed from when it was due. Offscreen by default; under
+// `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X server. With
 // TOVALEN_TYPING_SCREENSHOT set to a file name, the window is saved there after its
 // keys.
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
+#include "canvas/NavigationBandItem.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
 #include "document/SiteDocument.h"
@@ -34,6 +37,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +71,19 @@ Website typingSite(qsizetype firstTextLength, bool shortLines = false)
             button};
         page.sections.append(section);
     }
+    return site;
+}
+
+// The typing page first of 40 pages, all of them in the navigation, under a shared header.
+Website manyPagesSite()
+{
+    Website site = typingSite(600);
+    SharedSiteContent shared = site.shared();
+    shared.headerEnabled = true;
+    shared.headerText = QStringLiteral("Fresh bread every morning");
+    site.setShared(shared);
+    for (int index = 2; index <= 40; ++index)
+        site.pages.append(Page(QStringLiteral("Page %1").arg(index)));
     return site;
 }
 
@@ -103,6 +121,81 @@ struct Figures
 {
     double median = 0;
     double p95 = 0;
+};
+
+CanvasView& canvasOf(QWidget& window)
+{
+    auto& document = static_cast<DocumentWindow&>(window);
+    return *qobject_cast<PageCanvasColumn*>(document.editorContent()->canvas())->canvas();
+}
+
+// What keys repaint on the canvas: the paints of the navigation band's buttons, and
+// the canvas area painted, beside the area of the text the keys go into.
+class RepaintWatch : public QObject
+{
+public:
+    void watch(CanvasView& canvas)
+    {
+        m_canvas = &canvas;
+        NavigationBandItem& band = *canvas.page()->navigation();
+        m_band = viewportRect(canvas, band);
+        m_typed = viewportRect(canvas, *firstText(canvas));
+        for (QPushButton* button : band.links())
+            button->installEventFilter(this);
+        band.menuButton()->installEventFilter(this);
+        canvas.viewport()->installEventFilter(this);
+    }
+    void print(int keys) const
+    {
+        const double viewport = double(m_canvas->viewport()->width()) * m_canvas->viewport()->height();
+        std::printf("  navigation band: %d buttons, %.2f button paints per key, %d of %d canvas paints "
+                    "reach it   goal 0\n",
+                    int(m_canvas->page()->navigation()->links().size()), double(buttonPaints) / keys,
+                    paintsOverBand, canvasPaints);
+        std::printf("  canvas area painted: %.1f %% of the view per key, the typed text covers %.1f %%   "
+                    "goal: about the text's share\n",
+                    100 * paintedPixels / viewport / keys, 100 * area(QRegion(m_typed)) / viewport);
+        std::fflush(stdout);
+    }
+
+    int buttonPaints = 0;
+    int canvasPaints = 0;
+    int paintsOverBand = 0;
+    double paintedPixels = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (watched != m_canvas->viewport()) {
+            ++buttonPaints;
+            return false;
+        }
+        const QRegion region = static_cast<QPaintEvent*>(event)->region();
+        ++canvasPaints;
+        paintedPixels += area(region);
+        if (region.intersects(m_band))
+            ++paintsOverBand;
+        return false;
+    }
+
+private:
+    static QRect viewportRect(const CanvasView& canvas, const QGraphicsItem& item)
+    {
+        return canvas.mapFromScene(item.sceneBoundingRect()).boundingRect();
+    }
+    static double area(const QRegion& region)
+    {
+        double sum = 0;
+        for (const QRect& rect : region)
+            sum += double(rect.width()) * rect.height();
+        return sum;
+    }
+
+    CanvasView* m_canvas = nullptr;
+    QRect m_band;
+    QRect m_typed;
 };
 
 // Times `keys` keystrokes sent to `window`, each until its paint is done.
@@ -249,6 +342,15 @@ int main(int argc, char** argv)
               "<= 5 ms median, <= 10 ms p95");
     if (runs("canvas"))
         print("canvas only, 50 sections", canvasKeystrokes(page, keys), "(beside the window's figure)");
+    if (runs("40pages")) {
+        RepaintWatch watch;
+        const Figures figures = windowKeystrokes(documents, manyPagesSite(), [&watch, keys](QWidget& window) {
+            watch.watch(canvasOf(window));
+            return typeInto(window, keys);
+        });
+        print("whole window, 50 sections, 40 pages", figures, "<= 5 ms median, <= 10 ms p95");
+        watch.print(keys);
+    }
     if (runs("100KB"))
         print("whole window, 100 KB text",
               windowKeystrokes(documents, typingSite(100 * 1000), std::min(keys, 40)), "<= 16 ms");
