@@ -2,13 +2,13 @@
 
 namespace tovalen {
 
-// The web engine draws its pages in an OpenGL context of its own and hands them to the
-// window's, which works only when both share one application-wide context, asked for
-// before the application object exists. Made then, that context loads the OpenGL
-// driver (on X11 with a software renderer of several megabytes) at every start,
-// although no window draws with OpenGL until the engine is loaded. So the sharing is
-// asked for at the start, and the context is made empty then and only created when the
-// engine is about to load.
+// The web engine, as it starts, asks the application-wide OpenGL context for the X
+// server's OpenGL interface (and warns without one), although it composes the
+// preview's pages in software (see WebEnginePreviewPlugin). That context must be asked
+// for before the application object exists. Made then, it loads the OpenGL driver (on
+// X11 with a software renderer of several megabytes) at every start, although nothing
+// draws with OpenGL. So the sharing is asked for at the start, and the context is made
+// empty then and only created when the engine is about to load.
 namespace WebEngineGraphicsSharing {
 
 // Before the application object exists.

@@ -13,6 +13,8 @@ class WebEnginePreviewPlugin : public QObject, public WebPreviewEngineFactory
     Q_PLUGIN_METADATA(IID TOVALEN_WEB_PREVIEW_ENGINE_FACTORY_IID)
     Q_INTERFACES(tovalen::WebPreviewEngineFactory)
 public:
+    WebEnginePreviewPlugin();
+
     std::unique_ptr<WebPreviewEngine> create(WebPreviewEngineSetup setup, QWidget* parent) override;
 };
 
