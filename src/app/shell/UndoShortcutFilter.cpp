@@ -1,5 +1,6 @@
 #include "shell/UndoShortcutFilter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -25,21 +26,34 @@ bool UndoShortcutFilter::isFormatShortcut(const QKeyEvent& event)
     return modifiers == Qt::ControlModifier && (key == Qt::Key_B || key == Qt::Key_I || key == Qt::Key_U);
 }
 
-bool UndoShortcutFilter::eventFilter(QObject* watched, QEvent* event)
+bool UndoShortcutFilter::isClaimedKey(const QEvent& event)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+    if (event.type() != QEvent::ShortcutOverride && event.type() != QEvent::KeyPress)
         return false;
-    if (!watched->isWidgetType())
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return isUndoOrRedo(key) || isFormatShortcut(key);
+}
+
+bool UndoShortcutFilter::keysGoToADocumentWindow() const
+{
+    // An open popup (a menu, a completer's list) is a window of its own and takes the keys.
+    if (QApplication::activePopupWidget())
         return false;
-    const auto& key = *static_cast<QKeyEvent*>(event);
-    if (!isUndoOrRedo(key) && !isFormatShortcut(key))
-        return false;
-    if (!m_isDocumentWindow(static_cast<QWidget*>(watched)->window()))
+    const QWidget* window = QApplication::activeWindow();
+    return window && m_isDocumentWindow(window);
+}
+
+// Every event of every object passes here, also those of the web engine's Qt Quick
+// objects, whose classes carry no run-time type information: the sanitizers' type
+// check ends the process at any call into them. So the receiver is never touched;
+// the event and the application's active window tell where the key goes.
+bool UndoShortcutFilter::eventFilter(QObject*, QEvent* event)
+{
+    if (!isClaimedKey(*event) || !keysGoToADocumentWindow())
         return false;
     // Left unclaimed, the override lets the menu shortcut fire; a key press that gets
     // here found its command disabled and must not reach the field's own binding either.
-    if (type == QEvent::ShortcutOverride)
+    if (event->type() == QEvent::ShortcutOverride)
         event->ignore();
     else
         event->accept();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 
+class QEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -13,7 +14,8 @@ namespace tovalen {
 // which would bypass the document's history. Ctrl+B, Ctrl+I and Ctrl+U go to the
 // window's Format menu the same way (under X11 a line edit takes Ctrl+U as "delete
 // line", which would erase the field and write that to the website). Installed on
-// the application.
+// the application, it decides without calling into the receiving object, which may
+// belong to a library built without run-time type information.
 class UndoShortcutFilter : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static bool isClaimedKey(const QEvent& event);
+    // Whether keys now go to a document window, whichever of its objects receives them.
+    bool keysGoToADocumentWindow() const;
+
     IsDocumentWindow m_isDocumentWindow;
 };
 
