@@ -1,9 +1,11 @@
 #pragma once
 
+#include "document/PageSizeSurvey.h"
 #include "model/Website.h"
 
 #include <QHash>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 namespace tovalen {
@@ -18,8 +20,15 @@ namespace tovalen {
 class CompactJsonSize
 {
 public:
+    // `survey`: pages of the website as opened, measured ahead of the first
+    // measurement, which takes the lengths it has from it and then lets it go.
+    explicit CompactJsonSize(std::shared_ptr<PageSizeSurvey> survey = nullptr);
+
     // None when the website cannot be encoded (a number that is not finite).
     std::optional<qint64> operator()(const Website& site);
+
+    // The compact length of one page. Throws JsonEncodingError when it cannot be encoded.
+    static qint64 pageBytes(const Page& page);
 
 private:
     struct MeasuredPage
@@ -29,8 +38,10 @@ private:
     };
 
     qint64 pageBytes(const Page& page, QHash<QUuid, MeasuredPage>& measured) const;
+    std::optional<qint64> knownBytes(const Page& page) const;
 
     QHash<QUuid, MeasuredPage> m_lastPages;
+    std::shared_ptr<PageSizeSurvey> m_survey;
 };
 
 } // namespace tovalen
