@@ -1,7 +1,10 @@
-// One recorded edit of a large website while the undo history holds 100 values.
+// One recorded edit of a large website while the undo history holds 100 values; the
+// first recorded edit of the 1,000-page site after it was opened, with its pages
+// surveyed in the background beforehand and without; and the survey itself.
 #include "document/WebsiteEdit.h"
 
 #include "BenchSites.h"
+#include "BigSite.h"
 
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
@@ -46,8 +49,43 @@ void wholeSiteJsonSize(benchmark::State& state)
         benchmark::DoNotOptimize(WebsiteHistory::compactJsonSize(site));
 }
 
+// Argument 1: the pages were surveyed before the edit, as after opening; 0: the history
+// measures every page at the edit. The goal is the first edit costing what the ones
+// after it cost (recordedEdit), a few milliseconds.
+void firstEditAfterOpening(benchmark::State& state)
+{
+    const Website opened = bench::bigSite();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shared_ptr<PageSizeSurvey> survey;
+        if (state.range(0)) {
+            survey = std::make_shared<PageSizeSurvey>(opened.pages);
+            survey->wait();
+        }
+        WebsiteHistory history(WebsiteHistory::defaultMaximumSteps, WebsiteHistory::defaultByteBudget,
+                               WebsiteHistory::uptimeSeconds, CompactJsonSize(std::move(survey)));
+        Website site = opened;
+        Website proposed = site;
+        proposed.pages[0].sections[0].components[0].content.append(u'x');
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(applyWebsiteEdit(site, std::move(proposed), history, QStringLiteral("key")));
+    }
+}
+
+// The background work after opening the 1,000-page site: every page measured.
+void surveyOfBigSite(benchmark::State& state)
+{
+    const Website site = bench::bigSite();
+    for (auto _ : state) {
+        PageSizeSurvey survey(site.pages);
+        survey.wait();
+    }
+}
+
 } // namespace
 
+BENCHMARK(firstEditAfterOpening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(surveyOfBigSite)->Unit(benchmark::kMillisecond);
 BENCHMARK(recordedEdit)->Arg(128)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(wholeSiteJsonSize)->Unit(benchmark::kMillisecond);
 

@@ -8,10 +8,13 @@
 // also counts what the keys repaint (the band's buttons, and the canvas area).
 // Further rounds type into one text of 100 KB and of 1 MB, one paragraph or short
 // lines, and of 100 KB under 8,000 overlapping styled runs. Each figure is printed
-// with its goal; ROUND (window, canvas, 40pages, 100KB, 1MB, 8000runs, 100KBlines
-// or 1MBlines) measures one of them alone, e.g. under perf. ROUND "pauses", not part
-// of the default run, sweeps the gap between keys from 100 to 600 ms in the 100 KB
-// texts, each key timed from when it was due. Offscreen by default; under
+// with its goal; ROUND (window, canvas, 40pages, 100KB, 1MB, 8000runs, 100KBlines,
+// 1MBlines or 1000pages, the first text of the 1,000-page site) measures one of them
+// alone, e.g. under perf. The rounds "window" and "1000pages" also time the first key
+// typed after the package was opened, which the undo history's first stored value
+// makes dearer than the keys after it. ROUND "pauses", not part of the default run,
+// sweeps the gap between keys from 100 to 600 ms in the 100 KB texts, each key timed
+// from when it was due. Offscreen by default; under
 // `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X server. With
 // TOVALEN_TYPING_SCREENSHOT set to a file name, the window is saved there after its
 // keys.
@@ -34,6 +37,7 @@
 
 #include "BenchSites.h"
 #include "BenchWidgets.h"
+#include "BigSite.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -99,9 +103,11 @@ Website nestedRunsSite()
 
 CanvasTextItem* firstText(const CanvasView& canvas)
 {
-    for (ComponentCellItem* cell : canvas.page()->bands().at(0)->cells()) {
-        if (cell->component().kind == ComponentKind::Text)
-            return cell->textItem();
+    for (SectionBandItem* band : canvas.page()->bands()) {
+        for (ComponentCellItem* cell : band->cells()) {
+            if (cell->component().kind == ComponentKind::Text)
+                return cell->textItem();
+        }
     }
     return nullptr;
 }
@@ -121,6 +127,8 @@ struct Figures
 {
     double median = 0;
     double p95 = 0;
+    // The first key after the package was opened and the window painted, where timed.
+    double firstKey = -1;
 };
 
 CanvasView& canvasOf(QWidget& window)
@@ -245,6 +253,13 @@ void print(const char* label, const Figures& figures, const char* goal)
     std::fflush(stdout);
 }
 
+void printFirstKey(const Figures& figures, const char* goal)
+{
+    std::printf("  %-40s        %7.2f ms                 goal %s\n", "first key after opening",
+                figures.firstKey, goal);
+    std::fflush(stdout);
+}
+
 using Typing = std::function<Figures(QWidget& window)>;
 
 // The document window of the application over a package holding `site`, typed into by `typing`.
@@ -269,8 +284,10 @@ Figures windowKeystrokes(DocumentController& documents, const Website& site, con
     auto* column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
     CanvasTextItem* item = firstText(*column->canvas());
     focusMiddle(*column->canvas(), *item);
-    typeInto(*window, 4);
-    const Figures figures = typing(*window);
+    const double firstKey = typeInto(*window, 1).median;
+    typeInto(*window, 3);
+    Figures figures = typing(*window);
+    figures.firstKey = firstKey;
     // For looking at: the window as the last key left it.
     const QString picture = qEnvironmentVariable("TOVALEN_TYPING_SCREENSHOT");
     if (!picture.isEmpty() && !window->grab().save(picture))
@@ -337,9 +354,11 @@ int main(int argc, char** argv)
 
     DocumentController documents(std::make_unique<StandardDocumentDialogs>());
     const Website page = typingSite(600);
-    if (runs("window"))
-        print("whole window, 50 sections", windowKeystrokes(documents, page, keys),
-              "<= 5 ms median, <= 10 ms p95");
+    if (runs("window")) {
+        const Figures figures = windowKeystrokes(documents, page, keys);
+        print("whole window, 50 sections", figures, "<= 5 ms median, <= 10 ms p95");
+        printFirstKey(figures, "<= 16 ms, as the keys after it");
+    }
     if (runs("canvas"))
         print("canvas only, 50 sections", canvasKeystrokes(page, keys), "(beside the window's figure)");
     if (runs("40pages")) {
@@ -366,6 +385,11 @@ int main(int argc, char** argv)
     if (runs("1MBlines"))
         print("whole window, 1 MB of short lines",
               windowKeystrokes(documents, typingSite(1000 * 1000, true), std::min(keys, 10)), "<= 100 ms");
+    if (runs("1000pages")) {
+        const Figures figures = windowKeystrokes(documents, bench::bigSite(), std::min(keys, 40));
+        print("whole window, 1,000-page site", figures, "(beside the first key)");
+        printFirstKey(figures, "<= 30 ms");
+    }
     if (round == QLatin1String("pauses")) {
         pauseSweep(documents, "100 KB text", typingSite(100 * 1000), std::min(keys, 20));
         pauseSweep(documents, "100 KB of short lines", typingSite(100 * 1000, true), std::min(keys, 20));
