@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace tovalen {
 
 namespace {
@@ -24,11 +26,23 @@ int runnableThreads()
 
 } // namespace
 
+int burstThreads(int allowed, int online, int othersRunnable)
+{
+    allowed = std::max(1, allowed);
+    online = std::max(allowed, online);
+    const qint64 others = std::max(0, othersRunnable);
+    // Rounded up: one other thread on a machine of many processors may be on ours.
+    const int othersOnAllowed = int((others * allowed + online - 1) / online);
+    const int atLeast = (allowed + 1) / 2;
+    return std::clamp(allowed - othersOnAllowed, atLeast, allowed);
+}
+
 int idleProcessors()
 {
-    const int usable = std::max(1, QThread::idealThreadCount());
-    const int others = std::max(0, runnableThreads() - 1);
-    return std::clamp(usable - others, 1, usable);
+    // Qt counts the processors of this process's affinity mask.
+    const int allowed = QThread::idealThreadCount();
+    const int online = int(sysconf(_SC_NPROCESSORS_ONLN));
+    return burstThreads(allowed, online, runnableThreads() - 1);
 }
 
 int threadsFor(int requested)
