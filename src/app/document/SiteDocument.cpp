@@ -23,8 +23,8 @@ std::unique_ptr<SiteDocument> SiteDocument::read(const FileNode& file,
     auto document = std::make_unique<SiteDocument>(std::move(reconciler));
     // The first edit stores the website as opened: its pages are measured for the
     // history's estimate now, off this thread, rather than at the user's first key.
-    document->m_history = WebsiteHistory(WebsiteHistory::defaultMaximumSteps, WebsiteHistory::defaultByteBudget,
-                                         WebsiteHistory::uptimeSeconds,
+    document->m_history = WebsiteHistory(WebsiteHistory::defaultMaximumSteps,
+                                         WebsiteHistory::defaultByteBudget, WebsiteHistory::uptimeSeconds,
                                          CompactJsonSize(std::make_shared<PageSizeSurvey>(site.pages)));
     document->m_site = std::move(site);
     document->saveDiagnostics().record(file, SaveDiagnosticHistory::openedDocument);

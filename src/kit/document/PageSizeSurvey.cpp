@@ -59,7 +59,8 @@ void PageSizeSurvey::measure()
         if (index >= m_pages.size())
             return;
         try {
-            m_bytes[size_t(index)].store(CompactJsonSize::pageBytes(m_pages.at(index)), std::memory_order_release);
+            m_bytes[size_t(index)].store(CompactJsonSize::pageBytes(m_pages.at(index)),
+                                         std::memory_order_release);
         } catch (const JsonEncodingError&) {
             // Left unknown: the history meets the failure when it measures the page itself.
         }

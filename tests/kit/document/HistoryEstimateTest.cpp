@@ -16,8 +16,11 @@ using namespace tovalen;
 namespace {
 
 // Texts whose JSON has escapes, spaces and a key's colon inside strings.
-const QStringList awkwardTexts{QStringLiteral("plain"), QStringLiteral("a \"quoted\": word"),
-                               QStringLiteral("back\\slash\\"), QStringLiteral("two\nlines\t and  spaces"),
+const QStringList awkwardTexts{QStringLiteral("plain"),
+                               QStringLiteral("a \"quoted\": word"),
+                               QStringLiteral("back\\slash\\"),
+                               QStringLiteral("an \"odd quote"),
+                               QStringLiteral("two\nlines\t and  spaces"),
                                QStringLiteral("Grüße — ✓")};
 
 Website openedSite()
@@ -115,7 +118,8 @@ TEST(HistoryEstimate, TheKeptEstimateIsAFreshEncodeOfEveryStoredValue)
     };
     // A small budget and step count make the trimming take part.
     const Case cases[] = {
-        {"defaults, survey done", WebsiteHistory::defaultMaximumSteps, WebsiteHistory::defaultByteBudget, true},
+        {"defaults, survey done", WebsiteHistory::defaultMaximumSteps, WebsiteHistory::defaultByteBudget,
+         true},
         {"defaults, survey under way", WebsiteHistory::defaultMaximumSteps, WebsiteHistory::defaultByteBudget,
          false},
         {"12 steps in 60 KB", 12, 60 * 1024, true},
@@ -127,7 +131,8 @@ TEST(HistoryEstimate, TheKeptEstimateIsAFreshEncodeOfEveryStoredValue)
         if (c.surveyDone)
             survey->wait();
         double now = 100;
-        WebsiteHistory history(c.maximumSteps, c.byteBudget, [&now] { return now; }, CompactJsonSize(survey));
+        WebsiteHistory history(
+            c.maximumSteps, c.byteBudget, [&now] { return now; }, CompactJsonSize(survey));
         survey.reset();
         for (int step = 0; step < 400; ++step) {
             now += std::uniform_real_distribution<double>(0.2, 1.5)(random);
@@ -142,7 +147,8 @@ TEST(HistoryEstimate, TheKeptEstimateIsAFreshEncodeOfEveryStoredValue)
             } else if (std::optional<Website> later = history.redo(site)) {
                 site = *later;
             }
-            ASSERT_EQ(history.retainedBytes(site), freshEstimate(history, site)) << c.name << ", step " << step;
+            ASSERT_EQ(history.retainedBytes(site), freshEstimate(history, site))
+                << c.name << ", step " << step;
         }
         EXPECT_TRUE(history.canUndo()) << c.name;
     }

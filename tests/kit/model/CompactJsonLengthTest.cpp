@@ -26,7 +26,9 @@ TEST(CompactJsonLength, IsTheLengthOfTheCompactForm)
         {"a key with spaces", {{"a key : x", 1}}},
         {"numbers, booleans and null", {{"a", 1.5}, {"b", -0.0}, {"c", true}, {"d", QJsonValue()}}},
         {"empty and nested containers",
-         {{"a", QJsonArray()}, {"b", QJsonObject()}, {"c", QJsonArray{QJsonArray{1, " "}, QJsonObject{{"d", "e f"}}}}}},
+         {{"a", QJsonArray()},
+          {"b", QJsonObject()},
+          {"c", QJsonArray{QJsonArray{1, " "}, QJsonObject{{"d", "e f"}}}}}},
     };
     for (const Case& c : cases) {
         const QJsonDocument document(c.value);
