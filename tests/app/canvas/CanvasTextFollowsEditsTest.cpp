@@ -534,6 +534,9 @@ TEST_F(CanvasTextFollowsEdits, APasteOf20000CharactersIsDrawnInsideItsFrame)
         const int tail = std::min(picture.height(), 700);
         picture.copy(0, picture.height() - tail, picture.width(), tail)
             .save(shots + QStringLiteral("/paste-20000-end-of-the-text-in-its-frame.png"));
+        // The view where the text ends and the next section begins.
+        canvas->centerOn(canvas->page()->bands().at(1)->sceneBoundingRect().topLeft());
+        window->grab().save(shots + QStringLiteral("/paste-20000-window-where-the-text-ends.png"));
     }
 }
 
