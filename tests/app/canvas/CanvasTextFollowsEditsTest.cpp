@@ -19,16 +19,13 @@
 #include "window/InspectorColumn.h"
 #include "window/PageCanvasColumn.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -44,14 +41,18 @@ namespace {
 using namespace test;
 
 // The words "w0 ", "w7 ", "w14 " … (word i is "w" and 7·i mod 997), cut to
-// `length` characters, with a paragraph break after every `paragraph` characters.
+// `length` characters; with `paragraph`, a paragraph ends after the first word that
+// reaches that many characters.
 QString words(qsizetype length, qsizetype paragraph = 0)
 {
     QString text;
+    qsizetype paragraphStart = 0;
     for (qsizetype index = 0; text.size() < length; ++index) {
         text += QStringLiteral("w%1 ").arg(7 * index % 997);
-        if (paragraph > 0 && text.size() % paragraph < 5 && text.size() > 5)
+        if (paragraph > 0 && text.size() - paragraphStart >= paragraph) {
             text += u'\n';
+            paragraphStart = text.size();
+        }
     }
     text.truncate(length);
     return text;
@@ -204,17 +205,15 @@ protected:
             ADD_FAILURE() << "no cell around the text";
             return frame;
         }
-        if (cell == holder)
-            EXPECT_NEAR(cell->height(), frame + 2 * ComponentCellItem::padding, 0.01) << "the cell's height";
-        else
-            EXPECT_NEAR(cell->height(), cell->tableItem()->height() + 2 * ComponentCellItem::padding, 0.01)
-                << "the cell's height is the table's";
+        const double held = cell == holder ? frame : cell->tableItem()->height();
+        EXPECT_NEAR(cell->height(), held + 2 * ComponentCellItem::padding, 0.01) << "the cell's height";
         auto* band = ancestorOf<SectionBandItem>(cell);
         const QRectF inBand = rectIn(*cell, *band, cell->height());
         EXPECT_LE(inBand.bottom(), band->contentRect().bottom() + 0.01) << "the cell inside its band's content";
         EXPECT_LE(band->contentRect().bottom(), band->height()) << "the band's content inside the band";
-        if (band->cells().size() == 1)
+        if (band->cells().size() == 1) {
             EXPECT_NEAR(band->contentRect().height(), cell->height(), 0.01) << "the band as high as its one cell";
+        }
         const PageItem& page = *canvas->page();
         const QRectF bandInPage = rectIn(*band, page, band->height());
         const qsizetype index = page.bands().indexOf(band);
@@ -248,10 +247,11 @@ protected:
             editor().endEditing();
             edit.act();
             const double after = expectEverythingFollows(item);
-            if (edit.change == Change::Grows)
+            if (edit.change == Change::Grows) {
                 EXPECT_GT(after, before + 1) << "grew";
-            else if (edit.change == Change::Shrinks)
+            } else if (edit.change == Change::Shrinks) {
                 EXPECT_LT(after, before - 1) << "shrank";
+            }
             before = after;
         }
     }
