@@ -13,6 +13,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneWheelEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -155,6 +156,7 @@ void CanvasTableItem::syncCells(const SiteTable* before)
         if (!item) {
             item = new TableCellTextItem(m_view, m_sectionID, m_component.id, area.row, area.column, m_grid);
             connect(item, &TableCellTextItem::caretMoved, this, [this, item] { keepCaretInView(item); });
+            connect(item, &TableCellTextItem::heightChanged, this, &CanvasTableItem::cellHeightChanged);
             item->onTab = [this](TableCellTextItem& from, bool forward) { return tabFrom(from, forward); };
         }
         kept.insert(key, item);
@@ -280,6 +282,14 @@ double CanvasTableItem::heightFor(double width)
     return m_height;
 }
 
+void CanvasTableItem::cellHeightChanged()
+{
+    if (m_measuring)
+        return;
+    m_laidOutWidth.reset();
+    Q_EMIT contentHeightChanged();
+}
+
 double CanvasTableItem::measureCell(qsizetype index, double width)
 {
     if (index >= m_cells.size())
@@ -287,10 +297,10 @@ double CanvasTableItem::measureCell(qsizetype index, double width)
     TableCellTextItem* item = m_cells[index].item;
     const double padding = m_table.safePadding();
     // Setting the width, even the same one, lays the whole document out again: only
-    // for a new width, or for text just typed, which the document's layout takes in
-    // only after the write this layout follows.
+    // for a new width. An edit lays out what it changed, and the cell tells when its
+    // height did.
     const double textWidth = std::max(width - 2 * padding, 1.0);
-    if (item->takeEditedSinceMeasuring() || item->textWidth() != textWidth)
+    if (item->textWidth() != textWidth)
         item->setTextWidth(textWidth);
     // The browser gives an empty cell no line at all: it is as high as its padding.
     if (item->document()->isEmpty())
@@ -306,9 +316,12 @@ void CanvasTableItem::layout(double width)
     m_laidOutWidth = width;
     const double padding = m_table.safePadding();
     const double outside = m_table.safeOutsideBorder();
-    m_layout = TableCellsLayout::arrange(
-        m_table, width, 2 * padding + m_look.baseSize,
-        [this](qsizetype index, double cellWidth) { return measureCell(index, cellWidth); });
+    {
+        const QScopedValueRollback measuring(m_measuring, true);
+        m_layout = TableCellsLayout::arrange(
+            m_table, width, 2 * padding + m_look.baseSize,
+            [this](qsizetype index, double cellWidth) { return measureCell(index, cellWidth); });
+    }
     for (qsizetype index = 0; index < m_cells.size() && index < m_layout.frames.size(); ++index)
         m_cells[index].item->setPos(
             m_layout.frames[index].topLeft() +

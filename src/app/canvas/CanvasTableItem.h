@@ -61,6 +61,10 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+Q_SIGNALS:
+    // A cell's text took another height; the table takes it at its next layout.
+    void contentHeightChanged();
+
 protected:
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
 
@@ -84,6 +88,8 @@ private:
     // Tab's move from `from` to its neighbour in reading order, if it has one.
     bool tabFrom(const TableCellTextItem& from, bool forward);
     void layout(double width);
+    // A cell's text was laid out to another height.
+    void cellHeightChanged();
     // The height the cell at `index` needs `width` wide, padding included.
     double measureCell(qsizetype index, double width);
 
@@ -111,6 +117,8 @@ private:
     // Until the first layout the grid has this much room.
     double m_width = 390;
     std::optional<double> m_laidOutWidth;
+    // While the cells are measured: what they tell of their heights is being taken in.
+    bool m_measuring = false;
     double m_height = 0;
     double m_offset = 0;
 };

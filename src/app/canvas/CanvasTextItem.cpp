@@ -59,11 +59,33 @@ CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const Q
     QTextDocument* text = document();
     text->setUndoRedoEnabled(false);
     text->setDocumentMargin(0);
+    // Qt tells of an edit before its layout takes the edit in, so the write that
+    // follows an edit, and the canvas layout after it, still see the text's old height:
+    // the size the layout reports afterwards is what the frame and everything around it
+    // follow, whichever way the text changed.
     connect(text, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
         if (!m_updating)
             keepShapedGlyphs(position, position + added);
         writeBack();
     });
+    connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &CanvasTextItem::followLayout);
+}
+
+void CanvasTextItem::followLayout()
+{
+    // A text filled anew or given another width is laid out in steps, a timer's tick
+    // apart, each step reporting the size so far. Asking for the size lays out the rest
+    // now; setting the same document again is how the item takes that size at once
+    // (its frame otherwise waits for the layout's next report, after a paint).
+    const QSizeF whole = document()->size();
+    if (boundingRect().size() != whole)
+        setDocument(document());
+    const double height = boundingRect().height();
+    if (height == m_frameHeight)
+        return;
+    m_frameHeight = height;
+    Q_EMIT heightChanged();
 }
 
 QString CanvasTextItem::accessibleName() const
@@ -84,6 +106,21 @@ TextRange CanvasTextItem::contentSelection() const
     const qint64 start = StyledTextBridge::contentOffset(*document(), cursor.selectionStart());
     const qint64 end = StyledTextBridge::contentOffset(*document(), cursor.selectionEnd());
     return TextRange{start, end - start};
+}
+
+QRectF CanvasTextItem::caretRect() const
+{
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextLayout* layout = block.layout();
+    if (!layout)
+        return {};
+    const int inBlock = cursor.position() - block.position();
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return QRectF(layout->position(), QSizeF(1, 1));
+    const double x = line.cursorToX(inBlock);
+    return QRectF(layout->position() + QPointF(x, line.y()), QSizeF(1, line.height()));
 }
 
 void CanvasTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)

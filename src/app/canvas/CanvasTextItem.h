@@ -43,8 +43,16 @@ public:
     bool showsPreedit() const;
     // The selection in content offsets: location and length.
     TextRange contentSelection() const;
+    // The caret's rectangle in the item's coordinates.
+    QRectF caretRect() const;
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+Q_SIGNALS:
+    // The frame took the height of the text's new layout, whatever changed it: keys, a
+    // paste, a drop, a fill from the model or another width. Emitted before anything is
+    // painted, once the whole text is laid out.
+    void heightChanged();
 
 protected:
     // The value the item edits and where its writes go: the component itself here; a
@@ -110,6 +118,8 @@ private:
     void replaceDocument(const Component& component, const StyledTextLook& look);
     // Keeps the layouts of the paragraphs between two document positions whole.
     void keepShapedGlyphs(int from, int to);
+    // Gives the frame the size of the whole laid-out text and tells when its height changed.
+    void followLayout();
 
     EditorView& m_view;
     CanvasBinding m_binding;
@@ -123,6 +133,7 @@ private:
     // Focus came with a mouse press that the item has not seen yet.
     bool m_focusedByThisPress = false;
     std::pair<int, int> m_reportedSelection{0, 0};
+    double m_frameHeight = 0;
 };
 
 } // namespace tovalen

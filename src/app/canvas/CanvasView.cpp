@@ -12,6 +12,7 @@
 
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <cmath>
@@ -47,6 +48,7 @@ CanvasView::CanvasView(EditorView& view, QWidget* parent, CanvasImageCache::Deco
     setResizeAnchor(QGraphicsView::NoAnchor);
 
     connect(&view, &EditorView::websiteChanged, this, &CanvasView::refresh);
+    connect(m_page, &PageItem::contentHeightChanged, this, &CanvasView::followContentHeight);
     connect(&view, &EditorView::keyboardToCanvasRequested, this, &CanvasView::takeKeyboard);
     connect(&view.state(), &EditorState::changed, this, [this](EditorState::Field field) {
         switch (field) {
@@ -99,12 +101,24 @@ CanvasSyncContext CanvasView::syncContext()
 
 void CanvasView::refresh()
 {
-    m_page->sync(m_view.selectedPage(), syncContext());
+    {
+        const QScopedValueRollback syncing(m_syncing, true);
+        m_page->sync(m_view.selectedPage(), syncContext());
+    }
     layoutScene();
+}
+
+void CanvasView::followContentHeight()
+{
+    // Laid out now, before anything is painted and before the text control scrolls to
+    // its caret: the scene must already reach it.
+    if (!m_syncing && !m_layingOut)
+        layoutScene();
 }
 
 void CanvasView::layoutScene()
 {
+    const QScopedValueRollback layingOut(m_layingOut, true);
     const CanvasZoom zoom{m_view.viewportWidth(), false, m_view.state().fitCanvas()};
     const double contentHeight = m_page->layoutContent(zoom.viewportWidth);
     // The whole area, whatever scroll bars show now: what they leave of it depends on

@@ -58,6 +58,8 @@ private:
     // Chooses the scale and the scroll bars from the view's whole area, then lays the
     // page out; a scroll bar appearing or going therefore never changes the choice.
     void layoutScene();
+    // A text on the page took another height by itself: an edit, or its layout's steps.
+    void followContentHeight();
     // The room a scroll bar takes from the viewport.
     int scrollBarExtent() const;
     // Centres the selected component, after a site-check issue was opened.
@@ -71,6 +73,9 @@ private:
     PageItem* m_page = nullptr;
     QSet<QUuid> m_issueComponentIDs;
     double m_scale = 1;
+    // While the scene is synced or laid out, which lays out whatever changed height in it.
+    bool m_syncing = false;
+    bool m_layingOut = false;
 };
 
 } // namespace tovalen

@@ -119,6 +119,7 @@ void ComponentCellItem::syncTextItem(const Component& component, const CanvasSyn
     if (!m_textItem) {
         m_textItem = new CanvasTextItem(m_view, m_sectionID, component.id, this);
         m_textItem->setPos(padding, padding);
+        connect(m_textItem, &CanvasTextItem::heightChanged, this, &ComponentCellItem::contentHeightChanged);
     }
     const StyledTextLook look = StyledTextLook::of(component, context.drawing);
     const bool active = context.componentID == component.id && context.sectionID == m_sectionID;
@@ -134,6 +135,8 @@ void ComponentCellItem::syncTableItem(const Component& component, const CanvasSy
     if (!m_tableItem) {
         m_tableItem = new CanvasTableItem(m_view, m_sectionID, this);
         m_tableItem->setPos(padding, padding);
+        connect(m_tableItem, &CanvasTableItem::contentHeightChanged, this,
+                &ComponentCellItem::contentHeightChanged);
     }
     m_tableItem->sync(component, context);
 }
@@ -152,7 +155,7 @@ double ComponentCellItem::heightFor(double width)
     const double inner = std::max(width - 2 * padding, 1.0);
     if (m_textItem) {
         // Setting a width lays the whole text out again, even the same width; an edit
-        // has already laid out what it changed.
+        // has already laid out what it changed, and the text tells when its height did.
         if (m_textItem->textWidth() != inner)
             m_textItem->setTextWidth(inner);
         m_textItem->setPos(padding, padding + CanvasLineBox::glyphShift(*m_textItem->document()));

@@ -85,8 +85,10 @@ void PageItem::syncBands(const Page& page, const CanvasSyncContext& context)
     for (qsizetype index = 0; index < keys.size(); ++index) {
         SectionBandItem* band = m_bandsByKey.take(keys[index]);
         const bool unchanged = band && sameInputs && band->shows(page.sections[index]);
-        if (!band)
+        if (!band) {
             band = new SectionBandItem(m_view, keys[index].id, this);
+            connect(band, &SectionBandItem::contentHeightChanged, this, &PageItem::contentHeightChanged);
+        }
         if (!unchanged)
             band->sync(page.sections[index], context);
         kept.insert(keys[index], band);

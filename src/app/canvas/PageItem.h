@@ -48,6 +48,10 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+Q_SIGNALS:
+    // A band's content took another height: the page wants laying out again.
+    void contentHeightChanged();
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 

@@ -14,6 +14,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace tovalen {
 
@@ -65,6 +66,7 @@ void SectionBandItem::syncCells(const CanvasSyncContext& context)
         ComponentCellItem* cell = m_cellsByKey.take(keys[index]);
         if (!cell) {
             cell = new ComponentCellItem(m_view, m_sectionID, this);
+            connect(cell, &ComponentCellItem::contentHeightChanged, this, &SectionBandItem::cellHeightChanged);
             m_needsLayout = true;
         }
         if (cell->sync(m_section.components[index], context))
@@ -87,11 +89,20 @@ void SectionBandItem::syncCells(const CanvasSyncContext& context)
     m_cellsByKey = kept;
 }
 
+void SectionBandItem::cellHeightChanged()
+{
+    if (m_measuring)
+        return;
+    m_needsLayout = true;
+    Q_EMIT contentHeightChanged();
+}
+
 void SectionBandItem::setWidth(double width)
 {
     if (!m_needsLayout && width == m_size.width())
         return;
     m_needsLayout = false;
+    const QScopedValueRollback measuring(m_measuring, true);
     // The background's shape measures the padded content once at the band's width;
     // the frames of that measure are the ones the cells take.
     QList<QRectF> frames;

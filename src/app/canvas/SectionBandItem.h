@@ -46,6 +46,10 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+Q_SIGNALS:
+    // A cell's content took another height; the band lays out again at its next width.
+    void contentHeightChanged();
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
@@ -55,6 +59,7 @@ protected:
 
 private:
     void syncCells(const CanvasSyncContext& context);
+    void cellHeightChanged();
     // The components' frames at a content width, relative to the content's corner.
     QList<QRectF> cellFrames(double contentWidth) const;
     bool claimsDrop(const QGraphicsSceneDragDropEvent* event) const;
@@ -76,6 +81,8 @@ private:
     QRectF m_backgroundRect;
     QRectF m_contentRect;
     bool m_needsLayout = true;
+    // While the cells are laid out: what they tell of their heights is being taken in.
+    bool m_measuring = false;
 };
 
 } // namespace tovalen

@@ -4,10 +4,6 @@
 #include "editor/SelectionFormatting.h"
 
 #include <QKeyEvent>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextLayout>
 
 namespace tovalen {
 
@@ -34,7 +30,6 @@ void TableCellTextItem::writeComponent(const Component& component)
 {
     if (m_retired)
         return;
-    m_editedSinceMeasuring = true;
     // Selected first: the undo key names the window's selected cell at the write.
     selectCell();
     Component table = binding().read();
@@ -71,21 +66,6 @@ void TableCellTextItem::retire()
     m_retired = true;
     if (hasFocus())
         clearFocus();
-}
-
-QRectF TableCellTextItem::caretRect() const
-{
-    const QTextCursor cursor = textCursor();
-    const QTextBlock block = cursor.block();
-    const QTextLayout* layout = block.layout();
-    if (!layout)
-        return {};
-    const int inBlock = cursor.position() - block.position();
-    const QTextLine line = layout->lineForTextPosition(inBlock);
-    if (!line.isValid())
-        return QRectF(layout->position(), QSizeF(1, 1));
-    const double x = line.cursorToX(inBlock);
-    return QRectF(layout->position() + QPointF(x, line.y()), QSizeF(1, line.height()));
 }
 
 bool TableCellTextItem::tabsToAnotherCell(QEvent* event)

@@ -22,13 +22,8 @@ public:
     qint64 column() const { return m_column; }
     // Makes the cell the selected one of the selected table, as a click on it does.
     void selectCell();
-    // Whether the user changed the text since the last call. Its layout has not seen
-    // that change yet when the table is laid out after the write.
-    bool takeEditedSinceMeasuring() { return std::exchange(m_editedSinceMeasuring, false); }
     // For a cell about to go: gives up the focus and never writes again.
     void retire();
-    // The caret's rectangle in the item's coordinates.
-    QRectF caretRect() const;
     // "Row 3, column 2" for the cell at row 2, column 1.
     QString accessibleName() const override;
 
@@ -54,7 +49,6 @@ private:
     qint64 m_row;
     qint64 m_column;
     bool m_retired = false;
-    bool m_editedSinceMeasuring = false;
 };
 
 } // namespace tovalen
