@@ -17,6 +17,7 @@
 #include "model/ComponentKind.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -110,7 +111,10 @@ InspectorPanel::InspectorPanel(EditorView& view, QWidget* parent)
 
     connect(&view, &EditorView::websiteChanged, this, &InspectorPanel::refresh);
     connect(&view.state(), &EditorState::changed, this, &InspectorPanel::refresh);
-    connect(&view.inspectorGroups(), &InspectorGroupFlags::changed, this, &InspectorPanel::refreshGroups);
+    connect(&view.inspectorGroups(), &InspectorGroupFlags::changed, this, [this] {
+        refreshGroups();
+        fitContent();
+    });
     refresh();
 }
 
@@ -188,6 +192,17 @@ void InspectorPanel::refresh()
     m_sharedTextGroup->refresh();
     m_typographyGroup->refresh();
     m_siteLayoutGroup->refresh();
+    fitContent();
+}
+
+void InspectorPanel::fitContent()
+{
+    // Showing a card or a row lays the content out at once, at the height the content
+    // had before, which squeezes the cards; the scroll area gives the content its new
+    // height only when the layout request posted to it arrives. The canvas has the whole
+    // window painted as soon as its scene changes, which can be before that.
+    QCoreApplication::sendPostedEvents(widget(), QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(viewport(), QEvent::LayoutRequest);
 }
 
 void InspectorPanel::refreshCaption()

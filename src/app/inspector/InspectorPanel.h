@@ -69,6 +69,9 @@ private:
     InspectorCard* addGroup(QVBoxLayout* layout, const QString& title, Flag flag);
     void refreshGroups();
     void refreshCaption();
+    // Gives the content the height its cards need now rather than at the next turn of
+    // the event loop.
+    void fitContent();
 
     EditorView& m_view;
     InspectorEdits m_edits;
