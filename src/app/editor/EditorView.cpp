@@ -504,6 +504,8 @@ void EditorView::duplicateSection(const QUuid& id)
     if (!index)
         return;
     endEditing();
+    // Out of the inspector first, as for a new section.
+    returnKeyboardToCanvas();
     OperationScope operation(*this);
     Website copy = site();
     QList<Section>& sections = copy.pages[*page].sections;
@@ -662,6 +664,11 @@ void EditorView::addSection()
     const std::optional<qsizetype> page = pageIndex();
     if (!page)
         return;
+    // The keys go to the canvas before the selection changes: a control of the inspector
+    // that the new selection disables or hides would hand them on to the next control
+    // (the Site Colors field, its text selected), a canvas button that goes away to the
+    // next button of the page.
+    returnKeyboardToCanvas();
     OperationScope operation(*this);
     Website copy = site();
     const Section section = copy.newSection();

@@ -131,11 +131,13 @@ public:
     void cancelNaming();
 
     // ---- Toolbar ----
+    // Puts a new section at the end of the selected page and selects it. The keyboard
+    // goes to the canvas, as after every way of adding a section.
     void addSection();
     // Swaps the selected section with its neighbour `offset` away; nothing at either end.
     void moveSection(int offset);
     // Ends editing, puts a copy with new identifiers right after the section of the
-    // selected page and selects it.
+    // selected page and selects it, with the keyboard on the canvas.
     void duplicateSection(const QUuid& id);
     // Puts the section (none: with all its components, else with that one alone) and the
     // images it uses into the editor's clipboard; the website and the selection stay.
