@@ -88,6 +88,26 @@ inline Component styledText(qsizetype length, bool shortLines = false)
     return text;
 }
 
+// One page of 50 sections of a heading, a styled text and a button, as a page being
+// typed into; the first section's text is `firstTextLength` long, one paragraph or
+// lines of about 25 characters, the others 600.
+inline Website typingSite(qsizetype firstTextLength, bool shortLines = false)
+{
+    Website site;
+    Page& page = site.pages.first();
+    for (int index = 0; index < 50; ++index) {
+        Section section;
+        Component heading(ComponentKind::Heading);
+        heading.content = QStringLiteral("Section %1").arg(index + 1);
+        Component button(ComponentKind::Button);
+        button.content = QStringLiteral("Order now");
+        section.components = {heading, index == 0 ? styledText(firstTextLength, shortLines) : styledText(600),
+                              button};
+        page.sections.append(section);
+    }
+    return site;
+}
+
 // `runCount` styled runs over a text of `textLength` characters, overlapping one
 // another in no particular order, as years of edits without the canonical rewrite
 // could leave them; the same runs every time.

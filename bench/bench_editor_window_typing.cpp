@@ -58,30 +58,10 @@ using namespace tovalen;
 
 namespace {
 
-// One page of 50 sections; the first section's text is `firstTextLength` long, one
-// paragraph or lines of about 25 characters.
-Website typingSite(qsizetype firstTextLength, bool shortLines = false)
-{
-    Website site;
-    Page& page = site.pages.first();
-    for (int index = 0; index < 50; ++index) {
-        Section section;
-        Component heading(ComponentKind::Heading);
-        heading.content = QStringLiteral("Section %1").arg(index + 1);
-        Component button(ComponentKind::Button);
-        button.content = QStringLiteral("Order now");
-        section.components = {
-            heading, index == 0 ? bench::styledText(firstTextLength, shortLines) : bench::styledText(600),
-            button};
-        page.sections.append(section);
-    }
-    return site;
-}
-
 // The typing page first of 40 pages, all of them in the navigation, under a shared header.
 Website manyPagesSite()
 {
-    Website site = typingSite(600);
+    Website site = bench::typingSite(600);
     SharedSiteContent shared = site.shared();
     shared.headerEnabled = true;
     shared.headerText = QStringLiteral("Fresh bread every morning");
@@ -93,7 +73,7 @@ Website manyPagesSite()
 
 Website nestedRunsSite()
 {
-    Website site = typingSite(600);
+    Website site = bench::typingSite(600);
     // 100 KB under 8,000 runs that overlap, as years of edits could leave them stored.
     Component text = bench::styledText(100 * 1000);
     text.textRuns = bench::overlappingRuns(text.content.size(), 8000);
@@ -310,8 +290,9 @@ void pauseSweep(DocumentController& documents, const char* label, const Website&
     for (int gap = 100; gap <= 600; gap += 50) {
         const Figures paused = windowKeystrokes(
             documents, site, [keys, gap](QWidget& window) { return typeWithGaps(window, keys, gap); });
-        std::printf("  gap %3d ms                              median %7.2f ms  p95 %7.2f ms   goal p95 <= %.2f ms\n",
-                    gap, paused.median, paused.p95, steady.median + 16);
+        std::printf(
+            "  gap %3d ms                              median %7.2f ms  p95 %7.2f ms   goal p95 <= %.2f ms\n",
+            gap, paused.median, paused.p95, steady.median + 16);
         std::fflush(stdout);
     }
 }
@@ -353,7 +334,7 @@ int main(int argc, char** argv)
     const auto runs = [&round](const char* name) { return round.isEmpty() || round == QLatin1String(name); };
 
     DocumentController documents(std::make_unique<StandardDocumentDialogs>());
-    const Website page = typingSite(600);
+    const Website page = bench::typingSite(600);
     if (runs("window")) {
         const Figures figures = windowKeystrokes(documents, page, keys);
         print("whole window, 50 sections", figures, "<= 5 ms median, <= 10 ms p95");
@@ -372,27 +353,30 @@ int main(int argc, char** argv)
     }
     if (runs("100KB"))
         print("whole window, 100 KB text",
-              windowKeystrokes(documents, typingSite(100 * 1000), std::min(keys, 40)), "<= 16 ms");
+              windowKeystrokes(documents, bench::typingSite(100 * 1000), std::min(keys, 40)), "<= 16 ms");
     if (runs("1MB"))
         print("whole window, 1 MB text",
-              windowKeystrokes(documents, typingSite(1000 * 1000), std::min(keys, 10)), "<= 100 ms");
+              windowKeystrokes(documents, bench::typingSite(1000 * 1000), std::min(keys, 10)), "<= 100 ms");
     if (runs("8000runs"))
-        print("whole window, 100 KB under 8,000 runs", windowKeystrokes(documents, nestedRunsSite(), std::min(keys, 40)),
-              "<= 16 ms");
+        print("whole window, 100 KB under 8,000 runs",
+              windowKeystrokes(documents, nestedRunsSite(), std::min(keys, 40)), "<= 16 ms");
     if (runs("100KBlines"))
         print("whole window, 100 KB of short lines",
-              windowKeystrokes(documents, typingSite(100 * 1000, true), std::min(keys, 40)), "<= 16 ms");
+              windowKeystrokes(documents, bench::typingSite(100 * 1000, true), std::min(keys, 40)),
+              "<= 16 ms");
     if (runs("1MBlines"))
         print("whole window, 1 MB of short lines",
-              windowKeystrokes(documents, typingSite(1000 * 1000, true), std::min(keys, 10)), "<= 100 ms");
+              windowKeystrokes(documents, bench::typingSite(1000 * 1000, true), std::min(keys, 10)),
+              "<= 100 ms");
     if (runs("1000pages")) {
         const Figures figures = windowKeystrokes(documents, bench::bigSite(), std::min(keys, 40));
         print("whole window, 1,000-page site", figures, "(beside the first key)");
         printFirstKey(figures, "<= 30 ms");
     }
     if (round == QLatin1String("pauses")) {
-        pauseSweep(documents, "100 KB text", typingSite(100 * 1000), std::min(keys, 20));
-        pauseSweep(documents, "100 KB of short lines", typingSite(100 * 1000, true), std::min(keys, 20));
+        pauseSweep(documents, "100 KB text", bench::typingSite(100 * 1000), std::min(keys, 20));
+        pauseSweep(documents, "100 KB of short lines", bench::typingSite(100 * 1000, true),
+                   std::min(keys, 20));
     }
     // The windows hold edited documents: leave without their questions.
     std::_Exit(0);
