@@ -29,16 +29,48 @@ std::optional<MediaAsset> Website::asset(const Component& component) const
     return *found;
 }
 
+namespace {
+
+// Takes out of `ids` each one the website uses, and stops reading the website once none
+// is left: most edits keep every asset in use, and a large website would otherwise be
+// read whole at every key.
+void crossOffReferenced(const Website& site, QSet<QString>& ids)
+{
+    const auto crossOff = [&ids](const std::optional<QString>& id) {
+        if (id)
+            ids.remove(*id);
+        return ids.isEmpty();
+    };
+    if (ids.isEmpty() || crossOff(site.faviconAssetID))
+        return;
+    for (const Page& page : site.pages) {
+        for (const Section& section : page.sections) {
+            if (crossOff(section.backgroundAssetID))
+                return;
+            for (const Component& component : section.components)
+                if (crossOff(component.assetID))
+                    return;
+        }
+    }
+}
+
+} // namespace
+
 void Website::discardUnusedAssets()
 {
-    const QSet<QString> referenced = referencedAssetIDs();
-    const auto unused = [&](const auto& entry) {
-        return !referenced.contains(entry.key()) && !libraryAssetIDs.contains(entry.key());
-    };
-    assets.removeIf(unused);
+    QSet<QString> unused;
+    for (auto id = assets.keyBegin(); id != assets.keyEnd(); ++id)
+        if (!libraryAssetIDs.contains(*id))
+            unused.insert(*id);
+    for (auto id = missingAssets.keyBegin(); id != missingAssets.keyEnd(); ++id)
+        if (!libraryAssetIDs.contains(*id))
+            unused.insert(*id);
+    crossOffReferenced(*this, unused);
+    if (!unused.isEmpty())
+        assets.removeIf([&unused](const auto& entry) { return unused.contains(entry.key()); });
     if (!missingAssets.isEmpty())
         missingAssets.removeIf(
-            [&](const auto& entry) { return unused(entry) || assets.contains(entry.key()); });
+            [&](const auto& entry) { return unused.contains(entry.key()) || assets.contains(entry.key()); });
 }
 
 bool Website::removeUnusedAsset(const QString& id)

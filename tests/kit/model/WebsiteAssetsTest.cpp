@@ -1,6 +1,7 @@
 #include "model/Website.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace tovalen {
@@ -55,6 +56,65 @@ TEST(WebsiteAssets, DiscardKeepsReferencedAndLibraryAssetsOnly)
     EXPECT_TRUE(site.website.assets.contains(site.component.id()));
     EXPECT_FALSE(site.website.assets.contains(site.stray.id()));
     EXPECT_EQ(site.website.assets.size(), 4);
+}
+
+// Websites of a few pages whose assets are used anywhere (the favicon, a background on
+// the last page, a component anywhere), kept in the library, missing from the package,
+// or none of these: the discard keeps exactly the assets and missing records that are
+// used or kept, however early or late in the website their use comes.
+TEST(WebsiteAssets, DiscardAgreesWithEveryUseOfTheWebsiteWhereverItComes)
+{
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        QRandomGenerator random(seed);
+        const auto pick = [&random](const QStringList& ids) {
+            return std::optional<QString>(ids[random.bounded(int(ids.size()))]);
+        };
+        QStringList ids;
+        Website site;
+        for (int index = 0; index < 1 + random.bounded(5); ++index) {
+            const MediaAsset asset(QByteArray::number(seed) + ':' + QByteArray::number(index),
+                                   QStringLiteral("png"));
+            site.assets.insert(asset.id(), asset);
+            ids.append(asset.id());
+        }
+        for (int index = 0; index < random.bounded(3); ++index) {
+            const QString id = QStringLiteral("missing-%1").arg(index);
+            site.missingAssets.insert(id, AssetRecord{id, QStringLiteral("jpg")});
+            ids.append(id);
+        }
+        if (random.bounded(2))
+            site.missingAssets.insert(ids.first(), AssetRecord{ids.first(), QStringLiteral("png")});
+        for (const QString& id : std::as_const(ids))
+            if (random.bounded(4) == 0)
+                site.libraryAssetIDs.insert(id);
+        if (random.bounded(3) == 0)
+            site.faviconAssetID = pick(ids);
+        site.pages.resize(1 + random.bounded(4));
+        for (Page& page : site.pages) {
+            page.sections.resize(random.bounded(3));
+            for (Section& section : page.sections) {
+                if (random.bounded(4) == 0)
+                    section.backgroundAssetID = pick(ids);
+                for (int index = 0; index < random.bounded(4); ++index) {
+                    Component component(random.bounded(2) ? ComponentKind::Image : ComponentKind::Text);
+                    if (component.kind == ComponentKind::Image && random.bounded(3))
+                        component.assetID = pick(ids);
+                    section.components.append(component);
+                }
+            }
+        }
+
+        Website expected = site;
+        const QSet<QString> kept = site.referencedAssetIDs() | site.libraryAssetIDs;
+        expected.assets.removeIf([&](const auto& entry) { return !kept.contains(entry.key()); });
+        expected.missingAssets.removeIf([&](const auto& entry) {
+            return !kept.contains(entry.key()) || expected.assets.contains(entry.key());
+        });
+        site.discardUnusedAssets();
+        ASSERT_EQ(site.assets.keys(), expected.assets.keys()) << "seed " << seed;
+        ASSERT_EQ(site.missingAssets.keys(), expected.missingAssets.keys()) << "seed " << seed;
+        ASSERT_EQ(site, expected) << "seed " << seed;
+    }
 }
 
 TEST(WebsiteAssets, RemoveUnusedAssetRefusesUsedAndUnknownIdentifiers)
