@@ -39,8 +39,10 @@ TextAppearanceControls::TextAppearanceControls(EditorView& view, ComponentEdits&
     m_responsive = new QCheckBox(QStringLiteral("Responsive text size"));
     connect(m_responsive, &QCheckBox::toggled, this,
             [this](bool on) { m_edits.setResponsiveText(m_address, on); });
-    m_responsive->setVisible(offersResponsiveText);
+    // Hidden or shown only once in the column: shown before, it would open as a window
+    // of its own and take the keyboard from the document's window.
     layout->addWidget(m_responsive);
+    m_responsive->setVisible(offersResponsiveText);
     buildMinimumRows();
     layout->addWidget(m_minimumRows);
     m_color = InspectorRows::well(view.state(), EditorColorTarget::Component, QStringLiteral("Text color"));
