@@ -228,6 +228,9 @@ void CanvasTextItem::formatSelectionNow(Flag flag)
     // The component is found now, by identifier, so the runs are today's.
     Component component = StyledTextBridge::readBack(*document(), boundComponent());
     component.toggleTextStyle(flag, range);
+    // Stored as every other edit of the text stores its runs, neighbours of one style
+    // joined: the next key would otherwise store the same look again as a change.
+    component.textRuns = StyledTextBridge::canonicalRuns(component);
     m_view.endEditing();
     {
         CanvasTextFlagScope claiming(m_claimingFocus);
