@@ -14,6 +14,7 @@ set(tovalen_slow_test_patterns
   "^BrowserPreviewChromium\\."           # a headless browser
   "^SiteExportTest\\.AStopOrFailure"
   "^ImageOptimization\\."
+  "^CanvasDifferentialTest\\.RandomKeys"  # thousands of keys in document windows
   "FTPTransferTest\\.|^FTPPeerTest\\.|^SFTPPeerTest\\." # real FTP servers and sshd
   "^Publish(Run|Backups)IntegrationTest\\.")
 

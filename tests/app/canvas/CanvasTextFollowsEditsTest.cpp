@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "SampleWords.h"
 #include "ShellTestSupport.h"
 #include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasTextItem.h"
@@ -39,24 +40,6 @@ namespace tovalen {
 namespace {
 
 using namespace test;
-
-// The words "w0 ", "w7 ", "w14 " … (word i is "w" and 7·i mod 997), cut to
-// `length` characters; with `paragraph`, a paragraph ends after the first word that
-// reaches that many characters.
-QString words(qsizetype length, qsizetype paragraph = 0)
-{
-    QString text;
-    qsizetype paragraphStart = 0;
-    for (qsizetype index = 0; text.size() < length; ++index) {
-        text += QStringLiteral("w%1 ").arg(7 * index % 997);
-        if (paragraph > 0 && text.size() - paragraphStart >= paragraph) {
-            text += u'\n';
-            paragraphStart = text.size();
-        }
-    }
-    text.truncate(length);
-    return text;
-}
 
 // Where the caret of `item` is drawn, in scene coordinates.
 QRectF caretInScene(const CanvasTextItem& item)
