@@ -6,6 +6,7 @@
 #include "PixelRect.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,20 @@
 #include <X11/extensions/XShm.h>
 
 namespace tovalen::bench {
+
+// The X server of DISPLAY when it can share its screen with this process; else nullptr,
+// with the reason on the standard error. The application's windows come and go while
+// they are looked at, so errors about windows that are gone are ignored.
+inline Display* openScreenToRead()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || !XShmQueryExtension(display)) {
+        std::fprintf(stderr, "needs an X server with the MIT-SHM extension on DISPLAY\n");
+        return nullptr;
+    }
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return display;
+}
 
 class XScreenReader
 {

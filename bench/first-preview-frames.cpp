@@ -313,13 +313,9 @@ int main(int argc, char** argv)
         return bench::printWindowPlaces(argc, argv, findParts);
     QCoreApplication application(argc, argv);
     const int repeats = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display || !XShmQueryExtension(display)) {
-        std::fprintf(stderr, "needs an X server with the MIT-SHM extension on DISPLAY\n");
+    Display* display = bench::openScreenToRead();
+    if (!display)
         return 1;
-    }
-    // Windows of the application come and go while they are looked at.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const bench::XFakeInput input;
     if (!input.usable()) {
         std::fprintf(stderr, "needs libXtst.so.6\n");

@@ -1,4 +1,5 @@
 #include "StartingText.h"
+#include "RandomPick.h"
 
 #include "canvas/StyledTextBridge.h"
 
@@ -9,16 +10,6 @@
 namespace tovalen::test {
 
 namespace {
-
-qsizetype below(std::mt19937_64& random, qsizetype bound)
-{
-    return bound <= 1 ? 0 : qsizetype(std::uniform_int_distribution<qint64>(0, bound - 1)(random));
-}
-
-qsizetype between(std::mt19937_64& random, qsizetype low, qsizetype high)
-{
-    return low + below(random, high - low + 1);
-}
 
 const QStringList& accentedWords()
 {
