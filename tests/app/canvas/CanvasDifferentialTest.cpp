@@ -12,7 +12,7 @@
 // A failure prints the seed (or the case), the check that failed and the script cut
 // down to the fewest steps that still fail, in a form that pastes into the table of
 // fixed cases. The random run takes from the environment:
-//   TOVALEN_CANVAS_DIFFERENTIAL_STEPS          steps in all (3000)
+//   TOVALEN_CANVAS_DIFFERENTIAL_STEPS          steps in all (3000; 1000 with the sanitizers)
 //   TOVALEN_CANVAS_DIFFERENTIAL_FIRST_SEED     the first script's seed (1)
 //   TOVALEN_CANVAS_DIFFERENTIAL_SEED           one seed's script alone
 //   TOVALEN_CANVAS_DIFFERENTIAL_SCRIPT         with SEED: this script on that seed's text
@@ -24,7 +24,12 @@ namespace {
 
 using namespace test;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers make every key several times dearer; fewer steps keep the run in its time.
+constexpr qint64 defaultRandomSteps = 1000;
+#else
 constexpr qint64 defaultRandomSteps = 3000;
+#endif
 constexpr qint64 defaultFirstSeed = 1;
 
 TEST_F(CanvasDifferentialTest, ScriptsReadBackAsTheyArePrinted)
