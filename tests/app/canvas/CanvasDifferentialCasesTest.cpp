@@ -93,6 +93,8 @@ void PrintTo(const FixedCase& fixed, std::ostream* out)
     *out << fixed.name;
 }
 
+// Faults found before, each replayed on the canvas and its twin. A failure of the
+// random run prints its script cut down in this form, ready to be a row here.
 const QList<FixedCase>& fixedCases()
 {
     static const QList<FixedCase> cases = {

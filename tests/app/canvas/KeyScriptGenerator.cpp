@@ -81,7 +81,7 @@ QList<Choice> choices(qsizetype longestParagraph)
              addKey(script, below(random, 2) ? Qt::Key_Up : Qt::Key_Down, maybeShift(random),
                     times(random, far));
          }},
-        {2 * travel,
+        {4 * travel,
          [](std::mt19937_64& random, KeyScript& script) {
              // Line after line to its end or start, as when reading along.
              const Qt::Key line = below(random, 2) ? Qt::Key_Up : Qt::Key_Down;
@@ -103,6 +103,15 @@ QList<Choice> choices(qsizetype longestParagraph)
         {2 * travel,
          [control](std::mt19937_64& random, KeyScript& script) {
              addKey(script, below(random, 2) ? Qt::Key_Home : Qt::Key_End, control | maybeShift(random));
+         }},
+        {2 * travel,
+         [control](std::mt19937_64& random, KeyScript& script) {
+             // To an end of the text and a few lines back in, where paragraphs meet.
+             const bool toEnd = below(random, 2);
+             addKey(script, toEnd ? Qt::Key_End : Qt::Key_Home, control);
+             addKey(script, toEnd ? Qt::Key_Up : Qt::Key_Down, maybeShift(random), between(random, 1, 4));
+             if (below(random, 2))
+                 addKey(script, below(random, 2) ? Qt::Key_Home : Qt::Key_End, maybeShift(random));
          }},
         {2,
          [](std::mt19937_64& random, KeyScript& script) {
@@ -169,7 +178,9 @@ DifferentialCase KeyScriptGenerator::randomCase(quint64 seed)
         longest = std::max(longest, paragraph.size());
     testCase.click = QPointF(double(below(random, 900)), double(below(random, 400)));
     // Fewer steps where every edit lays a long paragraph out again.
-    const qsizetype steps = longest > 4000 ? between(random, 40, 100) : between(random, 50, 140);
+    const qsizetype steps = longest > 12000  ? between(random, 25, 60)
+                            : longest > 4000 ? between(random, 40, 100)
+                                             : between(random, 50, 140);
     testCase.steps = randomScript(random, steps, longest);
     return testCase;
 }

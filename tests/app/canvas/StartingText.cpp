@@ -83,12 +83,12 @@ QString paragraph(std::mt19937_64& random, qsizetype length, qsizetype& wordInde
 qsizetype longParagraphLength(std::mt19937_64& random)
 {
     const qsizetype size = below(random, 100);
-    if (size < 40)
+    if (size < 30)
         return between(random, 40, 600);
-    if (size < 65)
+    if (size < 50)
         return between(random, 600, 4000);
-    if (size < 80)
-        return between(random, 4000, 12000);
+    if (size < 85)
+        return between(random, 6000, 12000);
     return between(random, 12000, 100000);
 }
 

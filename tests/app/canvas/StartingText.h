@@ -24,8 +24,9 @@ struct StartingText
     // A text of `content` without runs.
     static StartingText plain(const QString& content);
     // Paragraphs: none to four short ones around one long one, whose length is drawn
-    // from mostly small to medium sizes and now and then 12 to 100 KB. Words with é,
-    // Han characters, emoji, tokens longer than a line, line separators and no-break
+    // from small and medium sizes: half the time below 4,000 units, a third of the
+    // time a few screens long, and now and then 12 to 100 KB. Words with é, Han
+    // characters, emoji, tokens longer than a line, line separators and no-break
     // spaces; bold, italic, link, colour runs and mixes of them.
     static StartingText random(std::mt19937_64& random);
 
