@@ -2,6 +2,7 @@
 
 #include "render/ImageDecoding.h"
 
+#include <QColorSpace>
 #include <QFile>
 
 namespace tovalen {
@@ -9,6 +10,17 @@ namespace tovalen {
 namespace {
 constexpr int smallestCanvasBucket = 64;
 constexpr int largestCanvasBucket = 8192;
+
+// A browser shows a picture's colours converted from the colour space its file
+// names (an ICC profile, or gAMA and cHRM) to the screen's, sRGB; the canvas's
+// painter draws the stored values as they are, so they are converted here.
+QImage inSRGB(QImage image)
+{
+    const QColorSpace sRGB(QColorSpace::SRgb);
+    if (image.colorSpace().isValid() && image.colorSpace() != sRGB)
+        image.convertToColorSpace(sRGB);
+    return image;
+}
 } // namespace
 
 CanvasImageCache::CanvasImageCache(Decode decode, qint64 byteCap)
@@ -84,7 +96,10 @@ std::optional<QImage> CanvasImageCache::decodeFile(const QString& path, int maxi
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return ImageDecoding::readUpright(&file, maximumSide);
+    std::optional<QImage> image = ImageDecoding::readUpright(&file, maximumSide);
+    if (image)
+        image = inSRGB(std::move(*image));
+    return image;
 }
 
 } // namespace tovalen

@@ -2,6 +2,7 @@
 
 #include "render/ImageDecodeBuffer.h"
 #include "render/ImageHeader.h"
+#include "render/PremultipliedScaling.h"
 
 #include <QIODevice>
 #include <QImageReader>
@@ -74,6 +75,22 @@ QImage jpegDecodeTarget(const ImageHeader& header, QSize target, ImageDecodeBuff
                             header.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
 }
 
+// Whether the format's own decoder is asked for the reduced size. A JPEG is reduced
+// while it is decoded (libjpeg scales the DCT blocks), which is exact and never holds
+// the full-size bitmap. Qt's PNG decoder reduces 8-bit truecolour and grey row by row,
+// holding little more than the result, but not as a browser does: it averages colours
+// without their alpha, which darkens the rims of shapes on a clear ground; and it
+// reduces 16-bit and palette pictures after decoding them whole, with their alpha
+// wrong. So a PNG is decoded whole and reduced by PremultipliedScaling, except the
+// 8-bit truecolour and grey ones too large to hold whole, where only the rims differ.
+bool reducedByDecoder(const ImageHeader& header)
+{
+    if (header.format == ImageHeader::Format::JPEG)
+        return true;
+    return header.pixelCount() > ImageDecoding::wholePNGPixels && header.bitsPerComponent == 8 &&
+           !header.indexed;
+}
+
 // With a buffer, a JPEG is decoded into it; the decoder scales from there into an
 // image of its own. Should the decoder want another size or format than foreseen, it
 // makes its own image as without a buffer: the pixels are the same either way.
@@ -90,13 +107,21 @@ std::optional<QImage> readUprightInto(QIODevice* device, int maximumSide, ImageD
     // The scaled size is in stored orientation; the rotation is applied afterwards,
     // which swaps width and height but keeps the longer side.
     const QSize target = ImageDecoding::fittedSize(header->size, maximumSide);
-    if (target != header->size)
+    const bool byDecoder = reducedByDecoder(*header);
+    if (byDecoder && target != header->size)
         reader.setScaledSize(target);
     QImage image;
     if (buffer && header->format == ImageHeader::Format::JPEG)
         image = jpegDecodeTarget(*header, target, *buffer);
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;
+    if (!byDecoder && target != header->size) {
+        // Decoded whole and upright: the target turns with the picture.
+        const QSize upright = ImageDecoding::fittedSize(image.size(), maximumSide);
+        image = PremultipliedScaling::scaledDown(image, upright);
+        if (image.isNull())
+            return std::nullopt;
+    }
     return image;
 }
 

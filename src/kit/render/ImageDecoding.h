@@ -17,8 +17,10 @@ class ImageDecodeBuffer;
 // a site's bytes. Sources above a pixel count or a memory budget are refused from
 // the header before any decoding; a photograph is decoded straight at the reduced
 // size where the format allows it (JPEG), so downscaling never holds the full-size
-// bitmap; and Qt's own allocation limit is set so that no decoder allocates more
-// than one large image.
+// bitmap; a PNG is decoded whole and reduced over premultiplied pixels, as a browser
+// reduces it (see PremultipliedScaling), but for large 8-bit truecolour and grey ones,
+// which Qt reduces row by row; and Qt's own allocation limit is set so that no
+// decoder allocates more than one large image.
 namespace ImageDecoding {
 
 // Sources with more pixels than this are refused before any decoding.
@@ -35,6 +37,13 @@ constexpr int allocationLimitMegabytes = 512;
 // a sample), and 16-bit PNGs above 100 megapixels (Qt widens them to 64-bit pixels
 // to scale them).
 constexpr qint64 decodingBudgetBytes = maximumSourcePixels * 4;
+// PNGs of up to this many pixels are decoded whole before they are reduced (64 MB
+// at 8-bit RGBA). Larger 8-bit truecolour and grey PNGs are reduced by Qt's decoder
+// row by row, in little more memory than the result, with their rims averaged
+// without alpha; larger 16-bit and palette PNGs are decoded whole in any case (Qt's
+// own reduction of them did the same), within the budget above, and reduced a band
+// of rows at a time.
+constexpr qint64 wholePNGPixels = 4096LL * 4096;
 
 // Stored (not orientation-corrected) pixel size of an accepted single image; none when
 // the file is not an accepted PNG or JPEG.

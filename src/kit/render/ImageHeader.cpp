@@ -90,7 +90,8 @@ std::optional<ImageHeader> pngHeader(const HeaderBytes& bytes)
     const quint32 width = big32(*header, 16);
     const quint32 height = big32(*header, 20);
     const quint8 bitDepth = byteAt(*header, 24);
-    const int components = pngComponents(byteAt(*header, 25), bitDepth);
+    const quint8 colourType = byteAt(*header, 25);
+    const int components = pngComponents(colourType, bitDepth);
     const bool standardMethods =
         byteAt(*header, 26) == 0 && byteAt(*header, 27) == 0 && byteAt(*header, 28) <= 1;
     if (width == 0 || height == 0 || width > largestSide || height > largestSide || components == 0 ||
@@ -101,6 +102,7 @@ std::optional<ImageHeader> pngHeader(const HeaderBytes& bytes)
     result.size = QSize(int(width), int(height));
     result.components = components;
     result.bitsPerComponent = bitDepth;
+    result.indexed = colourType == 3;
     return result;
 }
 

@@ -26,6 +26,8 @@ struct ImageHeader
     // Samples a pixel as stored: a palette index counts as one.
     int components = 0;
     int bitsPerComponent = 0;
+    // A PNG whose pixels are indexes into a palette (colour type 3).
+    bool indexed = false;
     // The whole-image DCT coefficient arrays libjpeg keeps when a JPEG holds more than
     // one scan (progressive, or components in separate scans): two bytes a coefficient.
     // Zero when the decoder streams the image row by row.

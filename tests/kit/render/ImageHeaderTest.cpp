@@ -28,6 +28,7 @@ struct Expected
     int components;
     int bits;
     qint64 coefficientBytes;
+    bool indexed = false;
 };
 
 void expectHeader(const QByteArray& bytes, const std::optional<Expected>& expected)
@@ -41,6 +42,7 @@ void expectHeader(const QByteArray& bytes, const std::optional<Expected>& expect
     EXPECT_EQ(header->components, expected->components);
     EXPECT_EQ(header->bitsPerComponent, expected->bits);
     EXPECT_EQ(header->coefficientBytes, expected->coefficientBytes);
+    EXPECT_EQ(header->indexed, expected->indexed);
 }
 
 // The same bytes with one byte changed.
@@ -66,7 +68,7 @@ TEST(ImageHeader, PngHeaders)
         {"grey 1-bit", test::claimedPNG(7, 9, 1, 0), Expected{PNG, {7, 9}, 1, 1, 0}},
         {"grey 16-bit", test::claimedPNG(7, 9, 16, 0), Expected{PNG, {7, 9}, 1, 16, 0}},
         {"RGB 16-bit", test::claimedPNG(7, 9, 16, 2), Expected{PNG, {7, 9}, 3, 16, 0}},
-        {"palette 4-bit", test::claimedPNG(7, 9, 4, 3), Expected{PNG, {7, 9}, 1, 4, 0}},
+        {"palette 4-bit", test::claimedPNG(7, 9, 4, 3), Expected{PNG, {7, 9}, 1, 4, 0, true}},
         {"grey and alpha", test::claimedPNG(7, 9, 8, 4), Expected{PNG, {7, 9}, 2, 8, 0}},
         {"interlaced", withByte(rgba, 28, 1), Expected{PNG, {300, 200}, 4, 8, 0}},
         {"largest side", test::claimedPNG(0x7FFFFFFF, 1), Expected{PNG, {0x7FFFFFFF, 1}, 4, 8, 0}},
