@@ -117,21 +117,22 @@ bool InspectorSlider::isSteppingKey(const QKeyEvent& event) const
     }
 }
 
-bool InspectorSlider::eventFilter(QObject* watched, QEvent* event)
+// Every event of every object passes here while the gesture is open, also those of
+// the web engine's objects, which must not be called into: the receiver is not looked
+// at. Keys and presses reach the window before its widgets, and the document's own
+// filter takes Undo and Redo at the window: this one, installed later, sees them first.
+bool InspectorSlider::eventFilter(QObject*, QEvent* event)
 {
-    // Events reach the window before its widgets: the widgets' ones tell where the user went.
-    if (!watched->isWidgetType())
-        return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
         const auto& key = *static_cast<QKeyEvent*>(event);
         // A shortcut acts on the override already: any other key closes the step first.
-        // Keys go to the focused control, and on to its parents while it leaves them.
         if (isUndoOrRedo(key))
             letGo();
         else if ((QApplication::focusWidget() != this || !isSteppingKey(key)) && !isSliderDown())
             endDrag();
-    } else if (type == QEvent::MouseButtonPress && watched != this) {
+    } else if (type == QEvent::MouseButtonPress) {
+        // A press anywhere ends the gesture; one on this slider opens the next.
         endDrag();
     }
     return false;

@@ -9,8 +9,8 @@ namespace tovalen {
 // or a press held on the groove from press to release, and a run of arrow and page
 // keys until the keyboard or the mouse turns elsewhere. Anything that takes the
 // slider away mid-gesture (hidden, disabled, destroyed, grab lost) closes it, and
-// so does Undo, after which the held slider stops following the pointer until it
-// is pressed again.
+// so do Undo and Redo, after which the held slider stops following the pointer
+// until it is pressed again.
 class InspectorSlider : public QSlider
 {
     Q_OBJECT
@@ -50,7 +50,7 @@ protected:
 
 private:
     void beginDrag();
-    // Undo came while the mouse held the slider: the gesture ends here.
+    // Undo or Redo came while the mouse held the slider: the gesture ends here.
     void letGo();
     bool isSteppingKey(const QKeyEvent& event) const;
 
@@ -59,7 +59,7 @@ private:
     Write m_write;
     Gesture m_gesture;
     bool m_dragging = false;
-    // Set by Undo mid-press: the pointer is ignored until the next press.
+    // Set by Undo or Redo mid-press: the pointer is ignored until the next press.
     bool m_letGo = false;
 };
 

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace tovalen {
@@ -56,6 +57,12 @@ protected:
             window->close();
     }
 
+    // As the window system delivers a key: through the window, past the application's
+    // filters, to the control with the focus.
+    void pressKey(QKeyCombination key) const
+    {
+        QTest::keyClick(window->windowHandle(), key.key(), key.keyboardModifiers());
+    }
     double storedPadding() const { return window->siteDocument().site().pages[0].sections[0].padding; }
     qsizetype undoSteps() const { return window->siteDocument().history().undoStates().size(); }
     QPoint handleCentre() const
@@ -89,15 +96,15 @@ TEST_F(InspectorSliderInWindow, ArrowsStepOnePixelAndARunOfThemIsOneUndoStep)
     const qsizetype steps = undoSteps();
 
     for (int press = 0; press < 10; ++press)
-        QTest::keyClick(slider, Qt::Key_Right);
+        pressKey(Qt::Key_Right);
     EXPECT_EQ(storedPadding(), 50);
     EXPECT_EQ(undoSteps(), steps + 1);
-    QTest::keyClick(slider, Qt::Key_PageUp);
+    pressKey(Qt::Key_PageUp);
     EXPECT_EQ(storedPadding(), 60);
-    QTest::keyClick(slider, Qt::Key_Left);
+    pressKey(Qt::Key_Left);
     EXPECT_EQ(storedPadding(), 59);
     EXPECT_EQ(undoSteps(), steps + 1);
-    QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier);
+    pressKey(Qt::ControlModifier | Qt::Key_Z);
     EXPECT_EQ(storedPadding(), 40);
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(slider->shownValue(), 40);
@@ -111,9 +118,9 @@ TEST_F(InspectorSliderInWindow, ArrowsStepOnePixelAndARunOfThemIsOneUndoStep)
     QApplication::sendEvent(slider, &release);
     EXPECT_EQ(storedPadding(), 45);
     EXPECT_EQ(undoSteps(), steps + 1);
-    QTest::keyClick(slider, Qt::Key_Tab);
+    pressKey(Qt::Key_Tab);
     slider->setFocus();
-    QTest::keyClick(slider, Qt::Key_Right);
+    pressKey(Qt::Key_Right);
     EXPECT_EQ(storedPadding(), 46);
     EXPECT_EQ(undoSteps(), steps + 2);
 }
@@ -133,36 +140,80 @@ TEST_F(InspectorSliderInWindow, APressHeldOnTheGrooveIsOneUndoStep)
     EXPECT_EQ(storedPadding(), 40);
 }
 
-// Undo while the mouse still holds the slider ends the drag: what it moved so far is
-// one step and goes, and the slider no longer follows the pointer until pressed again.
-TEST_F(InspectorSliderInWindow, UndoMidDragTakesTheDragBackAndTheSliderStops)
+// Undo or Redo pressed while the mouse holds the slider ends the drag, whatever the key
+// does to it: the slider no longer follows the pointer until pressed again. Keys and
+// pointer arrive as the window system delivers them, through the window and past the
+// application's own filters.
+struct KeyMidDrag
 {
+    const char* name;
+    QKeyCombination key;
+    // Whether the key takes the drag back, or leaves it as the last undo step.
+    bool undoesTheDrag;
+    // The key that then turns the key's effect around.
+    QKeyCombination reverse;
+};
+
+void PrintTo(const KeyMidDrag& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
+class SliderKeyMidDrag : public InspectorSliderInWindow, public ::testing::WithParamInterface<KeyMidDrag>
+{
+protected:
+    QPoint inWindow(QPoint onSlider) const { return slider->mapTo(window, onSlider); }
+};
+
+TEST_P(SliderKeyMidDrag, EndsTheDragAndNothingFollowsUntilTheNextPress)
+{
+    const KeyMidDrag& key = GetParam();
     const qsizetype steps = undoSteps();
     const QPoint start = handleCentre();
-    QTest::mousePress(slider, Qt::LeftButton, {}, start);
+    QWindow* screen = window->windowHandle();
+    QTest::mousePress(screen, Qt::LeftButton, {}, inWindow(start));
+    ASSERT_TRUE(slider->hasFocus());
     for (int step = 1; step <= 3; ++step)
-        QTest::mouseMove(slider, start + QPoint(15 * step, 0));
-    ASSERT_GT(storedPadding(), 40);
-    EXPECT_EQ(undoSteps(), steps + 1);
+        QTest::mouseMove(screen, inWindow(start + QPoint(15 * step, 0)));
+    const double dragged = storedPadding();
+    ASSERT_GT(dragged, 40);
+    ASSERT_EQ(undoSteps(), steps + 1);
 
-    QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(storedPadding(), 40);
-    EXPECT_EQ(undoSteps(), steps);
-    EXPECT_EQ(slider->shownValue(), 40);
+    pressKey(key.key);
+    const double afterKey = key.undoesTheDrag ? 40 : dragged;
+    EXPECT_EQ(storedPadding(), afterKey);
+    EXPECT_EQ(undoSteps(), key.undoesTheDrag ? steps : steps + 1);
+    EXPECT_EQ(slider->shownValue(), afterKey);
+    EXPECT_FALSE(slider->isSliderDown());
     for (int step = 4; step <= 6; ++step)
-        QTest::mouseMove(slider, start + QPoint(15 * step, 0));
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(90, 0));
-    EXPECT_EQ(storedPadding(), 40);
-    EXPECT_EQ(slider->shownValue(), 40);
-    EXPECT_EQ(undoSteps(), steps);
+        QTest::mouseMove(screen, inWindow(start + QPoint(15 * step, 0)));
+    QTest::mouseRelease(screen, Qt::LeftButton, {}, inWindow(start + QPoint(90, 0)));
+    EXPECT_EQ(storedPadding(), afterKey);
+    EXPECT_EQ(slider->shownValue(), afterKey);
+    EXPECT_EQ(undoSteps(), key.undoesTheDrag ? steps : steps + 1);
+
+    // The drag is still one whole step, either way.
+    pressKey(key.reverse);
+    EXPECT_EQ(storedPadding(), key.undoesTheDrag ? dragged : 40);
+    EXPECT_EQ(slider->shownValue(), key.undoesTheDrag ? dragged : 40);
 
     // The next press drags again.
-    QTest::mousePress(slider, Qt::LeftButton, {}, handleCentre());
-    QTest::mouseMove(slider, handleCentre() + QPoint(30, 0));
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, handleCentre());
-    EXPECT_GT(storedPadding(), 40);
-    EXPECT_EQ(undoSteps(), steps + 1);
+    const double before = storedPadding();
+    const qsizetype stepsBefore = undoSteps();
+    QTest::mousePress(screen, Qt::LeftButton, {}, inWindow(handleCentre()));
+    QTest::mouseMove(screen, inWindow(handleCentre() + QPoint(30, 0)));
+    QTest::mouseRelease(screen, Qt::LeftButton, {}, inWindow(handleCentre()));
+    EXPECT_GT(storedPadding(), before);
+    EXPECT_EQ(undoSteps(), stepsBefore + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    InspectorSliderInWindow, SliderKeyMidDrag,
+    ::testing::Values(KeyMidDrag{"Undo", Qt::ControlModifier | Qt::Key_Z, true,
+                                 Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z},
+                      KeyMidDrag{"Redo", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, false,
+                                 Qt::ControlModifier | Qt::Key_Z}),
+    [](const ::testing::TestParamInfo<KeyMidDrag>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tovalen
