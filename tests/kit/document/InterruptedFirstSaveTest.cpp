@@ -8,9 +8,11 @@
 #include "common/Error.h"
 
 #include "DiskFixture.h"
+#include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -120,6 +122,19 @@ protected:
         });
     }
 
+    // Stops a save of the new site after `step` again and, when that leaves the name
+    // empty, runs `look`. False when the stop ended otherwise than before.
+    template <typename Look>
+    bool stopAndLook(int step, Look look) const
+    {
+        startFromTheOldFile();
+        if (saveNewStoppingAfterStep(step) != SaveEnding::Stopped)
+            return false;
+        if (nameIsEmpty())
+            look();
+        return true;
+    }
+
     // "old", "new", or what stopped the name from opening.
     std::string openedState() const
     {
@@ -137,14 +152,52 @@ protected:
 
     bool nameIsEmpty() const { return !DiskItemStatus::ifExists(document()); }
 
-    // What lies beside the document, without what a killed save left of a package
-    // it was building.
+    // Every name in the folder but the document's own.
     std::string besideTheDocument() const
     {
-        QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         names.removeOne(documentName);
-        names.removeIf([](const QString& name) { return name.startsWith(u".Site.json.saving-"); });
         return names.join(u' ').toStdString();
+    }
+
+    // The names in the folder that are none of those a save stopped dead may leave:
+    // the document, the old file set aside, and the package being built.
+    std::string unexpectedNames() const
+    {
+        static const QRegularExpression saving(QStringLiteral(
+            "^\\.Site\\.json\\.saving-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+        QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.removeIf([](const QString& name) {
+            return name == u"Site.json" || name == u".Site.json.before-save" || saving.match(name).hasMatch();
+        });
+        return names.join(u' ').toStdString();
+    }
+
+    // How the name opens in a process that sees the folder on a read-only medium.
+    std::string openedStateOnReadOnlyMedium() const
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!test::seeReadOnlyMedium())
+                ::_exit(3);
+            ::_exit(openedState() == "old" ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+            return "no child";
+        return WEXITSTATUS(status) == 0 ? "old" : "not the old document";
+    }
+
+    // Another document saved under the name as a first save does, without a read of it.
+    void saveAnotherDocument() const
+    {
+        Website other = before;
+        other.title = QStringLiteral("Another");
+        try {
+            WebsiteArchive::write(other, nullptr)->write(document());
+        } catch (const Error&) {
+        }
     }
 
     const Website before = singleFileSite();
@@ -163,6 +216,7 @@ TEST_P(InterruptedFirstSave, StoppedAfterAnyStepTheNameOpensAsTheOldOrTheNewDocu
         const SaveEnding ending = saveNewStoppingAfterStep(step);
         ASSERT_TRUE(ending == SaveEnding::Stopped || ending == SaveEnding::Finished) << "step " << step;
         nameWasEmpty = nameWasEmpty || nameIsEmpty();
+        EXPECT_EQ(unexpectedNames(), "") << "stopped after step " << step;
         const std::string state = openedState();
         if (ending == SaveEnding::Finished) {
             EXPECT_EQ(state, "new");
@@ -170,6 +224,20 @@ TEST_P(InterruptedFirstSave, StoppedAfterAnyStepTheNameOpensAsTheOldOrTheNewDocu
         }
         ASSERT_TRUE(state == "old" || state == "new") << "stopped after step " << step << ": " << state;
         states.append(QString::fromStdString(state));
+        // Opening the name has taken it back from where it waited, and what the
+        // stopped save left beside it has gone.
+        EXPECT_EQ(besideTheDocument(), "") << "opened after step " << step;
+        EXPECT_TRUE(stopAndLook(step, [this] {
+            // A save of another document under the empty name leaves the old one, which
+            // takes its name back first.
+            saveAnotherDocument();
+            EXPECT_EQ(openedState(), "old");
+        })) << "stopped after step " << step;
+        EXPECT_TRUE(stopAndLook(step, [this] {
+            // Where the old file cannot be given its name back, it opens where it waits.
+            EXPECT_EQ(openedStateOnReadOnlyMedium(), "old");
+            EXPECT_TRUE(nameIsEmpty());
+        })) << "stopped after step " << step;
 
         // The next save finishes the job, and keeps nothing of the old file beside it.
         WebsiteArchive::write(after, WebsiteArchive::readTree(document()))->write(document());
