@@ -105,7 +105,8 @@ QByteArray hiddenSibling(const QByteArray& target)
     const QByteArray name = target.mid(slash + 1);
     // Always 16 digits: the hidden name of a long target is shortened by a known length.
     const QByteArray suffix =
-        savingMark + 1 + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+        savingMark + 1 +
+        QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
     return folder + hiddenSiblingName(name, suffix, longestNameIn(folder));
 }
 

@@ -49,9 +49,9 @@ QString hiddenSiblingPath(const QString& path, QStringView suffix)
 {
     const QFileInfo item(path);
     const QByteArray folder = QFile::encodeName(item.path());
-    return QFile::decodeName(folder + '/' +
-                             hiddenSiblingName(QFile::encodeName(item.fileName()), suffix.toUtf8(),
-                                               longestNameIn(folder)));
+    return QFile::decodeName(
+        folder + '/' +
+        hiddenSiblingName(QFile::encodeName(item.fileName()), suffix.toUtf8(), longestNameIn(folder)));
 }
 
 } // namespace tovalen

@@ -62,7 +62,8 @@ void restoreEveryNamelessIn(const QString& folder)
         const QString name = hidden.mid(1, hidden.size() - 1 - ending.size());
         const QString path = folder + u'/' + name;
         // Only the plain form says the name: a shortened one does not lead back to it.
-        if (name.contains(u'/') || name == u"." || name == u".." || QFileInfo(pathFor(path)).fileName() != hidden)
+        if (name.contains(u'/') || name == u"." || name == u".." ||
+            QFileInfo(pathFor(path)).fileName() != hidden)
             continue;
         try {
             restoreIfNameless(path);

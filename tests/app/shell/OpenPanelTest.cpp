@@ -77,7 +77,8 @@ TEST_F(OpenPanel, ListsADocumentThatAnInterruptedSaveLeftSetAside)
             shownAtStart = listed;
             name->setText(QStringLiteral("Inner"));
             QTest::keyClick(name, Qt::Key_Return);
-        } else if (!shownAtStart.isEmpty() && shownInside.isEmpty() && listed.contains(u"Inner Site.tovalen")) {
+        } else if (!shownAtStart.isEmpty() && shownInside.isEmpty() &&
+                   listed.contains(u"Inner Site.tovalen")) {
             shownInside = listed;
             name->setText(QStringLiteral("Inner Site.tovalen"));
             QTest::keyClick(name, Qt::Key_Return);

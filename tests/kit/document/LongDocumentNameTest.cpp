@@ -53,10 +53,8 @@ struct NameCase
 };
 
 const NameCase nameCases[] = {
-    {"Of220BytesExchangingNames", 220, true},
-    {"Of244BytesExchangingNames", 244, true},
-    {"Of255BytesExchangingNames", 255, true},
-    {"Of244BytesUnableToExchangeNames", 244, false},
+    {"Of220BytesExchangingNames", 220, true},        {"Of244BytesExchangingNames", 244, true},
+    {"Of255BytesExchangingNames", 255, true},        {"Of244BytesUnableToExchangeNames", 244, false},
     {"Of255BytesUnableToExchangeNames", 255, false},
 };
 
@@ -83,7 +81,8 @@ protected:
                 edited->write(document());
             } catch (const Error& error) {
                 const QByteArray text = error.text().toUtf8();
-                [[maybe_unused]] const ssize_t written = ::write(pipe[1], text.constData(), size_t(text.size()));
+                [[maybe_unused]] const ssize_t written =
+                    ::write(pipe[1], text.constData(), size_t(text.size()));
                 ::_exit(2);
             }
             ::_exit(0);
