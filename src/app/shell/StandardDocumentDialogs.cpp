@@ -4,6 +4,7 @@
 #include "desktop/DesktopOpener.h"
 #include "desktop/PanelFolders.h"
 #include "document/PackageType.h"
+#include "document/SetAsideItem.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,7 +18,8 @@ namespace tovalen {
 namespace {
 
 // A package is a folder, but users choose it like a file: accepting one opens it
-// instead of stepping inside.
+// instead of stepping inside. A document that an interrupted save left set aside
+// under a hidden name is listed under its own name again in every folder shown.
 class OpenPanel : public QFileDialog
 {
 public:
@@ -27,6 +29,13 @@ public:
         setFileMode(QFileDialog::ExistingFile);
         setAcceptMode(QFileDialog::AcceptOpen);
         setNameFilters({PackageType::openFilter(), QStringLiteral("All files (*)")});
+        connect(this, &QFileDialog::directoryEntered, this, &SetAsideItem::restoreEveryNamelessIn);
+    }
+
+    void showFolder(const QString& folder)
+    {
+        SetAsideItem::restoreEveryNamelessIn(folder);
+        setDirectory(folder);
     }
 
     QString chosen;
@@ -41,6 +50,9 @@ protected:
             done(QDialog::Accepted);
             return;
         }
+        // A folder named in the panel is stepped into.
+        if (files.size() == 1 && QFileInfo(files.first()).isDir())
+            SetAsideItem::restoreEveryNamelessIn(files.first());
         QFileDialog::accept();
         if (result() == QDialog::Accepted && !files.isEmpty())
             chosen = files.first();
@@ -59,7 +71,7 @@ std::optional<QString> runSavePanel(QFileDialog& panel)
 std::optional<QString> StandardDocumentDialogs::chooseDocumentToOpen(QWidget* parent)
 {
     OpenPanel panel(parent);
-    panel.setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Open, parent));
+    panel.showFolder(PanelFolders::startFolder(PanelFolders::Panel::Open, parent));
     if (panel.exec() != QDialog::Accepted || panel.chosen.isEmpty())
         return std::nullopt;
     PanelFolders::remember(PanelFolders::Panel::Open, panel.chosen);

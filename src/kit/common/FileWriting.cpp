@@ -1,6 +1,7 @@
 #include "common/FileWriting.h"
 
 #include "common/FileError.h"
+#include "common/HiddenSiblingName.h"
 #include "common/UniqueFd.h"
 
 #include <QFile>
@@ -102,8 +103,11 @@ QByteArray hiddenSibling(const QByteArray& target)
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
     const QByteArray name = target.mid(slash + 1);
-    return folder + '.' + name + savingMark +
-           QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    // Always 16 digits: the hidden name of a long target is shortened by a known length.
+    const QByteArray suffix =
+        savingMark + 1 +
+        QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+    return folder + hiddenSiblingName(name, suffix, longestNameIn(folder));
 }
 
 // A new file beside the target, made only by this call.

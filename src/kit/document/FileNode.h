@@ -59,7 +59,9 @@ public:
     // that cannot be read has no contents and a folder that cannot be listed has no
     // children; they still appear in the tree. When nothing has the name `path` but a
     // write stopped dead left the item it was replacing set aside (SetAsideItem), that
-    // item is given its name back and read. Throws FileError when the item at `path`
+    // item is given its name back and read, or read where it waits when it cannot be
+    // moved (a read-only medium). Once an item has the name, what stopped writes left
+    // beside it is removed (SaveLeftovers). Throws FileError when the item at `path`
     // itself cannot be examined.
     static FileNodePtr read(const QString& path, const ContentLimit& contentLimit);
 
@@ -82,8 +84,12 @@ public:
     // and moved into place whole. An item it replaces (a document's older single file)
     // keeps the name until the folder has it: the two swap names at once, or the item
     // waits set aside where `read` finds it, and is removed once the folder is in
-    // place. Should the folder fail to take the name, the item has it again. Throws
-    // FileError.
+    // place. Should the folder fail to take the name, the item has it again. An item
+    // that a stopped write left set aside while the name is empty is never written
+    // over: it gets its name back and the write fails (FileError::WriteFileExists).
+    // Once the tree is in place, what earlier writes left beside it is removed. The
+    // hidden names beside `path` are shortened where the folder allows no longer
+    // names. Throws FileError.
     WriteResult write(const QString& path, const WriteStepObserver& afterEachStep = {});
 
     Kind kind() const { return m_kind; }

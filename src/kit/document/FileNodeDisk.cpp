@@ -2,7 +2,9 @@
 #include "document/FileNode.h"
 
 #include "common/FileWriting.h"
+#include "common/HiddenSiblingName.h"
 #include "document/DiskAccess.h"
+#include "document/SaveLeftovers.h"
 #include "document/SetAsideItem.h"
 
 #include <QDir>
@@ -42,7 +44,8 @@ private:
     void writeNewFolder(FileNode& node, const QString& path);
     std::optional<QString> takeName(const QString& building, const QString& path);
     QString takeNameFromItem(const QString& building, const QString& path);
-    void dropItemSetAside(const QString& path);
+    static void refuseToBuryItemSetAside(const QString& path);
+    void clearLeftoversBeside(const QString& path);
     void syncFolder(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
     void removeStaleEntries();
     static void writeRegularFile(FileNode& node, const QString& physical);
@@ -211,14 +214,14 @@ void FileNodeDisk::stepDone(const QString& relative) const
 
 FileNode::WriteResult FileNodeDisk::write(FileNode& root, const QString& path)
 {
+    refuseToBuryItemSetAside(path);
     const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(path);
     if (root.isFolder() && (!existing || existing->type != DiskItemStatus::Type::Folder))
         writeNewFolder(root, path);
     else
         writeItem(root, path, path, QString());
     removeStaleEntries();
-    if (root.isFolder())
-        dropItemSetAside(path);
+    clearLeftoversBeside(path);
     return std::move(m_result);
 }
 
@@ -301,8 +304,8 @@ void FileNodeDisk::removeStaleEntries()
 void FileNodeDisk::writeNewFolder(FileNode& node, const QString& path)
 {
     const QFileInfo target(path);
-    const QString building = childPath(target.path(), u'.' + target.fileName() + QStringLiteral(".saving-") +
-                                                          QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString building =
+        hiddenSiblingPath(path, QString(u"saving-" + QUuid::createUuid().toString(QUuid::WithoutBraces)));
     std::optional<QString> replaced;
     try {
         writeItem(node, building, path, QString());
@@ -351,12 +354,31 @@ QString FileNodeDisk::takeNameFromItem(const QString& building, const QString& p
     return aside;
 }
 
-void FileNodeDisk::dropItemSetAside(const QString& path)
+// A save stopped dead between setting the old item aside and putting its folder in
+// place leaves the name empty. Whatever is saved under the name next, the item set
+// aside has the name first: replacing it is for the user to choose, once it shows.
+void FileNodeDisk::refuseToBuryItemSetAside(const QString& path)
 {
-    // A write stopped right after its folder took the name left the old item aside.
-    const QString aside = SetAsideItem::pathFor(path);
-    if (DiskItemStatus::ifExists(aside) && removeIfPossible(aside))
-        stepDone(QString());
+    if (!SetAsideItem::waitsForItsName(path))
+        return;
+    const QString name = QFileInfo(path).fileName();
+    if (SetAsideItem::restoreIfNameless(path) != path)
+        throw FileError(FileError::WriteNoPermission,
+                        QStringLiteral("The file couldn’t be saved because an interrupted save left the item "
+                                       "“%1” set aside, and it can’t be given its name back.")
+                            .arg(name));
+    throw FileError(FileError::WriteFileExists,
+                    QStringLiteral("The file couldn’t be saved because an item named “%1” already exists: an "
+                                   "interrupted save had set it aside, and it has its name again.")
+                        .arg(name));
+}
+
+void FileNodeDisk::clearLeftoversBeside(const QString& path)
+{
+    // The item written stands under its name: what earlier saves of it left beside it
+    // (a write stopped after its folder took the name leaves the old item aside) is
+    // nobody's document any more.
+    SaveLeftovers::clearBeside(path, [this](const QString&) { stepDone(QString()); });
 }
 
 void FileNodeDisk::writeRegularFile(FileNode& node, const QString& physical)
@@ -403,8 +425,12 @@ void FileNodeDisk::writeLink(FileNode& node, const QString& physical)
 FileNodePtr FileNode::read(const QString& path, const ContentLimit& contentLimit)
 {
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    SetAsideItem::restoreIfNameless(cleaned);
-    return FileNodeDisk::read(cleaned, QString(), DiskItemStatus::of(cleaned), contentLimit);
+    const QString source = SetAsideItem::restoreIfNameless(cleaned);
+    if (source == cleaned)
+        SaveLeftovers::clearBeside(cleaned);
+    FileNodePtr node = FileNodeDisk::read(source, QString(), DiskItemStatus::of(source), contentLimit);
+    node->setPreferredName(QFileInfo(cleaned).fileName());
+    return node;
 }
 
 FileNode::WriteResult FileNode::write(const QString& path, const WriteStepObserver& afterEachStep)

@@ -206,3 +206,16 @@ TEST_F(FileWriting, ACopyKeepsTheBytesAndHolesOfASparseFileAndNeverFollowsALink)
     EXPECT_EQ(copy.size(), size);
     EXPECT_EQ(entries(), QStringList({"copy", "link", "sparse"}));
 }
+
+TEST_F(FileWriting, AFileOfTheLongestNameIsWrittenAndReplacedAndCopied)
+{
+    const QString name = QString(255 - 5, u'n') + QStringLiteral(".json");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    writeFileAtomically(path(name), "first");
+    writeFileAtomically(path(name), "second");
+    EXPECT_EQ(contents(path(name)), "second");
+    writeFileAtomically(path("source"), "copied");
+    copyFileAtomically(path("source"), path(name));
+    EXPECT_EQ(contents(path(name)), "copied");
+    EXPECT_EQ(entries(), QStringList({name, "source"}));
+}

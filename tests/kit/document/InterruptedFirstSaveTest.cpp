@@ -1,16 +1,20 @@
 // The first save of a document stored as one JSON file (the older form) puts a
 // package under that file's own name. Stopped dead after any one of its file
-// operations, it leaves a name that opens as the old or the new document, on a file
-// system that exchanges two names at once and on one that cannot.
+// operations, it leaves a name that opens as the old or the new document, also on a
+// read-only medium, on a file system that exchanges two names at once and on one that
+// cannot; the next open of the name leaves nothing else in the folder, and no save of
+// another document removes the old one.
 #include "document/DiskItemStatus.h"
 #include "document/WebsiteArchive.h"
 
 #include "common/Error.h"
 
 #include "DiskFixture.h"
+#include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -137,14 +141,55 @@ protected:
 
     bool nameIsEmpty() const { return !DiskItemStatus::ifExists(document()); }
 
-    // What lies beside the document, without what a killed save left of a package
-    // it was building.
+    // Every name in the folder but the document's own.
     std::string besideTheDocument() const
     {
-        QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList names =
+            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         names.removeOne(documentName);
-        names.removeIf([](const QString& name) { return name.startsWith(u".Site.json.saving-"); });
         return names.join(u' ').toStdString();
+    }
+
+    // The names in the folder that are none of those a save stopped dead may leave:
+    // the document, the old file set aside, and the package being built.
+    std::string unexpectedNames() const
+    {
+        static const QRegularExpression saving(QStringLiteral(
+            "^\\.Site\\.json\\.saving-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+        QStringList names =
+            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.removeIf([](const QString& name) {
+            return name == u"Site.json" || name == u".Site.json.before-save" || saving.match(name).hasMatch();
+        });
+        return names.join(u' ').toStdString();
+    }
+
+    // How the name opens in a process that sees every folder on a read-only medium.
+    std::string openedStateOnReadOnlyMedium() const
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!test::seeReadOnlyMedium())
+                ::_exit(3);
+            const std::string state = openedState();
+            ::_exit(state == "old" ? 0 : state == "new" ? 1 : 2);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) > 2)
+            return "no child";
+        return WEXITSTATUS(status) == 0 ? "old" : WEXITSTATUS(status) == 1 ? "new" : "neither";
+    }
+
+    // Another document saved under the name as a first save does, without a read of it.
+    void saveAnotherDocument() const
+    {
+        Website other = before;
+        other.title = QStringLiteral("Another");
+        try {
+            WebsiteArchive::write(other, nullptr)->write(document());
+        } catch (const Error&) {
+        }
     }
 
     const Website before = singleFileSite();
@@ -163,6 +208,8 @@ TEST_P(InterruptedFirstSave, StoppedAfterAnyStepTheNameOpensAsTheOldOrTheNewDocu
         const SaveEnding ending = saveNewStoppingAfterStep(step);
         ASSERT_TRUE(ending == SaveEnding::Stopped || ending == SaveEnding::Finished) << "step " << step;
         nameWasEmpty = nameWasEmpty || nameIsEmpty();
+        EXPECT_EQ(unexpectedNames(), "") << "stopped after step " << step;
+        const std::string onReadOnlyMedium = openedStateOnReadOnlyMedium();
         const std::string state = openedState();
         if (ending == SaveEnding::Finished) {
             EXPECT_EQ(state, "new");
@@ -170,6 +217,25 @@ TEST_P(InterruptedFirstSave, StoppedAfterAnyStepTheNameOpensAsTheOldOrTheNewDocu
         }
         ASSERT_TRUE(state == "old" || state == "new") << "stopped after step " << step << ": " << state;
         states.append(QString::fromStdString(state));
+        // Where the old file cannot be given its name back, it opens where it waits. (The
+        // read-only medium refuses every change the process makes, also to its own
+        // temporary copies of pictures, so only the old document, which has none, opens.)
+        if (state == "old") {
+            EXPECT_EQ(onReadOnlyMedium, "old") << "stopped after step " << step;
+        }
+        // Opening the name has taken it back from where it waited, and what the
+        // stopped save left beside it has gone.
+        EXPECT_EQ(besideTheDocument(), "") << "opened after step " << step;
+
+        // Stopped there again, with the name left empty: a save of another document
+        // under the name leaves the old one, which has its name back first.
+        startFromTheOldFile();
+        ASSERT_EQ(saveNewStoppingAfterStep(step), SaveEnding::Stopped) << "step " << step;
+        if (nameIsEmpty()) {
+            saveAnotherDocument();
+            EXPECT_EQ(openedState(), "old") << "stopped after step " << step;
+            EXPECT_EQ(besideTheDocument(), "") << "stopped after step " << step;
+        }
 
         // The next save finishes the job, and keeps nothing of the old file beside it.
         WebsiteArchive::write(after, WebsiteArchive::readTree(document()))->write(document());
