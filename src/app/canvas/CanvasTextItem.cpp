@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <utility>
 
 namespace tovalen {
 
@@ -40,6 +41,32 @@ public:
 private:
     bool& m_flag;
 };
+
+// Everything one drop changes is one undo step of its own, the words taken from the
+// text they were dragged out of included.
+class DropUndoStep
+{
+public:
+    explicit DropUndoStep(EditorView& view) : m_view(view) { m_view.gesture(true); }
+    ~DropUndoStep() { m_view.gesture(false); }
+    DropUndoStep(const DropUndoStep&) = delete;
+    DropUndoStep& operator=(const DropUndoStep&) = delete;
+
+private:
+    EditorView& m_view;
+};
+
+// The canvas text whose mouse move is running. Qt's text control starts a drag of the
+// selected words from inside a move and runs it to its drop before the move returns;
+// one drag runs at a time in the application.
+QPointer<CanvasTextItem> textInMouseMove;
+
+// Whether a drag carries words to type in. Drag tokens are never text: the cell
+// around the text or the band takes them.
+bool carriesWords(const QMimeData* data)
+{
+    return data && data->hasText() && !data->text().isEmpty() && !isCanvasDragToken(data->text());
+}
 
 } // namespace
 
@@ -334,6 +361,13 @@ void CanvasTextItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     QGraphicsTextItem::mousePressEvent(event);
 }
 
+void CanvasTextItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    const QPointer<CanvasTextItem> outer = std::exchange(textInMouseMove, this);
+    QGraphicsTextItem::mouseMoveEvent(event);
+    textInMouseMove = outer;
+}
+
 void CanvasTextItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     // The text control would paste the selection clipboard again, rich, on the release.
@@ -426,10 +460,22 @@ void CanvasTextItem::runTextAction(TextAction kind)
 
 void CanvasTextItem::placeCaretAt(const QPointF& point)
 {
-    const int position = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
     QTextCursor cursor = textCursor();
-    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    cursor.setPosition(positionAt(point));
     setTextCursor(cursor);
+}
+
+int CanvasTextItem::positionAt(const QPointF& point) const
+{
+    const int position = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
+    return std::clamp(position, 0, document()->characterCount() - 1);
+}
+
+QString CanvasTextItem::selectedContent() const
+{
+    const TextRange range = contentSelection();
+    return StyledTextBridge::readBack(*document(), boundComponent())
+        .content.mid(range.location, range.length);
 }
 
 void CanvasTextItem::insertPlainText(const QMimeData* data)
@@ -446,31 +492,85 @@ void CanvasTextItem::insertPlainText(const QMimeData* data)
 
 void CanvasTextItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
-    // Drag tokens are never text: the cell around the text or the band takes them.
-    const QMimeData* data = event->mimeData();
-    event->setAccepted(data->hasText() && !isCanvasDragToken(data->text()));
-    if (event->isAccepted())
-        event->setDropAction(Qt::CopyAction);
+    if (!carriesWords(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    // Qt's control takes the action the drag proposes (a move, a copy with Ctrl held)
+    // and draws where the words would go, leaving the caret and the selection being
+    // dragged where they are.
+    QGraphicsTextItem::dragEnterEvent(event);
 }
 
 void CanvasTextItem::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 {
-    dragEnterEvent(event);
-    if (event->isAccepted()) {
-        placeCaretAt(event->pos());
+    if (!carriesWords(event->mimeData())) {
+        event->ignore();
+        return;
     }
+    QGraphicsTextItem::dragMoveEvent(event);
 }
 
 void CanvasTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (!event->mimeData()->hasText() || isCanvasDragToken(event->mimeData()->text())) {
+    endDropCaret(*event);
+    if (!carriesWords(event->mimeData())) {
         event->ignore();
         return;
     }
-    placeCaretAt(event->pos());
-    insertPlainText(event->mimeData());
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    // Words dragged from a canvas text come as they are stored, paragraph breaks and
+    // all; the drag's own text has every break as a line feed.
+    CanvasTextItem* source = textDraggedHere(*event);
+    const QString words = source ? source->selectedContent() : event->mimeData()->text();
+    // Qt's control leaves a move inside the view it started in to the drop, as the
+    // drag's target is the view itself: the words leave where they were here.
+    QTextCursor dragged =
+        source && event->dropAction() == Qt::MoveAction ? source->textCursor() : QTextCursor();
+    QTextCursor insertion(document());
+    insertion.setPosition(positionAt(event->pos()));
+    {
+        DropUndoStep step(m_view);
+        const bool movesWithin = source == this && !dragged.isNull();
+        if (!movesWithin && !dragged.isNull())
+            dragged.removeSelectedText();
+        // Inside one text, the removal and the insertion are one edit, written once.
+        insertion.beginEditBlock();
+        if (movesWithin)
+            dragged.removeSelectedText();
+        StyledTextBridge::insertPlainText(insertion, words);
+        insertion.endEditBlock();
+    }
+    event->acceptProposedAction();
+    takeCaretAfterDrop(insertion);
+}
+
+CanvasTextItem* CanvasTextItem::textDraggedHere(const QGraphicsSceneDragDropEvent& event) const
+{
+    CanvasTextItem* text = textInMouseMove;
+    if (!text || text->scene() != scene() || !event.source() || event.source() != event.widget())
+        return nullptr;
+    return text->textCursor().hasSelection() ? text : nullptr;
+}
+
+void CanvasTextItem::endDropCaret(const QGraphicsSceneDragDropEvent& event)
+{
+    // The drop is handled here, not by Qt's control, which draws where the words would
+    // go until the drag leaves the text. The leaving comes from the view, as Qt's own
+    // events do: the control that started a drag compares its target with that view
+    // when the drag ends, to leave the moved words alone.
+    QGraphicsSceneDragDropEvent leave(QEvent::GraphicsSceneDragLeave);
+    leave.setWidget(event.widget());
+    QGraphicsTextItem::dragLeaveEvent(&leave);
+}
+
+void CanvasTextItem::takeCaretAfterDrop(const QTextCursor& caret)
+{
+    // The dropped words are edited on, as after a paste, and the view shows the caret
+    // as it does after a key. Qt's control shows it only for a text with the focus,
+    // which a window not yet active holds back.
+    setFocus(Qt::OtherFocusReason);
+    setTextCursor(caret);
+    ensureVisible(caretRect(), 0, 0);
 }
 
 } // namespace tovalen

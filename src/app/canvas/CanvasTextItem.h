@@ -70,6 +70,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
@@ -114,6 +115,16 @@ private:
     QAction* makeTextAction(QMenu& menu, TextAction kind);
     void runTextAction(TextAction kind);
     void placeCaretAt(const QPointF& point);
+    // The document position nearest to a point of the item.
+    int positionAt(const QPointF& point) const;
+    // The stored text of the selection, its paragraph breaks as they are stored.
+    QString selectedContent() const;
+    // The canvas text whose selected words a drop into this one carries: a drag that
+    // Qt's control started in the same view, from a move over that text.
+    CanvasTextItem* textDraggedHere(const QGraphicsSceneDragDropEvent& event) const;
+    // Ends the drawing of where dragged words would go.
+    void endDropCaret(const QGraphicsSceneDragDropEvent& event);
+    void takeCaretAfterDrop(const QTextCursor& caret);
     bool showsComponent(const Component& component) const;
     void replaceDocument(const Component& component, const StyledTextLook& look);
     // Keeps the layouts of the paragraphs between two document positions whole.

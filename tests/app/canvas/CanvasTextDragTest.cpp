@@ -1,0 +1,237 @@
+#include "CanvasTestSupport.h"
+#include "SampleWords.h"
+#include "ShellTestSupport.h"
+#include "canvas/CanvasTextItem.h"
+#include "canvas/CanvasView.h"
+#include "canvas/ComponentCellItem.h"
+#include "document/WebsiteArchive.h"
+#include "shell/DocumentController.h"
+#include "window/DocumentWindow.h"
+#include "window/EditorContent.h"
+#include "window/PageCanvasColumn.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+namespace tovalen {
+namespace {
+
+using namespace test;
+
+const QString storedBreakContent = QStringLiteral("Alpha\r\nBeta gamma");
+
+// The sample site, its text a few lines of words told apart from each other, and a
+// second text whose paragraphs are parted by a stored "\r\n".
+Website draggedWordsSite(const SampleEditorSite& sample, QUuid& breaksID)
+{
+    Website site = sample.site;
+    QList<Component>& components = site.pages[0].sections[0].components;
+    components[1].content = words(300);
+    Component breaks(ComponentKind::Text);
+    breaks.content = storedBreakContent;
+    breaksID = breaks.id;
+    components.append(breaks);
+    return site;
+}
+
+// Words selected and dragged by the X server's own pointer in a document window, as a
+// user drags them: the drag runs in Qt's loop of the window system's events.
+class CanvasTextDragInWindow : public ::testing::Test
+{
+protected:
+    // Before the warning guard listens.
+    static void SetUpTestSuite() { startWebEngineOnce(); }
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server to move its pointer";
+        writePackage(draggedWordsSite(sample, breaksID), path);
+        window = controller.openDocument(path);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto* column = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+        ASSERT_NE(column, nullptr);
+        canvas = column->canvas();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+    }
+
+    CanvasTextItem* textItem(const QUuid& id) const
+    {
+        ComponentCellItem* cell = canvas->cellOf(id);
+        return cell ? cell->textItem() : nullptr;
+    }
+    static QString contentIn(const Website& site, const QUuid& id)
+    {
+        for (const Component& component : site.pages[0].sections[0].components) {
+            if (component.id == id)
+                return component.content;
+        }
+        return {};
+    }
+    QString stored(const QUuid& id) const { return contentIn(window->siteDocument().site(), id); }
+    // The text of a component in the file, once the window has saved it.
+    QString saved(const QUuid& id) const
+    {
+        bool written = false;
+        window->save([&written](bool ok) { written = ok; });
+        EXPECT_TRUE(written);
+        return contentIn(WebsiteArchive::read(*WebsiteArchive::readTree(path)), id);
+    }
+    // The screen point at a position of the text, `dx` item points beside it, halfway down its line.
+    QPoint screenPoint(const CanvasTextItem& item, int position, double dx = 0) const
+    {
+        const QTextBlock block = item.document()->findBlock(position);
+        const QTextLayout* layout = block.layout();
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        const QPointF at = layout->position() + QPointF(line.cursorToX(position - block.position()) + dx,
+                                                        line.y() + line.height() / 2);
+        return canvas->viewport()->mapToGlobal(canvas->mapFromScene(item.mapToScene(at)));
+    }
+    // Runs the pointer through `steps` of xdotool and waits for it to finish.
+    static void runPointer(const QStringList& steps)
+    {
+        QProcess pointer;
+        pointer.start(QStringLiteral("xdotool"), steps);
+        ASSERT_TRUE(pointer.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pointer.state() == QProcess::NotRunning; }, 20000));
+        ASSERT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
+    }
+    static QStringList moveTo(QPoint at)
+    {
+        return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+    }
+    static QStringList pause() { return {QStringLiteral("sleep"), QStringLiteral("0.05")}; }
+    // Selects from one position of the text to another with the pointer.
+    void selectWithPointer(const CanvasTextItem& item, int from, int to) const
+    {
+        runPointer(moveTo(screenPoint(item, from, 1)) + pause() +
+                   QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + pause() +
+                   moveTo(screenPoint(item, to, -1)) + pause() +
+                   QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+    // Presses at `from`, moves in steps to `to` and releases there, with Ctrl held from
+    // the first step when `copying`.
+    static QStringList pointerDrag(QPoint from, QPoint to, bool copying)
+    {
+        QStringList steps =
+            moveTo(from) + pause() + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int step = 1; step <= 8; ++step) {
+            if (copying && step == 1)
+                steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
+            steps << pause() << moveTo(from + (to - from) * step / 8);
+        }
+        steps << pause() << moveTo(to) << pause() << QStringLiteral("mouseup") << QStringLiteral("1");
+        if (copying)
+            steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
+        return steps;
+    }
+
+    QtWarningGuard warnings;
+    SampleEditorSite sample;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Site.tovalen"));
+    DocumentController controller{std::make_unique<FakeDialogs>(), idleTimers()};
+    DocumentWindow* window = nullptr;
+    CanvasView* canvas = nullptr;
+    QUuid breaksID;
+};
+
+// A word selected with the pointer and dragged elsewhere in its text moves there, and
+// into another text moves into it; with Ctrl held it is copied. Either way the model
+// holds what the canvas shows, the file what the model holds, and one Ctrl+Z gives the
+// texts back as they were.
+TEST_F(CanvasTextDragInWindow, AWordDraggedWithThePointerMovesOrWithCtrlCopiesAsOneUndoStep)
+{
+    struct Case
+    {
+        const char* name;
+        bool intoHeading;
+        bool copying;
+    };
+    const QString word = QStringLiteral("w63");
+    const QString text = words(300);
+    const QString heading = stored(sample.heading);
+    ASSERT_EQ(stored(sample.text), text);
+    const qsizetype wordAt = text.indexOf(QStringLiteral(" w63 ")) + 1;
+    const qsizetype textDropAt = text.indexOf(QStringLiteral(" w280 ")) + 1;
+    const qsizetype headingDropAt = 3;
+    for (const Case& row :
+         {Case{"a move inside the text", false, false}, Case{"a copy inside the text", false, true},
+          Case{"a move into the heading", true, false}, Case{"a copy into the heading", true, true}}) {
+        SCOPED_TRACE(row.name);
+        CanvasTextItem* source = textItem(sample.text);
+        CanvasTextItem* target = row.intoHeading ? textItem(sample.heading) : source;
+        ASSERT_TRUE(source && target);
+        ASSERT_GT(screenPoint(*source, int(textDropAt)).y(), screenPoint(*source, int(wordAt)).y())
+            << "the drop point is on a later line";
+
+        // The word selected with the pointer, from its first letter to its last.
+        selectWithPointer(*source, int(wordAt), int(wordAt + word.size()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return source->textCursor().selectedText() == word; }, 5000))
+            << source->textCursor().selectedText().toStdString();
+
+        const qsizetype dropAt = row.intoHeading ? headingDropAt : textDropAt;
+        QString expectedText = text;
+        QString expectedHeading = heading;
+        (row.intoHeading ? expectedHeading : expectedText).insert(dropAt, word);
+        if (!row.copying)
+            expectedText.remove(wordAt, word.size());
+        const qsizetype steps = window->siteDocument().history().undoStates().size();
+        const QPoint grip = screenPoint(*source, int(wordAt + 1), 2);
+        runPointer(pointerDrag(grip, screenPoint(*target, int(dropAt)), row.copying));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return stored(row.intoHeading ? sample.heading : sample.text) !=
+                       (row.intoHeading ? heading : text);
+            },
+            5000));
+        EXPECT_EQ(stored(sample.text).toStdString(), expectedText.toStdString());
+        EXPECT_EQ(stored(sample.heading).toStdString(), expectedHeading.toStdString());
+        EXPECT_EQ(saved(sample.text).count(word) + saved(sample.heading).count(word), row.copying ? 2 : 1);
+        EXPECT_EQ(source->toPlainText().toStdString(), expectedText.toStdString());
+        EXPECT_EQ(target->toPlainText(), row.intoHeading ? expectedHeading : expectedText);
+        EXPECT_EQ(window->siteDocument().history().undoStates().size(), steps + 1) << "one undo step";
+
+        QTest::keyClick(canvas->viewport(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(stored(sample.text), text);
+        EXPECT_EQ(stored(sample.heading), heading);
+        EXPECT_EQ(source->toPlainText(), text);
+        EXPECT_EQ(textItem(sample.heading)->toPlainText(), heading);
+    }
+}
+
+// Dragged words keep their paragraph breaks as they were stored, not as the line
+// feeds the drag's text has.
+TEST_F(CanvasTextDragInWindow, DraggedWordsKeepTheirStoredParagraphBreak)
+{
+    CanvasTextItem* item = textItem(breaksID);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->document()->blockCount(), 2);
+    // "a", the break and "Be": the break is one character of the document.
+    selectWithPointer(*item, 4, 8);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return item->textCursor().selectionStart() == 4 && item->textCursor().selectionEnd() == 8; },
+        5000));
+    const int end = item->document()->characterCount() - 1;
+    runPointer(pointerDrag(screenPoint(*item, 7, 2), screenPoint(*item, end), false));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored(breaksID) != storedBreakContent; }, 5000));
+    EXPECT_EQ(stored(breaksID).toStdString(), "Alphta gammaa\r\nBe");
+    EXPECT_EQ(item->toPlainText().toStdString(), "Alphta gammaa\nBe");
+    QTest::keyClick(canvas->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored(breaksID).toStdString(), storedBreakContent.toStdString());
+}
+
+} // namespace
+} // namespace tovalen
