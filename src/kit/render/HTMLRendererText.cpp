@@ -17,12 +17,33 @@ bool hasInvisibleCharacters(const QString& text)
     return false;
 }
 
+// In a web address a browser reads "\" as "/" up to the query. QUrl keeps it as a
+// character instead, so "https://good.example\@evil.invalid/" would be written with
+// the user name "good.example\" and the host evil.invalid, while a browser given the
+// typed text goes to good.example. Reading it the browser's way first keeps the host.
+// Mail addresses are not read that way, and no other scheme is ever written.
+QString withBrowserSlashes(const QString& text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    const QString scheme = text.left(colon).toLower();
+    if (colon <= 0 || (scheme != u"http" && scheme != u"https"))
+        return text;
+    QString result = text;
+    for (qsizetype index = colon + 1; index < result.size(); ++index) {
+        if (result[index] == u'?' || result[index] == u'#')
+            break;
+        if (result[index] == u'\\')
+            result[index] = u'/';
+    }
+    return result;
+}
+
 std::optional<QString> outsideDestination(const std::optional<QString>& link)
 {
     const QString text = link.value_or(QString()).trimmed();
     if (hasInvisibleCharacters(text))
         return std::nullopt;
-    const QUrl url(text, QUrl::TolerantMode);
+    const QUrl url(withBrowserSlashes(text), QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
