@@ -81,13 +81,13 @@ const char* roadName(Road road)
     return "";
 }
 
-QByteArray contents(const QString& path)
+QByteArray exportedBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
 }
 
-QString uuidText(const QUuid& id)
+QString assetName(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
@@ -124,12 +124,12 @@ void expectTreatedAsBroken(const QByteArray& bytes, const QString& extension, Ro
         const bool optimise = road == Road::OptimisedImage;
         const ImageExportReport report =
             HTMLRenderer::exportSite(fixture.site, target, ImageExportOptions(optimise, 320, 0.4));
-        const QString image = target + u"/assets/" + uuidText(fixture.section().components[0].id) + u'.' +
+        const QString image = target + u"/assets/" + assetName(fixture.section().components[0].id) + u'.' +
                               fixture.asset.fileExtension();
-        const QString background = target + u"/assets/background-" + uuidText(fixture.section().id) + u'.' +
+        const QString background = target + u"/assets/background-" + assetName(fixture.section().id) + u'.' +
                                    fixture.asset.fileExtension();
-        EXPECT_EQ(contents(image), bytes);
-        EXPECT_EQ(contents(background), bytes);
+        EXPECT_EQ(exportedBytes(image), bytes);
+        EXPECT_EQ(exportedBytes(background), bytes);
         EXPECT_EQ(report.optimizedCount, 0);
         return;
     }
@@ -263,7 +263,7 @@ ChildResult runProbe(int bomb, int road)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.output = contents(QFile::decodeName(outputPath));
+    result.output = exportedBytes(QFile::decodeName(outputPath));
     static const QRegularExpression peak(QStringLiteral("^peak (\\d+) kB$"),
                                          QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = peak.match(QString::fromUtf8(result.output));
