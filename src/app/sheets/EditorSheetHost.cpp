@@ -1,5 +1,7 @@
 #include "sheets/EditorSheetHost.h"
 
+#include "sheets/KeyboardReturn.h"
+
 #include <QDialog>
 
 namespace tovalen {
@@ -42,6 +44,7 @@ void EditorSheetHost::updateOnce()
         if (presented && !sheet.dialog) {
             QDialog* dialog = sheet.make(m_window);
             dialog->setWindowModality(Qt::WindowModal);
+            KeyboardReturn::watch(*dialog, *m_window);
             sheet.dialog = dialog;
             dialog->open();
         } else if (!presented && sheet.dialog) {
