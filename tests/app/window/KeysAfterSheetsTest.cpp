@@ -28,34 +28,48 @@ namespace tovalen {
 namespace {
 
 // How the user opens a sheet or the alert from the document window.
-enum class Opening {
-    RenameWebsite,  // the navigator's rename button
-    AddPage,        // the toolbar's Page button
-    SiteImages,     // the toolbar's Assets button
-    CheckWebsite,   // "Check Website…" in the Publish menu
+enum class Opening
+{
+    RenameWebsite, // the navigator's rename button
+    AddPage,       // the toolbar's Page button
+    SiteImages,    // the toolbar's Assets button
+    CheckWebsite,  // "Check Website…" in the Publish menu
     PublishingSetup,
     PublishWebsite,
-    BrowserFails,   // "Open in Browser" with no browser to open: the alert
-    ImportRefused,  // Site Images, then Import of a file that is no picture: the alert
+    BrowserFails,  // "Open in Browser" with no browser to open: the alert
+    ImportRefused, // Site Images, then Import of a file that is no picture: the alert
 };
 
 // Where the keys are before the sheet opens.
-enum class Before {
+enum class Before
+{
     PageList,
     InspectorField,
 };
+
+// What closes the sheet: a key pressed in it, else a click on its button.
+struct Closer
+{
+    Qt::Key key = Qt::Key_unknown;
+    QString button;
+};
+
+Closer byKey(Qt::Key key)
+{
+    return {key, {}};
+}
+
+Closer byButton(const char* text)
+{
+    return {Qt::Key_unknown, QString::fromUtf8(text)};
+}
 
 struct SheetClosing
 {
     const char* name;
     Before before;
     Opening opening;
-    QString title;
-    // Typed into the sheet before it is closed.
-    QString typed;
-    // Pressed in the sheet, else the button of this text is clicked.
-    Qt::Key key;
-    QString button;
+    Closer closer;
 };
 
 void PrintTo(const SheetClosing& closing, std::ostream* out)
@@ -63,27 +77,48 @@ void PrintTo(const SheetClosing& closing, std::ostream* out)
     *out << closing.name;
 }
 
+QString titleOf(Opening opening)
+{
+    switch (opening) {
+    case Opening::RenameWebsite:
+        return QStringLiteral("Rename Website");
+    case Opening::AddPage:
+        return QStringLiteral("Add Page");
+    case Opening::SiteImages:
+        return QStringLiteral("Site Images");
+    case Opening::CheckWebsite:
+        return QStringLiteral("Check Website");
+    case Opening::PublishingSetup:
+        return QStringLiteral("Publishing Setup");
+    case Opening::PublishWebsite:
+        return QStringLiteral("Publish Website");
+    case Opening::BrowserFails:
+    case Opening::ImportRefused:
+        break;
+    }
+    return QStringLiteral("Quenbry Studio");
+}
+
 const SheetClosing closings[] = {
-    {"RenameWebsiteByReturn", Before::PageList, Opening::RenameWebsite, "Rename Website", "Renamed", Qt::Key_Return, {}},
-    {"RenameWebsiteBySave", Before::PageList, Opening::RenameWebsite, "Rename Website", "Renamed", Qt::Key_unknown, "Save"},
-    {"RenameWebsiteByEscape", Before::PageList, Opening::RenameWebsite, "Rename Website", {}, Qt::Key_Escape, {}},
-    {"AddPageByReturn", Before::PageList, Opening::AddPage, "Add Page", "Contact", Qt::Key_Return, {}},
-    {"AddPageByCancel", Before::PageList, Opening::AddPage, "Add Page", {}, Qt::Key_unknown, "Cancel"},
-    {"SiteImagesByEscape", Before::PageList, Opening::SiteImages, "Site Images", {}, Qt::Key_Escape, {}},
-    {"SiteImagesByClose", Before::PageList, Opening::SiteImages, "Site Images", {}, Qt::Key_unknown, "Close"},
-    {"CheckWebsiteByEscape", Before::PageList, Opening::CheckWebsite, "Check Website", {}, Qt::Key_Escape, {}},
-    {"CheckWebsiteByDone", Before::PageList, Opening::CheckWebsite, "Check Website", {}, Qt::Key_unknown, "Done"},
-    {"PublishingSetupByEscape", Before::PageList, Opening::PublishingSetup, "Publishing Setup", {}, Qt::Key_Escape, {}},
-    {"PublishingSetupByClose", Before::PageList, Opening::PublishingSetup, "Publishing Setup", {}, Qt::Key_unknown, "Close"},
-    {"PublishWebsiteByClose", Before::PageList, Opening::PublishWebsite, "Publish Website", {}, Qt::Key_unknown, "Close"},
-    {"AlertByReturn", Before::PageList, Opening::BrowserFails, "Quenbry Studio", {}, Qt::Key_Return, {}},
-    {"AlertByEscape", Before::PageList, Opening::BrowserFails, "Quenbry Studio", {}, Qt::Key_Escape, {}},
-    {"AlertByOK", Before::PageList, Opening::BrowserFails, "Quenbry Studio", {}, Qt::Key_unknown, "OK"},
+    {"RenameWebsiteByReturn", Before::PageList, Opening::RenameWebsite, byKey(Qt::Key_Return)},
+    {"RenameWebsiteBySave", Before::PageList, Opening::RenameWebsite, byButton("Save")},
+    {"RenameWebsiteByEscape", Before::PageList, Opening::RenameWebsite, byKey(Qt::Key_Escape)},
     {"RenameWebsiteByReturnFromAnInspectorField", Before::InspectorField, Opening::RenameWebsite,
-     "Rename Website", "Renamed", Qt::Key_Return, {}},
-    {"AlertByOKFromAnInspectorField", Before::InspectorField, Opening::BrowserFails, "Quenbry Studio", {},
-     Qt::Key_unknown, "OK"},
-    {"AlertAfterSiteImagesByOK", Before::PageList, Opening::ImportRefused, "Quenbry Studio", {}, Qt::Key_unknown, "OK"},
+     byKey(Qt::Key_Return)},
+    {"AddPageByReturn", Before::PageList, Opening::AddPage, byKey(Qt::Key_Return)},
+    {"AddPageByCancel", Before::PageList, Opening::AddPage, byButton("Cancel")},
+    {"SiteImagesByEscape", Before::PageList, Opening::SiteImages, byKey(Qt::Key_Escape)},
+    {"SiteImagesByClose", Before::PageList, Opening::SiteImages, byButton("Close")},
+    {"CheckWebsiteByEscape", Before::PageList, Opening::CheckWebsite, byKey(Qt::Key_Escape)},
+    {"CheckWebsiteByDone", Before::PageList, Opening::CheckWebsite, byButton("Done")},
+    {"PublishingSetupByEscape", Before::PageList, Opening::PublishingSetup, byKey(Qt::Key_Escape)},
+    {"PublishingSetupByClose", Before::PageList, Opening::PublishingSetup, byButton("Close")},
+    {"PublishWebsiteByClose", Before::PageList, Opening::PublishWebsite, byButton("Close")},
+    {"AlertByReturn", Before::PageList, Opening::BrowserFails, byKey(Qt::Key_Return)},
+    {"AlertByEscape", Before::PageList, Opening::BrowserFails, byKey(Qt::Key_Escape)},
+    {"AlertByOK", Before::PageList, Opening::BrowserFails, byButton("OK")},
+    {"AlertByOKFromAnInspectorField", Before::InspectorField, Opening::BrowserFails, byButton("OK")},
+    {"AlertAfterSiteImagesByOK", Before::PageList, Opening::ImportRefused, byButton("OK")},
 };
 
 // Keys are sent as the window system sends them: to the window that has the focus,
@@ -158,7 +193,8 @@ protected:
         case Opening::ImportRefused: {
             ASSERT_NO_FATAL_FAILURE(open(Opening::SiteImages));
             QDialog* images = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return (images = shownDialog(QStringLiteral("Site Images"))); }));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return (images = shownDialog(QStringLiteral("Site Images"))); }));
             return click(buttonOf(images, QStringLiteral("Import Images…")));
         }
         }
@@ -227,19 +263,25 @@ TEST_P(KeysAfterSheets, TheWindowAndItsControlHaveTheKeysAgainAndCtrlSSaves)
 
     ASSERT_NO_FATAL_FAILURE(open(closing.opening));
     QPointer<QDialog> sheet;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = shownDialog(closing.title)); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = shownDialog(titleOf(closing.opening))); }, 10000))
         << "the sheet opens";
     const QPointer<QWidget> before = lastFocusInWindow;
     ASSERT_EQ(before, focused) << "opening the sheet moved the keys in the window";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == sheet->windowHandle(); }))
         << "the sheet has the keys";
-    for (const QChar character : closing.typed)
-        ASSERT_NO_FATAL_FAILURE(press(Qt::Key(character.toUpper().unicode())));
-    if (closing.key != Qt::Key_unknown) {
-        ASSERT_NO_FATAL_FAILURE(press(closing.key));
+    // A new page needs a name.
+    if (closing.opening == Opening::AddPage) {
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_V})
+            ASSERT_NO_FATAL_FAILURE(press(key));
+    }
+    const Closer& closer = closing.closer;
+    if (closer.key != Qt::Key_unknown) {
+        ASSERT_NO_FATAL_FAILURE(press(closer.key));
     } else {
-        QAbstractButton* button = buttonOf(sheet, closing.button);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (button = buttonOf(sheet, closing.button)) && button->isEnabled(); }));
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return (button = buttonOf(sheet, closer.button)) && button->isEnabled();
+        })) << closer.button.toStdString();
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet || !sheet->isVisible(); })) << "the sheet closes";
