@@ -10,9 +10,12 @@ EditorSheetHost::EditorSheetHost(QWidget* window) : QObject(window), m_window(wi
 
 EditorSheetHost::~EditorSheetHost()
 {
+    // The window is going: its sheets give it no keys back.
     for (Sheet& sheet : m_sheets) {
-        if (sheet.dialog)
+        if (sheet.dialog) {
+            KeyboardReturn::drop(*sheet.dialog);
             delete sheet.dialog.data();
+        }
     }
 }
 

@@ -26,6 +26,11 @@ void KeyboardReturn::watch(QDialog& dialog, QWidget& window)
     new KeyboardReturn(dialog, window);
 }
 
+void KeyboardReturn::drop(QDialog& dialog)
+{
+    delete dialog.findChild<KeyboardReturn*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 KeyboardReturn::KeyboardReturn(QDialog& dialog, QWidget& window)
     : QObject(&dialog), m_dialog(dialog), m_window(window.window()), m_control(controlWithTheKeys(window))
 {
@@ -42,15 +47,18 @@ bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event)
 
 void KeyboardReturn::giveBack()
 {
-    QWidget* control = m_control && m_control->isVisible() && m_control->isEnabled() ? m_control.data() : nullptr;
-    QWidget* window = control ? control->window() : m_window.data();
+    QWidget* window = m_control ? m_control->window() : m_window.data();
     // A window that is closing keeps no keys; a dialog still open over it takes them itself.
     if (!window || !window->isVisible() || anotherDialogIsOver(*window))
         return;
-    // The window's focus moves to the control at once; the keys follow when the
-    // window system has activated the window.
-    if (control)
-        control->setFocus(Qt::ActiveWindowFocusReason);
+    // What the dialog did may have given the window's keys to another control on
+    // purpose (opening a finding focuses its setting): they stay there.
+    const QWidget* chosen = window->focusWidget();
+    const bool movedOnPurpose = chosen && chosen != m_control && chosen->isVisible();
+    // The window's focus moves to the control at once; the keys follow when the window
+    // system has activated the window.
+    if (!movedOnPurpose && m_control && m_control->isVisible() && m_control->isEnabled())
+        m_control->setFocus(Qt::ActiveWindowFocusReason);
     window->raise();
     window->activateWindow();
 }

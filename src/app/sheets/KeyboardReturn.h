@@ -14,13 +14,16 @@ namespace tovalen {
 // clicks one. Made as the dialog is about to open, it notes the control that has the
 // keys; once the dialog is hidden, by any key, button or by its presenter, that control
 // has them again and its window is raised and activated. A control that is gone,
-// hidden or disabled by then leaves the window to give the keys to its own choice.
+// hidden or disabled by then leaves the window to give the keys to its own choice, and
+// a control that the dialog's action focused in the window keeps them.
 class KeyboardReturn : public QObject
 {
     Q_OBJECT
 public:
     // Watches `dialog`, about to open over `window`; the dialog owns the watch.
     static void watch(QDialog& dialog, QWidget& window);
+    // The keys stay where they are when `dialog` goes: the window below it is going too.
+    static void drop(QDialog& dialog);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,6 +17,13 @@ EditorAlert::EditorAlert(EditorState& state, QWidget* window)
     messageChanged();
 }
 
+EditorAlert::~EditorAlert()
+{
+    // The window is going with its alert: the alert gives it no keys back.
+    if (m_box)
+        KeyboardReturn::drop(*m_box);
+}
+
 void EditorAlert::messageChanged()
 {
     const std::optional<QString>& message = m_state.message();

@@ -18,6 +18,7 @@ class EditorAlert : public QObject
     Q_OBJECT
 public:
     EditorAlert(EditorState& state, QWidget* window);
+    ~EditorAlert() override;
 
     // The shown alert, or none.
     QMessageBox* box() const { return m_box; }
