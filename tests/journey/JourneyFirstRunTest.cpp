@@ -73,7 +73,7 @@ protected:
         input::type(name);
         input::key(Qt::Key_Return);
         ASSERT_TRUE(input::waitFor([&] { return !editor->window()->findChild<NameEntrySheet*>(); }));
-        input::refocus(editor->window());
+        ASSERT_NO_FATAL_FAILURE(input::expectKeysBack(editor->window()));
     }
 
     void addComponent(const QString& menuTitle)
@@ -114,7 +114,7 @@ protected:
         CanvasTextItem* item = editor->textItem(textID);
         ASSERT_NE(item, nullptr);
         input::click(editor->canvas().viewport(), editor->viewportCentre(*item));
-        ASSERT_TRUE(input::waitWhileActive(editor->window(), [item] { return item->hasFocus(); }));
+        ASSERT_TRUE(input::waitFor([item] { return item->hasFocus(); }));
         const auto agree = [&](const QString& when) {
             expectCanvasShowsModel(editor->textItem(textID), editor->component(textID), when);
         };
@@ -182,7 +182,7 @@ protected:
         const QString assetID = *assetSheet()->selectedID();
         input::click(assetSheet()->addButton());
         ASSERT_TRUE(input::waitFor([this] { return !assetSheet(); })) << "Add to Page closes the sheet";
-        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+        ASSERT_NO_FATAL_FAILURE(input::expectKeysBack(editor->window()));
         const QList<Component>& components = editor->selectedPage()->sections[0].components;
         ASSERT_EQ(components.size(), 3);
         EXPECT_EQ(components[2].kind, ComponentKind::Image);
@@ -220,7 +220,7 @@ protected:
         if (assetSheet())
             input::click(assetSheet()->closeButton());
         ASSERT_TRUE(input::waitFor([this] { return !assetSheet(); }));
-        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+        ASSERT_NO_FATAL_FAILURE(input::expectKeysBack(editor->window()));
     }
 
     void colourTheSiteBackground()

@@ -6,7 +6,6 @@
 #include "JourneyFixture.h"
 #include "JourneyFolder.h"
 #include "OpenedAddresses.h"
-#include "sheets/StandardEditorDialogs.h"
 #include "PictureProbe.h"
 #include "PublishServerPeer.h"
 #include "TextAgreement.h"
@@ -15,6 +14,7 @@
 #include "publish/PublishingSetupModel.h"
 #include "publishing/PublishSheet.h"
 #include "publishing/PublishingSetupSheet.h"
+#include "sheets/StandardEditorDialogs.h"
 #include "window/EditorAlert.h"
 #include "window/PageListModel.h"
 #include "window/PageListView.h"
@@ -310,7 +310,7 @@ protected:
         EXPECT_EQ(*editor->site().publishingConnection, connection);
         input::click(input::named<QPushButton>(sheet, QStringLiteral("Close")));
         ASSERT_TRUE(input::waitFor([this] { return !setupSheet(); }));
-        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+        ASSERT_NO_FATAL_FAILURE(input::expectKeysBack(editor->window()));
     }
 
     // Opens the publish sheet and waits until it has compared the site with the server.
@@ -344,7 +344,7 @@ protected:
     {
         input::click(sheet->closeButton());
         ASSERT_TRUE(input::waitFor([this] { return !publishSheet(); }));
-        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+        ASSERT_NO_FATAL_FAILURE(input::expectKeysBack(editor->window()));
     }
 
     void publishWithBackup()
@@ -364,7 +364,7 @@ protected:
         CanvasTextItem* item = editor->textItem(textID);
         ASSERT_NE(item, nullptr);
         input::click(editor->canvas().viewport(), editor->viewportCentre(*item));
-        ASSERT_TRUE(input::waitWhileActive(editor->window(), [item] { return item->hasFocus(); }));
+        ASSERT_TRUE(input::waitFor([item] { return item->hasFocus(); }));
         input::key(Qt::Key_End);
         for (int i = 0; i < 4; ++i)
             input::key(Qt::Key_Left, Qt::ShiftModifier);

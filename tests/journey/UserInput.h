@@ -95,8 +95,8 @@ template <typename T = QWidget> T* named(QWidget* root, const QString& name)
     return nullptr;
 }
 
-// Xvfb runs no window manager: when a dialog closes, nothing gives the focus back to
-// the window below it. The journey does what a window manager would.
+// Makes `window` the active one, as a user's click on it does through a window
+// manager (Xvfb runs none).
 inline void refocus(QWidget* window)
 {
     ASSERT_TRUE(QTest::qWaitFor(
@@ -110,17 +110,12 @@ inline void refocus(QWidget* window)
         << "the window does not become active";
 }
 
-// Waits until `done` holds, keeping `window` active meanwhile as a window manager
-// does once the dialogs over it have gone.
-template <typename Predicate> bool waitWhileActive(QWidget* window, Predicate done)
+// Once the sheets over `window` have closed, the window has the keys again without
+// any help: Xvfb runs no window manager that would give them back.
+inline void expectKeysBack(QWidget* window)
 {
-    return QTest::qWaitFor(
-        [&] {
-            if (QApplication::activeWindow() != window && !QApplication::activeModalWidget())
-                window->activateWindow();
-            return done();
-        },
-        10000);
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 10000))
+        << "the window does not have the keys back";
 }
 
 inline void click(QWidget* widget, QPoint at = {})

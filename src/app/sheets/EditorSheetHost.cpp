@@ -1,5 +1,7 @@
 #include "sheets/EditorSheetHost.h"
 
+#include "sheets/KeyboardReturn.h"
+
 #include <QDialog>
 
 namespace tovalen {
@@ -8,9 +10,12 @@ EditorSheetHost::EditorSheetHost(QWidget* window) : QObject(window), m_window(wi
 
 EditorSheetHost::~EditorSheetHost()
 {
+    // The window is going: its sheets give it no keys back.
     for (Sheet& sheet : m_sheets) {
-        if (sheet.dialog)
+        if (sheet.dialog) {
+            KeyboardReturn::drop(*sheet.dialog);
             delete sheet.dialog.data();
+        }
     }
 }
 
@@ -42,6 +47,7 @@ void EditorSheetHost::updateOnce()
         if (presented && !sheet.dialog) {
             QDialog* dialog = sheet.make(m_window);
             dialog->setWindowModality(Qt::WindowModal);
+            KeyboardReturn::watch(*dialog, *m_window);
             sheet.dialog = dialog;
             dialog->open();
         } else if (!presented && sheet.dialog) {

@@ -13,7 +13,8 @@ namespace tovalen {
 // Presents the window's sheets: each registered sheet is open exactly while its
 // condition holds. A sheet is a window-modal dialog made when its condition turns
 // true, opened with open() and deleted later when it turns false. Conditions are
-// checked again whenever `update()` is called.
+// checked again whenever `update()` is called. When a sheet closes, the keys go back
+// to where they were before it opened.
 class EditorSheetHost : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "window/EditorAlert.h"
 
 #include "editor/EditorState.h"
+#include "sheets/KeyboardReturn.h"
 
 #include <QMessageBox>
 
@@ -14,6 +15,13 @@ EditorAlert::EditorAlert(EditorState& state, QWidget* window)
             messageChanged();
     });
     messageChanged();
+}
+
+EditorAlert::~EditorAlert()
+{
+    // The window is going with its alert: the alert gives it no keys back.
+    if (m_box)
+        KeyboardReturn::drop(*m_box);
 }
 
 void EditorAlert::messageChanged()
@@ -34,6 +42,7 @@ void EditorAlert::messageChanged()
         // An address in the message can be copied.
         m_box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_box->setAttribute(Qt::WA_DeleteOnClose);
+        KeyboardReturn::watch(*m_box, *m_window);
         // "OK", Esc and the close button all end here.
         connect(m_box, &QMessageBox::finished, this, [this] { m_state.setMessage(std::nullopt); });
     }

@@ -242,7 +242,9 @@ TEST_P(OpeningAnItem, SelectsTheComponentLeavesPreviewAndScrollsAfterwards)
     SiteCheckSheet* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     QList<EditorState::Field> fields;
-    QObject::connect(&harness.state(), &EditorState::changed, harness.content.get(),
+    // Noted only while the test runs: closing the window later takes the focus from a field.
+    const QObject noting;
+    QObject::connect(&harness.state(), &EditorState::changed, &noting,
                      [&fields](EditorState::Field field) { fields.append(field); });
     const QUuid tokenBefore = harness.state().issueScrollToken();
 
