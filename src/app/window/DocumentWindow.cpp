@@ -126,6 +126,24 @@ void DocumentWindow::updateTitle()
     setWindowTitle(displayName() + QStringLiteral("[*]"));
 }
 
+bool DocumentWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !m_drawn) {
+        m_drawn = true;
+        // From the queue: after this paint has reached the screen.
+        QMetaObject::invokeMethod(this, &DocumentWindow::firstDrawn, Qt::QueuedConnection);
+    }
+    return handled;
+}
+
+void DocumentWindow::firstDrawn()
+{
+    // The pages are measured in the background only now, so that the measuring never
+    // holds up the window's first appearance.
+    m_document->startPageSizeSurvey();
+}
+
 void DocumentWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);

@@ -128,6 +128,7 @@ TEST(HistoryEstimate, TheKeptEstimateIsAFreshEncodeOfEveryStoredValue)
         std::mt19937 random(41);
         Website site = openedSite();
         auto survey = std::make_shared<PageSizeSurvey>(site.pages);
+        survey->start();
         if (c.surveyDone)
             survey->wait();
         double now = 100;
