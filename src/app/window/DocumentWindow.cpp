@@ -25,10 +25,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPointer>
 
 namespace tovalen {
+
+// Off unless asked for (QT_LOGGING_RULES="tovalen.window.info=true"): tells when each
+// window has first drawn itself, from which moment the process's event loop runs.
+Q_LOGGING_CATEGORY(documentWindowLog, "tovalen.window", QtWarningMsg)
 
 DocumentWindow::DocumentWindow(DocumentWindowHost& host, std::unique_ptr<SiteDocument> document,
                                std::shared_ptr<DocumentFile> file, const QString& untitledName)
@@ -139,6 +144,7 @@ bool DocumentWindow::event(QEvent* event)
 
 void DocumentWindow::firstDrawn()
 {
+    qCInfo(documentWindowLog) << "window drawn:" << displayName();
     // The pages are measured in the background only now, so that the measuring never
     // holds up the window's first appearance.
     m_document->startPageSizeSurvey();
