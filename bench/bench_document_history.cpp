@@ -60,6 +60,7 @@ void firstEditAfterOpening(benchmark::State& state)
         std::shared_ptr<PageSizeSurvey> survey;
         if (state.range(0)) {
             survey = std::make_shared<PageSizeSurvey>(opened.pages);
+            survey->start();
             survey->wait();
         }
         WebsiteHistory history(WebsiteHistory::defaultMaximumSteps, WebsiteHistory::defaultByteBudget,
@@ -78,6 +79,7 @@ void surveyOfBigSite(benchmark::State& state)
     const Website site = bench::bigSite();
     for (auto _ : state) {
         PageSizeSurvey survey(site.pages);
+        survey.start();
         survey.wait();
     }
 }

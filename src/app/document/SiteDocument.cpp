@@ -22,14 +22,30 @@ std::unique_ptr<SiteDocument> SiteDocument::read(const FileNode& file,
     Website site = WebsiteArchive::read(file);
     auto document = std::make_unique<SiteDocument>(std::move(reconciler));
     // The first edit stores the website as opened: its pages are measured for the
-    // history's estimate now, off this thread, rather than at the user's first key.
-    document->m_history = WebsiteHistory(WebsiteHistory::defaultMaximumSteps,
-                                         WebsiteHistory::defaultByteBudget, WebsiteHistory::uptimeSeconds,
-                                         CompactJsonSize(std::make_shared<PageSizeSurvey>(site.pages)));
+    // history's estimate off this thread once the window is up, rather than at the
+    // user's first key.
+    auto survey = std::make_shared<PageSizeSurvey>(site.pages);
+    document->m_surveyToStart = survey;
+    document->m_history =
+        WebsiteHistory(WebsiteHistory::defaultMaximumSteps, WebsiteHistory::defaultByteBudget,
+                       WebsiteHistory::uptimeSeconds, CompactJsonSize(std::move(survey)));
     document->m_site = std::move(site);
     document->saveDiagnostics().record(file, SaveDiagnosticHistory::openedDocument);
     document->saveReconciler().opened(file);
     return document;
+}
+
+void SiteDocument::startPageSizeSurvey()
+{
+    if (const std::shared_ptr<PageSizeSurvey> survey = m_surveyToStart.lock())
+        survey->start();
+    m_surveyToStart.reset();
+}
+
+bool SiteDocument::hasPageSizeSurveyToStart() const
+{
+    const std::shared_ptr<PageSizeSurvey> survey = m_surveyToStart.lock();
+    return survey && !survey->started();
 }
 
 Website SiteDocument::snapshot()

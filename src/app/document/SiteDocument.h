@@ -2,6 +2,7 @@
 
 #include "document/DocumentSaveReconciler.h"
 #include "document/FileNode.h"
+#include "document/PageSizeSurvey.h"
 #include "document/WebsiteHistory.h"
 #include "model/Website.h"
 
@@ -55,6 +56,13 @@ public:
     DocumentSaveReconciler& saveReconciler() const { return *m_saveReconciler; }
     SaveDiagnosticHistory& saveDiagnostics() const { return m_saveReconciler->diagnostics(); }
 
+    // A document read from a file has its pages measured for the history ahead of the
+    // first edit; the window starts that once it has drawn itself, so that the
+    // measuring never holds up the window's first appearance. Nothing is left to
+    // start after the first call, nor once an edit has measured the pages itself.
+    void startPageSizeSurvey();
+    bool hasPageSizeSurveyToStart() const;
+
 Q_SIGNALS:
     // After every edit, undo and redo that changed the website.
     void siteChanged();
@@ -66,6 +74,8 @@ private:
     WebsiteHistory m_history;
     std::unique_ptr<DocumentSaveReconciler> m_saveReconciler;
     std::optional<QString> m_editingKey;
+    // Held by the history's estimate, which lets it go at its first measurement.
+    std::weak_ptr<PageSizeSurvey> m_surveyToStart;
 };
 
 } // namespace tovalen

@@ -25,10 +25,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPointer>
 
 namespace tovalen {
+
+// Off unless asked for (QT_LOGGING_RULES="tovalen.window.info=true"): tells when each
+// window has first drawn itself, from which moment the process's event loop runs.
+Q_LOGGING_CATEGORY(documentWindowLog, "tovalen.window", QtWarningMsg)
 
 DocumentWindow::DocumentWindow(DocumentWindowHost& host, std::unique_ptr<SiteDocument> document,
                                std::shared_ptr<DocumentFile> file, const QString& untitledName)
@@ -124,6 +129,25 @@ void DocumentWindow::updateTitle()
     const std::optional<QString> location = m_file->fileLocation();
     setWindowFilePath(location.value_or(QString()));
     setWindowTitle(displayName() + QStringLiteral("[*]"));
+}
+
+bool DocumentWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !m_drawn) {
+        m_drawn = true;
+        // From the queue: after this paint has reached the screen.
+        QMetaObject::invokeMethod(this, &DocumentWindow::firstDrawn, Qt::QueuedConnection);
+    }
+    return handled;
+}
+
+void DocumentWindow::firstDrawn()
+{
+    qCInfo(documentWindowLog) << "window drawn:" << displayName();
+    // The pages are measured in the background only now, so that the measuring never
+    // holds up the window's first appearance.
+    m_document->startPageSizeSurvey();
 }
 
 void DocumentWindow::showEvent(QShowEvent* event)

@@ -48,10 +48,12 @@ public:
     EditorContent* editorContent() const { return m_content; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void firstDrawn();
     void buildMenus();
     void buildContent();
     void siteChanged();
@@ -68,6 +70,7 @@ private:
     // The website as last read or written: any other value is an unsaved change.
     Website m_savedSite;
     bool m_closeApproved = false;
+    bool m_drawn = false;
 
     SiteUndoCommands* m_undo = nullptr;
     SaveDiagnosticCommands* m_diagnostics = nullptr;

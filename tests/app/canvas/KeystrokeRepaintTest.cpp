@@ -4,10 +4,12 @@
 #include "canvas/ComponentCellItem.h"
 #include "canvas/NavigationBandItem.h"
 #include "canvas/SharedTextBandItem.h"
+#include "inspector/InspectorMultilineEditor.h"
 
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,9 @@ namespace {
 
 using namespace test;
 
-// Records the paints of the navigation's buttons and the areas the canvas paints.
+// Records the paints of the navigation's buttons and the areas the canvas paints,
+// and counts what leads to a paint: the scene's queued calls and the window's update
+// requests.
 class PaintRecorder : public QObject
 {
 public:
@@ -27,11 +31,26 @@ public:
             link->installEventFilter(this);
         band.menuButton()->installEventFilter(this);
         m_viewport->installEventFilter(this);
+        harness.canvas->installEventFilter(this);
+        harness.canvas->scene()->installEventFilter(this);
     }
     void clear()
     {
         buttonPaints = 0;
         canvasAreas.clear();
+    }
+    // Runs turns of the event loop until one passes in which nothing reached the
+    // canvas on its way to a paint; false when none did within `limit` turns.
+    bool turnsQuiet(int limit = 200)
+    {
+        for (int turn = 0; turn < limit; ++turn) {
+            const int before = m_paintWork;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (m_paintWork == before)
+                return true;
+        }
+        return false;
     }
     bool canvasPainted(const QRect& area) const
     {
@@ -45,7 +64,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::MetaCall)
+            ++m_paintWork;
+        if (type == QEvent::Paint && (watched == m_viewport || qobject_cast<QPushButton*>(watched))) {
             if (watched == m_viewport)
                 canvasAreas.append(static_cast<QPaintEvent*>(event)->region());
             else
@@ -56,7 +78,20 @@ protected:
 
 private:
     QWidget* m_viewport;
+    int m_paintWork = 0;
 };
+
+// Runs the event loop until what the key set off has run: past the pause in typing
+// after which the window does what it leaves until then (the inspector's copy of the
+// text catches up), and on until nothing more is on its way to the canvas. A timer
+// fires after every timer whose deadline came before its own, however late both are.
+bool settlesAfterTheKey(PaintRecorder& painted, const QString& typedText)
+{
+    bool paused = false;
+    QTimer::singleShot(InspectorMultilineEditor::catchUpDelay(typedText), Qt::PreciseTimer,
+                       [&paused] { paused = true; });
+    return waitUntil([&paused] { return paused; }) && painted.turnsQuiet();
+}
 
 QRect viewportArea(const CanvasHarness& harness, const QGraphicsItem& item)
 {
@@ -100,12 +135,14 @@ TEST_P(KeystrokeRepaints, OnlyTheTypedText)
     const QRect typedArea = viewportArea(harness, text);
     PaintRecorder painted(harness);
     harness.canvas->viewport()->update();
-    ASSERT_TRUE(waitUntil([&] { return painted.canvasPainted(typedArea); }));
+    ASSERT_TRUE(waitUntil([&] { return painted.canvasPainted(typedArea); }) && painted.turnsQuiet());
     painted.clear();
 
     QTest::keyClick(harness.canvas.get(), Qt::Key_X);
-    ASSERT_TRUE(waitUntil([&] { return painted.canvasPainted(typedArea); }));
-    EXPECT_TRUE(harness.site().pages[0].sections[0].components[1].content.contains(u'x'));
+    const QString typedText = harness.site().pages[0].sections[0].components[1].content;
+    EXPECT_TRUE(typedText.contains(u'x'));
+    ASSERT_TRUE(settlesAfterTheKey(painted, typedText));
+    EXPECT_TRUE(painted.canvasPainted(typedArea));
     EXPECT_EQ(painted.buttonPaints, 0);
     EXPECT_FALSE(painted.canvasPainted(viewportArea(harness, band)));
     EXPECT_FALSE(painted.canvasPainted(viewportArea(harness, *harness.page().header())));

@@ -161,3 +161,23 @@ TEST(SiteDocument, FailedReadMakesNoDocument)
         EXPECT_EQ(error.code(), DocumentError::NotAProjectFolder);
     }
 }
+
+TEST(SiteDocument, AReadDocumentsPageSurveyWaitsToBeStartedOnce)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Site.tovalen");
+    writePackage(sampleSite(), path);
+    // Started by its window, or let go by the first edit, which measures the pages itself.
+    for (const bool startedFirst : {true, false}) {
+        const FileNodePtr tree = WebsiteArchive::readTree(path);
+        const std::unique_ptr<SiteDocument> document = SiteDocument::read(*tree);
+        EXPECT_TRUE(document->hasPageSizeSurveyToStart()) << startedFirst;
+        if (startedFirst)
+            document->startPageSizeSurvey();
+        document->edit(withTitle(document->site(), "Edited"));
+        EXPECT_FALSE(document->hasPageSizeSurveyToStart()) << startedFirst;
+        document->startPageSizeSurvey();
+        EXPECT_EQ(document->history().undoStates().size(), 1);
+    }
+    EXPECT_FALSE(SiteDocument().hasPageSizeSurveyToStart()) << "a new document has no pages to survey";
+}

@@ -14,7 +14,10 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace tovalen::test {
 namespace {
@@ -268,6 +271,17 @@ TEST_F(MultilineEditorTest, AVeryLongParagraphTypedElsewhereWaitsForTheStopAndTh
         editor->showText(typed);
     }
     EXPECT_EQ(editor->text(), typed);
+
+    // The field counts its rest from the turn after the last key; a timer started then
+    // and twice as long as a pause fires after the field's own would at a pause, and
+    // long before the stop (timers fire in the order of their deadlines, also late).
+    QCoreApplication::sendPostedEvents(editor, QEvent::MetaCall);
+    std::optional<bool> showedTheOldTextAfterAPause;
+    QTimer::singleShot(2 * pause, Qt::PreciseTimer, editor, [&] {
+        showedTheOldTextAfterAPause = editor->document()->toPlainText() == longParagraph;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(showedTheOldTextAfterAPause.has_value(), 10000);
+    EXPECT_TRUE(*showedTheOldTextAfterAPause) << "the field waits for the stop, not a pause";
     QTRY_COMPARE_WITH_TIMEOUT(editor->document()->toPlainText(), typed, 10000);
     EXPECT_EQ(editor->document()->blockCount(), 1);
 }

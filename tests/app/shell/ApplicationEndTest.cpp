@@ -2,6 +2,11 @@
 // winds down as after Quit and takes the copies of the user's images with it; what
 // a killed run leaves behind goes at the next start. A process whose event loop
 // does not answer the signal ends all the same, and still removes those copies.
+//
+// A process still building its window does not answer within the watchdog's limit
+// on a slow or busy machine, and rightly ends by the signal then: the signals meant
+// for the event loop are sent once the window has drawn itself, which the process
+// says on its output when asked to.
 #include "PicturePageSite.h"
 #include "ShellTestSupport.h"
 
@@ -49,6 +54,7 @@ protected:
         environment.insert("TMPDIR", temporary.path());
         environment.insert("HOME", home.path());
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_LOGGING_RULES", "tovalen.window.info=true");
         environment.remove("XDG_CONFIG_HOME");
         environment.remove("XDG_DATA_HOME");
         application.setProcessEnvironment(environment);
@@ -76,17 +82,31 @@ protected:
         return true;
     }
 
-    // Opens the package and waits until the copy of its image exists and the folder
-    // names its owner (a folder without that record is one still being made).
-    void startWithImage(QProcess& application, const QString& path = QString(),
+    // Waits until the application's window has drawn itself (from then on its event
+    // loop runs); `output` gathers what the process wrote.
+    static void waitUntilDrawn(QProcess& application, QByteArray& output)
+    {
+        static const QByteArray drawn = "window drawn";
+        ASSERT_TRUE(becomes([&] {
+            output += application.readAll();
+            return output.contains(drawn) || application.state() == QProcess::NotRunning;
+        }));
+        ASSERT_TRUE(output.contains(drawn)) << output.toStdString();
+    }
+
+    // Opens the package and waits until its window has drawn itself, the copy of its
+    // image exists and the folder names its owner (a folder without that record is
+    // one still being made).
+    void startWithImage(QProcess& application, QByteArray& output, const QString& path = QString(),
                         const QString& platform = QStringLiteral("offscreen")) const
     {
         start(application, {path.isEmpty() ? package() : path}, QStringLiteral(TOVALEN_EXECUTABLE), platform);
+        waitUntilDrawn(application, output);
         ASSERT_TRUE(becomes([this] {
             const QStringList folders = assetFolders();
             return !folders.isEmpty() &&
                    QFileInfo::exists(temporary.filePath(folders.first() + QStringLiteral("/.owner")));
-        })) << application.readAll().toStdString();
+        })) << output.toStdString();
     }
 
     static void endWith(QProcess& application, int signal)
@@ -103,9 +123,10 @@ TEST_F(ApplicationEnd, AStopSignalEndsItAsQuitDoes)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         QProcess application;
-        startWithImage(application);
+        QByteArray output;
+        ASSERT_NO_FATAL_FAILURE(startWithImage(application, output));
         endWith(application, signal);
-        const QByteArray output = application.readAll();
+        output += application.readAll();
         EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(application.exitCode(), 0) << output.toStdString();
         EXPECT_EQ(assetFolders(), QStringList());
@@ -115,7 +136,8 @@ TEST_F(ApplicationEnd, AStopSignalEndsItAsQuitDoes)
 TEST_F(ApplicationEnd, WhatAKilledRunLeftGoesAtTheNextStart)
 {
     QProcess killed;
-    startWithImage(killed);
+    QByteArray killedOutput;
+    ASSERT_NO_FATAL_FAILURE(startWithImage(killed, killedOutput));
     endWith(killed, SIGKILL);
     const QStringList left = assetFolders();
     ASSERT_FALSE(left.isEmpty());
@@ -131,15 +153,18 @@ TEST_F(ApplicationEnd, WhatAKilledRunLeftGoesAtTheNextStart)
 
     QProcess next;
     start(next, {});
+    QByteArray output;
+    ASSERT_NO_FATAL_FAILURE(waitUntilDrawn(next, output));
     EXPECT_TRUE(becomes([&] {
         const QStringList now = assetFolders();
         return std::none_of(left.begin(), left.end(),
                             [&](const QString& name) { return now.contains(name); });
-    })) << next.readAll().toStdString();
+    })) << output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(inUse));
     endWith(next, SIGTERM);
-    EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(next.exitCode(), 0);
+    output += next.readAll();
+    EXPECT_EQ(next.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(next.exitCode(), 0) << output.toStdString();
 }
 
 TEST_F(ApplicationEnd, AStopSignalEndsAProcessWhoseEventLoopIsBusy)
@@ -196,12 +221,15 @@ TEST_F(ApplicationEnd, AStopSignalEndsAWindowReopenedAtItsRememberedFrame)
                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     screensFile.close();
 
-    // The window is shown as the event loop starts: a signal sent once the document
-    // is open finds it laying itself out, and must be taken all the same.
+    // The window is placed at its frame as the event loop starts: a signal sent once
+    // it has first drawn itself may find it still laying itself out, and must be taken
+    // all the same.
     QProcess application;
-    startWithImage(application, pictures, QStringLiteral("offscreen:configfile=") + screens);
+    QByteArray output;
+    ASSERT_NO_FATAL_FAILURE(
+        startWithImage(application, output, pictures, QStringLiteral("offscreen:configfile=") + screens));
     endWith(application, SIGTERM);
-    const QByteArray output = application.readAll();
+    output += application.readAll();
     EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(application.exitCode(), 0) << output.toStdString();
     EXPECT_EQ(assetFolders(), QStringList());

@@ -25,7 +25,14 @@ using namespace tovalen::test;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers make every layout several times dearer: a coarser grid keeps each
+// device's sweep well inside its time on a busy machine; the normal build sweeps the
+// finer one.
+constexpr int sweepStep = 20;
+#else
 constexpr int sweepStep = 10;
+#endif
 const QSize largestSwept(1400, 1000);
 
 // The sizes from `first` to `last`, `step` apart along each axis, row by row, each

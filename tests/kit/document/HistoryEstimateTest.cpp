@@ -105,6 +105,16 @@ Website changed(Website site, std::mt19937& random)
     return site;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Each step encodes every stored value afresh, which the sanitizers make several
+// times dearer: fewer steps keep the run well inside its time. The small history
+// still fills past its limits; the default one reaches its step limit only in the
+// normal build's longer walk.
+constexpr int randomSteps = 150;
+#else
+constexpr int randomSteps = 400;
+#endif
+
 } // namespace
 
 TEST(HistoryEstimate, TheKeptEstimateIsAFreshEncodeOfEveryStoredValue)
@@ -128,13 +138,14 @@ TEST(HistoryEstimate, TheKeptEstimateIsAFreshEncodeOfEveryStoredValue)
         std::mt19937 random(41);
         Website site = openedSite();
         auto survey = std::make_shared<PageSizeSurvey>(site.pages);
+        survey->start();
         if (c.surveyDone)
             survey->wait();
         double now = 100;
         WebsiteHistory history(
             c.maximumSteps, c.byteBudget, [&now] { return now; }, CompactJsonSize(survey));
         survey.reset();
-        for (int step = 0; step < 400; ++step) {
+        for (int step = 0; step < randomSteps; ++step) {
             now += std::uniform_real_distribution<double>(0.2, 1.5)(random);
             const int action = std::uniform_int_distribution<int>(0, 9)(random);
             if (action < 6) {

@@ -37,17 +37,35 @@ TEST(PageSizeSurvey, GivesEachPageItsCompactLength)
     for (int index = 0; index < 40; ++index)
         pages.append(Page(QStringLiteral("Page \"%1\"").arg(index)));
     for (const int threads : {1, 3}) {
-        PageSizeSurvey survey(pages, threads);
+        PageSizeSurvey survey(pages);
+        survey.start(threads);
         survey.wait();
         for (const Page& page : pages)
             EXPECT_EQ(survey.bytes(page), encodedLength(page)) << threads << " " << qPrintable(page.title);
     }
 }
 
+TEST(PageSizeSurvey, MeasuresNothingUntilStarted)
+{
+    const QList<Page> pages = samplePages();
+    PageSizeSurvey survey(pages);
+    EXPECT_FALSE(survey.started());
+    survey.wait();
+    for (const Page& page : pages)
+        EXPECT_FALSE(survey.bytes(page)) << qPrintable(page.title);
+
+    survey.start(2);
+    EXPECT_TRUE(survey.started());
+    survey.wait();
+    for (const Page& page : pages)
+        EXPECT_EQ(survey.bytes(page), encodedLength(page)) << qPrintable(page.title);
+}
+
 TEST(PageSizeSurvey, KnowsNothingOfPagesChangedOrAddedSince)
 {
     const QList<Page> pages = samplePages();
     PageSizeSurvey survey(pages);
+    survey.start();
     survey.wait();
     Page changed = pages[1];
     changed.sections[0].components[0].content += QStringLiteral("!");
@@ -60,6 +78,7 @@ TEST(PageSizeSurvey, APageThatCannotBeEncodedHasNoLength)
     QList<Page> pages = samplePages();
     pages[1].sections[0].padding = test::notANumber;
     PageSizeSurvey survey(pages);
+    survey.start();
     survey.wait();
     EXPECT_FALSE(survey.bytes(pages[1]));
     EXPECT_EQ(survey.bytes(pages[2]), encodedLength(pages[2]));
@@ -71,6 +90,7 @@ TEST(PageSizeSurvey, TheWebsitesSizeIsTheSameWhetherTheSurveyIsDoneOrNot)
         Website site;
         site.pages = samplePages();
         auto survey = std::make_shared<PageSizeSurvey>(site.pages);
+        survey->start();
         if (done)
             survey->wait();
         site.pages[0].title = QStringLiteral("Changed before the first measurement");
