@@ -59,6 +59,8 @@ CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const Q
     QTextDocument* text = document();
     text->setUndoRedoEnabled(false);
     text->setDocumentMargin(0);
+    // First, so that the breaks are right by the time the edit is written back.
+    StyledTextBridge::followEdits(*text);
     // Qt tells of an edit before its layout takes the edit in, so the write that
     // follows an edit, and the canvas layout after it, still see the text's old height:
     // the size the layout reports afterwards is what the frame and everything around it
