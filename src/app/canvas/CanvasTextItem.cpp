@@ -316,6 +316,17 @@ void CanvasTextItem::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Qt's text control, in an empty paragraph, resets the paragraph's and the
+    // typing's formats to its own defaults (dropping the line height, the style and
+    // the font) and breaks nothing the first time; every paragraph here is a plain
+    // one, so Return breaks it as it breaks one with text.
+    if (event->matches(QKeySequence::InsertParagraphSeparator) && !showsPreedit()) {
+        QTextCursor cursor = textCursor();
+        StyledTextBridge::insertPlainText(cursor, QStringLiteral("\n"));
+        setTextCursor(cursor);
+        event->accept();
+        return;
+    }
     QGraphicsTextItem::keyPressEvent(event);
 }
 

@@ -95,6 +95,16 @@ void TextTwin::pastePlainText(const QString& text)
     m_item->setTextCursor(cursor);
 }
 
+void TextTwin::breakParagraph()
+{
+    QTextCursor cursor = m_item->textCursor();
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    const QTextBlockFormat blockFormat = cursor.blockFormat();
+    cursor.insertBlock(blockFormat, format);
+    m_item->setTextCursor(cursor);
+}
+
 void TextTwin::toggle(std::optional<bool> TextStyle::*attribute)
 {
     const QTextCursor cursor = m_item->textCursor();
