@@ -86,6 +86,8 @@ CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const Q
     QTextDocument* text = document();
     text->setUndoRedoEnabled(false);
     text->setDocumentMargin(0);
+    // First, so that the breaks are right by the time the edit is written back.
+    StyledTextBridge::followEdits(*text);
     // Qt tells of an edit before its layout takes the edit in, so the write that
     // follows an edit, and the canvas layout after it, still see the text's old height:
     // the size the layout reports afterwards is what the frame and everything around it
@@ -338,6 +340,17 @@ void CanvasTextItem::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
         insertPlainText(QGuiApplication::clipboard()->mimeData());
+        event->accept();
+        return;
+    }
+    // Qt's text control, in an empty paragraph, resets the paragraph's and the
+    // typing's formats to its own defaults (dropping the line height, the style and
+    // the font) and breaks nothing the first time; every paragraph here is a plain
+    // one, so Return breaks it as it breaks one with text.
+    if (event->matches(QKeySequence::InsertParagraphSeparator) && !showsPreedit()) {
+        QTextCursor cursor = textCursor();
+        StyledTextBridge::insertPlainText(cursor, QStringLiteral("\n"));
+        setTextCursor(cursor);
         event->accept();
         return;
     }

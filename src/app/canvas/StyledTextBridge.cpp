@@ -19,14 +19,82 @@ namespace {
 // The rendered site's line-height, a multiple of the font size.
 constexpr double styledTextLineHeight = 1.6;
 
-// The stored characters that opened a block, when they were not a plain "\n".
-class StoredBlockSeparator : public QTextBlockUserData
+// The stored characters of the breaks on either side of a block, kept only when
+// one of them is not a plain "\n". The break in front of a block is what the text
+// reads back; the one after it is a copy of the next block's, the record of that
+// break that survives a removal starting at the next block's start (Qt then drops
+// the next block with its user data and gives the break's place to a later block).
+class StoredBlockBreaks : public QTextBlockUserData
 {
 public:
-    explicit StoredBlockSeparator(QString characters) : characters(std::move(characters)) {}
+    StoredBlockBreaks(QString leading, QString following)
+        : leading(std::move(leading)), following(std::move(following))
+    {}
 
-    const QString characters;
+    const QString leading;
+    const QString following;
 };
+
+const QString& plainBreak()
+{
+    static const QString lineFeed = QStringLiteral("\n");
+    return lineFeed;
+}
+
+const StoredBlockBreaks* storedBreaks(const QTextBlock& block)
+{
+    return dynamic_cast<const StoredBlockBreaks*>(block.userData());
+}
+
+// The stored characters of the break in front of a block other than the first.
+QString leadingBlockBreak(const QTextBlock& block)
+{
+    const StoredBlockBreaks* stored = storedBreaks(block);
+    return stored ? stored->leading : plainBreak();
+}
+
+QString followingBlockBreak(const QTextBlock& block)
+{
+    const StoredBlockBreaks* stored = storedBreaks(block);
+    return stored ? stored->following : plainBreak();
+}
+
+void storeBlockBreaks(QTextBlock block, const QString& leading, const QString& following)
+{
+    if (leadingBlockBreak(block) == leading && followingBlockBreak(block) == following)
+        return;
+    const bool plain = leading == plainBreak() && following == plainBreak();
+    block.setUserData(plain ? nullptr : new StoredBlockBreaks(leading, following));
+}
+
+// The break in front of `block` is `characters`, and the block before it knows.
+void storeLeadingBreak(QTextBlock block, const QString& characters)
+{
+    storeBlockBreaks(block, characters, followingBlockBreak(block));
+    if (const QTextBlock before = block.previous(); before.isValid())
+        storeBlockBreaks(before, leadingBlockBreak(before), characters);
+}
+
+// After an edit between `from` and `to`: the break in front of the edit's first
+// block lies before the edit and is the one the block before it remembers; blocks
+// the edit opened keep the breaks they were opened with; each block's copy of the
+// break after it is made anew up to the first block after the edit.
+void mendBreaksAround(const QTextDocument& document, int from, int to)
+{
+    const int last = document.characterCount() - 1;
+    QTextBlock block = document.findBlock(std::clamp(from, 0, last));
+    const QTextBlock end = document.findBlock(std::clamp(to, 0, last));
+    const QTextBlock before = block.previous();
+    storeBlockBreaks(block, before.isValid() ? followingBlockBreak(before) : plainBreak(),
+                     followingBlockBreak(block));
+    for (; block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        storeBlockBreaks(block, leadingBlockBreak(block),
+                         next.isValid() ? leadingBlockBreak(next) : plainBreak());
+        if (block == end)
+            break;
+    }
+}
 
 // The length of the block break that starts at `index`, 0 when none does.
 qsizetype blockBreakLengthAt(const QString& text, qsizetype index)
@@ -46,14 +114,6 @@ qsizetype nextBlockBreak(const QString& text, qsizetype from, qsizetype end)
             return index;
     }
     return end;
-}
-
-// The stored characters of the break in front of a block other than the first.
-QString leadingBlockBreak(const QTextBlock& block)
-{
-    if (const auto* stored = dynamic_cast<const StoredBlockSeparator*>(block.userData()))
-        return stored->characters;
-    return QStringLiteral("\n");
 }
 
 // Collects read-back text into runs, joining neighbours with equal style bytes. The
@@ -182,10 +242,8 @@ void StyledTextBridge::fill(QTextDocument& document, const Component& component,
         const qsizetype end = segment.location + segment.length;
         while (position < end) {
             if (const qsizetype breakLength = blockBreakLengthAt(text, position)) {
-                const QString characters = text.mid(position, breakLength);
                 cursor.insertBlock(block, format);
-                if (characters != u"\n")
-                    cursor.block().setUserData(new StoredBlockSeparator(characters));
+                storeLeadingBreak(cursor.block(), text.mid(position, breakLength));
                 position += breakLength;
                 continue;
             }
@@ -208,10 +266,8 @@ void StyledTextBridge::insertPlainText(QTextCursor& cursor, const QString& text)
     qsizetype position = 0;
     while (position < text.size()) {
         if (const qsizetype breakLength = blockBreakLengthAt(text, position)) {
-            const QString characters = text.mid(position, breakLength);
             cursor.insertBlock(cursor.blockFormat(), format);
-            if (characters != u"\n")
-                cursor.block().setUserData(new StoredBlockSeparator(characters));
+            storeLeadingBreak(cursor.block(), text.mid(position, breakLength));
             position += breakLength;
             continue;
         }
@@ -220,6 +276,16 @@ void StyledTextBridge::insertPlainText(QTextCursor& cursor, const QString& text)
         position = pieceEnd;
     }
     cursor.endEditBlock();
+}
+
+void StyledTextBridge::followEdits(QTextDocument& document)
+{
+    // The document tells of its edits only once it has a layout.
+    document.documentLayout();
+    QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                     [&document](int position, int, int added) {
+                         mendBreaksAround(document, position, position + added);
+                     });
 }
 
 Component StyledTextBridge::readBack(const QTextDocument& document, Component component)

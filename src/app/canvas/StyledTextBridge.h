@@ -22,7 +22,8 @@ namespace tovalen {
 // QTextDocument keeps paragraphs, not line-break characters, and turns "\r\n",
 // "\r", "\n", U+2029, U+FDD0 and U+FDD1 into the same block break. Each block
 // remembers the stored characters that opened it, so stored text reads back unit
-// for unit; a block the user opens with Return reads back as "\n".
+// for unit; a block the user opens with Return reads back as "\n". A document that
+// is edited must follow its edits (followEdits) for its breaks to stay right.
 namespace StyledTextBridge {
 
 // The character-format property that holds the run's style JSON.
@@ -45,6 +46,13 @@ void fill(QTextDocument& document, const Component& component, const StyledTextL
 // the selection, as one edit of the document. Each line break keeps its characters,
 // so pasted or dropped text reads back as it came.
 void insertPlainText(QTextCursor& cursor, const QString& text);
+
+// Keeps every stored break where it stands through the document's later edits, as
+// a plain string would: a removal that starts at a paragraph's start leaves the
+// text after it the break in front of the removal (Qt gives it the removed range's
+// last paragraph's instead). Call it before connecting anything that reads the
+// document back on QTextDocument::contentsChange, which it mends on.
+void followEdits(QTextDocument& document);
 
 // The component with content and runs as the document holds them: runs in text
 // order, never overlapping, neighbours with equal style bytes joined, unstyled

@@ -23,6 +23,7 @@
 #include <QGraphicsView>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -154,6 +155,68 @@ InspectorMultilineEditor* contentField(const DocumentWindow& window)
     return nullptr;
 }
 
+// The characters the bridge reads as a paragraph break.
+bool isBreakUnit(QChar unit)
+{
+    return unit == u'\n' || unit == u'\r' || unit == QChar::ParagraphSeparator || unit == QChar(0xFDD0) ||
+           unit == QChar(0xFDD1);
+}
+
+// The units the break that starts at `at` is stored as, 0 when none starts there.
+qsizetype breakLengthAt(const QString& text, qsizetype at)
+{
+    if (at >= text.size() || !isBreakUnit(text.at(at)))
+        return 0;
+    return text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n' ? 2 : 1;
+}
+
+// What Backspace takes before `at`: the whole break, or one code point.
+qsizetype unitsBefore(const QString& text, qsizetype at)
+{
+    if (at <= 0)
+        return 0;
+    if (at >= 2 && breakLengthAt(text, at - 2) == 2)
+        return 2;
+    if (isBreakUnit(text.at(at - 1)))
+        return 1;
+    return at >= 2 && text.at(at - 1).isLowSurrogate() && text.at(at - 2).isHighSurrogate() ? 2 : 1;
+}
+
+// What Delete takes at `at`: the whole break, or the character the caret steps over
+// (one grapheme cluster).
+qsizetype unitsAfter(const QString& text, qsizetype at)
+{
+    if (const qsizetype breakLength = breakLengthAt(text, at))
+        return breakLength;
+    qsizetype paragraphEnd = at;
+    while (paragraphEnd < text.size() && !isBreakUnit(text.at(paragraphEnd)))
+        ++paragraphEnd;
+    if (paragraphEnd == at)
+        return 0;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text.mid(at, paragraphEnd - at));
+    const qsizetype next = clusters.toNextBoundary();
+    return next > 0 ? next : paragraphEnd - at;
+}
+
+bool movesOnly(QKeyCombination key)
+{
+    if (key.keyboardModifiers() & ~(Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int packageCount = 0;
 
 } // namespace
@@ -167,6 +230,8 @@ QString checkName(Divergence::Check check)
         return QStringLiteral("the model's text is the twin's");
     case Divergence::Check::Runs:
         return QStringLiteral("the model's runs are the twin's");
+    case Divergence::Check::Plain:
+        return QStringLiteral("the model's text is the stored string edited as the key says");
     case Divergence::Check::Shown:
         return QStringLiteral("the canvas shows the model's text and runs");
     case Divergence::Check::Selection:
@@ -174,7 +239,7 @@ QString checkName(Divergence::Check check)
     case Divergence::Check::Clipboard:
         return QStringLiteral("the clipboard holds what the twin copies");
     case Divergence::Check::History:
-        return QStringLiteral("undo and redo give back texts the model held");
+        return QStringLiteral("undo and redo give back the texts before and after the step");
     case Divergence::Check::Inspector:
         return QStringLiteral("the inspector's copy catches up");
     case Divergence::Check::Saved:
@@ -253,9 +318,13 @@ std::optional<Divergence> CanvasDifferential::start(const StartingText& text, QP
     if (!m_item)
         return failed(QStringLiteral("the text has no item on the canvas"));
     QGuiApplication::clipboard()->clear();
-    m_states = {stateOf(*component)};
+    m_states = {HeldState{stateOf(*component), 0}};
     m_current = 0;
     m_undone.clear();
+    m_historySteps = 0;
+    m_undoDepth = 0;
+    m_undoTop.reset();
+    m_plain = component->content;
 
     // Inside the text and inside the view, whatever the text's height.
     const QRectF shown =
@@ -283,6 +352,7 @@ std::optional<Divergence> CanvasDifferential::play(const KeyStep& step, qsizetyp
 {
     if (!m_window || !m_item)
         return Divergence{Divergence::Check::Focus, index, QStringLiteral("the window is gone")};
+    const ContentSelection before = selectionOf(*m_item);
     std::optional<Divergence> found;
     switch (step.kind) {
     case KeyStep::Kind::Key:
@@ -310,7 +380,54 @@ std::optional<Divergence> CanvasDifferential::play(const KeyStep& step, qsizetyp
         trace(step, index);
     if (std::optional<Divergence> different = compare(index))
         return different;
+    const QString content = model().content;
+    if (const std::optional<QString> expected = editedAsPlainText(step, before); expected && content != *expected)
+        return Divergence{Divergence::Check::Plain, index, textDifference(*expected, content)};
+    m_plain = content;
     recordState();
+    return std::nullopt;
+}
+
+std::optional<QString> CanvasDifferential::editedAsPlainText(const KeyStep& step,
+                                                             const ContentSelection& selection) const
+{
+    const qint64 start = std::min(selection.anchor, selection.position);
+    const qint64 end = std::max(selection.anchor, selection.position);
+    const auto replaced = [&](const QString& text) { return QString(m_plain).replace(start, end - start, text); };
+    const auto removed = [&](qint64 from, qint64 length) { return QString(m_plain).remove(from, length); };
+    switch (step.kind) {
+    case KeyStep::Kind::Type:
+        return replaced(step.text);
+    case KeyStep::Kind::Key:
+        break;
+    default:
+        return m_plain;
+    }
+    const QKeyCombination key = step.key;
+    const Qt::KeyboardModifiers modifiers = key.keyboardModifiers();
+    if (key == QKeyCombination(Qt::Key_Return))
+        return replaced(QStringLiteral("\n"));
+    if (key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Return))
+        return replaced(QString(QChar::LineSeparator));
+    if (key == QKeyCombination(Qt::Key_Backspace)) {
+        if (start != end)
+            return replaced({});
+        const qsizetype length = unitsBefore(m_plain, start);
+        return removed(start - length, length);
+    }
+    if (key == QKeyCombination(Qt::Key_Delete))
+        return start != end ? replaced({}) : removed(start, unitsAfter(m_plain, start));
+    if (key == QKeyCombination(Qt::ControlModifier, Qt::Key_X))
+        return replaced({});
+    if (isPaste(key)) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && data->hasText() ? replaced(data->text()) : m_plain;
+    }
+    const bool leavesTheText = movesOnly(key) || formatAttribute(key) ||
+                               key == QKeyCombination(Qt::ControlModifier, Qt::Key_C) ||
+                               key == QKeyCombination(Qt::ControlModifier, Qt::Key_A);
+    if (leavesTheText && !(modifiers & Qt::AltModifier))
+        return m_plain;
     return std::nullopt;
 }
 
@@ -360,6 +477,12 @@ std::optional<Divergence> CanvasDifferential::key(QKeyCombination combination, q
             m_twin.pastePlainText(data->text());
         return std::nullopt;
     }
+    if (QKeyEvent(QEvent::KeyPress, combination.key(), combination.keyboardModifiers())
+            .matches(QKeySequence::InsertParagraphSeparator)) {
+        m_recorder->takeKeys();
+        m_twin.breakParagraph();
+        return std::nullopt;
+    }
     if (const auto attribute = formatAttribute(combination)) {
         m_recorder->takeKeys();
         m_twin.toggle(*attribute);
@@ -382,30 +505,37 @@ std::optional<Divergence> CanvasDifferential::followHistory(bool undo, bool poss
 {
     const State now = stateOf(model());
     if (!possible) {
-        if (now != m_states[m_current])
+        if (now != m_states[m_current].state)
             return Divergence{Divergence::Check::History, index,
                               QStringLiteral("with nothing to undo or redo, the text changed")};
         return std::nullopt;
     }
     if (undo) {
+        // The latest text before the history's step that made the current one.
+        const qsizetype undoneStep = m_states[m_current].historyStep;
         qsizetype earlier = m_current - 1;
-        while (earlier >= 0 && m_states[earlier] != now)
+        while (earlier >= 0 && m_states[earlier].historyStep >= undoneStep)
             --earlier;
         if (earlier < 0)
             return Divergence{Divergence::Check::History, index,
-                              QStringLiteral("undo gave a text the model never held before:\n    ") +
-                                  textDifference(m_states[m_current].content, now.content)};
+                              QStringLiteral("undo changed the text though no step made it")};
+        if (m_states[earlier].state != now)
+            return Divergence{Divergence::Check::History, index,
+                              QStringLiteral("undo did not give the text from right before the step:\n    ") +
+                                  textDifference(m_states[earlier].state.content, now.content)};
         m_undone.append(m_current);
         m_current = earlier;
     } else {
-        if (m_undone.isEmpty() || m_states[m_undone.last()] != now)
+        if (m_undone.isEmpty() || m_states[m_undone.last()].state != now)
             return Divergence{Divergence::Check::History, index,
                               m_undone.isEmpty()
                                   ? QStringLiteral("redo changed the text though nothing was undone")
                                   : QStringLiteral("redo did not give back the undone text:\n    ") +
-                                        textDifference(m_states[m_undone.last()].content, now.content)};
+                                        textDifference(m_states[m_undone.last()].state.content, now.content)};
         m_current = m_undone.takeLast();
     }
+    // Undo and redo move steps between the history's lists; they take no step.
+    historyStepped();
     // Only a text other than the one shown is shown anew.
     const Component undone = model();
     if (stateOf(m_twin.readBack(undone)) != now)
@@ -524,13 +654,32 @@ std::optional<Divergence> CanvasDifferential::compare(qsizetype index) const
     return std::nullopt;
 }
 
+bool CanvasDifferential::historyStepped()
+{
+    // The history keeps what each step undoes to; a step of its own adds one, or
+    // (when the oldest were dropped to make room) changes the latest.
+    const QList<Website> undoable = m_window->siteDocument().history().undoStates();
+    std::optional<State> top;
+    if (!undoable.isEmpty()) {
+        if (const Component* text = StartingText::textIn(undoable.last()))
+            top = stateOf(*text);
+    }
+    const bool stepped = undoable.size() > m_undoDepth || (!undoable.isEmpty() && top != m_undoTop);
+    m_undoDepth = undoable.size();
+    m_undoTop = top;
+    return stepped;
+}
+
 void CanvasDifferential::recordState()
 {
     const State now = stateOf(model());
-    if (now == m_states[m_current])
+    const bool stepped = historyStepped();
+    if (!stepped && now == m_states[m_current].state)
         return;
+    if (stepped)
+        ++m_historySteps;
     m_states.resize(m_current + 1);
-    m_states.append(now);
+    m_states.append(HeldState{now, m_historySteps});
     m_current = m_states.size() - 1;
     m_undone.clear();
 }

@@ -31,6 +31,10 @@ struct Divergence
         Focus,
         // The model's text, or its runs, is not the twin's.
         Text,
+        // The model's text is not the stored string edited as the step says, without
+        // the bridge: typing, Return, Backspace, Delete, cut and paste over the
+        // selection or at the caret.
+        Plain,
         Runs,
         // The canvas does not show what the model holds.
         Shown,
@@ -85,18 +89,29 @@ private:
 // The twin takes the keys the canvas's view receives. Keys the application takes
 // before the text sees them have a rule of their own in the twin:
 // - Ctrl+V pastes the clipboard's plain text (the canvas never pastes formatting).
+// - Return breaks the paragraph at the caret as in a paragraph with text (see
+//   TextTwin::breakParagraph).
 // - Ctrl+B, Ctrl+I and Ctrl+U switch their attribute over the twin's selection, and
 //   the restyled text is shown anew (see TextTwin::toggle).
 // - Ctrl+Z and Ctrl+Shift+Z act on the website's history, which groups typing in
-//   its own way: an undo must give exactly a text the model held after an earlier
-//   step (the latest such one before the current), a redo the text the last undo
-//   left; with nothing to undo or redo the text stays. A text other than the twin's
-//   is then filled into the twin, its selection kept at its content offsets.
+//   its own way (a step of its own is seen by its history growing or its latest
+//   step changing): an undo must give exactly the text the model held right before
+//   the step it undoes, a redo the text that undo took away; with nothing to undo
+//   or redo the text stays. A text other than the twin's is then filled into the
+//   twin, its selection kept at its content offsets.
 // - A switch to another device shows the twin's own text anew in the look the page
 //   then has, the selection kept at its content offsets, and then lays it out at
 //   the canvas's new width; like any Qt text given another width, the caret keeps
 //   the column it moves up and down in.
-// Cut and copy are Qt's own in both, and put the same text on the clipboard. A pause
+// Cut and copy are Qt's own in both, and put the same text on the clipboard.
+//
+// The twin is filled and read back through the same bridge as the canvas, which
+// would hide a fault of the bridge. The stored text is therefore also edited as a
+// plain string: a typed character, Return (a "\n"), Shift+Return, Backspace,
+// Delete, cut and paste act on it at the selection the canvas had before the key,
+// each break being the characters it is stored as; keys that leave the text alone
+// leave it alone. The model's text must be that string after each of them; after
+// undo, redo and the word-deleting keys the string is the model's text again. A pause
 // waits until the inspector's copy of the text has caught up; a save writes the
 // package and reads it back, and it holds the model's text and runs.
 class CanvasDifferential
@@ -133,6 +148,12 @@ private:
         bool operator==(const State&) const = default;
     };
     static State stateOf(const Component& component) { return {component.content, component.textRuns}; }
+    // A state the model held, and which of the history's steps made it (0: none).
+    struct HeldState
+    {
+        State state;
+        qsizetype historyStep = 0;
+    };
 
     std::optional<Divergence> key(QKeyCombination key, qsizetype index);
     std::optional<Divergence> type(const QString& character, qsizetype index);
@@ -145,8 +166,14 @@ private:
     std::optional<Divergence> compare(qsizetype index) const;
     // The caret of both and the runs of both after a step, on the standard error.
     void trace(const KeyStep& step, qsizetype index) const;
-    // Notes the model's text as a state of the history, unless it is the current one.
+    // Notes the model's text as a state of the history, unless it is the current one
+    // and the history took no step of its own.
     void recordState();
+    // Whether the history took a step of its own since it was last looked at.
+    bool historyStepped();
+    // The stored text as `step` edits it as a plain string at `selection`, or none
+    // when the step is not one edited so.
+    std::optional<QString> editedAsPlainText(const KeyStep& step, const ContentSelection& selection) const;
     StyledTextLook look() const;
 
     DocumentController& m_controller;
@@ -161,9 +188,16 @@ private:
     QString m_copied;
     // Every text the model held, in order, as far as undo can go back; the current
     // one and the undone ones the redo stack points at.
-    QList<State> m_states;
+    QList<HeldState> m_states;
     qsizetype m_current = 0;
     QList<qsizetype> m_undone;
+    // The history's steps seen so far, how many it can undo, and the text its latest
+    // step would give back.
+    qsizetype m_historySteps = 0;
+    qsizetype m_undoDepth = 0;
+    std::optional<State> m_undoTop;
+    // The stored text edited as a plain string.
+    QString m_plain;
 };
 
 // Opens a window for `testCase`, plays it and closes the window.

@@ -88,6 +88,14 @@ struct FixedCase
     std::function<void(const QString& before, const CanvasDifferential& after)> expect;
 };
 
+// The model holds exactly `content` afterwards.
+std::function<void(const QString&, const CanvasDifferential&)> expectContent(const QString& content)
+{
+    return [content](const QString&, const CanvasDifferential& after) {
+        EXPECT_EQ(after.model().content, content);
+    };
+}
+
 void PrintTo(const FixedCase& fixed, std::ostream* out)
 {
     *out << fixed.name;
@@ -190,6 +198,35 @@ const QList<FixedCase>& fixedCases()
          R"("x", Right, "y")",
          [](const QString& before, const CanvasDifferential& after) {
              EXPECT_EQ(after.model().content.size(), before.size() + 2);
+         }},
+        {"DeletingFromAParagraphsStartKeepsTheCrLfBeforeIt",
+         [] { return StartingText::plain(QStringLiteral("Alpha\r\nBeta\nGamma")); },
+         "Ctrl+Home, Down, Shift+Down, Shift+Right×2, Del", expectContent(QStringLiteral("Alpha\r\nmma"))},
+        {"DeletingFromAParagraphsStartKeepsTheLineFeedBeforeIt",
+         [] { return StartingText::plain(QStringLiteral("Alpha\nBeta\r\nGamma")); },
+         "Ctrl+Home, Down, Shift+Down, Shift+Right×2, Del", expectContent(QStringLiteral("Alpha\nmma"))},
+        {"DeletingFromAParagraphsStartKeepsTheParagraphSeparatorBeforeIt",
+         [] { return StartingText::plain(QStringLiteral(u"Alpha\u2029Beta\nGamma")); },
+         "Ctrl+Home, Down, Shift+Down, Shift+Right×2, Del", expectContent(QStringLiteral(u"Alpha\u2029mma"))},
+        {"BackspaceAndDeleteBesideAnEmptyParagraphKeepTheOtherBreaks",
+         [] { return StartingText::plain(QStringLiteral(u"A\r\n\nB\u2029\nC")); },
+         "Ctrl+Home, Down×2, Backspace, Down, Del", expectContent(QStringLiteral(u"A\r\nB\u2029C"))},
+        {"TypingPastingAndCuttingOverParagraphsFromTheirStarts",
+         [] { return StartingText::plain(QStringLiteral(u"One\r\nTwo\u2029Three\nFour\r\nFive")); },
+         "Ctrl+Home, Shift+Right×2, Ctrl+C, Down, Home, Shift+Down, \"x\", Down, Home, Shift+Down, Ctrl+V, "
+         "Ctrl+End, Home, Shift+Up, Ctrl+X, Ctrl+Home, Down, Home, Backspace, Return, Del",
+         expectContent(QStringLiteral("One\nnFive"))},
+        {"ReturnInAnEmptyParagraphBreaksItInTheRunsStyle",
+         [] {
+             StartingText text = StartingText::plain(QStringLiteral("One\n\nTwo"));
+             text.runs = TextRuns{TextRun{0, 8, boldStyle()}};
+             return text;
+         },
+         "Ctrl+Home, Down, Return, \"x\"",
+         [](const QString&, const CanvasDifferential& after) {
+             EXPECT_EQ(after.model().content, QStringLiteral("One\n\nx\nTwo"));
+             const TextRuns oneRun = {TextRun{0, 10, boldStyle()}};
+             EXPECT_EQ(after.model().textRuns, oneRun);
          }},
         {"BoldOverRunsOfOneStyleIsStoredAsOneRun",
          [] {

@@ -30,7 +30,8 @@ inline QString describe(const DifferentialCase& testCase)
     const QString& content = testCase.text.content;
     return QStringLiteral("a text of %1 units in %2 paragraphs with %3 runs%4%5, clicked at (%6, %7)")
         .arg(content.size())
-        .arg(content.count(u'\n') + 1)
+        .arg(content.count(u'\n') - content.count(QStringLiteral("\r\n")) + content.count(u'\r') +
+             content.count(QChar::ParagraphSeparator) + 1)
         .arg(testCase.text.runs.value_or(TextRuns()).size())
         .arg(testCase.text.headingAbove ? QStringLiteral(", a heading above") : QString(),
              testCase.text.buttonBelow ? QStringLiteral(", a button below") : QString())

@@ -1,6 +1,8 @@
 #include "KeyScriptGenerator.h"
 #include "RandomPick.h"
 
+#include <QRegularExpression>
+
 namespace tovalen::test {
 
 namespace {
@@ -118,6 +120,34 @@ QList<Choice> choices(qsizetype longestParagraph)
              addKey(script, below(random, 2) ? Qt::Key_PageUp : Qt::Key_PageDown, maybeShift(random));
          }},
         {4,
+         [](std::mt19937_64& random, KeyScript& script) {
+             // From a line's start (a short paragraph's start) over a break or two, and
+             // what replaces or removes a selection there.
+             addKey(script, Qt::Key_Home);
+             if (below(random, 2))
+                 addKey(script, Qt::Key_Down, Qt::ShiftModifier, between(random, 1, 3));
+             else
+                 addKey(script, Qt::Key_Right, Qt::ShiftModifier, between(random, 1, 12));
+             switch (below(random, 6)) {
+             case 0:
+             case 1:
+                 addKey(script, Qt::Key_Delete);
+                 break;
+             case 2:
+                 addKey(script, Qt::Key_Backspace);
+                 break;
+             case 3:
+                 script.append(KeyStep::type(typedCharacters()[below(random, typedCharacters().size())]));
+                 break;
+             case 4:
+                 addKey(script, Qt::Key_X, Qt::ControlModifier);
+                 break;
+             default:
+                 addKey(script, Qt::Key_Return);
+                 break;
+             }
+         }},
+        {4,
          [control](std::mt19937_64& random, KeyScript& script) {
              const Qt::Key keys[] = {Qt::Key_B, Qt::Key_B, Qt::Key_I, Qt::Key_I, Qt::Key_U};
              addKey(script, keys[below(random, 5)], control);
@@ -174,7 +204,8 @@ DifferentialCase KeyScriptGenerator::randomCase(quint64 seed)
     DifferentialCase testCase;
     testCase.text = StartingText::random(random);
     qsizetype longest = 0;
-    for (const QString& paragraph : testCase.text.content.split(u'\n'))
+    static const QRegularExpression paragraphBreak(QStringLiteral("\r\n|[\n\r\u2029]"));
+    for (const QString& paragraph : testCase.text.content.split(paragraphBreak))
         longest = std::max(longest, paragraph.size());
     testCase.click = QPointF(double(below(random, 900)), double(below(random, 400)));
     // Fewer steps where every edit lays a long paragraph out again.

@@ -16,7 +16,8 @@ DifferentialCase randomCase(quint64 seed);
 
 // `steps` random steps: typing (é, Han, emoji among them), line and paragraph
 // breaks, deleting by character and word, moving and selecting by character, word,
-// line, page and document, formatting, cut, copy, paste, undo and redo; now and then
+// line, page and document, selections from a line's start over breaks replaced or
+// removed, formatting, cut, copy, paste, undo and redo; now and then
 // a pause, another device or a save. In a text whose longest paragraph spans
 // several screens the caret travels further and walks along the lines' ends; rests
 // are rarer in a very long one, where the inspector waits longer to catch up.

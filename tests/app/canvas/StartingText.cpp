@@ -167,11 +167,16 @@ StartingText StartingText::random(std::mt19937_64& random)
     const qsizetype before = between(random, 0, shortOnes);
     QStringList paragraphs;
     for (qsizetype index = 0; index < shortOnes; ++index)
-        paragraphs.append(paragraph(random, between(random, 0, 90), wordIndex));
+        // Now and then an empty one, whose breaks meet.
+        paragraphs.append(paragraph(random, below(random, 6) == 0 ? 0 : between(random, 1, 90), wordIndex));
     paragraphs.insert(before, paragraph(random, longParagraphLength(random), wordIndex));
+    // Breaks as other programs store them now and then: CR LF, or U+2029.
+    static const QStringList breaks = {QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator)};
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
-        if (index > 0)
-            text.content += below(random, 10) == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        if (index > 0) {
+            const qsizetype pick = below(random, 10);
+            text.content += pick < breaks.size() * 2 ? breaks[pick / 2] : QStringLiteral("\n");
+        }
         text.content += paragraphs[index];
     }
     text.headingAbove = below(random, 4) == 0;

@@ -23,9 +23,10 @@ struct StartingText
 
     // A text of `content` without runs.
     static StartingText plain(const QString& content);
-    // Paragraphs: none to four short ones around one long one, whose length is drawn
+    // Paragraphs: none to four short ones (now and then empty) around one long one, whose length is drawn
     // from small and medium sizes: half the time below 4,000 units, a third of the
-    // time a few screens long, and now and then 12 to 100 KB. Words with é, Han
+    // time a few screens long, and now and then 12 to 100 KB; breaks are mostly "\n",
+    // now and then "\r\n" or U+2029. Words with é, Han
     // characters, emoji, tokens longer than a line, line separators and no-break
     // spaces; bold, italic, link, colour runs and mixes of them.
     static StartingText random(std::mt19937_64& random);

@@ -366,6 +366,161 @@ TEST(StyledTextBridge, EditsKeepStoredBreaksAndRuns)
     }
 }
 
+// A document as the canvas edits it: following its edits.
+struct FollowedDocument : BridgedDocument
+{
+    explicit FollowedDocument(const Component& component) : BridgedDocument(component)
+    {
+        followEdits(document);
+    }
+};
+
+// The stored text with the document positions `from` to `to` taken out, on the
+// plain string: each break is as many units as it was stored with.
+QString removedOnPlainText(const QString& stored, const QTextDocument& document, int from, int to)
+{
+    const qint64 start = contentOffset(document, from);
+    return QString(stored).remove(start, contentOffset(document, to) - start);
+}
+
+TEST(StyledTextBridge, RemovalsKeepTheBreaksOutsideThemAsAPlainStringDoes)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored;
+        std::function<void(QTextCursor&)> edit;
+        QString content;
+    };
+    const auto select = [](QTextCursor& cursor, int from, int to) {
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+    };
+    const QList<Case> cases = {
+        {"a selection from a paragraph's start into the next, deleted", u"Alpha\r\nBeta\nGamma"_qs,
+         [&](QTextCursor& cursor) {
+             select(cursor, 6, 13);
+             cursor.removeSelectedText();
+         },
+         u"Alpha\r\nmma"_qs},
+        {"the same after a line feed, before a CR LF", u"Alpha\nBeta\r\nGamma"_qs,
+         [&](QTextCursor& cursor) {
+             select(cursor, 6, 13);
+             cursor.removeSelectedText();
+         },
+         u"Alpha\nmma"_qs},
+        {"the same after a paragraph separator", QStringLiteral(u"Alpha\u2029Beta\nGamma"),
+         [&](QTextCursor& cursor) {
+             select(cursor, 13, 6);
+             cursor.removeSelectedText();
+         },
+         QStringLiteral(u"Alpha\u2029mma")},
+        {"whole paragraphs up to the next one's start", QStringLiteral(u"A\rB\r\nC\u2029D"),
+         [&](QTextCursor& cursor) {
+             select(cursor, 2, 6);
+             cursor.removeSelectedText();
+         },
+         u"A\rD"_qs},
+        {"Backspace after an empty paragraph", u"A\r\n\nB"_qs,
+         [](QTextCursor& cursor) {
+             cursor.setPosition(3);
+             cursor.deletePreviousChar();
+         },
+         u"A\r\nB"_qs},
+        {"Delete in an empty paragraph", u"A\r\n\nB"_qs,
+         [](QTextCursor& cursor) {
+             cursor.setPosition(2);
+             cursor.deleteChar();
+         },
+         u"A\r\nB"_qs},
+        {"typing over a selection from a paragraph's start", u"A\r\nB\nC"_qs,
+         [&](QTextCursor& cursor) {
+             select(cursor, 2, 4);
+             cursor.insertText(u"x"_qs);
+         },
+         u"A\r\nxC"_qs},
+        {"Return over a selection from a paragraph's start", u"A\r\nB\u2029C"_qs,
+         [&](QTextCursor& cursor) {
+             select(cursor, 2, 4);
+             cursor.insertBlock();
+         },
+         u"A\r\n\nC"_qs},
+        {"pasting breaks over a selection from a paragraph's start", u"A\r\nB\nC"_qs,
+         [&](QTextCursor& cursor) {
+             select(cursor, 2, 4);
+             insertPlainText(cursor, u"x\ry\r\n"_qs);
+         },
+         u"A\r\nx\ry\r\nC"_qs},
+        {"the first paragraph removed, then Return at the start", u"Alpha\r\nBeta\nGamma"_qs,
+         [&](QTextCursor& cursor) {
+             select(cursor, 0, 6);
+             cursor.removeSelectedText();
+             cursor.insertBlock();
+         },
+         u"\nBeta\nGamma"_qs},
+        {"edits one after another, each from a paragraph's start", QStringLiteral(u"A\r\nB\u2029C\rD\nE"),
+         [&](QTextCursor& cursor) {
+             // "B" goes, then its empty paragraph's break after it, then "C" and its break.
+             select(cursor, 2, 3);
+             cursor.removeSelectedText();
+             cursor.deleteChar();
+             select(cursor, 2, 4);
+             cursor.removeSelectedText();
+             select(cursor, 0, 2);
+             cursor.insertText(u"xy"_qs);
+             cursor.insertBlock();
+             cursor.movePosition(QTextCursor::End);
+             cursor.deletePreviousChar();
+             cursor.deletePreviousChar();
+         },
+         QStringLiteral(u"xy\nD")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FollowedDocument followed(textComponent(c.stored));
+        QTextCursor cursor(&followed.document);
+        c.edit(cursor);
+        EXPECT_EQ(followed.read(textComponent(c.stored)).content, c.content);
+    }
+}
+
+// Every range of a text with every kind of break taken out, then every range of
+// what is left: the text is the plain string's after each. The lone CR comes last,
+// where no removal can put a line feed after it (the two would read as one break).
+TEST(StyledTextBridge, EveryTwoRemovalsInARowActAsOnThePlainString)
+{
+    const QString stored = QStringLiteral(u"a\r\nb\u2029\nc\uFDD0\r\nd\r");
+    FollowedDocument followed(textComponent(stored));
+    QTextDocument& document = followed.document;
+    const int length = document.characterCount() - 1;
+    const auto remove = [&](int from, int to) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    };
+    for (int from = 0; from < length; ++from) {
+        for (int to = from + 1; to <= length; ++to) {
+            fill(document, textComponent(stored), bridgeLook);
+            const QString once = removedOnPlainText(stored, document, from, to);
+            remove(from, to);
+            ASSERT_EQ(followed.read(textComponent(stored)).content, once) << from << " to " << to;
+            const int left = document.characterCount() - 1;
+            for (int second = 0; second < left; ++second) {
+                for (int secondEnd = second + 1; secondEnd <= left; ++secondEnd) {
+                    fill(document, textComponent(once), bridgeLook);
+                    const QString twice = removedOnPlainText(once, document, second, secondEnd);
+                    fill(document, textComponent(stored), bridgeLook);
+                    remove(from, to);
+                    remove(second, secondEnd);
+                    ASSERT_EQ(followed.read(textComponent(stored)).content, twice)
+                        << from << " to " << to << ", then " << second << " to " << secondEnd;
+                }
+            }
+        }
+    }
+}
+
 TEST(StyledTextBridge, AnEmptyTextTypesUnstyledInTheComponentsLook)
 {
     Component heading = textComponent(u"old"_qs, TextRuns{{0, 3, italicStyle()}}, ComponentKind::Heading);

@@ -60,6 +60,7 @@ TextTwin::TextTwin()
     m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
     m_item->document()->setUndoRedoEnabled(false);
     m_item->document()->setDocumentMargin(0);
+    StyledTextBridge::followEdits(*m_item->document());
     m_scene.addItem(m_item);
     // A scene without a shown view is not active and gives no item the keys: it is
     // told that its window came up, as a view's window would tell it.
@@ -91,6 +92,16 @@ void TextTwin::pastePlainText(const QString& text)
 {
     QTextCursor cursor = m_item->textCursor();
     cursor.insertText(text);
+    m_item->setTextCursor(cursor);
+}
+
+void TextTwin::breakParagraph()
+{
+    QTextCursor cursor = m_item->textCursor();
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    const QTextBlockFormat blockFormat = cursor.blockFormat();
+    cursor.insertBlock(blockFormat, format);
     m_item->setTextCursor(cursor);
 }
 

@@ -21,9 +21,9 @@ struct ContentSelection
 };
 
 // A plain Qt text item that edits what the canvas text edits: one block per
-// paragraph, filled by the same bridge from the same model text, in the same fonts
-// and width, with Qt's own text control and nothing of the application's. What it
-// holds after the same keys is what the canvas must hold.
+// paragraph, filled, read back and kept by the same bridge from the same model
+// text, in the same fonts and width, with Qt's own text control and nothing of the
+// application's. What it holds after the same keys is what the canvas must hold.
 class TextTwin
 {
 public:
@@ -43,6 +43,11 @@ public:
     // Plain text pasted where typing would go, replacing the selection: Qt's own text
     // insertion, with the format typing there takes.
     void pastePlainText(const QString& text);
+    // Return as the canvas takes it: the selection replaced by a paragraph break in
+    // the block's format and the format typing there takes, as Qt's control does in
+    // a paragraph with text. (In an empty one Qt's control only resets the block's
+    // and the typing's formats to Qt's defaults, the first time without a break.)
+    void breakParagraph();
     // Switches `attribute` over the selection as the Format menu does: off when every
     // character selected has it, else on, stored as an explicit value. The text is
     // then shown anew from what it reads back as, the selection kept at its content
