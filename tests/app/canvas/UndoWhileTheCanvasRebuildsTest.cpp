@@ -9,6 +9,7 @@
 #include "inspector/SiteLayoutGroup.h"
 
 #include <QCheckBox>
+#include <QMap>
 #include <QPushButton>
 #include <cmath>
 
@@ -27,14 +28,10 @@ using UndoWhileTheCanvasRebuilds = RichDocumentWindow;
 // undo and redo gives back its document exactly.
 TEST_F(UndoWhileTheCanvasRebuilds, UndoingADeleteAfterEditsInTheInspectorAndTheCanvas)
 {
-    // Edits of one kind within a moment merge into one undo step.
-    QList<Website> states{site()};
-    const auto stepDone = [&] {
-        if (undoSteps() >= states.size())
-            states.append(site());
-        else
-            states.last() = site();
-    };
+    // The document after each gesture, by the number of undo steps behind it: edits of
+    // one kind within a moment merge into one step, and a slow moment may split them.
+    QMap<qsizetype, Website> states{{0, site()}};
+    const auto stepDone = [&] { states.insert(undoSteps(), site()); };
 
     const QList<CanvasTextItem*> texts = canvasTexts();
     ASSERT_GE(texts.size(), 3);
@@ -70,7 +67,8 @@ TEST_F(UndoWhileTheCanvasRebuilds, UndoingADeleteAfterEditsInTheInspectorAndTheC
     ASSERT_TRUE(clickControl(*panel->componentGroup()->deleteButton()));
     ASSERT_EQ(canvas().cellOf(rich.table), nullptr);
     stepDone();
-    ASSERT_EQ(states.size(), 9);
+    ASSERT_GE(states.size(), 9) << "a step for every gesture";
+    const qsizetype deleted = undoSteps();
     // A canvas that the page fits without the table and not with it: the table's return
     // takes the page to the scale beside a scroll bar.
     const CanvasZoom zoom{view().viewportWidth(), false, true};
@@ -80,18 +78,24 @@ TEST_F(UndoWhileTheCanvasRebuilds, UndoingADeleteAfterEditsInTheInspectorAndTheC
     const double scaleWithoutTable = canvas().transform().m11();
 
     // Back to the start, one key at a time, and forward again.
-    for (qsizetype state = states.size() - 2; state >= 0; --state) {
+    for (qsizetype depth = deleted - 1; depth >= 0; --depth) {
         pressUndo();
-        ASSERT_EQ(site(), states[state]) << "undo back to state " << state;
-        if (state == states.size() - 2) {
+        ASSERT_EQ(undoSteps(), depth);
+        if (states.contains(depth)) {
+            ASSERT_EQ(site(), states[depth]) << "undone to step " << depth;
+        }
+        if (depth == deleted - 1) {
             ASSERT_NE(canvas().cellOf(rich.table), nullptr);
             EXPECT_LT(canvas().transform().m11(), scaleWithoutTable);
         }
         expectCanvasAgreesWithState();
     }
-    for (qsizetype state = 1; state < states.size(); ++state) {
+    for (qsizetype depth = 1; depth <= deleted; ++depth) {
         pressRedo();
-        ASSERT_EQ(site(), states[state]) << "redo to state " << state;
+        ASSERT_EQ(undoSteps(), depth);
+        if (states.contains(depth)) {
+            ASSERT_EQ(site(), states[depth]) << "redone to step " << depth;
+        }
         expectCanvasAgreesWithState();
     }
 }

@@ -73,11 +73,11 @@ protected:
                 return false;
         }
         SCOPED_TRACE(done.join(QStringLiteral(", ")).toStdString());
-        for (qint64 press = 0; press <= gesturesPerWalk * 2 && undoSteps() > 0; ++press)
+        for (qsizetype left = undoSteps(); left > 0; --left)
             pressUndo();
         EXPECT_EQ(undoSteps(), 0);
         EXPECT_TRUE(site() == opening) << "undoing everything gives back the opened document";
-        for (qint64 press = 0; press <= gesturesPerWalk * 2 && redoSteps() > 0; ++press)
+        for (qsizetype left = redoSteps(); left > 0; --left)
             pressRedo();
         EXPECT_EQ(redoSteps(), 0);
         EXPECT_TRUE(site() == newest) << "redoing everything gives back the newest document";
