@@ -107,9 +107,10 @@ protected:
         ASSERT_NE(panel, nullptr);
         InspectorGroupFlags& groups = view().inspectorGroups();
         using Flag = InspectorGroupFlags::Flag;
-        for (Flag flag : {Flag::PageInspectorExpanded, Flag::SiteInspectorExpanded, Flag::DesignInspectorExpanded,
-                          Flag::SharedInspectorExpanded, Flag::NavigationInspectorExpanded,
-                          Flag::SectionInspectorExpanded, Flag::ComponentInspectorExpanded})
+        for (Flag flag :
+             {Flag::PageInspectorExpanded, Flag::SiteInspectorExpanded, Flag::DesignInspectorExpanded,
+              Flag::SharedInspectorExpanded, Flag::NavigationInspectorExpanded,
+              Flag::SectionInspectorExpanded, Flag::ComponentInspectorExpanded})
             groups.setValue(flag, true);
         view().state().setPageID(rich.site.pages[0].id);
         opening = window->siteDocument().site();

@@ -193,7 +193,9 @@ protected:
         const qsizetype presses = between(random, 1, 3);
         for (qsizetype press = 0; press < presses; ++press)
             pressKey(key);
-        return QStringLiteral("\"%1\" %2 ×%3").arg(name, key == Qt::Key_Right ? "Right" : "Left").arg(presses);
+        return QStringLiteral("\"%1\" %2 ×%3")
+            .arg(name, key == Qt::Key_Right ? "Right" : "Left")
+            .arg(presses);
     }
 
     QString typeIntoHeader(std::mt19937_64& random)
@@ -249,7 +251,8 @@ TEST_F(UserWalkWithUndo, EveryUndoAndRedoGivesBackItsDocument)
     for (qint64 seed = firstSeed; seed < firstSeed + walks; ++seed) {
         std::cerr << "[ walk ] seed " << seed << " (TOVALEN_USER_WALK_SEED=" << seed << " replays it)"
                   << std::endl;
-        SCOPED_TRACE(QStringLiteral("Seed %1 (TOVALEN_USER_WALK_SEED=%1 replays it)").arg(seed).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("Seed %1 (TOVALEN_USER_WALK_SEED=%1 replays it)").arg(seed).toStdString());
         if (seed != firstSeed) {
             closeWindow();
             openWindow();
