@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasContextMenu.h"
 #include "canvas/CanvasDropTexts.h"
+#include "canvas/CanvasView.h"
 #include "canvas/StyledTextBridge.h"
 #include "common/UuidText.h"
 #include "editor/EditorView.h"
@@ -169,7 +170,7 @@ bool CanvasTextItem::showsComponent(const Component& component) const
 
 void CanvasTextItem::sync(const Component& component, const StyledTextLook& look, bool active)
 {
-    if (!active && !m_claimingFocus) {
+    if (!active && !m_claimingFocus && !m_focusNotePostponed) {
         CanvasTextFlagScope updating(m_updating);
         if (hasFocus())
             clearFocus();
@@ -289,6 +290,9 @@ void CanvasTextItem::reportSelection()
 {
     if (m_updating || !hasFocus())
         return;
+    // Told after the focus, once the canvas is whole.
+    if (CanvasView::postponeWhileSyncing(*this, [this] { reportSelection(); }))
+        return;
     const QTextCursor cursor = textCursor();
     const std::pair<int, int> selection{cursor.anchor(), cursor.position()};
     if (selection == m_reportedSelection)
@@ -321,6 +325,21 @@ void CanvasTextItem::focusInEvent(QFocusEvent* event)
     keepShapedGlyphs(caret, caret);
     QGraphicsTextItem::focusInEvent(event);
     if (m_updating)
+        return;
+    // Qt hands the focus back to a text while the canvas adds an item, before that item
+    // is finished: the text then selects its component once the canvas is whole, and
+    // keeps the focus until it has.
+    if (CanvasView::postponeWhileSyncing(*this, [this] { noteFocusTaken(); })) {
+        m_focusNotePostponed = true;
+        return;
+    }
+    noteFocusTaken();
+}
+
+void CanvasTextItem::noteFocusTaken()
+{
+    m_focusNotePostponed = false;
+    if (!hasFocus())
         return;
     // Between the two selection writes the item is briefly not the active one; it
     // must not give up the focus it is taking.

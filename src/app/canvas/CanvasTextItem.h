@@ -28,7 +28,8 @@ public:
     CanvasTextItem(EditorView& view, const QUuid& sectionID, const QUuid& componentID,
                    QGraphicsItem* parent = nullptr);
 
-    // Shows `component` with `look`. An item that is not `active` gives up focus and
+    // Shows `component` with `look`. An item that is not `active` gives up focus (unless
+    // it took it during this sync and has yet to select its component) and
     // collapses its selection to the start, without reporting it.
     void sync(const Component& component, const StyledTextLook& look, bool active);
 
@@ -103,6 +104,8 @@ private:
     }
 
     void writeBack();
+    // Tells the window of the focus the item took, if it still holds it.
+    void noteFocusTaken();
     void reportSelection();
     void insertPlainText(const QMimeData* data);
     enum class TextAction
@@ -139,6 +142,8 @@ private:
     std::optional<KnownText> m_known;
     bool m_updating = false;
     bool m_claimingFocus = false;
+    // The focus came during the canvas's sync, and the window has not been told yet.
+    bool m_focusNotePostponed = false;
     // Whether the text was being edited when the press that opens a context menu came.
     bool m_editingAtMenuPress = false;
     // Focus came with a mouse press that the item has not seen yet.

@@ -101,11 +101,49 @@ CanvasSyncContext CanvasView::syncContext()
 
 void CanvasView::refresh()
 {
-    {
-        const QScopedValueRollback syncing(m_syncing, true);
-        m_page->sync(m_view.selectedPage(), syncContext());
+    // A sync inside another would meet the items that one is still making, and a layout
+    // inside a sync would ask them their size: the change is synced after the running one.
+    if (m_refreshing || m_layingOut) {
+        m_refreshPending = true;
+        return;
     }
-    layoutScene();
+    const QScopedValueRollback refreshing(m_refreshing, true);
+    do {
+        m_refreshPending = false;
+        {
+            const QScopedValueRollback syncing(m_syncing, true);
+            m_page->sync(m_view.selectedPage(), syncContext());
+        }
+        // A text that took the focus during the sync selects its component now: the
+        // scene is whole, and the change it makes is synced in the next round.
+        runPostponed();
+        if (!m_refreshPending)
+            layoutScene();
+    } while (m_refreshPending);
+}
+
+bool CanvasView::postponeWhileSyncing(QGraphicsObject& item, std::function<void()> step)
+{
+    const QGraphicsScene* scene = item.scene();
+    if (!scene)
+        return false;
+    for (QGraphicsView* view : scene->views()) {
+        auto* canvas = qobject_cast<CanvasView*>(view);
+        if (canvas && canvas->m_syncing) {
+            canvas->m_postponed.append({QPointer<QGraphicsObject>(&item), std::move(step)});
+            return true;
+        }
+    }
+    return false;
+}
+
+void CanvasView::runPostponed()
+{
+    while (!m_postponed.isEmpty()) {
+        const auto [item, step] = m_postponed.takeFirst();
+        if (item)
+            step();
+    }
 }
 
 void CanvasView::followContentHeight()
@@ -118,7 +156,17 @@ void CanvasView::followContentHeight()
 
 void CanvasView::layoutScene()
 {
-    const QScopedValueRollback layingOut(m_layingOut, true);
+    {
+        const QScopedValueRollback layingOut(m_layingOut, true);
+        placeScene();
+    }
+    // A refresh asked for while a resize or a text's new height laid the scene out.
+    if (m_refreshPending && !m_refreshing && !m_layingOut)
+        refresh();
+}
+
+void CanvasView::placeScene()
+{
     const CanvasZoom zoom{m_view.viewportWidth(), false, m_view.state().fitCanvas()};
     const double contentHeight = m_page->layoutContent(zoom.viewportWidth);
     // The whole area, whatever scroll bars show now: what they leave of it depends on
@@ -174,7 +222,9 @@ QPoint CanvasView::viewportPoint(const QPointF& pagePoint) const
 void CanvasView::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
-    layoutScene();
+    // During a sync the refresh lays the scene out once its items are finished.
+    if (!m_syncing)
+        layoutScene();
 }
 
 void CanvasView::contextMenuEvent(QContextMenuEvent* event)

@@ -3,9 +3,14 @@
 #include "canvas/CanvasImageCache.h"
 #include "canvas/CanvasSyncContext.h"
 
+#include <QGraphicsObject>
 #include <QGraphicsView>
+#include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
+#include <functional>
+#include <utility>
 
 namespace tovalen {
 
@@ -31,8 +36,15 @@ public:
                         CanvasImageCache::Decode decode = CanvasImageCache::decodeFile);
 
     void setIssueComponentIDs(const QSet<QUuid>& ids);
-    // Syncs the scene with the website and state and lays it out.
+    // Syncs the scene with the website and state and lays it out. Asked for while the
+    // scene is synced or laid out, it follows once that is over.
     void refresh();
+    // While the canvas showing `item` syncs its scene, an item being made there is not
+    // finished yet, and Qt may hand the focus to a text as it adds one: what an item would
+    // tell the window then waits. Keeps `step` for the end of the sync, before the scene
+    // is laid out (dropped if the item goes first), and answers true; answers false and
+    // keeps nothing at any other time.
+    static bool postponeWhileSyncing(QGraphicsObject& item, std::function<void()> step);
 
     PageItem* page() const { return m_page; }
     EditorView& editor() const { return m_view; }
@@ -55,9 +67,13 @@ protected:
 
 private:
     CanvasSyncContext syncContext();
+    // Runs what items postponed during the sync, in the order they asked.
+    void runPostponed();
+    // Places the scene, then runs a refresh asked for meanwhile.
+    void layoutScene();
     // Chooses the scale and the scroll bars from the view's whole area, then lays the
     // page out; a scroll bar appearing or going therefore never changes the choice.
-    void layoutScene();
+    void placeScene();
     // A text on the page took another height by itself: an edit, or its layout's steps.
     void followContentHeight();
     // The room a scroll bar takes from the viewport.
@@ -76,6 +92,10 @@ private:
     // While the scene is synced or laid out, which lays out whatever changed height in it.
     bool m_syncing = false;
     bool m_layingOut = false;
+    // From the start of a refresh to the end of its layout; and a refresh asked for meanwhile.
+    bool m_refreshing = false;
+    bool m_refreshPending = false;
+    QList<std::pair<QPointer<QGraphicsObject>, std::function<void()>>> m_postponed;
 };
 
 } // namespace tovalen
