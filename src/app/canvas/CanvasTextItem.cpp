@@ -561,16 +561,13 @@ void CanvasTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
     QTextCursor insertion(document());
     insertion.setPosition(positionAt(event->pos()));
     {
+        // The removal and the insertion are two edits of the text, so that the stored
+        // breaks beside each are kept as they are after any edit; the drop is still one
+        // undo step.
         DropUndoStep step(m_view);
-        const bool movesWithin = source == this && !dragged.isNull();
-        if (!movesWithin && !dragged.isNull())
-            dragged.removeSelectedText();
-        // Inside one text, the removal and the insertion are one edit, written once.
-        insertion.beginEditBlock();
-        if (movesWithin)
+        if (!dragged.isNull())
             dragged.removeSelectedText();
         StyledTextBridge::insertPlainText(insertion, words);
-        insertion.endEditBlock();
     }
     event->acceptProposedAction();
     takeCaretAfterDrop(insertion);

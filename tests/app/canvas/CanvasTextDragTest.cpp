@@ -23,7 +23,7 @@ namespace {
 
 using namespace test;
 
-const QString storedBreakContent = QStringLiteral("Alpha\r\nBeta gamma");
+const QString storedBreakContent = QStringLiteral("Alpha\r\nBeta gamma\nDelta");
 
 // The sample site, its text a few lines of words told apart from each other, and a
 // second text whose paragraphs are parted by a stored "\r\n".
@@ -218,7 +218,7 @@ TEST_F(CanvasTextDragInWindow, DraggedWordsKeepTheirStoredParagraphBreak)
 {
     CanvasTextItem* item = textItem(breaksID);
     ASSERT_NE(item, nullptr);
-    ASSERT_EQ(item->document()->blockCount(), 2);
+    ASSERT_EQ(item->document()->blockCount(), 3);
     // "a", the break and "Be": the break is one character of the document.
     selectWithPointer(*item, 4, 8);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -227,8 +227,28 @@ TEST_F(CanvasTextDragInWindow, DraggedWordsKeepTheirStoredParagraphBreak)
     const int end = item->document()->characterCount() - 1;
     runPointer(pointerDrag(screenPoint(*item, 7, 2), screenPoint(*item, end), false));
     EXPECT_TRUE(QTest::qWaitFor([&] { return stored(breaksID) != storedBreakContent; }, 5000));
-    EXPECT_EQ(stored(breaksID).toStdString(), "Alphta gammaa\r\nBe");
-    EXPECT_EQ(item->toPlainText().toStdString(), "Alphta gammaa\nBe");
+    EXPECT_EQ(stored(breaksID).toStdString(), "Alphta gamma\nDeltaa\r\nBe");
+    EXPECT_EQ(item->toPlainText().toStdString(), "Alphta gamma\nDeltaa\nBe");
+    QTest::keyClick(canvas->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stored(breaksID).toStdString(), storedBreakContent.toStdString());
+}
+
+// Words dragged from a paragraph's start to an earlier place leave the break before
+// them as it was stored.
+TEST_F(CanvasTextDragInWindow, WordsDraggedFromAParagraphsStartLeaveTheBreakBeforeThem)
+{
+    CanvasTextItem* item = textItem(breaksID);
+    ASSERT_NE(item, nullptr);
+    // "Beta gamma", its break and "De".
+    selectWithPointer(*item, 6, 19);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return item->textCursor().selectionStart() == 6 && item->textCursor().selectionEnd() == 19; },
+        5000))
+        << item->textCursor().selectionStart() << "-" << item->textCursor().selectionEnd();
+    runPointer(pointerDrag(screenPoint(*item, 8, 2), screenPoint(*item, 2), false));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored(breaksID) != storedBreakContent; }, 5000));
+    EXPECT_EQ(stored(breaksID).toStdString(), "AlBeta gamma\nDepha\r\nlta");
+    EXPECT_EQ(saved(breaksID).toStdString(), "AlBeta gamma\nDepha\r\nlta");
     QTest::keyClick(canvas->viewport(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(stored(breaksID).toStdString(), storedBreakContent.toStdString());
 }
