@@ -32,7 +32,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &m_box && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished))
+        if (watched == &m_box &&
+            (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished))
             makeLabelsPlain(m_box);
         return false;
     }
@@ -55,7 +56,8 @@ QString toolTip(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 } // namespace tovalen::LiteralText

@@ -5,10 +5,10 @@
 #include "model/AssetRecord.h"
 #include "shell/DocumentController.h"
 #include "shell/StandardDocumentDialogs.h"
+#include "widgets/LiteralText.h"
 #include "window/DocumentWindow.h"
 #include "window/EditorContent.h"
 #include "window/EditorToolbar.h"
-#include "widgets/LiteralText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,9 +18,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
 #include <functional>
@@ -288,7 +288,8 @@ TEST(ReceivedMarkupTest, AMessageBoxKeepsEveryTextPlain)
              box.setInformativeText(QString());
          },
          [&](QMessageBox& box) { box.setInformativeText(markup); }},
-        {"while shown", [](QMessageBox&) {}, [&](QMessageBox& box) {
+        {"while shown", [](QMessageBox&) {},
+         [&](QMessageBox& box) {
              box.show();
              texts(box);
          }},
