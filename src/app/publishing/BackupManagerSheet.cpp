@@ -3,6 +3,7 @@
 #include "common/ByteCount.h"
 #include "publishing/PublishingSheetWidgets.h"
 #include "widgets/EditorTextStyles.h"
+#include "widgets/LiteralText.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -217,7 +218,8 @@ void BackupManagerSheet::askToTrash()
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowTitle(QStringLiteral("Manage Backups"));
     alert->setIcon(QMessageBox::Warning);
-    alert->setTextFormat(Qt::PlainText);
+    // The question names the backup, whose folder and server come from the document.
+    LiteralText::keepMessageBoxPlain(*alert);
     alert->setText(QStringLiteral("Move this backup to Trash?"));
     alert->setInformativeText(BackupManager::trashQuestion(*pending));
     QPushButton* trash = alert->addButton(QStringLiteral("Move to Trash"), QMessageBox::DestructiveRole);

@@ -1,5 +1,7 @@
 #include "publishing/MiddleElidedLabel.h"
 
+#include "widgets/LiteralText.h"
+
 #include <QFontMetrics>
 #include <QResizeEvent>
 
@@ -41,7 +43,7 @@ void MiddleElidedLabel::elide()
     const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, std::max(room, 0));
     if (shown != text())
         setText(shown);
-    setToolTip(shown == m_fullText ? QString() : m_fullText);
+    setToolTip(shown == m_fullText ? QString() : LiteralText::toolTip(m_fullText));
 }
 
 } // namespace tovalen

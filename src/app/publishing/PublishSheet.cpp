@@ -12,6 +12,7 @@
 #include "render/SiteCheck.h"
 #include "widgets/EditorIcons.h"
 #include "widgets/EditorTextStyles.h"
+#include "widgets/LiteralText.h"
 #include "widgets/SiteCheckView.h"
 
 #include <QCheckBox>
@@ -122,6 +123,7 @@ PublishSheet::PublishSheet(Website site, std::function<void(const SiteIssue&)> o
     layout->addWidget(makeRestoreRows());
     layout->addWidget(makeUploadAllRow());
     m_selection = new QLabel;
+    m_selection->setTextFormat(Qt::PlainText);
     layout->addWidget(m_selection);
     m_fileModel = new QStandardItemModel(0, 2, this);
     m_fileList = new QTreeView;
@@ -465,7 +467,7 @@ void PublishSheet::confirmFindings(qsizetype findings)
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowTitle(QStringLiteral("Publish Website"));
     alert->setIcon(QMessageBox::Warning);
-    alert->setTextFormat(Qt::PlainText);
+    LiteralText::keepMessageBoxPlain(*alert);
     alert->setText(QStringLiteral("Publish with items to review?"));
     alert->setInformativeText(QStringLiteral("The website check found ") +
                               countText(findings, QStringLiteral("item"), QStringLiteral("items")) +

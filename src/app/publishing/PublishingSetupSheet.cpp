@@ -4,6 +4,7 @@
 #include "publish/PublishingSetupModel.h"
 #include "publishing/PublishingSheetWidgets.h"
 #include "widgets/EditorTextStyles.h"
+#include "widgets/LiteralText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -236,14 +237,12 @@ void PublishingSetupSheet::askTrust(const QString& question)
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowTitle(QStringLiteral("Publishing Setup"));
     alert->setIcon(QMessageBox::Question);
-    alert->setTextFormat(Qt::PlainText);
+    // The question is the server's text: never markup.
+    LiteralText::keepMessageBoxPlain(*alert);
     alert->setText(QStringLiteral("Trust this SFTP server?"));
     alert->setInformativeText(
         question +
         QStringLiteral("\n\nCompare this fingerprint with your hosting provider before trusting it."));
-    // The question is the server's text: never rich text.
-    if (auto* informative = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
     QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* trust = alert->addButton(QStringLiteral("Trust Server"), QMessageBox::AcceptRole);
     alert->setDefaultButton(cancel);

@@ -5,6 +5,7 @@
 #include "desktop/PanelFolders.h"
 #include "document/PackageType.h"
 #include "document/SetAsideItem.h"
+#include "widgets/LiteralText.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -107,7 +108,7 @@ DocumentDialogs::UnsavedChangesAnswer StandardDocumentDialogs::askToSaveChanges(
     QPushButton* dontSave = box.addButton(QStringLiteral("Don’t Save"), QMessageBox::DestructiveRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(save);
-    box.setTextFormat(Qt::PlainText);
+    LiteralText::keepMessageBoxPlain(box);
     box.exec();
     if (box.clickedButton() == save)
         return UnsavedChangesAnswer::Save;
@@ -128,7 +129,7 @@ bool StandardDocumentDialogs::askToSaveOverOutsideChange(QWidget* parent, const 
     QPushButton* save = box.addButton(QStringLiteral("Save Anyway"), QMessageBox::DestructiveRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
-    box.setTextFormat(Qt::PlainText);
+    LiteralText::keepMessageBoxPlain(box);
     box.exec();
     return box.clickedButton() == save;
 }
@@ -142,7 +143,7 @@ void StandardDocumentDialogs::showFailure(QWidget* parent, const QString& title,
     box.setText(text);
     box.setInformativeText(informativeText);
     // File names and causes come from the file system: shown as they are.
-    box.setTextFormat(Qt::PlainText);
+    LiteralText::keepMessageBoxPlain(box);
     box.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/EditorState.h"
 #include "sheets/KeyboardReturn.h"
+#include "widgets/LiteralText.h"
 
 #include <QMessageBox>
 
@@ -36,7 +37,7 @@ void EditorAlert::messageChanged()
         m_box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quenbry Studio"), QString(),
                                 QMessageBox::NoButton, m_window);
         // The message may quote a file's or the user's own words: never markup.
-        m_box->setTextFormat(Qt::PlainText);
+        LiteralText::keepMessageBoxPlain(*m_box);
         m_box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         m_box->setWindowModality(Qt::WindowModal);
         // An address in the message can be copied.

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QtTest/QTest>
 
 using namespace tovalen;
@@ -100,7 +101,11 @@ protected:
     static void expectElided(const MiddleElidedLabel& label, const QString& full)
     {
         EXPECT_EQ(label.fullText(), full);
-        EXPECT_EQ(label.toolTip(), full);
+        // The whole text is the tool tip, shown as written.
+        QTextDocument toolTip;
+        toolTip.setHtml(label.toolTip());
+        EXPECT_TRUE(Qt::mightBeRichText(label.toolTip()));
+        EXPECT_EQ(toolTip.toPlainText(), full);
         EXPECT_TRUE(label.text().contains(u'\u2026')) << label.text().toStdString();
         EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width());
         // Both ends stay readable.
