@@ -16,7 +16,7 @@ set(tovalen_slow_test_patterns
   "^ImageOptimization\\."
   "^CanvasDifferentialTest\\.RandomKeys"  # thousands of keys in document windows
   "FTPTransferTest\\.|^FTPPeerTest\\.|^SFTPPeerTest\\." # real FTP servers and sshd
-  "^Publish(Run|Backups)IntegrationTest\\.")
+  "^Publish(Run|Backups)IntegrationTest\\.|^RemoteFolderCommandsTest\\.")
 
 # tovalen_test_programs comes from TestPrograms.cmake, written when CMake configures.
 foreach(tovalen_tests_of_program IN LISTS tovalen_test_programs)

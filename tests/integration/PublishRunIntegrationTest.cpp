@@ -5,6 +5,7 @@
 #include "PublishServerPeer.h"
 
 #include "TemporaryHome.h"
+#include "WaitUntil.h"
 
 #include "common/FileWriting.h"
 #include "publish/PublishBackups.h"
@@ -21,7 +22,10 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 using namespace tovalen;
 using tovalen::test::runUntil;
@@ -40,6 +44,66 @@ PublishStaging::Exporter writing(std::shared_ptr<SiteFiles> files)
                 writeFileAtomically(folder + u'/' + file.key(), file.value());
             }
         };
+}
+
+// What /proc tells of a process: "pid (name) state ppid ...", the name may hold spaces.
+struct ProcessStatus
+{
+    QByteArray name;
+    char state = '?';
+    pid_t parent = 0;
+};
+
+std::optional<ProcessStatus> processStatus(const QString& pid)
+{
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    const qsizetype open = line.indexOf('(');
+    const qsizetype close = line.lastIndexOf(')');
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (open < 0 || close < open || fields.size() < 2 || fields[0].isEmpty())
+        return std::nullopt;
+    return ProcessStatus{line.mid(open + 1, close - open - 1), fields[0][0], pid_t(fields[1].toInt())};
+}
+
+// An orphan that has exited stays a zombie until init reaps it.
+bool isLiving(pid_t pid)
+{
+    const std::optional<ProcessStatus> status = processStatus(QString::number(pid));
+    return status && status->state != 'Z';
+}
+
+QList<pid_t> curlChildrenOf(pid_t parent)
+{
+    QList<pid_t> children;
+    const QStringList entries = QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs);
+    for (const QString& entry : entries) {
+        const std::optional<ProcessStatus> status = processStatus(entry);
+        if (status && status->parent == parent && status->name == "curl" && status->state != 'Z')
+            children << pid_t(entry.toInt());
+    }
+    return children;
+}
+
+// Whether a process of this user has the file open, for writing or not.
+bool isOpenInAnyProcess(const QString& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString());
+    std::error_code error;
+    for (fs::directory_iterator process("/proc", error), end; !error && process != end;
+         process.increment(error)) {
+        std::error_code gone;
+        for (fs::directory_iterator fd(process->path() / "fd", gone); !gone && fd != end;
+             fd.increment(gone)) {
+            std::error_code unreadable;
+            if (fs::read_symlink(fd->path(), unreadable) == file)
+                return true;
+        }
+    }
+    return false;
 }
 
 class PublishRunIntegrationTest : public PublishServerTest
@@ -182,6 +246,60 @@ TEST_F(PublishRunIntegrationTest, ACancelDuringTheThirdOfFiveFilesLeavesTheHisto
     for (const PublishFile& file : s->state().selectedFiles())
         rest << file.path;
     EXPECT_EQ(rest, QStringList({"3.css", "4.css", "5.css"}));
+}
+
+// An application can end without a word (SIGKILL, a crash, the out-of-memory killer):
+// its transfer must end with it, or it would go on writing an old file over what the
+// next publish sends, while the history says the new file is there.
+TEST_F(PublishRunIntegrationTest, ATransferEndsWithTheApplicationKilledDuringIt)
+{
+    *files = SiteFiles{{"index.html", "<h1>Home</h1>"}, {"assets/big.bin", QByteArray(200000, 'o')}};
+    auto s = session("slow");
+    s->setBackupBeforeUpload(false);
+    prepare(*s);
+    ASSERT_TRUE(s->state().folder);
+    const QString remoteFile = remote() + "/assets/big.bin";
+
+    // The first publish runs in a process of its own, on the slow listener (4 KiB/s),
+    // and is killed once its first file is on its way.
+    QProcess publisher;
+    publisher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    publisher.start(
+        TOVALEN_PUBLISH_RUN_PROCESS,
+        {QString::number(server->connection(remoteFolder, "slow").port), remoteFolder, *s->state().folder});
+    ASSERT_TRUE(publisher.waitForStarted(30000));
+    publisher.write(PublishServerPeer::password().toUtf8() + '\n');
+    publisher.closeWriteChannel();
+    QList<pid_t> transfers;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            transfers = curlChildrenOf(pid_t(publisher.processId()));
+            return !transfers.isEmpty() && QFileInfo(remoteFile).size() > 0;
+        },
+        std::chrono::seconds(60)))
+        << "the upload of the big file never began";
+    ::kill(pid_t(publisher.processId()), SIGKILL);
+    ASSERT_TRUE(publisher.waitForFinished(30000));
+
+    const bool transfersEnded = test::waitUntil(
+        [&] { return std::none_of(transfers.begin(), transfers.end(), isLiving); }, std::chrono::seconds(1));
+    for (const pid_t transfer : transfers) {
+        if (isLiving(transfer))
+            ::kill(-transfer, SIGKILL); // not to leave it running for minutes
+    }
+    EXPECT_TRUE(transfersEnded) << "curl outlived the application that started it";
+    // Once no process has the file open, nothing writes to it any more.
+    EXPECT_TRUE(test::waitUntil([&] { return !isOpenInAnyProcess(remoteFile); }, std::chrono::seconds(30)))
+        << "the server still writes the interrupted file";
+    EXPECT_LT(QFileInfo(remoteFile).size(), 200000);
+
+    // The next publish, with other bytes in the file, leaves the server equal to the export.
+    files->insert("assets/big.bin", QByteArray(8000, 'n'));
+    prepare(*s);
+    publish(*s);
+    EXPECT_TRUE(s->state().status.startsWith("Published ")) << qPrintable(s->state().status);
+    EXPECT_EQ(PublishPlan::files(remote()), s->state().files);
+    EXPECT_EQ(PublishHistory::load(server->connection(remoteFolder, "slow")), historyOf(s->state().files));
 }
 
 TEST_F(PublishRunIntegrationTest, ALockHeldByAnotherProcessStopsTheRun)

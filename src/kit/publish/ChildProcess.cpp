@@ -2,6 +2,7 @@
 
 #include "common/FileError.h"
 #include "common/SystemText.h"
+#include "publish/SpawningThread.h"
 
 #include <QFile>
 
@@ -11,7 +12,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -34,54 +35,146 @@ void ignoreBrokenPipes()
     });
 }
 
-// Owns the spawn attributes and file actions for the duration of one launch.
-class SpawnSetup
+// What the child needs, all of it made before the fork: between the fork and the exec
+// only async-signal-safe calls may run, since another thread of this process may
+// have held a lock (the allocator's, for one) at the moment of the fork, and in the
+// child nobody would ever release it.
+struct ChildPlan
 {
-public:
-    SpawnSetup()
-    {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-    }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    void configure(int inputFd, int outputFd, int errorFd)
-    {
-        posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
-        if (outputFd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-        else
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        if (errorFd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
-        else
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        // Nothing else of this process reaches the child, whatever other threads
-        // opened without close-on-exec.
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-
-        // The ignored SIGPIPE and any blocked signals of this thread would be inherited.
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes,
-                                 POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
+    const char* path;
+    char* const* argv;
+    char* const* envp;
+    int inputFd;
+    int outputFd;  // -1: the null device
+    int errorFd;   // -1: the null device
+    int failureFd; // receives errno when the program cannot be started
+    pid_t parent;
 };
+
+// The descriptor as the target, open across the exec.
+bool placeDescriptor(int fd, int target)
+{
+    if (fd == target)
+        return ::fcntl(target, F_SETFD, 0) == 0;
+    return ::dup2(fd, target) == target;
+}
+
+bool placeOutput(int fd, int target)
+{
+    if (fd >= 0)
+        return placeDescriptor(fd, target);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0)
+        return false;
+    const bool placed = placeDescriptor(null, target);
+    if (null != target)
+        ::close(null);
+    return placed;
+}
+
+[[noreturn]] void failChild(int failureFd)
+{
+    const int error = errno;
+    (void)!::write(failureFd, &error, sizeof error);
+    ::_exit(127);
+}
+
+// The application's signal handlers would run in the child, on a copy of its data,
+// until the exec; the ignored SIGPIPE would pass on to the program. Other ignored
+// signals stay ignored, as they would with a plain exec.
+void resetSignalHandlers()
+{
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current = {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_DFL)
+            continue;
+        if (current.sa_handler == SIG_IGN && signal != SIGPIPE)
+            continue;
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(signal, &byDefault, nullptr);
+    }
+}
+
+// Runs in the child between the fork and the exec; its signals are all blocked,
+// as they are on the thread that forks.
+[[noreturn]] void becomeProgram(const ChildPlan& plan)
+{
+    int failureFd = plan.failureFd;
+    if (failureFd <= STDERR_FILENO)
+        failureFd = ::fcntl(failureFd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    resetSignalHandlers();
+    // However the application ends (a crash, SIGKILL, the out-of-memory killer), the
+    // program ends with it: a transfer left running could overwrite what a later
+    // publish sends. The signal follows the thread that forked (SpawningThread). The
+    // application may have gone before the request took effect.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+        failChild(failureFd);
+    if (::getppid() != plan.parent)
+        ::_exit(127);
+    if (::setpgid(0, 0) != 0)
+        failChild(failureFd);
+    if (!placeDescriptor(plan.inputFd, STDIN_FILENO) || !placeOutput(plan.outputFd, STDOUT_FILENO) ||
+        !placeOutput(plan.errorFd, STDERR_FILENO))
+        failChild(failureFd);
+    // Nothing else of this process reaches the program, whatever other threads
+    // opened without close-on-exec; the failure pipe closes on the exec.
+    if (failureFd > STDERR_FILENO + 1)
+        ::close_range(STDERR_FILENO + 1, unsigned(failureFd) - 1, 0);
+    ::close_range(unsigned(failureFd) + 1, ~0U, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(plan.path, plan.argv, plan.envp);
+    failChild(failureFd);
+}
+
+// Forks on the spawning thread; the child's pid, or -1 with errno's value in error.
+pid_t forkChild(const ChildPlan& plan, int& error)
+{
+    pid_t pid = -1;
+    SpawningThread::run([&] {
+        pid = ::fork();
+        if (pid == 0)
+            becomeProgram(plan);
+        error = errno;
+    });
+    return pid;
+}
+
+// The errno the child sent before it gave up, or 0 once the program runs (the pipe
+// closed on the exec).
+int startFailure(const UniqueFd& failureRead)
+{
+    int error = 0;
+    ssize_t n;
+    do {
+        n = ::read(failureRead.get(), &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    return n == ssize_t(sizeof error) ? error : 0;
+}
+
+void reapQuietly(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+struct Pipe
+{
+    UniqueFd readEnd;
+    UniqueFd writeEnd;
+};
+
+Pipe makePipe()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw FileError(FileError::WriteUnknown,
+                        QStringLiteral("A pipe couldn’t be created: ") + systemText(errno));
+    return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
 
 std::vector<QByteArray> encoded(const QStringList& texts)
 {
@@ -107,30 +200,39 @@ ChildProcess ChildProcess::launch(const QString& executable, const QStringList& 
                                   const QStringList& environment, int outputFd, int errorFd)
 {
     ignoreBrokenPipes();
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        throw FileError(FileError::WriteUnknown,
-                        QStringLiteral("A pipe couldn’t be created: ") + systemText(errno));
-    UniqueFd readEnd(pipeFds[0]);
-    UniqueFd writeEnd(pipeFds[1]);
-
-    SpawnSetup setup;
-    setup.configure(readEnd.get(), outputFd, errorFd);
+    Pipe input = makePipe();
+    Pipe failure = makePipe();
     const QByteArray path = QFile::encodeName(executable);
     std::vector<QByteArray> argumentBytes = encoded(QStringList{executable} + arguments);
     std::vector<QByteArray> environmentBytes = encoded(environment);
     std::vector<char*> argv = pointers(argumentBytes);
     std::vector<char*> envp = pointers(environmentBytes);
+    ChildPlan plan{};
+    plan.path = path.constData();
+    plan.argv = argv.data();
+    plan.envp = envp.data();
+    plan.inputFd = input.readEnd.get();
+    plan.outputFd = outputFd;
+    plan.errorFd = errorFd;
+    plan.failureFd = failure.writeEnd.get();
+    plan.parent = ::getpid();
 
-    pid_t pid = -1;
-    const int result =
-        posix_spawn(&pid, path.constData(), &setup.actions, &setup.attributes, argv.data(), envp.data());
-    if (result != 0) {
-        throw FileError(
-            result == ENOENT ? FileError::ReadNoSuchFile : FileError::ReadUnknown,
-            QStringLiteral("The program “%1” couldn’t be started: %2").arg(executable, systemText(result)));
+    int forkError = 0;
+    const pid_t pid = forkChild(plan, forkError);
+    failure.writeEnd.reset();
+    if (pid < 0) {
+        throw FileError(FileError::ReadUnknown, QStringLiteral("The program “%1” couldn’t be started: %2")
+                                                    .arg(executable, systemText(forkError)));
     }
-    return ChildProcess(pid, std::move(writeEnd));
+    // The read ends when the program runs or has failed to start, so from here on
+    // its process group exists.
+    if (const int error = startFailure(failure.readEnd)) {
+        reapQuietly(pid);
+        throw FileError(
+            error == ENOENT ? FileError::ReadNoSuchFile : FileError::ReadUnknown,
+            QStringLiteral("The program “%1” couldn’t be started: %2").arg(executable, systemText(error)));
+    }
+    return ChildProcess(pid, std::move(input.writeEnd));
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept

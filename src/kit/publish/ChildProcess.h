@@ -14,7 +14,8 @@ namespace tovalen {
 // pipe on its standard input. The child leads a process group of its own, so that
 // signals also reach the helpers it starts (ssh, askpass). Whatever happens, the
 // child has been reaped when the object is gone: a child that ignores the polite
-// termination request is killed after a grace period.
+// termination request is killed after a grace period. A child never outlives the
+// application: it is killed when the application ends, however it ends.
 class ChildProcess
 {
 public:

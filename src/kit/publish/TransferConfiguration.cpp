@@ -23,6 +23,12 @@ const QString fixedTestLines = QStringLiteral("ftp-pasv\n"
                                               "output = \"/dev/null\"\n"
                                               "proto = \"=ftp,ftps\"\n");
 
+// curl would otherwise remove "." and ".." segments from the address before it sends
+// its commands: for "../escape" it would change into "escape" inside the login
+// folder, and for "a/../b" into "b", and report success; each segment goes to the
+// server as the user wrote it. Kept by every text built from the test text.
+const QString literalPathLine = QStringLiteral("path-as-is\n");
+
 // A path as RFC 3986 allows it, except that ";" is encoded too: curl reads
 // ";type=" at the end of an FTP address as a transfer mode.
 QString encodedPath(const QString& path)
@@ -105,7 +111,7 @@ std::optional<QString> ftpConfiguration(const PublishingConnection& connection, 
     text += QStringLiteral("user = ") + quotedValue(connection.username + u':' + password) + u'\n';
     if (isFTPS(connection))
         text += QStringLiteral("ssl-reqd\n");
-    return text + fixedTestLines;
+    return text + fixedTestLines + literalPathLine;
 }
 
 std::optional<QString> uploadConfiguration(const PublishingConnection& connection, const QString& password,

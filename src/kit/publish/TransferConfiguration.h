@@ -11,7 +11,8 @@
 // input so that the password never appears on a command line. Every builder gives
 // none when the connection is not a valid FTP or FTPS connection, when a value holds
 // a control character (it could start a configuration line of its own) or when a
-// relative path would leave the remote folder.
+// relative path would leave the remote folder. Every text sends the remote folder's
+// "." and ".." segments to the server as they are written.
 namespace tovalen {
 
 // The address of the remote folder: "ftp://FilesHost:21/", "ftps://FilesHost:990/public_html/".

@@ -22,6 +22,7 @@ const QString fixedBlock =
     QStringLiteral("ftp-pasv\nftp-skip-pasv-ip\nlist-only\ngloboff\nsilent\nshow-error\n"
                    "connect-timeout = 15\nmax-time = 45\noutput = \"/dev/null\"\n"
                    "proto = \"=ftp,ftps\"\n");
+const QString literalPath = QStringLiteral("path-as-is\n");
 
 } // namespace
 
@@ -44,6 +45,8 @@ TEST(TransferConfiguration, ServerAddress)
         {"ftps", 21, "a;type=i#?%\"\\ü",
          QStringLiteral("ftp://FilesHost:21/a%3Btype=i%23%3F%25%22%5C%C3%BC/")},
         {"ftps", 21, "~x!$&'()*+,=:@", QStringLiteral("ftp://FilesHost:21/~x!$&'()*+,=:@/")},
+        {"ftps", 21, "../escape", QStringLiteral("ftp://FilesHost:21/../escape/")},
+        {"ftps", 21, "a/../b/./c", QStringLiteral("ftp://FilesHost:21/a/../b/./c/")},
         {"sftp", 22, ".", std::nullopt},
         {"ftps", 0, ".", std::nullopt},
     };
@@ -58,11 +61,13 @@ TEST(TransferConfiguration, GoldenTestTexts)
 {
     EXPECT_EQ(fixedBlock.toUtf8().size(), 138);
     EXPECT_EQ(ftpConfiguration(ftpConnection("ftps", 21), "secret"),
-              "url = \"ftp://FilesHost:21/\"\nuser = \"web:secret\"\nssl-reqd\n" + fixedBlock);
+              "url = \"ftp://FilesHost:21/\"\nuser = \"web:secret\"\nssl-reqd\n" + fixedBlock + literalPath);
     EXPECT_EQ(ftpConfiguration(ftpConnection("ftps-implicit", 990, "public_html"), "secret"),
-              "url = \"ftps://FilesHost:990/public_html/\"\nuser = \"web:secret\"\nssl-reqd\n" + fixedBlock);
+              "url = \"ftps://FilesHost:990/public_html/\"\nuser = \"web:secret\"\nssl-reqd\n" + fixedBlock +
+                  literalPath);
     EXPECT_EQ(ftpConfiguration(ftpConnection("ftp", 21), "my \"pass\\word\""),
-              "url = \"ftp://FilesHost:21/\"\nuser = \"web:my \\\"pass\\\\word\\\"\"\n" + fixedBlock);
+              "url = \"ftp://FilesHost:21/\"\nuser = \"web:my \\\"pass\\\\word\\\"\"\n" + fixedBlock +
+                  literalPath);
 }
 
 TEST(TransferConfiguration, GoldenUploadText)
@@ -73,6 +78,7 @@ TEST(TransferConfiguration, GoldenUploadText)
               "ssl-reqd\n"
               "ftp-pasv\nftp-skip-pasv-ip\ngloboff\nsilent\nshow-error\nconnect-timeout = 15\n"
               "output = \"/dev/null\"\nproto = \"=ftp,ftps\"\n"
+              "path-as-is\n"
               "\n"
               "url = \"ftp://FilesHost:21/site/images/a//b%20c.png\"\n"
               "upload-file = \"/tmp/stage dir/a\\\"b.html\"\n"
@@ -84,7 +90,7 @@ TEST(TransferConfiguration, GoldenReadTexts)
 {
     const QString shared = "user = \"web:secret\"\n"
                            "ftp-pasv\nftp-skip-pasv-ip\ngloboff\nsilent\nshow-error\nconnect-timeout = 15\n"
-                           "proto = \"=ftp,ftps\"\n\n";
+                           "proto = \"=ftp,ftps\"\npath-as-is\n\n";
     const PublishingConnection conn = ftpConnection("ftp", 2121, "site");
     EXPECT_EQ(readConfiguration(conn, "secret", "/tmp/out/list", "images", true),
               shared + "url = \"ftp://FilesHost:2121/site/images/\"\noutput = \"/tmp/out/list\"\n"
@@ -96,6 +102,37 @@ TEST(TransferConfiguration, GoldenReadTexts)
     EXPECT_EQ(readConfiguration(conn, "secret", "/tmp/out/file", "images/logo.png", false),
               shared + "url = \"ftp://FilesHost:2121/site/images/logo.png\"\noutput = \"/tmp/out/file\"\n"
                        "max-time = 300\n");
+}
+
+// curl removes "." and ".." segments from an address unless told not to, and would
+// then send commands for another folder than the one the user wrote.
+TEST(TransferConfiguration, EveryTextKeepsTheFoldersDotSegments)
+{
+    struct Case
+    {
+        QString folder;
+        QString address; // of the remote folder
+    };
+    const std::vector<Case> cases = {
+        {"../escape", "ftp://FilesHost:21/../escape/"},
+        {"a/../b", "ftp://FilesHost:21/a/../b/"},
+        {"./site", "ftp://FilesHost:21/./site/"},
+    };
+    for (const Case& c : cases) {
+        const PublishingConnection conn = ftpConnection("ftps", 21, c.folder);
+        const std::vector<std::pair<std::optional<QString>, QString>> texts = {
+            {ftpConfiguration(conn, "pw"), c.address},
+            {uploadConfiguration(conn, "pw", "/tmp/f", "index.html"), c.address + "index.html"},
+            {readConfiguration(conn, "pw", "/tmp/f", "index.html", false), c.address + "index.html"},
+            {readConfiguration(conn, "pw", "/tmp/f", "images", true), c.address + "images/"},
+        };
+        for (const auto& [text, address] : texts) {
+            ASSERT_TRUE(text) << c.folder.toStdString();
+            const QStringList lines = text->split(u'\n');
+            EXPECT_TRUE(lines.contains("path-as-is")) << text->toStdString();
+            EXPECT_TRUE(lines.contains("url = \"" + address + "\"")) << text->toStdString();
+        }
+    }
 }
 
 TEST(TransferConfiguration, BuildersRefuseUnsafeInput)
