@@ -48,17 +48,7 @@ struct PictureProbe
 
 PictureProbe probePicture(CanvasHarness& harness)
 {
-    const SectionBandItem& band = *harness.page().bands().at(0);
-    const ComponentCellItem& cell = *band.cells().at(1);
-    const double inner = cell.boundingRect().width() - 2 - 2 * ComponentCellItem::padding;
-    const QRectF cellInner(band.pos() + cell.pos() +
-                               QPointF(ComponentCellItem::padding, ComponentCellItem::padding),
-                           QSizeF(inner, 0));
-    // The picture's size comes from the file's header; a drawing without the cache shows the placeholder.
-    CanvasImageCache sizes;
-    CanvasDrawingContext context{&harness.site(), 1180, 1180, false, &sizes, {}};
-    const ImageDrawing image(cell.component(), context);
-    const QRectF box = image.pictureRect(cellInner);
+    const QRectF box = harness.pictureBox(1);
     const QImage shot = harness.shot();
     const double y = box.center().y();
     return {harness.pixelAtPage(shot, {box.left() + box.width() / 4, y}),

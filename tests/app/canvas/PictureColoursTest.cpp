@@ -1,7 +1,5 @@
 #include "CanvasTestSupport.h"
 #include "PNGBytes.h"
-#include "canvas/ComponentCellItem.h"
-#include "canvas/ImageDrawing.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -201,15 +199,7 @@ TEST(PictureColours, TheCanvasDrawsEachKindSmallAndLargeInTheColoursOfItsWholeDe
         for (const double widthPercent : {12.0, 50.0}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(widthPercent)) + " %");
             CanvasHarness harness(pictureSite(MediaAsset(c.bytes, c.extension), widthPercent));
-            const SectionBandItem& band = *harness.page().bands().at(0);
-            const ComponentCellItem& cell = *band.cells().at(0);
-            const double inner = cell.boundingRect().width() - 2 - 2 * ComponentCellItem::padding;
-            const QRectF cellInner(band.pos() + cell.pos() +
-                                       QPointF(ComponentCellItem::padding, ComponentCellItem::padding),
-                                   QSizeF(inner, 0));
-            CanvasImageCache sizes;
-            CanvasDrawingContext context{&harness.site(), 1180, 1180, false, &sizes, {}};
-            const QRectF box = ImageDrawing(cell.component(), context).pictureRect(cellInner);
+            const QRectF box = harness.pictureBox(0);
             ASSERT_GT(box.width(), 40);
             const QImage shot = harness.shot();
             std::array<QColor, 4> seen;

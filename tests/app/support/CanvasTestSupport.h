@@ -3,6 +3,8 @@
 #include "PictureFixtures.h"
 #include "WidgetTestSupport.h"
 #include "canvas/CanvasView.h"
+#include "canvas/ComponentCellItem.h"
+#include "canvas/ImageDrawing.h"
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
 #include "common/UuidText.h"
@@ -93,6 +95,21 @@ struct CanvasHarness : EditorHarness
     {
         const QPoint point = canvas->viewportPoint(pagePoint) * image.devicePixelRatio();
         return image.pixelColor(point);
+    }
+    // Where the image component in the first band's cell `cellIndex` draws its picture,
+    // in page points. The picture's size comes from the file's header: a drawing
+    // without a cache shows the placeholder.
+    QRectF pictureBox(int cellIndex) const
+    {
+        const SectionBandItem& band = *page().bands().at(0);
+        const ComponentCellItem& cell = *band.cells().at(cellIndex);
+        const double inner = cell.boundingRect().width() - 2 - 2 * ComponentCellItem::padding;
+        const QRectF cellInner(band.pos() + cell.pos() +
+                                   QPointF(ComponentCellItem::padding, ComponentCellItem::padding),
+                               QSizeF(inner, 0));
+        CanvasImageCache sizes;
+        CanvasDrawingContext context{&site(), 1180, 1180, false, &sizes, {}};
+        return ImageDrawing(cell.component(), context).pictureRect(cellInner);
     }
 };
 
