@@ -2,6 +2,7 @@
 
 #include "common/ByteCount.h"
 #include "publishing/PublishingSheetWidgets.h"
+#include "sheets/KeyboardReturn.h"
 #include "widgets/EditorTextStyles.h"
 
 #include <QFontDatabase>
@@ -232,6 +233,7 @@ void BackupManagerSheet::askToTrash()
         updateFromManager();
     });
     m_alert = alert;
+    KeyboardReturn::watch(*alert, *this);
     alert->open();
 }
 

@@ -10,6 +10,7 @@
 #include "publishing/MiddleElidedLabel.h"
 #include "publishing/PublishingSheetWidgets.h"
 #include "render/SiteCheck.h"
+#include "sheets/KeyboardReturn.h"
 #include "widgets/EditorIcons.h"
 #include "widgets/EditorTextStyles.h"
 #include "widgets/SiteCheckView.h"
@@ -485,6 +486,7 @@ void PublishSheet::confirmFindings(qsizetype findings)
             showSiteCheck();
     });
     m_confirmation = alert;
+    KeyboardReturn::watch(*alert, *this);
     alert->open();
 }
 
@@ -517,6 +519,7 @@ void PublishSheet::showSiteCheck()
         siteCheckClosed();
     });
     m_siteCheck = sheet;
+    KeyboardReturn::watch(*sheet, *this);
     sheet->open();
 }
 
@@ -541,6 +544,7 @@ void PublishSheet::showBackupManager()
             m_session->reloadBackups();
     });
     m_backupManager = sheet;
+    KeyboardReturn::watch(*sheet, *this);
     sheet->open();
 }
 

@@ -5,6 +5,7 @@
 #include "desktop/PanelFolders.h"
 #include "document/PackageType.h"
 #include "document/SetAsideItem.h"
+#include "sheets/KeyboardReturn.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -61,7 +62,7 @@ protected:
 
 std::optional<QString> runSavePanel(QFileDialog& panel)
 {
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    if (KeyboardReturn::execOverParent(panel) != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     return panel.selectedFiles().first();
 }
@@ -72,7 +73,7 @@ std::optional<QString> StandardDocumentDialogs::chooseDocumentToOpen(QWidget* pa
 {
     OpenPanel panel(parent);
     panel.showFolder(PanelFolders::startFolder(PanelFolders::Panel::Open, parent));
-    if (panel.exec() != QDialog::Accepted || panel.chosen.isEmpty())
+    if (KeyboardReturn::execOverParent(panel) != QDialog::Accepted || panel.chosen.isEmpty())
         return std::nullopt;
     PanelFolders::remember(PanelFolders::Panel::Open, panel.chosen);
     return panel.chosen;
@@ -108,7 +109,7 @@ DocumentDialogs::UnsavedChangesAnswer StandardDocumentDialogs::askToSaveChanges(
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(save);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    KeyboardReturn::execOverParent(box);
     if (box.clickedButton() == save)
         return UnsavedChangesAnswer::Save;
     if (box.clickedButton() == dontSave)
@@ -129,7 +130,7 @@ bool StandardDocumentDialogs::askToSaveOverOutsideChange(QWidget* parent, const 
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    KeyboardReturn::execOverParent(box);
     return box.clickedButton() == save;
 }
 
@@ -143,7 +144,7 @@ void StandardDocumentDialogs::showFailure(QWidget* parent, const QString& title,
     box.setInformativeText(informativeText);
     // File names and causes come from the file system: shown as they are.
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    KeyboardReturn::execOverParent(box);
 }
 
 std::optional<QString> StandardDocumentDialogs::chooseDiagnosticReportLocation(QWidget* parent,
