@@ -499,6 +499,18 @@ protected:
 
     EditorToolbar& toolbar() const { return *window->findChild<EditorToolbar*>(); }
 
+    // Presses the keys of the window's menu item `text`, which differ between platforms.
+    void pressShortcutOf(const QString& text)
+    {
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->text() == text && !action->shortcut().isEmpty()) {
+                ASSERT_NE(QGuiApplication::focusWindow(), nullptr) << "a key with no window focused";
+                return QTest::keySequence(QGuiApplication::focusWindow(), action->shortcut());
+            }
+        }
+        FAIL() << "no menu item " << text.toStdString();
+    }
+
     QDialog* shownSheet(const QString& title) const
     {
         for (QDialog* dialog : window->findChildren<QDialog*>())
@@ -538,7 +550,7 @@ protected:
         case Shown::SaveAsPanel:
             return pressInFocusWindow(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         case Shown::SaveChangesQuestion:
-            return pressInFocusWindow(Qt::Key_W, Qt::ControlModifier);
+            return pressShortcutOf(QStringLiteral("Close"));
         case Shown::ExportOptions:
         case Shown::ExportFolderPanel:
             return toolbar().exportAction()->trigger();
