@@ -159,7 +159,7 @@ protected:
                                       input::type(file);
                                       input::key(Qt::Key_Return);
                                   });
-        ASSERT_NO_FATAL_FAILURE(input::refocus(sheet));
+        ASSERT_NO_FATAL_FAILURE(input::expectKeysBack(sheet));
         ASSERT_TRUE(input::waitFor([sheet] { return sheet->shownAssets().size() == 1; }));
     }
 
@@ -248,7 +248,7 @@ protected:
             input::waitFor([&] { return QFileInfo::exists(package + QStringLiteral("/website.json")); }));
         ASSERT_TRUE(input::waitFor([&] { return !editor->window()->isWindowModified(); }));
         EXPECT_EQ(editor->window()->displayName(), QFileInfo(package).completeBaseName());
-        ASSERT_NO_FATAL_FAILURE(input::refocus(editor->window()));
+        ASSERT_NO_FATAL_FAILURE(input::expectKeysBack(editor->window()));
         QPointer<DocumentWindow> window = editor->window();
         editor.reset();
         input::key(Qt::Key_Q, Qt::ControlModifier);

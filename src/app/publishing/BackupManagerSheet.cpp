@@ -2,6 +2,7 @@
 
 #include "common/ByteCount.h"
 #include "publishing/PublishingSheetWidgets.h"
+#include "sheets/KeyboardReturn.h"
 #include "widgets/EditorTextStyles.h"
 #include "widgets/LiteralText.h"
 
@@ -234,6 +235,7 @@ void BackupManagerSheet::askToTrash()
         updateFromManager();
     });
     m_alert = alert;
+    KeyboardReturn::watch(*alert, *this);
     alert->open();
 }
 

@@ -10,6 +10,7 @@
 #include "publishing/MiddleElidedLabel.h"
 #include "publishing/PublishingSheetWidgets.h"
 #include "render/SiteCheck.h"
+#include "sheets/KeyboardReturn.h"
 #include "widgets/EditorIcons.h"
 #include "widgets/EditorTextStyles.h"
 #include "widgets/LiteralText.h"
@@ -487,6 +488,7 @@ void PublishSheet::confirmFindings(qsizetype findings)
             showSiteCheck();
     });
     m_confirmation = alert;
+    KeyboardReturn::watch(*alert, *this);
     alert->open();
 }
 
@@ -519,6 +521,7 @@ void PublishSheet::showSiteCheck()
         siteCheckClosed();
     });
     m_siteCheck = sheet;
+    KeyboardReturn::watch(*sheet, *this);
     sheet->open();
 }
 
@@ -543,6 +546,7 @@ void PublishSheet::showBackupManager()
             m_session->reloadBackups();
     });
     m_backupManager = sheet;
+    KeyboardReturn::watch(*sheet, *this);
     sheet->open();
 }
 

@@ -3,6 +3,7 @@
 #include "publish/ConnectionTestRun.h"
 #include "publish/PublishingSetupModel.h"
 #include "publishing/PublishingSheetWidgets.h"
+#include "sheets/KeyboardReturn.h"
 #include "widgets/EditorTextStyles.h"
 #include "widgets/LiteralText.h"
 
@@ -11,13 +12,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -250,6 +251,7 @@ void PublishingSetupSheet::askTrust(const QString& question)
     connect(alert, &QMessageBox::finished, m_model,
             [model = m_model, alert, trust] { model->answerTrust(alert->clickedButton() == trust); });
     m_trustAlert = alert;
+    KeyboardReturn::watch(*alert, *this);
     alert->open();
 }
 

@@ -19,11 +19,30 @@ QWidget* controlWithTheKeys(QWidget& window)
     return window.window()->focusWidget();
 }
 
+// Whether a dialog shown over `window` takes its keys.
+bool modalOver(const QWidget& window)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && modal->parentWidget() && modal->parentWidget()->window() == &window;
+}
+
 } // namespace
 
 void KeyboardReturn::watch(QDialog& dialog, QWidget& window)
 {
     new KeyboardReturn(dialog, window);
+}
+
+void KeyboardReturn::watchOverParent(QDialog& dialog)
+{
+    if (QWidget* parent = dialog.parentWidget())
+        watch(dialog, *parent);
+}
+
+int KeyboardReturn::execOverParent(QDialog& dialog)
+{
+    watchOverParent(dialog);
+    return dialog.exec();
 }
 
 void KeyboardReturn::drop(QDialog& dialog)
@@ -61,13 +80,25 @@ void KeyboardReturn::giveBack()
         m_control->setFocus(Qt::ActiveWindowFocusReason);
     window->raise();
     window->activateWindow();
+    // The window system activates the closed dialog's parent itself when it is another
+    // window (a panel over a sheet but made for the document window): asked again
+    // once that is done.
+    const QWidget* parent = m_dialog.parentWidget();
+    if (parent && parent->window() != window) {
+        QMetaObject::invokeMethod(
+            window,
+            [window = QPointer<QWidget>(window)] {
+                if (window && window->isVisible() && !modalOver(*window))
+                    window->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool KeyboardReturn::anotherDialogIsOver(const QWidget& window) const
 {
     const QWidget* modal = QApplication::activeModalWidget();
-    return modal && modal != &m_dialog && modal->isVisible() && modal->parentWidget() &&
-           modal->parentWidget()->window() == &window;
+    return modal != &m_dialog && modalOver(window);
 }
 
 } // namespace tovalen

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace tovalen {
 
-// Gives the keys back when a sheet or an alert closes. A window manager hands the
+// Gives the keys back when a sheet, an alert, a panel or a question closes. A window manager hands the
 // focus to the window below a closing dialog; without one (a bare X session) nothing
 // does, and the document's own keys (Save, Undo) would reach no window until the user
 // clicks one. Made as the dialog is about to open, it notes the control that has the
@@ -22,6 +22,11 @@ class KeyboardReturn : public QObject
 public:
     // Watches `dialog`, about to open over `window`; the dialog owns the watch.
     static void watch(QDialog& dialog, QWidget& window);
+    // Watches `dialog`, about to open over its parent's window (a document window or a
+    // sheet). A dialog with no parent has no window to give the keys back to.
+    static void watchOverParent(QDialog& dialog);
+    // Runs `dialog` in its own event loop over its parent's window, watched.
+    static int execOverParent(QDialog& dialog);
     // The keys stay where they are when `dialog` goes: the window below it is going too.
     static void drop(QDialog& dialog);
 

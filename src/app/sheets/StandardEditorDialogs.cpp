@@ -4,6 +4,7 @@
 #include "document/DocumentDialogs.h"
 #include "sheets/ExportOptionsDialog.h"
 #include "sheets/ImageFilePanel.h"
+#include "sheets/KeyboardReturn.h"
 
 #include <QFileDialog>
 
@@ -13,7 +14,7 @@ std::optional<ImageExportOptions> StandardEditorDialogs::askExportOptions(QWidge
                                                                           const ImageExportOptions& current)
 {
     ExportOptionsDialog dialog(current, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (KeyboardReturn::execOverParent(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosenOptions();
 }
@@ -25,7 +26,7 @@ std::optional<QString> StandardEditorDialogs::chooseExportFolder(QWidget* parent
     panel.setOption(QFileDialog::ShowDirsOnly);
     panel.setLabelText(QFileDialog::Accept, QStringLiteral("Export Here"));
     panel.setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Export, parent));
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    if (KeyboardReturn::execOverParent(panel) != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     PanelFolders::remember(PanelFolders::Panel::Export, panel.selectedFiles().first());
     return panel.selectedFiles().first();
@@ -35,7 +36,7 @@ QStringList StandardEditorDialogs::chooseImageFiles(QWidget* parent)
 {
     const std::unique_ptr<QFileDialog> panel = ImageFilePanel::make(parent, ImageFilePanel::Choice::Several);
     panel->setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Import, parent));
-    if (panel->exec() != QDialog::Accepted)
+    if (KeyboardReturn::execOverParent(*panel) != QDialog::Accepted)
         return {};
     if (!panel->selectedFiles().isEmpty())
         PanelFolders::remember(PanelFolders::Panel::Import, panel->selectedFiles().first());
@@ -47,7 +48,7 @@ std::optional<QString> StandardEditorDialogs::chooseImageFile(QWidget* parent)
     const std::unique_ptr<QFileDialog> panel = ImageFilePanel::make(parent, ImageFilePanel::Choice::One);
     panel->setWindowModality(Qt::WindowModal);
     panel->setDirectory(PanelFolders::startFolder(PanelFolders::Panel::Import, parent));
-    if (panel->exec() != QDialog::Accepted || panel->selectedFiles().isEmpty())
+    if (KeyboardReturn::execOverParent(*panel) != QDialog::Accepted || panel->selectedFiles().isEmpty())
         return std::nullopt;
     PanelFolders::remember(PanelFolders::Panel::Import, panel->selectedFiles().first());
     return panel->selectedFiles().first();

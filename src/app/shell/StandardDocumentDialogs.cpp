@@ -5,6 +5,7 @@
 #include "desktop/PanelFolders.h"
 #include "document/PackageType.h"
 #include "document/SetAsideItem.h"
+#include "sheets/KeyboardReturn.h"
 #include "widgets/LiteralText.h"
 
 #include <QFileDialog>
@@ -62,7 +63,7 @@ protected:
 
 std::optional<QString> runSavePanel(QFileDialog& panel)
 {
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    if (KeyboardReturn::execOverParent(panel) != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     return panel.selectedFiles().first();
 }
@@ -73,7 +74,7 @@ std::optional<QString> StandardDocumentDialogs::chooseDocumentToOpen(QWidget* pa
 {
     OpenPanel panel(parent);
     panel.showFolder(PanelFolders::startFolder(PanelFolders::Panel::Open, parent));
-    if (panel.exec() != QDialog::Accepted || panel.chosen.isEmpty())
+    if (KeyboardReturn::execOverParent(panel) != QDialog::Accepted || panel.chosen.isEmpty())
         return std::nullopt;
     PanelFolders::remember(PanelFolders::Panel::Open, panel.chosen);
     return panel.chosen;
@@ -109,7 +110,7 @@ DocumentDialogs::UnsavedChangesAnswer StandardDocumentDialogs::askToSaveChanges(
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(save);
     LiteralText::keepMessageBoxPlain(box);
-    box.exec();
+    KeyboardReturn::execOverParent(box);
     if (box.clickedButton() == save)
         return UnsavedChangesAnswer::Save;
     if (box.clickedButton() == dontSave)
@@ -130,7 +131,7 @@ bool StandardDocumentDialogs::askToSaveOverOutsideChange(QWidget* parent, const 
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     LiteralText::keepMessageBoxPlain(box);
-    box.exec();
+    KeyboardReturn::execOverParent(box);
     return box.clickedButton() == save;
 }
 
@@ -144,7 +145,7 @@ void StandardDocumentDialogs::showFailure(QWidget* parent, const QString& title,
     box.setInformativeText(informativeText);
     // File names and causes come from the file system: shown as they are.
     LiteralText::keepMessageBoxPlain(box);
-    box.exec();
+    KeyboardReturn::execOverParent(box);
 }
 
 std::optional<QString> StandardDocumentDialogs::chooseDiagnosticReportLocation(QWidget* parent,
