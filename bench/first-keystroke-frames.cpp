@@ -1,4 +1,4 @@
-// first-keystroke-frames [REPEATS [KEYS]]: the first key typed after opening a
+// first-keystroke-frames [REPEATS [KEYS [PAGES...]]]: the first key typed after opening a
 // document, measured from outside on the real application. Each round starts the
 // application (build/src/app/tovalen) in a fresh process with a fresh home on the X
 // server of DISPLAY, opening a package given on its command line; waits until its
@@ -10,7 +10,9 @@
 // the text changed; a change no wider than the caret (its blinking) does not count.
 // Two documents: the page of 50 sections of a heading, a 600-character styled text
 // and a button (bench::typingSite), and the generated 1,000-page site
-// (bench::bigSite). Reported per round and as medians of REPEATS rounds (default 5)
+// (bench::bigSite). Page counts given after KEYS measure the generated site of each
+// of those sizes instead, e.g. `5 20 100 1000 5000` to see whether a key's time
+// grows with the site. Reported per round and as medians of REPEATS rounds (default 5)
 // beside the goal. Where the text is comes beforehand from the same window shown by a
 // process of this program on the same X server. Run it on an X server larger than
 // the window, e.g. `xvfb-run -a -s "-screen 0 1900x1200x24" first-keystroke-frames`.
@@ -35,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -311,6 +314,20 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     const QString page = folder.filePath(QStringLiteral("Typing.tovalen"));
     const QString big = folder.filePath(QStringLiteral("Big.tovalen"));
+    if (argc > 3) {
+        for (int argument = 3; argument < argc; ++argument) {
+            const int pages = std::max(1, QString::fromLocal8Bit(argv[argument]).toInt());
+            const QString sized = folder.filePath(QStringLiteral("Big-%1.tovalen").arg(pages));
+            WebsiteArchive::write(bench::bigSite(pages), nullptr)->write(sized);
+            const QByteArray label = QStringLiteral("%1-page package").arg(pages).toUtf8();
+            const QByteArray name = QStringLiteral("big-%1").arg(pages).toUtf8();
+            report(label.constData(), name.constData(), display, input, sized, repeats, keys,
+                   "keys as fast as in the smallest site");
+            QFile::remove(sized);
+        }
+        XCloseDisplay(display);
+        return 0;
+    }
     WebsiteArchive::write(bench::typingSite(600), nullptr)->write(page);
     WebsiteArchive::write(bench::bigSite(), nullptr)->write(big);
     report("50-section page", "page", display, input, page, repeats, keys,

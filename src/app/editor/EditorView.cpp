@@ -9,6 +9,7 @@
 #include "editor/SelectionFormatting.h"
 #include "editor/TextFormattingTarget.h"
 #include "model/IndexOfID.h"
+#include "model/PagesAgree.h"
 #include "model/Reordering.h"
 #include "preview/BrowserPreviewServer.h"
 #include "publish/ConnectionRules.h"
@@ -38,13 +39,9 @@ private:
 
 namespace {
 
-QList<QUuid> editorPageIDs(const Website& site)
+bool sameID(const Page& first, const Page& second)
 {
-    QList<QUuid> ids;
-    ids.reserve(site.pages.size());
-    for (const Page& page : site.pages)
-        ids.append(page.id);
-    return ids;
+    return first.id == second.id;
 }
 
 template <typename Element>
@@ -72,7 +69,6 @@ EditorView::EditorView(EditorSiteBinding binding, InspectorGroupFlags& inspector
         m_binding.gesture = [](bool) {};
     if (!m_binding.endEditing)
         m_binding.endEditing = [] {};
-    m_lastPageIDs = editorPageIDs(site());
     m_lastPages = site().pages;
     connect(&m_state, &EditorState::changed, this, &EditorView::stateChanged);
     // Only a new text reaches the alert; the controller clears its own at each start.
@@ -137,10 +133,10 @@ void EditorView::siteDidChange()
 void EditorView::runSiteReactions()
 {
     m_siteReactionsPending = false;
-    const QList<QUuid> ids = editorPageIDs(site());
-    const bool idsChanged = ids != m_lastPageIDs;
+    // Read in place: a list of the pages' identifiers made at every key costs in
+    // proportion to the site.
     const bool pagesChangedNow = site().pages != m_lastPages;
-    m_lastPageIDs = ids;
+    const bool idsChanged = pagesChangedNow && !pagesAgree(m_lastPages, site().pages, sameID);
     m_lastPages = site().pages;
     if (idsChanged)
         pageIDsChanged();
@@ -263,8 +259,8 @@ void EditorView::stateChanged(EditorState::Field field)
 
 void EditorView::pageIDsChanged()
 {
-    if (m_state.pageID() && !m_lastPageIDs.contains(*m_state.pageID()))
-        m_state.setPageID(m_lastPageIDs.isEmpty() ? OptionalID() : OptionalID(m_lastPageIDs.first()));
+    if (m_state.pageID() && !indexOfID(m_lastPages, *m_state.pageID()))
+        m_state.setPageID(m_lastPages.isEmpty() ? OptionalID() : OptionalID(m_lastPages.first().id));
 }
 
 void EditorView::pagesChanged()

@@ -14,6 +14,7 @@
 #include "model/PublishingConnection.h"
 #include "model/Website.h"
 #include "preview/BrowserPreviewServer.h"
+#include "render/PageFileNamesCache.h"
 #include "render/SiteIssue.h"
 
 #include <QList>
@@ -83,6 +84,9 @@ public:
 
     // ---- The binding ----
     const Website& site() const { return m_binding.site(); }
+    // The export file names of the site's pages, made again only when the pages'
+    // names, titles, identifiers or order change.
+    const PageFileNames& pageFileNames() const { return m_fileNames.names(site()); }
     void write(Website site);
     // A write that merges with the previous one under the same key.
     void writeWithKey(const QString& key, Website site);
@@ -249,8 +253,8 @@ private:
     PasteContent m_pasteContent;
     QSet<EditorFeature> m_features;
     PublishingTools m_publishingTools;
-    QList<QUuid> m_lastPageIDs;
     QList<Page> m_lastPages;
+    mutable PageFileNamesCache m_fileNames;
     int m_operationDepth = 0;
     bool m_siteReactionsPending = false;
 };

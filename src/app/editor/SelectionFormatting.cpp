@@ -160,13 +160,13 @@ bool SelectionFormatting::boldByDefault(const EditorView& view)
     return component->kind == ComponentKind::Heading;
 }
 
-bool SelectionFormatting::validSelectionLink(const EditorState& state, const Website& site)
+bool SelectionFormatting::validSelectionLink(const EditorState& state, const PageFileNames& fileNames)
 {
     // The renderer decides, so the words get a link exactly when the page will have one.
     Component probe(ComponentKind::Button);
     probe.link = state.selectionLink();
     probe.targetPageID = state.selectionLinkPage();
-    return HTMLRenderer::destination(probe, site).has_value();
+    return HTMLRenderer::destination(probe, fileNames).has_value();
 }
 
 } // namespace tovalen

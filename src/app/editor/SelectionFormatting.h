@@ -9,6 +9,7 @@ namespace tovalen {
 
 class EditorState;
 class EditorView;
+class PageFileNames;
 struct Website;
 
 // The selected words of a heading, text or table cell: the values the inspector
@@ -46,7 +47,8 @@ bool boldByDefault(const EditorView& view);
 
 // Whether the shown link values name a destination the site accepts: an existing
 // page, or an HTTP(S) address with a host or a mailto address.
-bool validSelectionLink(const EditorState& state, const Website& site);
+// `fileNames`: those of the site's pages.
+bool validSelectionLink(const EditorState& state, const PageFileNames& fileNames);
 
 } // namespace SelectionFormatting
 

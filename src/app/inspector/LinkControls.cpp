@@ -67,6 +67,8 @@ LinkControls::LinkControls(EditorView& view, ComponentEdits& edits, bool image, 
 
 void LinkControls::showPages()
 {
+    if (!m_listedPages.changedTo(m_view.site().pages))
+        return;
     QStringList titles = {m_image ? QStringLiteral("No link / website or email")
                                   : QStringLiteral("Website or email link")};
     QStringList values = {QString()};
@@ -94,7 +96,7 @@ void LinkControls::refresh(const Component& component)
     m_addressField->setKey(ComponentEdits::linkKey(component.id));
     m_addressField->showText(component.link.value_or(QString()));
     InspectorRows::showCheck(m_newTab, component.opensInNewTab == true);
-    m_missingNote->setVisible(!HTMLRenderer::destination(component, m_view.site()));
+    m_missingNote->setVisible(!HTMLRenderer::destination(component, m_view.pageFileNames()));
     if (m_removeLink)
         m_removeLink->setEnabled(component.targetPageID || !component.link.value_or(QString()).isEmpty());
 }

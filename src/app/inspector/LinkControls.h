@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspector/ComponentControls.h"
+#include "inspector/ListedPages.h"
 
 class QCheckBox;
 class QLabel;
@@ -40,6 +41,7 @@ private:
     QCheckBox* m_newTab = nullptr;
     QLabel* m_missingNote = nullptr;
     QPushButton* m_removeLink = nullptr;
+    ListedPages m_listedPages;
 };
 
 } // namespace tovalen

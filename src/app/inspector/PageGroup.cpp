@@ -6,7 +6,6 @@
 #include "inspector/InspectorLook.h"
 #include "inspector/InspectorMultilineEditor.h"
 #include "inspector/KeyedLineEdit.h"
-#include "render/HTMLRenderer.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -137,7 +136,7 @@ void PageGroup::refresh()
     m_address->showText(page->exportName.value_or(QString()));
     m_browserTitle->showText(page->browserTitle.value_or(QString()));
     m_description->showText(page->pageDescription.value_or(QString()));
-    const QString preview = QStringLiteral("Export: ") + HTMLRenderer::filename(*page, m_view.site());
+    const QString preview = QStringLiteral("Export: ") + m_view.pageFileNames().filename(page->id);
     if (m_exportPreview->text() != preview)
         m_exportPreview->setText(preview);
 }

@@ -113,11 +113,13 @@ void SelectedTextLinkControls::refresh()
     m_address->setVisible(!page);
     m_newTab->setVisible(!page);
     m_newTabNote->setVisible(!page);
-    m_apply->setEnabled(SelectionFormatting::validSelectionLink(state, m_view.site()));
+    m_apply->setEnabled(SelectionFormatting::validSelectionLink(state, m_view.pageFileNames()));
 }
 
 void SelectedTextLinkControls::showPages()
 {
+    if (!m_listedPages.changedTo(m_view.site().pages))
+        return;
     const InspectorPicker::Choices choices = destinationChoices(m_view.site());
     bool same = m_destination->count() == choices.size();
     for (int index = 0; same && index < choices.size(); ++index) {
@@ -137,7 +139,7 @@ void SelectedTextLinkControls::newTabClicked(bool on)
 {
     EditorState& state = m_view.state();
     state.setSelectionNewTab(on);
-    if (!SelectionFormatting::validSelectionLink(state, m_view.site()))
+    if (!SelectionFormatting::validSelectionLink(state, m_view.pageFileNames()))
         return;
     SelectionFormatting::formatSelection(
         m_view, [link = state.selectionLink(), page = state.selectionLinkPage(), on](TextStyle& style) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "inspector/ListedPages.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -50,6 +52,7 @@ private:
     QCheckBox* m_underline = nullptr;
     QPushButton* m_apply = nullptr;
     QPushButton* m_remove = nullptr;
+    ListedPages m_listedPages;
 };
 
 } // namespace tovalen

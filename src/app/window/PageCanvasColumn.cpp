@@ -259,7 +259,7 @@ bool PageCanvasColumn::eventFilter(QObject* watched, QEvent* event)
 void PageCanvasColumn::showPageWithFileName(const QString& fileName)
 {
     const Website& site = view().site();
-    const PageFileNames names(site);
+    const PageFileNames& names = view().pageFileNames();
     for (const Page& page : site.pages) {
         if (names.filename(page.id) == fileName) {
             view().state().setPageID(page.id);

@@ -22,15 +22,8 @@ std::optional<qint64> CompactJsonSize::operator()(const Website& site)
         // list, plus each page's own text and a comma between two pages.
         Website withoutPages = site;
         withoutPages.pages.clear();
-        qint64 total = compactBytes(withoutPages) + std::max<qint64>(site.pages.size() - 1, 0);
-        QHash<QUuid, MeasuredPage> measured;
-        measured.reserve(site.pages.size());
-        for (const Page& page : site.pages)
-            total += pageBytes(page, measured);
-        m_lastPages = std::move(measured);
-        // Every page the survey could still give is among the last pages now.
-        m_survey.reset();
-        return total;
+        const qint64 total = compactBytes(withoutPages) + std::max<qint64>(site.pages.size() - 1, 0);
+        return total + pagesBytes(site.pages);
     } catch (const JsonEncodingError&) {
         return std::nullopt;
     }
@@ -41,20 +34,50 @@ qint64 CompactJsonSize::pageBytes(const Page& page)
     return compactBytes(page);
 }
 
-qint64 CompactJsonSize::pageBytes(const Page& page, QHash<QUuid, MeasuredPage>& measured) const
+qint64 CompactJsonSize::pagesBytes(const QList<Page>& pages)
 {
-    const std::optional<qint64> known = knownBytes(page);
-    const qint64 bytes = known ? *known : pageBytes(page);
-    measured.insert(page.id, {page, bytes});
-    return bytes;
+    if (!m_last.pages.isEmpty() && m_last.pages.isSharedWith(pages))
+        return m_last.total;
+    MeasuredPages measured{pages, {}, 0};
+    measured.bytes.reserve(pages.size());
+    for (qsizetype index = 0; index < pages.size(); ++index) {
+        const std::optional<qint64> known = knownBytes(pages[index], index);
+        const qint64 bytes = known ? *known : pageBytes(pages[index]);
+        measured.bytes.append(bytes);
+        measured.total += bytes;
+    }
+    m_last = std::move(measured);
+    m_lastIndex.reset();
+    // Every page the survey could still give is among the last pages now.
+    m_survey.reset();
+    return m_last.total;
 }
 
-std::optional<qint64> CompactJsonSize::knownBytes(const Page& page) const
+std::optional<qint64> CompactJsonSize::knownBytes(const Page& page, qsizetype index)
 {
-    const auto last = m_lastPages.constFind(page.id);
-    if (last != m_lastPages.constEnd() && last->page == page)
-        return last->bytes;
+    // Most often the page stands where it stood; else it may have moved.
+    std::optional<qsizetype> last;
+    if (index < m_last.pages.size() && m_last.pages[index].id == page.id)
+        last = index;
+    else
+        last = lastIndexOf(page.id);
+    if (last && m_last.pages[*last] == page)
+        return m_last.bytes[*last];
     return m_survey ? m_survey->bytes(page) : std::nullopt;
+}
+
+std::optional<qsizetype> CompactJsonSize::lastIndexOf(const QUuid& id)
+{
+    if (!m_lastIndex) {
+        m_lastIndex.emplace();
+        m_lastIndex->reserve(m_last.pages.size());
+        for (qsizetype index = 0; index < m_last.pages.size(); ++index)
+            m_lastIndex->insert(m_last.pages[index].id, index);
+    }
+    const auto found = m_lastIndex->constFind(id);
+    if (found == m_lastIndex->constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace tovalen

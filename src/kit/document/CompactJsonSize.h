@@ -31,16 +31,21 @@ public:
     static qint64 pageBytes(const Page& page);
 
 private:
-    struct MeasuredPage
+    // The pages measured last, in their order, with the length of each.
+    struct MeasuredPages
     {
-        Page page;
-        qint64 bytes = 0;
+        QList<Page> pages;
+        QList<qint64> bytes;
+        qint64 total = 0;
     };
 
-    qint64 pageBytes(const Page& page, QHash<QUuid, MeasuredPage>& measured) const;
-    std::optional<qint64> knownBytes(const Page& page) const;
+    qint64 pagesBytes(const QList<Page>& pages);
+    std::optional<qint64> knownBytes(const Page& page, qsizetype index);
+    std::optional<qsizetype> lastIndexOf(const QUuid& id);
 
-    QHash<QUuid, MeasuredPage> m_lastPages;
+    MeasuredPages m_last;
+    // Where each page measured last stands, made only once a page has moved.
+    std::optional<QHash<QUuid, qsizetype>> m_lastIndex;
     std::shared_ptr<PageSizeSurvey> m_survey;
 };
 

@@ -4,11 +4,15 @@
 
 #include <QSet>
 
+#include <atomic>
+
 namespace tovalen {
 
 namespace {
 
 constexpr qsizetype maximumSlugLength = 70;
+
+std::atomic<qint64> madeTables = 0;
 
 bool isSlugCharacter(char16_t c)
 {
@@ -44,6 +48,7 @@ QString folded(const QString& text)
 
 PageFileNames::PageFileNames(const Website& site)
 {
+    madeTables.fetch_add(1, std::memory_order_relaxed);
     QSet<QString> taken = {QStringLiteral("index")};
     m_names.reserve(site.pages.size());
     for (qsizetype index = 0; index < site.pages.size(); ++index) {
@@ -61,6 +66,11 @@ PageFileNames::PageFileNames(const Website& site)
         if (!m_names.contains(page.id))
             m_names.insert(page.id, name);
     }
+}
+
+qint64 PageFileNames::tablesMade()
+{
+    return madeTables.load(std::memory_order_relaxed);
 }
 
 std::optional<QString> PageFileNames::find(const QUuid& pageID) const

@@ -31,6 +31,10 @@ public:
     // The trimmed export name without a final ".html" (any case), else the title.
     static QString slugBase(const std::optional<QString>& exportName, const QString& title);
 
+    // How many tables of a website's names this process has made: every page's slug
+    // is worked out for each, so a count that grows with each key typed is a fault.
+    static qint64 tablesMade();
+
 private:
     QHash<QUuid, QString> m_names;
 };

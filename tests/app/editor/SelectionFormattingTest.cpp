@@ -1,5 +1,6 @@
 #include "editor/SelectionFormatting.h"
 #include "EditorTestSupport.h"
+#include "render/PageFileNames.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -416,7 +417,7 @@ TEST(SelectionLink, IsValidForAnExistingPageOrAWebOrMailAddress)
         SCOPED_TRACE(c.link.toStdString());
         harness.state().setSelectionLink(c.link);
         harness.state().setSelectionLinkPage(c.page);
-        EXPECT_EQ(SelectionFormatting::validSelectionLink(harness.state(), harness.site()), c.valid);
+        EXPECT_EQ(SelectionFormatting::validSelectionLink(harness.state(), PageFileNames(harness.site())), c.valid);
     }
 }
 

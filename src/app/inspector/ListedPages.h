@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/Page.h"
+
+#include <QList>
+#include <optional>
+
+namespace tovalen {
+
+// The pages a list of link destinations shows. The list is made again only when
+// their identifiers, titles or order change, not at every edit of the site: making
+// it reads every page, and typing would cost more the bigger the site.
+class ListedPages
+{
+public:
+    // Whether `pages` differ in what the list shows from those seen last; they are
+    // remembered as seen.
+    bool changedTo(const QList<Page>& pages);
+
+private:
+    // A copy, so that no page of it changes in place unseen.
+    std::optional<QList<Page>> m_seen;
+};
+
+} // namespace tovalen
