@@ -188,6 +188,19 @@ TEST_F(CanvasPageTest, PhoneMenuButtonShowsAndHidesTheLinks)
     EXPECT_EQ(navigation.menuButton()->accessibleDescription(), "Collapsed");
 }
 
+// A click on a navigation link on the canvas reaches its button and shows its page.
+TEST_F(CanvasPageTest, AClickOnANavigationLinkShowsItsPage)
+{
+    const NavigationBandItem& navigation = *harness.page().navigation();
+    const QList<QUuid> pages{coloured.sample.home, coloured.sample.about, coloured.sample.contact};
+    ASSERT_EQ(navigation.links().size(), pages.size());
+    for (const qsizetype index : {2, 0, 1}) {
+        const QPointF centre = navigation.linkFrame(*navigation.links().at(index)).center();
+        clickAt(harness.canvas->mapFromScene(navigation.mapToScene(centre)));
+        EXPECT_EQ(harness.state().pageID(), pages[index]) << "link " << index;
+    }
+}
+
 // A page's title is shown as written: an ampersand is no keyboard-shortcut mark.
 TEST_F(CanvasPageTest, ANavigationLinkShowsItsPagesTitleAsWritten)
 {
