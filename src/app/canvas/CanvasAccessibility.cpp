@@ -36,17 +36,37 @@ bool isAccessibleCanvasItem(QGraphicsObject* item)
            qobject_cast<CanvasHandleButton*>(item) || qobject_cast<ComponentDragHandleItem*>(item);
 }
 
+// The embedded widgets a proxy stands for, with their positions in `root`: its widget,
+// or the shown controls of a bare widget that only holds them (the navigation's links).
+void collectEmbeddedWidgets(const QGraphicsProxyWidget& proxy, const QGraphicsItem& root,
+                            QList<std::pair<QPointF, QObject*>>& found)
+{
+    QWidget* widget = proxy.widget();
+    if (!widget)
+        return;
+    if (widget->metaObject() != &QWidget::staticMetaObject) {
+        found.append({proxy.mapToItem(&root, QPointF(0, 0)), widget});
+        return;
+    }
+    for (QWidget* control : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(widget))
+            found.append({proxy.mapToItem(&root, QPointF(control->pos())), control});
+    }
+}
+
 // The items below `item` that are accessible themselves, looking through the ones
 // that are not (a table's clip and grid), with their positions in `item`.
 void collectAccessibleItems(const QGraphicsItem& item, const QGraphicsItem& root,
-                            QList<std::pair<QPointF, QGraphicsItem*>>& found)
+                            QList<std::pair<QPointF, QObject*>>& found)
 {
     for (QGraphicsItem* child : item.childItems()) {
         if (!child->isVisible())
             continue;
         QGraphicsObject* object = child->toGraphicsObject();
-        if (dynamic_cast<QGraphicsProxyWidget*>(child) || (object && isAccessibleCanvasItem(object)))
-            found.append({child->mapToItem(&root, QPointF(0, 0)), child});
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(child))
+            collectEmbeddedWidgets(*proxy, root, found);
+        else if (object && isAccessibleCanvasItem(object))
+            found.append({child->mapToItem(&root, QPointF(0, 0)), object});
         else
             collectAccessibleItems(*child, root, found);
     }
@@ -56,20 +76,14 @@ void collectAccessibleItems(const QGraphicsItem& item, const QGraphicsItem& root
 // embedded buttons.
 QList<QObject*> accessibleChildrenOf(const QGraphicsItem& item)
 {
-    QList<std::pair<QPointF, QGraphicsItem*>> children;
+    QList<std::pair<QPointF, QObject*>> children;
     collectAccessibleItems(item, item, children);
     std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
         return std::pair(a.first.y(), a.first.x()) < std::pair(b.first.y(), b.first.x());
     });
     QList<QObject*> result;
-    for (const auto& [position, child] : std::as_const(children)) {
-        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(child)) {
-            if (proxy->widget())
-                result.append(proxy->widget());
-        } else {
-            result.append(child->toGraphicsObject());
-        }
-    }
+    for (const auto& [position, child] : std::as_const(children))
+        result.append(child);
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QGraphicsProxyWidget>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 
 #include <cmath>
@@ -18,24 +19,33 @@ namespace tovalen {
 NavigationBandItem::NavigationBandItem(EditorView& view, QGraphicsItem* parent)
     : QGraphicsObject(parent), m_view(view)
 {
-    m_menuButton = addButton(m_menuProxy);
+    m_menuButton = makeButton(nullptr);
+    m_menuProxy = new QGraphicsProxyWidget(this);
+    m_menuProxy->setWidget(m_menuButton);
     m_menuButton->setText(QStringLiteral("Menu"));
     m_menuButton->setToolTip(QStringLiteral("Open or close page navigation"));
     connect(m_menuButton, &QPushButton::clicked, this,
             [this] { m_view.state().setPhoneMenuOpen(!m_view.state().phoneMenuOpen()); });
+    // The links are children of one embedded widget: a widget embedded on its own is a
+    // window of the window system, and a navigation can list thousands of pages.
+    m_linkBar = new QWidget;
+    // Only the links draw; the band's background shows between them.
+    QPalette palette = m_linkBar->palette();
+    palette.setBrush(QPalette::Window, Qt::transparent);
+    m_linkBar->setPalette(palette);
+    m_linkBarProxy = new QGraphicsProxyWidget(this);
+    m_linkBarProxy->setWidget(m_linkBar);
 }
 
-QPushButton* NavigationBandItem::addButton(QGraphicsProxyWidget*& proxy)
+QPushButton* NavigationBandItem::makeButton(QWidget* parent)
 {
-    auto* button = new QPushButton;
+    auto* button = new QPushButton(parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     // A link wider than the bar is narrowed to it.
     button->setMinimumSize(1, 1);
     // Enter acts like Space, as on the site's own links.
     button->setAutoDefault(true);
-    proxy = new QGraphicsProxyWidget(this);
-    proxy->setWidget(button);
     return button;
 }
 
@@ -117,8 +127,7 @@ void NavigationBandItem::showLinks(const Shown& shown)
 {
     const QList<Shown::Link>& links = shown.links;
     while (m_links.size() < links.size()) {
-        QGraphicsProxyWidget* proxy = nullptr;
-        QPushButton* link = addButton(proxy);
+        QPushButton* link = makeButton(m_linkBar);
         const qsizetype index = m_links.size();
         connect(link, &QPushButton::clicked, this, [this, index] {
             if (index >= m_linkPages.size())
@@ -127,12 +136,12 @@ void NavigationBandItem::showLinks(const Shown& shown)
             m_view.state().setPhoneMenuOpen(false);
         });
         m_links.append(link);
-        m_linkProxies.append(proxy);
     }
+    m_linkBarProxy->setVisible(shown.showsLinks() && !links.isEmpty());
     m_linkPages.clear();
     for (qsizetype index = 0; index < m_links.size(); ++index) {
         const bool used = index < links.size();
-        m_linkProxies[index]->setVisible(used && shown.showsLinks());
+        m_links[index]->setVisible(used);
         if (!used)
             continue;
         m_linkPages.append(links[index].page);
@@ -169,15 +178,8 @@ void NavigationBandItem::setWidth(double width)
             [this](qsizetype index) { return double(m_links[index]->sizeHint().width()); },
             [](qsizetype, double) { return linkRowHeight; }};
         const double layoutWidth = NavigationWrapLayout::layoutWidth(innerWidth);
-        double bottom = 0;
         const QList<QRectF> frames = layout.frames(layoutWidth, linkCount, measure);
-        for (qsizetype index = 0; index < frames.size(); ++index) {
-            const double overhang = (linkLineHeight - linkRowHeight) / 2;
-            m_linkProxies[index]->setGeometry(
-                frames[index].translated(left, y).adjusted(0, -overhang, 0, overhang));
-            bottom = std::max(bottom, frames[index].bottom());
-        }
-        y += bottom;
+        y += placeLinks(frames, QPointF(left, y));
     }
     // Whole pixels, as the browser snaps the band's edge: the page below starts on a
     // pixel row instead of blending its first row with the band.
@@ -186,6 +188,28 @@ void NavigationBandItem::setWidth(double width)
         prepareGeometryChange();
         m_size = size;
     }
+}
+
+double NavigationBandItem::placeLinks(const QList<QRectF>& frames, QPointF origin)
+{
+    // Each link is as tall as its line box, which reaches past its row by the overhang.
+    const double overhang = (linkLineHeight - linkRowHeight) / 2;
+    QRect links;
+    double bottom = 0;
+    for (qsizetype index = 0; index < frames.size(); ++index) {
+        const QRect frame = frames[index].adjusted(0, 0, 0, 2 * overhang).toRect();
+        m_links[index]->setGeometry(frame);
+        links |= frame;
+        bottom = std::max(bottom, frames[index].bottom());
+    }
+    m_linkBarProxy->setGeometry(
+        QRectF(origin - QPointF(0, overhang), QSizeF(links.x() + links.width(), links.y() + links.height())));
+    return bottom;
+}
+
+QRectF NavigationBandItem::linkFrame(const QPushButton& link) const
+{
+    return m_linkBarProxy->mapRectToParent(QRectF(link.geometry()));
 }
 
 QRectF NavigationBandItem::boundingRect() const

@@ -12,6 +12,7 @@
 
 class QGraphicsProxyWidget;
 class QPushButton;
+class QWidget;
 
 namespace tovalen {
 
@@ -21,9 +22,11 @@ class Website;
 // The site's navigation at the top of every page: one link per page in the
 // navigation, wrapped into rows, and on phones with a collapsible menu the menu
 // button that shows and hides them. Links and the button are real buttons, so
-// they take the focus, act on Enter and Space and carry accessible names. The band
-// is synced after every change of the site but touches its buttons only when the
-// navigation it shows changed: a keystroke elsewhere repaints none of them.
+// they take the focus, act on Enter and Space and carry accessible names; the links
+// share one embedded widget, so that the band's windows of the window system do not
+// grow with the site's pages. The band is synced after every change of the site but
+// touches its buttons only when the navigation it shows changed: a keystroke
+// elsewhere repaints none of them.
 class NavigationBandItem : public QGraphicsObject
 {
     Q_OBJECT
@@ -47,6 +50,8 @@ public:
 
     QPushButton* menuButton() const { return m_menuButton; }
     QList<QPushButton*> links() const { return m_links; }
+    // Where `link` sits in the band.
+    QRectF linkFrame(const QPushButton& link) const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -73,7 +78,9 @@ private:
         bool operator==(const Shown&) const = default;
     };
 
-    QPushButton* addButton(QGraphicsProxyWidget*& proxy);
+    QPushButton* makeButton(QWidget* parent);
+    // Places the links at `frames` of the layout starting at `origin`; the height they take.
+    double placeLinks(const QList<QRectF>& frames, QPointF origin);
     void styleButton(QPushButton& button, bool bold) const;
     void showMenu(const Shown& shown);
     void showLinks(const Shown& shown);
@@ -82,8 +89,9 @@ private:
     EditorView& m_view;
     QPushButton* m_menuButton = nullptr;
     QGraphicsProxyWidget* m_menuProxy = nullptr;
+    QWidget* m_linkBar = nullptr;
+    QGraphicsProxyWidget* m_linkBarProxy = nullptr;
     QList<QPushButton*> m_links;
-    QList<QGraphicsProxyWidget*> m_linkProxies;
     QList<QUuid> m_linkPages;
     std::optional<Shown> m_shown;
     QString m_alignment;

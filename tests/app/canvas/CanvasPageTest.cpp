@@ -171,12 +171,12 @@ TEST_F(CanvasPageTest, PhoneMenuButtonShowsAndHidesTheLinks)
     EXPECT_FALSE(navigation.menuButton()->isVisibleTo(harness.canvas.get()));
     harness.state().setDevice(EditorDevice::Phone);
     ASSERT_TRUE(navigation.menuButton()->graphicsProxyWidget()->isVisible());
-    EXPECT_FALSE(navigation.links().at(0)->graphicsProxyWidget()->isVisible());
+    EXPECT_FALSE(navigation.links().at(0)->isVisible());
     navigation.menuButton()->click();
     EXPECT_TRUE(harness.state().phoneMenuOpen());
-    ASSERT_TRUE(navigation.links().at(1)->graphicsProxyWidget()->isVisible());
+    ASSERT_TRUE(navigation.links().at(1)->isVisible());
     // The links sit below the button.
-    EXPECT_GT(navigation.links().at(1)->graphicsProxyWidget()->y(),
+    EXPECT_GT(navigation.linkFrame(*navigation.links().at(1)).y(),
               navigation.menuButton()->graphicsProxyWidget()->geometry().bottom());
     // The links take the keyboard: Enter follows one.
     QPushButton& about = *navigation.links().at(1);
@@ -184,8 +184,21 @@ TEST_F(CanvasPageTest, PhoneMenuButtonShowsAndHidesTheLinks)
     QTest::keyClick(&about, Qt::Key_Return);
     EXPECT_EQ(harness.state().pageID(), coloured.sample.about);
     EXPECT_FALSE(harness.state().phoneMenuOpen());
-    EXPECT_FALSE(navigation.links().at(1)->graphicsProxyWidget()->isVisible());
+    EXPECT_FALSE(navigation.links().at(1)->isVisible());
     EXPECT_EQ(navigation.menuButton()->accessibleDescription(), "Collapsed");
+}
+
+// A click on a navigation link on the canvas reaches its button and shows its page.
+TEST_F(CanvasPageTest, AClickOnANavigationLinkShowsItsPage)
+{
+    const NavigationBandItem& navigation = *harness.page().navigation();
+    const QList<QUuid> pages{coloured.sample.home, coloured.sample.about, coloured.sample.contact};
+    ASSERT_EQ(navigation.links().size(), pages.size());
+    for (const qsizetype index : {2, 0, 1}) {
+        const QPointF centre = navigation.linkFrame(*navigation.links().at(index)).center();
+        clickAt(harness.canvas->mapFromScene(navigation.mapToScene(centre)));
+        EXPECT_EQ(harness.state().pageID(), pages[index]) << "link " << index;
+    }
 }
 
 // A page's title is shown as written: an ampersand is no keyboard-shortcut mark.

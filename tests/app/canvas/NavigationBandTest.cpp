@@ -40,12 +40,12 @@ ShownNavigation shownNavigation(const CanvasHarness& harness)
     const NavigationBandItem& band = *harness.page().navigation();
     ShownNavigation shown;
     for (QPushButton* link : band.links()) {
-        if (!link->graphicsProxyWidget()->isVisible())
+        if (!link->isVisible())
             continue;
         shown.titles.append(link->text());
         if (link->font().bold())
             shown.currentTitle = link->text();
-        shown.linkFrames.append(link->graphicsProxyWidget()->geometry());
+        shown.linkFrames.append(band.linkFrame(*link));
         shown.linkStyle = link->styleSheet();
     }
     QPushButton& menu = *band.menuButton();
