@@ -16,8 +16,8 @@ namespace PackageReadLimits {
 // be longer, so every file it writes opens again. Its form is indented, up to about
 // three times as long as the same website written without spaces (more when many
 // short values sit deep, as in a table's cells); a file it wrote reads back and is
-// written again unchanged. The reader holds about twice the file's size in text,
-// parse and model while it reads one in the writer's form.
+// written again unchanged. Reading one holds at most about three times the file's
+// size at once (text, parse and model), six times for a file without indentation.
 inline constexpr qint64 jsonBytes = qint64(512) * 1024 * 1024;
 // An imported image has at most 20,000,000 bytes; one decoded from an older
 // document's inline data is at most three quarters of the JSON's limit.
