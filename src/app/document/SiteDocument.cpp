@@ -58,7 +58,7 @@ FileNodePtr SiteDocument::fileWrapper(const Website& snapshot, const FileNodePtr
 {
     if (existing)
         saveDiagnostics().record(*existing, SaveDiagnosticHistory::frameworkWrapperBeforeSave);
-    FileNodePtr result = WebsiteArchive::write(snapshot, existing);
+    FileNodePtr result = WebsiteArchive::write(snapshot, existing, m_packageLimits);
     saveDiagnostics().record(*result, SaveDiagnosticHistory::preparedSave);
     saveReconciler().prepared(*result);
     return result;

@@ -2,6 +2,7 @@
 
 #include "document/DocumentSaveReconciler.h"
 #include "document/FileNode.h"
+#include "document/PackageReadLimits.h"
 #include "document/PageSizeSurvey.h"
 #include "document/WebsiteHistory.h"
 #include "model/Website.h"
@@ -37,8 +38,11 @@ public:
     // save starts a new undo step.
     Website snapshot();
     // The package to write for `snapshot`, built by changing `existing` in place when
-    // it is a package. Throws the archive's errors before anything is changed.
+    // it is a package. Throws the archive's errors before anything is changed, among
+    // them a website too large for the package limits to open again.
     FileNodePtr fileWrapper(const Website& snapshot, const FileNodePtr& existing);
+    // Tests give smaller limits, so that a site too large to save stays small.
+    void setPackageLimits(const PackageReadLimits::Limits& limits) { m_packageLimits = limits; }
 
     const Website& site() const { return m_site; }
     // The one write road of the editor.
@@ -74,6 +78,7 @@ private:
     WebsiteHistory m_history;
     std::unique_ptr<DocumentSaveReconciler> m_saveReconciler;
     std::optional<QString> m_editingKey;
+    PackageReadLimits::Limits m_packageLimits;
     // Held by the history's estimate, which lets it go at its first measurement.
     std::weak_ptr<PageSizeSurvey> m_surveyToStart;
 };

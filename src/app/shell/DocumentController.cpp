@@ -22,7 +22,8 @@ DocumentController::DocumentController(std::unique_ptr<DocumentDialogs> dialogs,
                                        ReconcilerTimer::Factory reconcilerTimer, TreeReader readTree,
                                        QObject* parent)
     : QObject(parent), m_dialogs(std::move(dialogs)), m_reconcilerTimer(std::move(reconcilerTimer)),
-      m_readTree(readTree ? std::move(readTree) : TreeReader(WebsiteArchive::readTree)),
+      m_readTree(readTree ? std::move(readTree)
+                          : TreeReader([](const QString& path) { return WebsiteArchive::readTree(path); })),
       m_editorDialogs(std::make_unique<StandardEditorDialogs>())
 {
     qApp->installEventFilter(new UndoShortcutFilter(

@@ -4,6 +4,7 @@
 #include "desktop/ApplicationInfo.h"
 #include "document/DiskItemStatus.h"
 #include "document/DocumentDialogs.h"
+#include "document/DocumentError.h"
 #include "document/DocumentFile.h"
 #include "document/FileAccessCompletion.h"
 #include "document/PackageType.h"
@@ -267,12 +268,20 @@ bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
         m_savedSite = snapshot;
         updateEditedState();
         return true;
+    } catch (const DocumentError& error) {
+        showSaveFailure(error.text() + u' ' + error.recoverySuggestion());
+        return false;
     } catch (const Error& error) {
-        m_host.dialogs().showFailure(
-            this, applicationDisplayName(),
-            QStringLiteral("The document “%1” could not be saved.").arg(displayName()), error.text());
+        showSaveFailure(error.text());
         return false;
     }
+}
+
+void DocumentWindow::showSaveFailure(const QString& reason)
+{
+    m_host.dialogs().showFailure(this, applicationDisplayName(),
+                                 QStringLiteral("The document “%1” could not be saved.").arg(displayName()),
+                                 reason);
 }
 
 } // namespace tovalen

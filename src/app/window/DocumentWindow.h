@@ -61,6 +61,7 @@ private:
     void updateTitle();
     void writeTo(const QString& path, bool checkOutsideChange, Done done);
     bool writeNow(const QString& path, bool checkOutsideChange);
+    void showSaveFailure(const QString& reason);
     QString proposedPackageName() const;
 
     DocumentWindowHost& m_host;

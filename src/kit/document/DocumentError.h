@@ -4,8 +4,8 @@
 
 namespace tovalen {
 
-// A folder that was opened as a document but is not one. Carries a suggestion of
-// what to open instead.
+// A folder that was opened as a document but is not one, or a website too large to
+// be saved as one. Carries a suggestion of what to do instead.
 class DocumentError : public Error
 {
 public:
@@ -13,6 +13,7 @@ public:
     {
         ExportedWebsiteFolder = 1,
         NotAProjectFolder = 2,
+        TooLargeToSave = 3,
     };
 
     static inline const QString errorDomain = QStringLiteral("com.tovalen.document");
@@ -32,6 +33,17 @@ public:
         return DocumentError(NotAProjectFolder,
                              QStringLiteral("This folder is not a Quenbry Studio project."),
                              QStringLiteral("Open a saved .tovalen file to continue editing your website."));
+    }
+
+    // The JSON the save would write is longer than the reader opens.
+    static DocumentError tooLargeToSave(qint64 size, qint64 limit)
+    {
+        return DocumentError(
+            TooLargeToSave,
+            QStringLiteral("The website is too large to save: its file “website.json” would have %1 bytes, "
+                           "and at most %2 bytes can be opened again. The saved document was left as it was.")
+                .arg(QString::number(size), QString::number(limit)),
+            QStringLiteral("Remove some pages or text, then save again."));
     }
 
     const QString& recoverySuggestion() const { return m_recoverySuggestion; }

@@ -12,14 +12,29 @@ namespace tovalen {
 // Every other file of a package is listed, never loaded, however large it is.
 namespace PackageReadLimits {
 
-// Large enough for an older single-file document whose images are written inline.
-inline constexpr qint64 jsonBytes = qint64(256) * 1024 * 1024;
+// Also the most that a save writes: the writer refuses a website whose JSON would
+// be longer, so every file it writes opens again. Its form is indented, up to about
+// three times as long as the same website written without spaces (more when many
+// short values sit deep, as in a table's cells); a file it wrote reads back and is
+// written again unchanged. Reading one holds at most about three times the file's
+// size at once (text, parse and model), six times for a file without indentation.
+inline constexpr qint64 jsonBytes = qint64(512) * 1024 * 1024;
 // An imported image has at most 20,000,000 bytes; one decoded from an older
 // document's inline data is at most three quarters of the JSON's limit.
-inline constexpr qint64 assetBytes = qint64(256) * 1024 * 1024;
+inline constexpr qint64 assetBytes = jsonBytes / 4 * 3;
 
-// The most bytes loaded of the file at `relativePath`; none for a file the reader
-// does not load.
+// The limits as one value, for the reader and the writer alike; tests give smaller ones.
+struct Limits
+{
+    qint64 json = jsonBytes;
+    qint64 asset = assetBytes;
+
+    // The most bytes loaded of the file at `relativePath`; none for a file the
+    // reader does not load.
+    std::optional<qint64> forPath(const QString& relativePath) const;
+};
+
+// The same for the limits above.
 std::optional<qint64> forPath(const QString& relativePath);
 
 } // namespace PackageReadLimits

@@ -40,7 +40,7 @@ QByteArray contentsOf(const FileNode& file, const QString& name, qint64 limit)
     return *file.contents();
 }
 
-MediaAsset::SourceFiles assetFiles(const FileNode& assets)
+MediaAsset::SourceFiles assetFiles(const FileNode& assets, qint64 limit)
 {
     MediaAsset::SourceFiles files;
     if (!assets.children())
@@ -51,22 +51,22 @@ MediaAsset::SourceFiles assetFiles(const FileNode& assets)
             continue;
         if (!it.value())
             throw FileError::corruptFile();
-        files.insert(it.key(), contentsOf(*it.value(), it.key(), PackageReadLimits::assetBytes));
+        files.insert(it.key(), contentsOf(*it.value(), it.key(), limit));
     }
     return files;
 }
 
-Source sourceOf(const FileNode& document)
+Source sourceOf(const FileNode& document, const PackageReadLimits::Limits& limits)
 {
     if (document.isRegularFile())
-        return {contentsOf(document, document.preferredName(), PackageReadLimits::jsonBytes), std::nullopt};
+        return {contentsOf(document, document.preferredName(), limits.json), std::nullopt};
     if (!document.isFolder() || !document.children())
         throw FileError::corruptFile();
     const FileNodePtr json = document.child(jsonName);
     const FileNodePtr assets = document.child(assetsName);
     if (!json || !assets || !assets->isFolder())
         throw FileError::corruptFile();
-    return {contentsOf(*json, jsonName, PackageReadLimits::jsonBytes), assetFiles(*assets)};
+    return {contentsOf(*json, jsonName, limits.json), assetFiles(*assets, limits.asset)};
 }
 
 void requireEveryNamedAsset(const Website& site)
@@ -143,15 +143,16 @@ void removeStaleAssetFiles(FileNode& assets, const Website& site)
 
 } // namespace
 
-FileNodePtr readTree(const QString& path)
+FileNodePtr readTree(const QString& path, const PackageReadLimits::Limits& limits)
 {
-    return FileNode::read(path, PackageReadLimits::forPath);
+    return FileNode::read(path,
+                          [limits](const QString& relativePath) { return limits.forPath(relativePath); });
 }
 
-Website read(const FileNode& document)
+Website read(const FileNode& document, const PackageReadLimits::Limits& limits)
 {
     refusePlainFolder(document);
-    Source source = sourceOf(document);
+    Source source = sourceOf(document, limits);
     Website site = Website::decode(std::move(source.json), source.files);
     if (site.pages.isEmpty())
         throw FileError::corruptFile();
@@ -169,11 +170,14 @@ void releaseText(FileNode& document)
     }
 }
 
-FileNodePtr write(const Website& site, const FileNodePtr& existing)
+FileNodePtr write(const Website& site, const FileNodePtr& existing, const PackageReadLimits::Limits& limits)
 {
     Website stored = site;
     stored.migrateLegacyMedia();
     const QByteArray json = stored.encode();
+    // A file the reader would refuse loses the website behind a save that seemed to work.
+    if (json.size() > limits.json)
+        throw DocumentError::tooLargeToSave(json.size(), limits.json);
 
     const bool reusesRoot = existing && existing->isFolder();
     const FileNodePtr root = reusesRoot ? existing : FileNode::folder();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/FileNode.h"
+#include "document/PackageReadLimits.h"
 #include "model/Website.h"
 
 namespace tovalen {
@@ -16,9 +17,9 @@ inline const QString jsonName = QStringLiteral("website.json");
 inline const QString assetsName = QStringLiteral("assets");
 
 // The document at `path` as `read` needs it: "website.json" and the files of
-// "assets" are loaded (up to the limits of PackageReadLimits), every other file of
-// the package is only listed. Throws FileError when `path` cannot be examined.
-FileNodePtr readTree(const QString& path);
+// "assets" are loaded (up to `limits`), every other file of the package is only
+// listed. Throws FileError when `path` cannot be examined.
+FileNodePtr readTree(const QString& path, const PackageReadLimits::Limits& limits = {});
 
 // Picture files that the JSON names but the package lacks (left so by an older
 // build or by hand) do not refuse the document: their records go to the website's
@@ -26,7 +27,7 @@ FileNodePtr readTree(const QString& path);
 // Throws DocumentError for a folder that is not a package, FileError::tooLarge()
 // for "website.json" or an asset file beyond its limit, FileError::corruptFile() for
 // a package that breaks the format, and the JSON coding's errors unchanged.
-Website read(const FileNode& document);
+Website read(const FileNode& document, const PackageReadLimits::Limits& limits = {});
 
 // Drops the JSON's bytes from the tree of a document once the website has been read
 // from it or written into it, keeping their digest: the website holds the same in
@@ -37,8 +38,11 @@ void releaseText(FileNode& document);
 // The package of `site`. When `existing` is a folder it is changed in place and
 // returned: files whose contents are already right stay as they are, so a save
 // without changes changes nothing, and what a killed save left behind is dropped. Otherwise a new folder
-// named "Website.tovalen" is returned. Every failure happens before `existing` is touched.
-FileNodePtr write(const Website& site, const FileNodePtr& existing);
+// named "Website.tovalen" is returned. Every failure happens before `existing` is touched,
+// among them DocumentError::tooLargeToSave() for a JSON longer than `limits` let
+// `read` open.
+FileNodePtr write(const Website& site, const FileNodePtr& existing,
+                  const PackageReadLimits::Limits& limits = {});
 
 } // namespace WebsiteArchive
 

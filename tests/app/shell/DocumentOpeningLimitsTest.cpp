@@ -6,6 +6,7 @@
 #include "shell/DocumentController.h"
 #include "window/DocumentWindow.h"
 
+#include <QDirIterator>
 #include <gtest/gtest.h>
 #include <new>
 #include <unistd.h>
@@ -32,6 +33,25 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(::ftruncate(file.handle(), off_t(size)), 0);
+    }
+
+    // Every item under the folder with its size, date and, for files, contents.
+    QStringList diskState() const
+    {
+        QStringList items;
+        QDirIterator it(folder.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString item = it.next();
+            QFile file(item);
+            const QByteArray contents = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            items.append(QStringLiteral("%1 %2 %3 %4")
+                             .arg(item, QString::number(it.fileInfo().size()),
+                                  QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch()),
+                                  QString::fromLatin1(contents.toBase64())));
+        }
+        items.sort();
+        return items;
     }
 
     QTemporaryDir folder;
@@ -139,4 +159,57 @@ TEST_F(DocumentOpeningLimitsTest, APackageWithMissingPicturesOpensAndSaysWhich)
     EXPECT_EQ(reopened.missingAssets, window->siteDocument().site().missingAssets);
     EXPECT_EQ(reopened.missingAssets.size(), 2);
     EXPECT_EQ(withTitle(reopened, "Sample").encode(), json);
+}
+
+// A save whose file the next open would refuse is a failed save: the user is told,
+// the window keeps its "*" and nothing on disk changes, whether it saves in place or
+// somewhere new. Within the limit the same save goes through and opens again.
+TEST_F(DocumentOpeningLimitsTest, ASaveThatCouldNotBeOpenedAgainIsRefused)
+{
+    useReader({});
+    writePackage(sampleSite(), package);
+    DocumentWindow* window = controller->openDocument(package);
+    ASSERT_NE(window, nullptr);
+    const Website edited = withTitle(window->siteDocument().site(), "A title made longer by an edit");
+    window->siteDocument().edit(edited);
+    const qint64 editedJson =
+        SiteDocument().fileWrapper(edited, nullptr)->child("website.json")->contents()->size();
+    PackageReadLimits::Limits limits;
+    limits.json = editedJson - 1;
+    window->siteDocument().setPackageLimits(limits);
+    dialogs->saveChoice = folder.filePath("Elsewhere.tovalen");
+    const QStringList before = diskState();
+
+    const struct
+    {
+        const char* name;
+        void (DocumentWindow::*save)(DocumentWindow::Done);
+    } refused[] = {{"Save", &DocumentWindow::save}, {"Save As", &DocumentWindow::saveAs}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        dialogs->failures.clear();
+        std::optional<bool> saved;
+        (window->*c.save)([&](bool ok) { saved = ok; });
+        EXPECT_EQ(saved, false);
+        ASSERT_EQ(dialogs->failures.size(), 1);
+        EXPECT_EQ(dialogs->failures.first().text.toStdString(), "The document “Site” could not be saved.");
+        EXPECT_TRUE(dialogs->failures.first().informativeText.startsWith(
+            QStringLiteral("The website is too large to save: its file “website.json” would have %1 bytes, "
+                           "and at most %2 bytes can be opened again.")
+                .arg(editedJson)
+                .arg(editedJson - 1)))
+            << dialogs->failures.first().informativeText.toStdString();
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_EQ(diskState(), before);
+    }
+
+    limits.json = editedJson;
+    window->siteDocument().setPackageLimits(limits);
+    dialogs->failures.clear();
+    std::optional<bool> saved;
+    window->save([&](bool ok) { saved = ok; });
+    EXPECT_EQ(saved, true);
+    EXPECT_TRUE(dialogs->failures.isEmpty());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(package, limits), limits), edited);
 }

@@ -411,7 +411,8 @@ TEST_F(WebsiteArchiveOnDisk, ATreeWhoseTextWasReleasedSavesAsTheFullTreeWould)
         const FileNodePtr saved = WebsiteArchive::write(site, opened);
         EXPECT_EQ(saved->write(path("Website.tovalen")).written, test.written);
         EXPECT_EQ(readFile("Website.tovalen/website.json"), site.encode());
-        EXPECT_EQ(DocumentContentFingerprint::ofTree(*saved), DocumentContentFingerprint::ofDisk(path("Website.tovalen")));
+        EXPECT_EQ(DocumentContentFingerprint::ofTree(*saved),
+                  DocumentContentFingerprint::ofDisk(path("Website.tovalen")));
 
         // Saved, released again and saved elsewhere: the whole package is written there.
         WebsiteArchive::releaseText(*saved);
@@ -510,6 +511,59 @@ TEST_F(WebsiteArchiveOnDisk, HugeFilesBesideTheJsonAreListedOnlyAndSavesLeaveThe
     EXPECT_EQ(DocumentContentFingerprint::ofTree(*opened),
               DocumentContentFingerprint::ofDisk(path("Website.tovalen")));
     EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(path("Website.tovalen"))).title, "Edited");
+}
+
+// Whatever a save writes, the next open reads: a website whose JSON the reader would
+// refuse is refused by the save before the tree or the disk changes, and one whose
+// JSON is just within the limit opens again. Small limits stand for the real ones.
+TEST_F(WebsiteArchiveOnDisk, ASaveWritesOnlyWhatOpensAgain)
+{
+    const Website site = siteWithImage();
+    packageOf(site)->write(path("Website.tovalen"));
+    Website edited = site;
+    edited.title = QStringLiteral("A title made longer by an edit");
+    const qint64 editedJson =
+        WebsiteArchive::write(edited, nullptr)->child("website.json")->contents()->size();
+
+    const struct
+    {
+        const char* name;
+        qint64 jsonLimit;
+        bool saves;
+    } cases[] = {
+        {"one byte beyond the limit", editedJson - 1, false},
+        {"at the limit", editedJson, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageReadLimits::Limits limits;
+        limits.json = c.jsonLimit;
+        const FileNodePtr opened = WebsiteArchive::readTree(path("Website.tovalen"), limits);
+        ASSERT_EQ(WebsiteArchive::read(*opened, limits), site);
+        const DocumentContentFingerprint tree = DocumentContentFingerprint::ofTree(*opened);
+        const DocumentContentFingerprint disk = DocumentContentFingerprint::ofDisk(path("Website.tovalen"));
+        if (c.saves) {
+            WebsiteArchive::write(edited, opened, limits)->write(path("Website.tovalen"));
+            EXPECT_EQ(
+                WebsiteArchive::read(*WebsiteArchive::readTree(path("Website.tovalen"), limits), limits),
+                edited);
+            continue;
+        }
+        // Into the open package, as Save does, and into a new one, as Save As does.
+        for (const FileNodePtr& existing : {opened, FileNodePtr()}) {
+            try {
+                WebsiteArchive::write(edited, existing, limits);
+                ADD_FAILURE() << "written";
+            } catch (const DocumentError& error) {
+                EXPECT_EQ(error.code(), DocumentError::TooLargeToSave);
+                EXPECT_TRUE(error.text().contains(QString::number(editedJson))) << error.text().toStdString();
+                EXPECT_TRUE(error.text().contains(QString::number(c.jsonLimit)))
+                    << error.text().toStdString();
+            }
+        }
+        EXPECT_EQ(DocumentContentFingerprint::ofTree(*opened), tree);
+        EXPECT_EQ(DocumentContentFingerprint::ofDisk(path("Website.tovalen")), disk);
+    }
 }
 
 TEST_F(WebsiteArchiveOnDisk, AJsonOrAnAssetFileBeyondItsLimitIsRefusedAsTooLarge)
