@@ -1,5 +1,6 @@
 #include "WidgetTestSupport.h"
 
+#include "editor/SiteCheckRun.h"
 #include "inspector/ComponentEdits.h"
 #include "inspector/KeyedLineEdit.h"
 #include "render/SiteCheck.h"
@@ -10,12 +11,20 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 namespace tovalen::test {
 namespace {
@@ -168,6 +177,8 @@ protected:
     {
         EXPECT_TRUE(toolbar.checkWebsiteAction()->isEnabled());
         toolbar.checkWebsiteAction()->trigger();
+        // The check runs on a worker; the sheet opens when it ends.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return sheetOpen(); }));
         const QList<QDialog*> open = harness.content->sheets()->openSheets();
         return open.size() == 1 ? qobject_cast<SiteCheckSheet*>(open.first()) : nullptr;
     }
@@ -221,6 +232,127 @@ TEST_F(SiteCheckSheetInWindow, PageIssueSelectsItsPageAndOpensThePageGroup)
     InspectorGroupFlags otherWindow;
     EXPECT_TRUE(otherWindow.value(InspectorGroupFlags::Flag::PageInspectorExpanded));
 }
+
+// The check made to wait until the test lets it go, so that what the window does
+// meanwhile can be watched whatever the machine's speed.
+class HeldCheck
+{
+public:
+    explicit HeldCheck(SiteCheckRun& run) : m_run(&run)
+    {
+        run.setCheck([this](const Website& site, const CancellationToken& token) {
+            {
+                std::unique_lock lock(m_mutex);
+                ++m_started;
+                m_onMainThread = m_onMainThread || QThread::currentThread() == qApp->thread();
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_released; });
+            }
+            return reviewIssues(site, token);
+        });
+    }
+    // Lets every check go and waits until they have all ended, so none outlives the test.
+    ~HeldCheck()
+    {
+        releaseAndWait();
+        if (m_run)
+            m_run->setCheck([](const Website& site, const CancellationToken& token) {
+                return reviewIssues(site, token);
+            });
+    }
+
+    // After this, what the checks posted back waits in the event queue.
+    void releaseAndWait()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    int started()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+    bool ranOnMainThread()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_onMainThread;
+    }
+
+private:
+    QPointer<SiteCheckRun> m_run;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    bool m_onMainThread = false;
+    int m_started = 0;
+};
+
+struct HeldCheckCase
+{
+    const char* name;
+    // Done while the check is held; returns the website the sheet must list, or nothing
+    // when no sheet may open.
+    std::function<std::optional<Website>(EditorWindowHarness& harness)> meanwhile;
+};
+
+class SiteCheckOffTheWindowThread : public SiteCheckSheetInWindow,
+                                    public testing::WithParamInterface<HeldCheckCase>
+{};
+
+TEST_P(SiteCheckOffTheWindowThread, TheWindowAnswersUntilTheSheetOpensWithTheFindings)
+{
+    SiteCheckRun* run = harness.content->sheets()->findChild<SiteCheckRun*>();
+    ASSERT_NE(run, nullptr);
+    HeldCheck check(*run);
+    toolbar.checkWebsiteAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&check] { return check.started() == 1; }));
+    EXPECT_FALSE(check.ranOnMainThread());
+    // The window's event loop goes on while the check is held.
+    bool ticked = false;
+    QTimer::singleShot(0, [&ticked] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&ticked] { return ticked; }));
+    EXPECT_FALSE(sheetOpen());
+
+    const std::optional<Website> listed = GetParam().meanwhile(harness);
+    if (!listed) {
+        check.releaseAndWait();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(sheetOpen());
+        return;
+    }
+    check.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheetOpen(); }));
+    auto* sheet = qobject_cast<SiteCheckSheet*>(harness.content->sheets()->openSheets().first());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->checkView()->issues(), reviewIssues(*listed));
+    EXPECT_FALSE(sheet->checkView()->issues().isEmpty());
+}
+
+const HeldCheckCase heldCheckCases[] = {
+    {"Unchanged", [](EditorWindowHarness& harness) { return std::optional<Website>(harness.site()); }},
+    {"WebsiteChangedMeanwhile",
+     [](EditorWindowHarness& harness) {
+         Website site = harness.site();
+         site.pages.removeLast();
+         harness.view->write(site);
+         return std::optional<Website>(harness.site());
+     }},
+    {"SheetNoLongerWanted",
+     [](EditorWindowHarness& harness) {
+         harness.state().setShowSiteCheck(false);
+         return std::optional<Website>();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SiteCheckOffTheWindowThread, testing::ValuesIn(heldCheckCases),
+                         [](const testing::TestParamInfo<HeldCheckCase>& info) { return info.param.name; });
 
 struct OpeningCase
 {
