@@ -142,7 +142,7 @@ private:
     void reviewRuns(const Place& place, const TextRuns& runs, const Naming& stem, const Naming& name,
                     std::optional<qint64> row, std::optional<qint64> column);
     void reviewCells(const Place& place);
-    bool isValidAddress(const QString& address) const;
+    bool isValidAddress(const QString& address);
     void addPageIssue(const Page& page, const QString& suffix, const QString& message);
     void addIssue(const Place& place, const QString& suffix, const QString& message,
                   std::optional<qint64> row = std::nullopt, std::optional<qint64> column = std::nullopt);
@@ -153,6 +153,7 @@ private:
     QSet<QUuid> m_pageIDs;
     QSet<QString> m_ids;
     QList<SiteIssue> m_issues;
+    Component m_linkProbe{ComponentKind::Button, QUuid()};
 };
 
 void SiteReview::reviewPage(const Page& page)
@@ -273,12 +274,13 @@ void SiteReview::reviewRuns(const Place& place, const TextRuns& runs, const Nami
     }
 }
 
-// The renderer's own rule for a fresh button, so the check and the pages agree.
-bool SiteReview::isValidAddress(const QString& address) const
+// The renderer's own rule for a fresh button, so the check and the pages agree. The
+// rule reads the button's link and target page only, so one button without a target
+// page serves every address.
+bool SiteReview::isValidAddress(const QString& address)
 {
-    Component button(ComponentKind::Button);
-    button.link = address;
-    return HTMLRenderer::destination(button, m_fileNames).has_value();
+    m_linkProbe.link = address;
+    return HTMLRenderer::destination(m_linkProbe, m_fileNames).has_value();
 }
 
 void SiteReview::addPageIssue(const Page& page, const QString& suffix, const QString& message)
