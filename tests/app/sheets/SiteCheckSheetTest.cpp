@@ -233,32 +233,36 @@ TEST_F(SiteCheckSheetInWindow, PageIssueSelectsItsPageAndOpensThePageGroup)
     EXPECT_TRUE(otherWindow.value(InspectorGroupFlags::Flag::PageInspectorExpanded));
 }
 
-// The check made to wait until the test lets it go, so that what the window does
-// meanwhile can be watched whatever the machine's speed.
-class HeldCheck
+// The checks of `runs` made to wait until the test lets them go, so that what the
+// window does meanwhile can be watched whatever the machine's speed.
+class HeldChecks
 {
 public:
-    explicit HeldCheck(SiteCheckRun& run) : m_run(&run)
+    explicit HeldChecks(const QList<SiteCheckRun*>& runs)
     {
-        run.setCheck([this](const Website& site, const CancellationToken& token) {
-            {
-                std::unique_lock lock(m_mutex);
-                ++m_started;
-                m_onMainThread = m_onMainThread || QThread::currentThread() == qApp->thread();
-                m_changed.notify_all();
-                m_changed.wait(lock, [this] { return m_released; });
-            }
-            return reviewIssues(site, token);
-        });
-    }
-    // Lets every check go and waits until they have all ended, so none outlives the test.
-    ~HeldCheck()
-    {
-        releaseAndWait();
-        if (m_run)
-            m_run->setCheck([](const Website& site, const CancellationToken& token) {
+        for (SiteCheckRun* run : runs) {
+            m_runs.append(run);
+            run->setCheck([this](const Website& site, const CancellationToken& token) {
+                {
+                    std::unique_lock lock(m_mutex);
+                    ++m_started;
+                    m_onMainThread = m_onMainThread || QThread::currentThread() == qApp->thread();
+                    m_changed.wait(lock, [this] { return m_released; });
+                }
                 return reviewIssues(site, token);
             });
+        }
+    }
+    // Lets every check go and waits until they have all ended, so none outlives the test.
+    ~HeldChecks()
+    {
+        releaseAndWait();
+        for (const QPointer<SiteCheckRun>& run : std::as_const(m_runs)) {
+            if (run)
+                run->setCheck([](const Website& site, const CancellationToken& token) {
+                    return reviewIssues(site, token);
+                });
+        }
     }
 
     // After this, what the checks posted back waits in the event queue.
@@ -267,14 +271,13 @@ public:
         release();
         QThreadPool::globalInstance()->waitForDone();
     }
-
     void release()
     {
         const std::lock_guard lock(m_mutex);
         m_released = true;
         m_changed.notify_all();
     }
-    int started()
+    qsizetype started()
     {
         const std::lock_guard lock(m_mutex);
         return m_started;
@@ -286,68 +289,72 @@ public:
     }
 
 private:
-    QPointer<SiteCheckRun> m_run;
+    QList<QPointer<SiteCheckRun>> m_runs;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_released = false;
     bool m_onMainThread = false;
-    int m_started = 0;
+    qsizetype m_started = 0;
 };
 
 struct HeldCheckCase
 {
     const char* name;
-    // Done while the check is held; returns the website the sheet must list, or nothing
-    // when no sheet may open.
-    std::function<std::optional<Website>(EditorWindowHarness& harness)> meanwhile;
+    // Done while the checks are held; returns whether the sheet is still wanted.
+    std::function<bool(EditorWindowHarness& harness)> meanwhile;
 };
 
 class SiteCheckOffTheWindowThread : public SiteCheckSheetInWindow,
                                     public testing::WithParamInterface<HeldCheckCase>
 {};
 
-TEST_P(SiteCheckOffTheWindowThread, TheWindowAnswersUntilTheSheetOpensWithTheFindings)
+// The command checks the website for the sheet and for the issue borders; both checks
+// run off the window's thread, and what they find shows once they end.
+TEST_P(SiteCheckOffTheWindowThread, TheWindowAnswersUntilTheFindingsShow)
 {
-    SiteCheckRun* run = harness.content->sheets()->findChild<SiteCheckRun*>();
-    ASSERT_NE(run, nullptr);
-    HeldCheck check(*run);
+    const QList<SiteCheckRun*> runs = harness.content->findChildren<SiteCheckRun*>();
+    ASSERT_FALSE(runs.isEmpty());
+    HeldChecks checks(runs);
     toolbar.checkWebsiteAction()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&check] { return check.started() == 1; }));
-    EXPECT_FALSE(check.ranOnMainThread());
-    // The window's event loop goes on while the check is held.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks.started() == runs.size(); }));
+    EXPECT_FALSE(checks.ranOnMainThread());
+    // The window's event loop goes on while the checks are held.
     bool ticked = false;
     QTimer::singleShot(0, [&ticked] { ticked = true; });
     EXPECT_TRUE(QTest::qWaitFor([&ticked] { return ticked; }));
     EXPECT_FALSE(sheetOpen());
+    EXPECT_TRUE(harness.canvas().issueComponentIDs.isEmpty());
 
-    const std::optional<Website> listed = GetParam().meanwhile(harness);
-    if (!listed) {
-        check.releaseAndWait();
+    const bool sheetWanted = GetParam().meanwhile(harness);
+    const QList<SiteIssue> expected = reviewIssues(harness.site());
+    ASSERT_FALSE(expected.isEmpty());
+    const QSet<QUuid> bordered = EditorView::componentIDsOf(expected);
+    checks.releaseAndWait();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.canvas().issueComponentIDs == bordered; }));
+    if (!sheetWanted) {
         QCoreApplication::processEvents();
         EXPECT_FALSE(sheetOpen());
         return;
     }
-    check.release();
     ASSERT_TRUE(QTest::qWaitFor([this] { return sheetOpen(); }));
     auto* sheet = qobject_cast<SiteCheckSheet*>(harness.content->sheets()->openSheets().first());
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->checkView()->issues(), reviewIssues(*listed));
-    EXPECT_FALSE(sheet->checkView()->issues().isEmpty());
+    EXPECT_EQ(sheet->checkView()->issues(), expected);
 }
 
 const HeldCheckCase heldCheckCases[] = {
-    {"Unchanged", [](EditorWindowHarness& harness) { return std::optional<Website>(harness.site()); }},
+    {"Unchanged", [](EditorWindowHarness&) { return true; }},
     {"WebsiteChangedMeanwhile",
      [](EditorWindowHarness& harness) {
          Website site = harness.site();
          site.pages.removeLast();
          harness.view->write(site);
-         return std::optional<Website>(harness.site());
+         return true;
      }},
     {"SheetNoLongerWanted",
      [](EditorWindowHarness& harness) {
          harness.state().setShowSiteCheck(false);
-         return std::optional<Website>();
+         return false;
      }},
 };
 
