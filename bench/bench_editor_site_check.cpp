@@ -8,6 +8,8 @@
 #include "BenchWidgets.h"
 #include "BigSite.h"
 
+#include "common/UuidText.h"
+
 #include "document/SiteDocument.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
@@ -20,6 +22,8 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,12 +40,37 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-QByteArray digestOf(const QList<SiteIssue>& issues)
+// The findings with every identifier replaced by the place of its page, section or
+// component, so that two runs over sites generated alike (with fresh identifiers) agree.
+QByteArray digestOf(const Website& site, const QList<SiteIssue>& issues)
 {
+    QHash<QString, QString> places;
+    for (qsizetype p = 0; p < site.pages.size(); ++p) {
+        const Page& page = site.pages[p];
+        places.insert(uuidText(page.id), QStringLiteral("p%1").arg(p));
+        for (qsizetype s = 0; s < page.sections.size(); ++s) {
+            places.insert(uuidText(page.sections[s].id), QStringLiteral("p%1s%2").arg(p).arg(s));
+            for (qsizetype c = 0; c < page.sections[s].components.size(); ++c)
+                places.insert(uuidText(page.sections[s].components[c].id),
+                              QStringLiteral("p%1s%2c%3").arg(p).arg(s).arg(c));
+        }
+    }
+    static const QRegularExpression uuid(
+        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
+    const auto placed = [&places](QString text) {
+        QRegularExpressionMatch match;
+        qsizetype from = 0;
+        while ((match = uuid.match(text, from)).hasMatch()) {
+            const QString place = places.value(match.captured(), QStringLiteral("elsewhere"));
+            text.replace(match.capturedStart(), match.capturedLength(), place);
+            from = match.capturedStart() + place.size();
+        }
+        return text;
+    };
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const SiteIssue& issue : issues) {
-        hash.addData(issue.id.toUtf8());
-        hash.addData(issue.message.toUtf8());
+        hash.addData(placed(issue.id).toUtf8());
+        hash.addData(placed(issue.message).toUtf8());
         hash.addData(QByteArray(QByteArray::number(issue.tableRow.value_or(-1)) + ":" +
                                 QByteArray::number(issue.tableColumn.value_or(-1))));
     }
@@ -133,8 +162,8 @@ void measure(int pages, int rounds)
     }
     std::printf("%5d pages: %lld findings (digest %s); check %.3f s; command to sheet %.3f s, longest "
                 "stall %.3f s\n",
-                pages, qlonglong(issues.size()), digestOf(issues).constData(), median(checks), median(sheets),
-                median(stalls));
+                pages, qlonglong(issues.size()), digestOf(site, issues).constData(), median(checks),
+                median(sheets), median(stalls));
     std::fflush(stdout);
 }
 
