@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <ostream>
 
 namespace tovalen::test {
 namespace {
@@ -303,6 +304,11 @@ struct HeldCheckCase
     // Done while the checks are held; returns whether the sheet is still wanted.
     std::function<bool(EditorWindowHarness& harness)> meanwhile;
 };
+
+void PrintTo(const HeldCheckCase& held, std::ostream* out)
+{
+    *out << held.name;
+}
 
 class SiteCheckOffTheWindowThread : public SiteCheckSheetInWindow,
                                     public testing::WithParamInterface<HeldCheckCase>

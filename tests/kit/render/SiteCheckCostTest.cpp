@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOVALEN_COUNTS_ALLOCATIONS 0
@@ -103,6 +104,11 @@ struct TableCostCase
     // The most allocations a further cell may cost.
     double perCell;
 };
+
+void PrintTo(const TableCostCase& cost, std::ostream* out)
+{
+    *out << cost.name;
+}
 
 class SiteCheckTableCost : public testing::TestWithParam<TableCostCase>
 {};
