@@ -11,6 +11,7 @@
 #include "editor/EditorDialogs.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
+#include "render/SiteCheck.h"
 #include "sheets/AssetBrowser.h"
 #include "sheets/SiteCheckSheet.h"
 #include "widgets/AssetThumbnailCache.h"
@@ -198,7 +199,7 @@ void openedSiteCheck(benchmark::State& state)
     window.show();
     qsizetype findings = 0;
     for (auto _ : state) {
-        SiteCheckSheet sheet(*editor.view, &window);
+        SiteCheckSheet sheet(*editor.view, reviewIssues(editor.view->site()), &window);
         sheet.show();
         sheet.repaint();
         findings = sheet.checkView()->issues().size();

@@ -56,7 +56,8 @@ EditorView::EditorView(EditorSiteBinding binding, InspectorGroupFlags& inspector
                        EditorDialogs& dialogs, QObject* parent, Services services)
     : QObject(parent), m_binding(std::move(binding)), m_inspectorGroups(inspectorGroups), m_dialogs(dialogs),
       m_exporter(std::make_unique<WebsiteExportController>(
-          [&dialogs](const QString& path) { return dialogs.revealFile(path); }, std::move(services.exportRun))),
+          [&dialogs](const QString& path) { return dialogs.revealFile(path); },
+          std::move(services.exportRun))),
       m_browserPreview(services.previewSnapshot
                            ? std::make_unique<BrowserPreviewServer>(std::move(services.previewSnapshot),
                                                                     std::chrono::seconds(15))
@@ -211,10 +212,15 @@ bool EditorView::validTextSelection() const
 
 QSet<QUuid> EditorView::issueComponentIDs() const
 {
-    QSet<QUuid> ids;
     if (!m_state.showIssueBorders())
-        return ids;
-    for (const SiteIssue& issue : reviewIssues(site())) {
+        return {};
+    return componentIDsOf(reviewIssues(site()));
+}
+
+QSet<QUuid> EditorView::componentIDsOf(const QList<SiteIssue>& findings)
+{
+    QSet<QUuid> ids;
+    for (const SiteIssue& issue : findings) {
         if (issue.componentID)
             ids.insert(*issue.componentID);
     }

@@ -106,6 +106,8 @@ public:
     bool validTextSelection() const;
     // While issue borders are on, the components that the site check finds fault with.
     QSet<QUuid> issueComponentIDs() const;
+    // The components that `findings` name.
+    static QSet<QUuid> componentIDsOf(const QList<SiteIssue>& findings);
 
     // ---- Reactions and selection operations ----
     // The window's content is shown: selects the first page when none is.

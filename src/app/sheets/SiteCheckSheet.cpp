@@ -7,14 +7,15 @@
 
 namespace tovalen {
 
-SiteCheckSheet::SiteCheckSheet(EditorView& view, QWidget* parent) : QDialog(parent), m_view(view)
+SiteCheckSheet::SiteCheckSheet(EditorView& view, QList<SiteIssue> findings, QWidget* parent)
+    : QDialog(parent), m_view(view)
 {
     setWindowTitle(QStringLiteral("Check Website"));
     setFixedSize(600, 480);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     m_checkView = new SiteCheckView(
-        view.site(),
+        view.site(), std::move(findings),
         [&view](const SiteIssue& issue) { view.openIssue(issue, EditorView::IssueSource::SiteCheck); },
         [&view] { view.state().setShowSiteCheck(false); });
     layout->addWidget(m_checkView);

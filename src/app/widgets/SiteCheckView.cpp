@@ -15,7 +15,13 @@
 namespace tovalen {
 
 SiteCheckView::SiteCheckView(const Website& site, OpenPage openPage, Close close, QWidget* parent)
-    : QWidget(parent), m_openPage(std::move(openPage)), m_close(std::move(close))
+    : SiteCheckView(site, reviewIssues(site), std::move(openPage), std::move(close), parent)
+{}
+
+SiteCheckView::SiteCheckView(const Website& site, QList<SiteIssue> issues, OpenPage openPage, Close close,
+                             QWidget* parent)
+    : QWidget(parent), m_site(site), m_issues(std::move(issues)), m_openPage(std::move(openPage)),
+      m_close(std::move(close))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,8 +71,6 @@ SiteCheckView::SiteCheckView(const Website& site, OpenPage openPage, Close close
     connect(bar, &QScrollBar::valueChanged, this, &SiteCheckView::makeMoreRowsIfVisible);
     connect(bar, &QScrollBar::rangeChanged, this, &SiteCheckView::makeMoreRowsIfVisible);
 
-    m_site = site;
-    m_issues = reviewIssues(m_site);
     showIssues();
 }
 

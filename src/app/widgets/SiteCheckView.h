@@ -26,6 +26,9 @@ public:
     using Close = std::function<void()>;
 
     SiteCheckView(const Website& site, OpenPage openPage, Close close, QWidget* parent = nullptr);
+    // With the findings of `site` already made, e.g. on a worker.
+    SiteCheckView(const Website& site, QList<SiteIssue> issues, OpenPage openPage, Close close,
+                  QWidget* parent = nullptr);
 
     // Checks `site` again; the rows are kept when the findings are the same.
     void setSite(const Website& site);

@@ -1,6 +1,7 @@
 #include "window/EditorContent.h"
 
 #include "editor/EditorView.h"
+#include "editor/SiteCheckRun.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/InspectorSelectionFollower.h"
 #include "publishing/PublishSheet.h"
@@ -84,6 +85,10 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
     });
     connect(&view.exporter(), &WebsiteExportController::changed, m_sheets, &EditorSheetHost::update);
     addOwnSheets();
+    m_issueCheck = new SiteCheckRun(this);
+    connect(m_issueCheck, &SiteCheckRun::finished, this, [this] {
+        m_canvas->setIssueComponentIDs(EditorView::componentIDsOf(*m_issueCheck->findings()));
+    });
     connect(&view, &EditorView::websiteChanged, this, &EditorContent::updateIssueBorders);
     view.setDialogParent(this);
     view.setFindFormattingTarget([content = QPointer(this)]() -> TextFormattingTarget* {
@@ -150,9 +155,16 @@ void EditorContent::showEvent(QShowEvent* event)
     m_view.contentShown();
 }
 
+// Worked out on a worker, since on a big site the check takes many frames: the
+// borders shown stay until those of the current website are known.
 void EditorContent::updateIssueBorders()
 {
-    m_canvas->setIssueComponentIDs(m_view.issueComponentIDs());
+    if (!m_view.state().showIssueBorders()) {
+        m_issueCheck->cancel();
+        m_canvas->setIssueComponentIDs({});
+        return;
+    }
+    m_issueCheck->start(m_view.site());
 }
 
 } // namespace tovalen

@@ -15,6 +15,7 @@ class EditorAlert;
 class EditorSheetHost;
 class EditorView;
 class InspectorColumn;
+class SiteCheckRun;
 class SiteNavigator;
 
 // The content of a document window: the page navigator, the canvas column and the
@@ -53,6 +54,7 @@ private:
     InspectorColumn* m_inspector = nullptr;
     EditorAlert* m_alert = nullptr;
     EditorSheetHost* m_sheets = nullptr;
+    SiteCheckRun* m_issueCheck = nullptr;
 };
 
 } // namespace tovalen

@@ -68,6 +68,8 @@ struct Component
     // The stored table, or the default table; setting stores it.
     // Builds the default table only when none is stored: readers call this per cell.
     SiteTable table() const { return tableData ? *tableData : SiteTable(); }
+    // The same without a copy, for readers that go through many cells.
+    const SiteTable& constTable() const;
     void setTable(const SiteTable& table) { tableData = table; }
     ButtonAppearance buttonAppearance() const { return buttonStyle.value_or(ButtonAppearance()); }
     void setButtonAppearance(const ButtonAppearance& appearance) { buttonStyle = appearance; }

@@ -53,7 +53,11 @@ QList<QStringList> SiteTable::rows() const
 
 QString SiteTable::cellText(qint64 row, qint64 column) const
 {
-    if (!containsCell(row, column) || row >= cells.size() || column >= cells[row].size())
+    // A stored cell lies within rows() exactly when its row is among the first rows and
+    // its column within the widest row's clamp; looked up without measuring every row,
+    // since readers call this per cell.
+    if (row < 0 || column < 0 || row >= rowCount() || column >= maximumColumns || row >= cells.size() ||
+        column >= cells[row].size())
         return QString();
     return cells[row][column];
 }

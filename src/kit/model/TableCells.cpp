@@ -3,9 +3,15 @@
 
 namespace tovalen {
 
+const SiteTable& Component::constTable() const
+{
+    static const SiteTable defaultTable;
+    return tableData ? *tableData : defaultTable;
+}
+
 Component Component::tableCell(qint64 row, qint64 column) const
 {
-    const SiteTable source = table();
+    const SiteTable& source = constTable();
     Component cell = *this;
     cell.kind = source.isHeader(row, column) ? ComponentKind::Heading : ComponentKind::Text;
     cell.tableData.reset();

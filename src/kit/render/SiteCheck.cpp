@@ -8,21 +8,95 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 namespace tovalen {
 
 namespace {
 
 const QString deletedPage = QStringLiteral(": link points to a deleted page.");
 
-// The first 60 user-perceived characters.
+constexpr int labelCharacters = 60;
+
+// Where the first `count` user-perceived characters of `text` end, or nothing when it
+// has fewer.
+std::optional<qsizetype> endOfCharacters(QStringView text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int found = 0; found < count; ++found) {
+        end = finder.toNextBoundary();
+        if (end == -1)
+            return std::nullopt;
+    }
+    return end;
+}
+
+// The first 60 user-perceived characters. Only a prefix of the text is looked at:
+// whether a character ends at a position depends on what comes before it and on the
+// character that follows, so an end found two units before the prefix's end is an end
+// in the whole text too. A prefix too short (long runs of combining marks) is widened.
 QString label(const QString& content)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, content);
-    int count = 0;
-    qsizetype end = 0;
-    while (count < 60 && (end = finder.toNextBoundary()) != -1)
-        ++count;
-    return count < 60 ? content : content.left(end);
+    for (qsizetype prefix = labelCharacters * 4; prefix < content.size(); prefix *= 4) {
+        const std::optional<qsizetype> end =
+            endOfCharacters(QStringView(content).first(prefix), labelCharacters);
+        if (end && *end + 1 < prefix)
+            return content.left(*end);
+    }
+    const std::optional<qsizetype> end = endOfCharacters(content, labelCharacters);
+    return end ? content.left(*end) : content;
+}
+
+// A component's label, worked out when the first finding needs it: most components
+// have none.
+class LazyLabel
+{
+public:
+    explicit LazyLabel(const QString& content) : m_content(content) {}
+    const QString& text() const
+    {
+        if (!m_text)
+            m_text = label(m_content);
+        return *m_text;
+    }
+
+private:
+    const QString& m_content;
+    mutable std::optional<QString> m_text;
+};
+
+// Whether any of the stored runs may give a link finding. The styled partition only
+// takes its styles from these runs, so without a link or target page among them it
+// has nothing to check.
+bool mayHoldLinks(const TextRuns& runs)
+{
+    return std::any_of(runs.cbegin(), runs.cend(), [](const TextRun& run) {
+        return run.style.targetPageID || (run.style.link && !run.style.link->isEmpty());
+    });
+}
+
+// The cells, as (row, column), whose stored runs may hold a link. Only keys in the
+// form the cell view looks up count.
+QSet<std::pair<qint64, qint64>> linkedCells(const SiteTable& table)
+{
+    QSet<std::pair<qint64, qint64>> cells;
+    if (!table.cellTextRuns)
+        return cells;
+    for (auto entry = table.cellTextRuns->cbegin(); entry != table.cellTextRuns->cend(); ++entry) {
+        if (!mayHoldLinks(entry.value()))
+            continue;
+        const QStringList parts = entry.key().split(u':');
+        if (parts.size() != 2)
+            continue;
+        const qint64 row = parts[0].toLongLong();
+        const qint64 column = parts[1].toLongLong();
+        if (SiteTable::cellKey(row, column) == entry.key())
+            cells.insert({row, column});
+    }
+    return cells;
 }
 
 QString invalidAddress(const QString& label, const QString& address)
@@ -33,7 +107,8 @@ QString invalidAddress(const QString& label, const QString& address)
 class SiteReview
 {
 public:
-    explicit SiteReview(const Website& site) : m_site(site), m_fileNames(site)
+    SiteReview(const Website& site, const CancellationToken* token)
+        : m_site(site), m_token(token), m_fileNames(site)
     {
         for (const Page& page : site.pages)
             m_pageIDs.insert(page.id);
@@ -41,8 +116,11 @@ public:
 
     QList<SiteIssue> run()
     {
-        for (const Page& page : m_site.pages)
+        for (const Page& page : m_site.pages) {
+            if (m_token)
+                m_token->throwIfCancelled();
             reviewPage(page);
+        }
         return m_issues;
     }
 
@@ -57,19 +135,25 @@ private:
     void reviewPage(const Page& page);
     void reviewHeadings(const Page& page);
     void reviewImage(const Place& place);
-    void reviewComponentLink(const Place& place, const QString& name);
-    void reviewRuns(const Place& place, const TextRuns& runs, const QString& stem, const QString& name,
+    // Texts of findings, made only when a finding needs them.
+    using Naming = std::function<QString()>;
+
+    void reviewComponentLink(const Place& place, const LazyLabel& name);
+    void reviewRuns(const Place& place, const TextRuns& runs, const Naming& stem, const Naming& name,
                     std::optional<qint64> row, std::optional<qint64> column);
-    bool isValidAddress(const QString& address) const;
+    void reviewCells(const Place& place);
+    bool isValidAddress(const QString& address);
     void addPageIssue(const Page& page, const QString& suffix, const QString& message);
     void addIssue(const Place& place, const QString& suffix, const QString& message,
                   std::optional<qint64> row = std::nullopt, std::optional<qint64> column = std::nullopt);
 
     const Website& m_site;
+    const CancellationToken* m_token;
     PageFileNames m_fileNames;
     QSet<QUuid> m_pageIDs;
     QSet<QString> m_ids;
     QList<SiteIssue> m_issues;
+    Component m_linkProbe{ComponentKind::Button, QUuid()};
 };
 
 void SiteReview::reviewPage(const Page& page)
@@ -81,24 +165,42 @@ void SiteReview::reviewPage(const Page& page)
     for (const Section& section : page.sections) {
         for (const Component& component : section.components) {
             const Place place{page, section, component};
-            const QString name = label(component.content);
+            const LazyLabel name(component.content);
             if (component.kind == ComponentKind::Image)
                 reviewImage(place);
             if (component.kind == ComponentKind::Button || component.kind == ComponentKind::Image)
                 reviewComponentLink(place, name);
-            reviewRuns(place, component.styledRuns(), QStringLiteral("text"), name, std::nullopt,
-                       std::nullopt);
-            if (component.kind != ComponentKind::Table)
-                continue;
-            for (const TableMerge& cell : component.table().visibleCells()) {
-                const QString cellName = u"Table row " + QString::number(cell.row + 1) + u", column " +
-                                         QString::number(cell.column + 1);
-                const QString stem =
-                    u"cell-" + QString::number(cell.row) + u'-' + QString::number(cell.column);
-                reviewRuns(place, component.tableCell(cell.row, cell.column).styledRuns(), stem, cellName,
-                           cell.row, cell.column);
-            }
+            if (component.textRuns && mayHoldLinks(*component.textRuns))
+                reviewRuns(
+                    place, component.styledRuns(), [] { return QStringLiteral("text"); },
+                    [&name]() -> QString { return name.text(); }, std::nullopt, std::nullopt);
+            if (component.kind == ComponentKind::Table)
+                reviewCells(place);
         }
+    }
+}
+
+// Only the cells whose stored runs hold a link can give a finding; the others are
+// passed over without making their cell view.
+void SiteReview::reviewCells(const Place& place)
+{
+    const SiteTable& table = place.component.constTable();
+    const QSet<std::pair<qint64, qint64>> linked = linkedCells(table);
+    if (linked.isEmpty())
+        return;
+    for (const TableMerge& cell : table.visibleCells()) {
+        if (!linked.contains({cell.row, cell.column}))
+            continue;
+        reviewRuns(
+            place, place.component.tableCell(cell.row, cell.column).styledRuns(),
+            [&cell]() -> QString {
+                return u"cell-" + QString::number(cell.row) + u'-' + QString::number(cell.column);
+            },
+            [&cell]() -> QString {
+                return u"Table row " + QString::number(cell.row + 1) + u", column " +
+                       QString::number(cell.column + 1);
+            },
+            cell.row, cell.column);
     }
 }
 
@@ -139,44 +241,46 @@ void SiteReview::reviewImage(const Place& place)
         addIssue(place, QStringLiteral("image"), QStringLiteral("Image component has no image."));
 }
 
-void SiteReview::reviewComponentLink(const Place& place, const QString& name)
+void SiteReview::reviewComponentLink(const Place& place, const LazyLabel& name)
 {
     const Component& component = place.component;
     if (component.targetPageID) {
         if (!m_pageIDs.contains(*component.targetPageID))
-            addIssue(place, u"component-page-" + uuidText(*component.targetPageID), name + deletedPage);
+            addIssue(place, u"component-page-" + uuidText(*component.targetPageID),
+                     name.text() + deletedPage);
         return;
     }
     const QString address = component.link.value_or(QString()).trimmed();
     if (!address.isEmpty() && !isValidAddress(address))
-        addIssue(place, u"component-invalid-" + address, invalidAddress(name, address));
+        addIssue(place, u"component-invalid-" + address, invalidAddress(name.text(), address));
     else if (address.isEmpty() && component.kind == ComponentKind::Button)
         addIssue(place, QStringLiteral("component-empty"),
-                 name + QStringLiteral(": button has no destination."));
+                 name.text() + QStringLiteral(": button has no destination."));
 }
 
-void SiteReview::reviewRuns(const Place& place, const TextRuns& runs, const QString& stem,
-                            const QString& name, std::optional<qint64> row, std::optional<qint64> column)
+void SiteReview::reviewRuns(const Place& place, const TextRuns& runs, const Naming& stem, const Naming& name,
+                            std::optional<qint64> row, std::optional<qint64> column)
 {
     for (const TextRun& run : runs) {
         if (run.style.targetPageID) {
             if (!m_pageIDs.contains(*run.style.targetPageID))
-                addIssue(place, stem + u"-page-" + uuidText(*run.style.targetPageID), name + deletedPage, row,
-                         column);
+                addIssue(place, stem() + u"-page-" + uuidText(*run.style.targetPageID), name() + deletedPage,
+                         row, column);
             continue;
         }
         const QString address = run.style.link.value_or(QString()).trimmed();
         if (!address.isEmpty() && !isValidAddress(address))
-            addIssue(place, stem + u"-invalid-" + address, invalidAddress(name, address), row, column);
+            addIssue(place, stem() + u"-invalid-" + address, invalidAddress(name(), address), row, column);
     }
 }
 
-// The renderer's own rule for a fresh button, so the check and the pages agree.
-bool SiteReview::isValidAddress(const QString& address) const
+// The renderer's own rule for a fresh button, so the check and the pages agree. The
+// rule reads the button's link and target page only, so one button without a target
+// page serves every address.
+bool SiteReview::isValidAddress(const QString& address)
 {
-    Component button(ComponentKind::Button);
-    button.link = address;
-    return HTMLRenderer::destination(button, m_fileNames).has_value();
+    m_linkProbe.link = address;
+    return HTMLRenderer::destination(m_linkProbe, m_fileNames).has_value();
 }
 
 void SiteReview::addPageIssue(const Page& page, const QString& suffix, const QString& message)
@@ -199,7 +303,12 @@ void SiteReview::addIssue(const Place& place, const QString& suffix, const QStri
 
 QList<SiteIssue> reviewIssues(const Website& site)
 {
-    return SiteReview(site).run();
+    return SiteReview(site, nullptr).run();
+}
+
+QList<SiteIssue> reviewIssues(const Website& site, const CancellationToken& token)
+{
+    return SiteReview(site, &token).run();
 }
 
 SiteIssueField siteIssueField(const SiteIssue& issue)

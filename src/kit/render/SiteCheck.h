@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CancellationToken.h"
 #include "model/Website.h"
 #include "render/SiteIssue.h"
 
@@ -11,6 +12,9 @@ namespace tovalen {
 // within a page: description, main heading, then per component its image, its
 // own link, its text links and its table cells. Advisory only; never fails.
 QList<SiteIssue> reviewIssues(const Website& site);
+// The same for a check on a worker: throws CancelledError between pages once `token`
+// is cancelled.
+QList<SiteIssue> reviewIssues(const Website& site, const CancellationToken& token);
 
 // The one setting a finding asks the user to fix, when it names one: an image's
 // alternative text, a button's or image's own link, a page's description. Links inside

@@ -1,5 +1,6 @@
 #include "WidgetTestSupport.h"
 
+#include "editor/SiteCheckRun.h"
 #include "inspector/ComponentEdits.h"
 #include "inspector/KeyedLineEdit.h"
 #include "render/SiteCheck.h"
@@ -10,12 +11,21 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <ostream>
 
 namespace tovalen::test {
 namespace {
@@ -168,6 +178,8 @@ protected:
     {
         EXPECT_TRUE(toolbar.checkWebsiteAction()->isEnabled());
         toolbar.checkWebsiteAction()->trigger();
+        // The check runs on a worker; the sheet opens when it ends.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return sheetOpen(); }));
         const QList<QDialog*> open = harness.content->sheets()->openSheets();
         return open.size() == 1 ? qobject_cast<SiteCheckSheet*>(open.first()) : nullptr;
     }
@@ -221,6 +233,139 @@ TEST_F(SiteCheckSheetInWindow, PageIssueSelectsItsPageAndOpensThePageGroup)
     InspectorGroupFlags otherWindow;
     EXPECT_TRUE(otherWindow.value(InspectorGroupFlags::Flag::PageInspectorExpanded));
 }
+
+// The checks of `runs` made to wait until the test lets them go, so that what the
+// window does meanwhile can be watched whatever the machine's speed.
+class HeldChecks
+{
+public:
+    explicit HeldChecks(const QList<SiteCheckRun*>& runs)
+    {
+        for (SiteCheckRun* run : runs) {
+            m_runs.append(run);
+            run->setCheck([this](const Website& site, const CancellationToken& token) {
+                {
+                    std::unique_lock lock(m_mutex);
+                    ++m_started;
+                    m_onMainThread = m_onMainThread || QThread::currentThread() == qApp->thread();
+                    m_changed.wait(lock, [this] { return m_released; });
+                }
+                return reviewIssues(site, token);
+            });
+        }
+    }
+    // Lets every check go and waits until they have all ended, so none outlives the test.
+    ~HeldChecks()
+    {
+        releaseAndWait();
+        for (const QPointer<SiteCheckRun>& run : std::as_const(m_runs)) {
+            if (run)
+                run->setCheck([](const Website& site, const CancellationToken& token) {
+                    return reviewIssues(site, token);
+                });
+        }
+    }
+
+    // After this, what the checks posted back waits in the event queue.
+    void releaseAndWait()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    qsizetype started()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+    bool ranOnMainThread()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_onMainThread;
+    }
+
+private:
+    QList<QPointer<SiteCheckRun>> m_runs;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    bool m_onMainThread = false;
+    qsizetype m_started = 0;
+};
+
+struct HeldCheckCase
+{
+    const char* name;
+    // Done while the checks are held; returns whether the sheet is still wanted.
+    std::function<bool(EditorWindowHarness& harness)> meanwhile;
+};
+
+void PrintTo(const HeldCheckCase& held, std::ostream* out)
+{
+    *out << held.name;
+}
+
+class SiteCheckOffTheWindowThread : public SiteCheckSheetInWindow,
+                                    public testing::WithParamInterface<HeldCheckCase>
+{};
+
+// The command checks the website for the sheet and for the issue borders; both checks
+// run off the window's thread, and what they find shows once they end.
+TEST_P(SiteCheckOffTheWindowThread, TheWindowAnswersUntilTheFindingsShow)
+{
+    const QList<SiteCheckRun*> runs = harness.content->findChildren<SiteCheckRun*>();
+    ASSERT_FALSE(runs.isEmpty());
+    HeldChecks checks(runs);
+    toolbar.checkWebsiteAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks.started() == runs.size(); }));
+    EXPECT_FALSE(checks.ranOnMainThread());
+    // The window's event loop goes on while the checks are held.
+    bool ticked = false;
+    QTimer::singleShot(0, [&ticked] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&ticked] { return ticked; }));
+    EXPECT_FALSE(sheetOpen());
+    EXPECT_TRUE(harness.canvas().issueComponentIDs.isEmpty());
+
+    const bool sheetWanted = GetParam().meanwhile(harness);
+    const QList<SiteIssue> expected = reviewIssues(harness.site());
+    ASSERT_FALSE(expected.isEmpty());
+    const QSet<QUuid> bordered = EditorView::componentIDsOf(expected);
+    checks.releaseAndWait();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.canvas().issueComponentIDs == bordered; }));
+    if (!sheetWanted) {
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(sheetOpen());
+        return;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheetOpen(); }));
+    auto* sheet = qobject_cast<SiteCheckSheet*>(harness.content->sheets()->openSheets().first());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->checkView()->issues(), expected);
+}
+
+const HeldCheckCase heldCheckCases[] = {
+    {"Unchanged", [](EditorWindowHarness&) { return true; }},
+    {"WebsiteChangedMeanwhile",
+     [](EditorWindowHarness& harness) {
+         Website site = harness.site();
+         site.pages.removeLast();
+         harness.view->write(site);
+         return true;
+     }},
+    {"SheetNoLongerWanted",
+     [](EditorWindowHarness& harness) {
+         harness.state().setShowSiteCheck(false);
+         return false;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SiteCheckOffTheWindowThread, testing::ValuesIn(heldCheckCases),
+                         [](const testing::TestParamInfo<HeldCheckCase>& info) { return info.param.name; });
 
 struct OpeningCase
 {

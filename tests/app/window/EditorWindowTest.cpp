@@ -97,12 +97,13 @@ TEST(EditorContentTest, IssueBordersAreWorkedOutPerWebsiteChangeWhileOn)
     const test::QtWarningGuard warnings;
     const SampleEditorSite sample;
     EditorWindowHarness harness(sample.site);
+    // Worked out on a worker: they come some time after the change.
     harness.view->checkWebsite();
-    EXPECT_TRUE(harness.canvas().issueComponentIDs.contains(sample.button));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.canvas().issueComponentIDs.contains(sample.button); }));
     Website site = harness.site();
     site.pages[0].sections[1].components[0].link = QStringLiteral("https://example.com");
     harness.view->write(site);
-    EXPECT_FALSE(harness.canvas().issueComponentIDs.contains(sample.button));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !harness.canvas().issueComponentIDs.contains(sample.button); }));
     harness.state().setShowIssueBorders(false);
     EXPECT_TRUE(harness.canvas().issueComponentIDs.isEmpty());
 }

@@ -176,6 +176,9 @@ TEST_F(InspectorFollowsSelection, ShowItemBringsTheCardAndFocusesTheNamedField)
     QCoreApplication::processEvents();
     scroll().setValue(0);
     view().checkWebsite();
+    // The sheet opens when the check, on a worker, ends.
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !window->editorContent()->sheets()->openSheets().isEmpty(); }));
     ASSERT_EQ(window->editorContent()->sheets()->openSheets().size(), 1);
     auto* check = window->editorContent()->sheets()->openSheets().first()->findChild<SiteCheckView*>();
     ASSERT_NE(check, nullptr);

@@ -95,6 +95,15 @@ Component textWith(const QString& content, const TextRuns& runs)
     return result;
 }
 
+// `count` flags, each two regional indicators, with an acute accent on the last one.
+QString flagsThenAccent(int count)
+{
+    QString text;
+    for (int index = 0; index < count; ++index)
+        text += QStringLiteral("\U0001F1E9\U0001F1EA");
+    return text + QChar(0x0301);
+}
+
 const QString altMessage = QStringLiteral("Image needs alternative text describing its content or purpose.");
 const QString noPicture = QStringLiteral("Image component has no image.");
 
@@ -193,6 +202,28 @@ std::vector<ComponentCase> componentCases()
          },
          {{"component-invalid-ftp://example.com",
            QString(59, u'a') + QStringLiteral("e\u0301: invalid link address ‘ftp://example.com’.")}}},
+        // Labels of long texts: only a prefix is looked at, which must not change where
+        // the 60th character ends.
+        {"a long text is cut after its 60th character",
+         [](const QUuid&) { return button(QString(5000, u'b'), QStringLiteral("ftp://x")); },
+         {{"component-invalid-ftp://x",
+           QString(60, u'b') + QStringLiteral(": invalid link address ‘ftp://x’.")}}},
+        {"a character of many combining marks is never cut",
+         [](const QUuid&) {
+             // 59 characters, then one "e" with 2,000 accents, then more text.
+             return button(QString(59, u'a') + u'e' + QString(2000, QChar(0x0301)) + QString(300, u'z'),
+                           QStringLiteral("ftp://x"));
+         },
+         {{"component-invalid-ftp://x", QString(59, u'a') + u'e' + QString(2000, QChar(0x0301)) +
+                                            QStringLiteral(": invalid link address ‘ftp://x’.")}}},
+        {"the character that ends where the looked-at prefix ends is taken whole",
+         [](const QUuid&) {
+             // 60 flags of four UTF-16 units each, the last one accented: the 60th
+             // character ends one unit after the first 240.
+             return button(flagsThenAccent(60) + flagsThenAccent(20), QStringLiteral("ftp://x"));
+         },
+         {{"component-invalid-ftp://x",
+           flagsThenAccent(60) + QStringLiteral(": invalid link address ‘ftp://x’.")}}},
         {"table cells: links by visible cell, covered cells skipped",
          [](const QUuid&) {
              Component table(ComponentKind::Table);

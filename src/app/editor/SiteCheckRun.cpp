@@ -1,0 +1,62 @@
+#include "editor/SiteCheckRun.h"
+
+#include "common/CancelledError.h"
+#include "editor/MainThreadPost.h"
+#include "render/SiteCheck.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <memory>
+
+namespace tovalen {
+
+SiteCheckRun::SiteCheckRun(QObject* parent)
+    : QObject(parent),
+      m_check([](const Website& site, const CancellationToken& token) { return reviewIssues(site, token); })
+{}
+
+SiteCheckRun::~SiteCheckRun()
+{
+    cancel();
+}
+
+void SiteCheckRun::start(const Website& site)
+{
+    cancel();
+    const CancellationToken token;
+    m_token = token;
+    const quint64 run = ++m_run;
+    // Made here, on the main thread, and only read there.
+    const auto self = std::make_shared<const QPointer<SiteCheckRun>>(this);
+    QThreadPool::globalInstance()->start([check = m_check, site, token, self, run] {
+        QList<SiteIssue> findings;
+        try {
+            findings = check(site, token);
+        } catch (const CancelledError&) {
+            return;
+        }
+        postToMainThread([self, run, findings = std::move(findings)] {
+            if (*self)
+                (*self)->finish(run, findings);
+        });
+    });
+}
+
+void SiteCheckRun::cancel()
+{
+    if (m_token)
+        m_token->cancel();
+    m_token.reset();
+    m_findings.reset();
+}
+
+void SiteCheckRun::finish(quint64 run, const QList<SiteIssue>& findings)
+{
+    if (run != m_run || !m_token)
+        return;
+    m_token.reset();
+    m_findings = findings;
+    Q_EMIT finished();
+}
+
+} // namespace tovalen

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/CancellationToken.h"
+#include "model/Website.h"
+#include "render/SiteIssue.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace tovalen {
+
+// The site check of one website value on a worker thread, so that the window keeps
+// answering while a big site is checked. The findings come back through a queued call
+// and are dropped when a newer check was started, the run was cancelled or this
+// object is gone by then.
+class SiteCheckRun : public QObject
+{
+    Q_OBJECT
+public:
+    using Check = std::function<QList<SiteIssue>(const Website& site, const CancellationToken& token)>;
+
+    explicit SiteCheckRun(QObject* parent = nullptr);
+    ~SiteCheckRun() override;
+
+    // Cancels the check under way, if any, and checks `site`.
+    void start(const Website& site);
+    // Stops the check under way and forgets the last findings.
+    void cancel();
+
+    bool isRunning() const { return m_token.has_value(); }
+    // The findings of the last check that ended, until the next start or cancel.
+    const std::optional<QList<SiteIssue>>& findings() const { return m_findings; }
+
+    // What the worker runs; tests hold it to watch the window meanwhile.
+    void setCheck(Check check) { m_check = std::move(check); }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    void finish(quint64 run, const QList<SiteIssue>& findings);
+
+    Check m_check;
+    std::optional<CancellationToken> m_token;
+    std::optional<QList<SiteIssue>> m_findings;
+    // Tells the findings of the current check from those of an earlier one.
+    quint64 m_run = 0;
+};
+
+} // namespace tovalen
