@@ -27,12 +27,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -202,8 +202,8 @@ double floorSeconds(const QString& package)
 {
     QTemporaryDir target;
     const QString assets = package + QStringLiteral("/assets");
-    const QString script =
-        QStringLiteral("cd '%1' && sha256sum -- * >/dev/null && cp -r '%1' '%2/assets'").arg(assets, target.path());
+    const QString script = QStringLiteral("cd '%1' && sha256sum -- * >/dev/null && cp -r '%1' '%2/assets'")
+                               .arg(assets, target.path());
     return secondsOf([&] {
         if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script}) != 0) {
             std::fprintf(stderr, "the floor's commands failed\n");

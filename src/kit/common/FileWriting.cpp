@@ -128,7 +128,8 @@ int copyHashing(int source, int target, Sha256Hasher& hasher, qint64& size, qint
 UniqueFd openSource(const QString& path, struct stat& info)
 {
     const QString name = QFileInfo(path).fileName();
-    UniqueFd source(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd source(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!source.isValid() && errno == ELOOP)
         throw FileError::unsupportedItem();
     if (!source.isValid() || ::fstat(source.get(), &info) != 0)

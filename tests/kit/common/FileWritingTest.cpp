@@ -246,8 +246,9 @@ TEST_F(FileWriting, AHashingCopyGivesTheDigestOfEveryByteOrLeavesNothing)
             const CopiedFileDigest copied = copyToNewFileHashing(c.from, c.to, c.maximum);
             EXPECT_FALSE(c.failure);
             EXPECT_EQ(copied.size, size);
-            EXPECT_EQ(copied.sha256, QString::fromLatin1(
-                                         QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex()));
+            EXPECT_EQ(
+                copied.sha256,
+                QString::fromLatin1(QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex()));
             EXPECT_EQ(contents(c.to), whole);
             QFile::remove(c.to);
         } catch (const FileError& error) {

@@ -79,15 +79,16 @@ TEST_F(PackagePictures, OpeningStreamsEachPictureIntoItsCopyWithoutHoldingItsByt
         EXPECT_FALSE(node->isLeftOnDisk());
         EXPECT_EQ(node->backingFile().toStdString(), asset.filePath().toStdString());
         EXPECT_EQ(node->contentsDigest(),
-                  FileNode::ContentsDigest({*DiskAccess::sha256OfRegularFile(packagePicture(asset)),
-                                            qint64(pictureBytes)}));
+                  FileNode::ContentsDigest(
+                      {*DiskAccess::sha256OfRegularFile(packagePicture(asset)), qint64(pictureBytes)}));
         EXPECT_EQ(asset.sha256(), node->contentsDigest()->sha256);
         EXPECT_EQ(asset.byteCount(), pictureBytes);
         EXPECT_NE(asset.filePath(), packagePicture(asset));
         EXPECT_TRUE(sameFiles(asset.filePath(), packagePicture(asset)));
     }
     // The tree describes the package as it stands, as the check for outside changes needs.
-    EXPECT_EQ(DocumentContentFingerprint::ofTree(*tree), DocumentContentFingerprint::ofDisk(path("Website.tovalen")));
+    EXPECT_EQ(DocumentContentFingerprint::ofTree(*tree),
+              DocumentContentFingerprint::ofDisk(path("Website.tovalen")));
 }
 
 TEST_F(PackagePictures, SavesCopyThePicturesFromTheirTemporaryCopies)
