@@ -1,6 +1,7 @@
 #include "document/SaveDiagnosticReport.h"
 
-#include "document/WebsiteArchive.h"
+#include "document/FileNode.h"
+#include "document/PackageReadLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +23,9 @@ QJsonObject textMap(const SaveDiagnosticHistory::Event& map)
 
 QByteArray SaveDiagnosticReport::build(const Inputs& inputs)
 {
-    const FileNodePtr disk = WebsiteArchive::readTree(inputs.location);
+    // Every file the document reads is hashed here, the pictures among them, which the
+    // document itself only streams into their copies: the report compares digests.
+    const FileNodePtr disk = FileNode::read(inputs.location, PackageReadLimits::forPath);
     QJsonArray events;
     for (const SaveDiagnosticHistory::Event& event : inputs.events)
         events.append(textMap(event));

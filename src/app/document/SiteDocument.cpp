@@ -16,7 +16,7 @@ SiteDocument::SiteDocument(Website site, WebsiteHistory history)
 
 SiteDocument::~SiteDocument() = default;
 
-std::unique_ptr<SiteDocument> SiteDocument::read(const FileNode& file,
+std::unique_ptr<SiteDocument> SiteDocument::read(FileNode& file,
                                                  std::unique_ptr<DocumentSaveReconciler> reconciler)
 {
     Website site = WebsiteArchive::read(file);

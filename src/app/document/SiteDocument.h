@@ -31,7 +31,7 @@ public:
 
     // The document of a file tree (a package, or an older single JSON file). Throws
     // the archive's errors; nothing is recorded then.
-    static std::unique_ptr<SiteDocument> read(const FileNode& file,
+    static std::unique_ptr<SiteDocument> read(FileNode& file,
                                               std::unique_ptr<DocumentSaveReconciler> reconciler = nullptr);
 
     // The website to save. Closes the open gesture group, so the next change after a

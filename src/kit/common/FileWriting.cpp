@@ -2,6 +2,7 @@
 
 #include "common/FileError.h"
 #include "common/HiddenSiblingName.h"
+#include "common/Sha256Hasher.h"
 #include "common/UniqueFd.h"
 
 #include <QFile>
@@ -96,6 +97,48 @@ int copyContents(int source, int target, off_t size, const QString& sourceName)
     return ::ftruncate(target, size) == 0 ? 0 : errno;
 }
 
+// Copies `source` from where it stands to its end into `target` from offset 0,
+// handing every piece to `hasher` and counting it in `size`. Returns 0 or the error
+// number of a write; throws the failure of a read, and FileError::tooLarge once more
+// than `maximumBytes` have come.
+int copyHashing(int source, int target, Sha256Hasher& hasher, qint64& size, qint64 maximumBytes,
+                const QString& sourceName)
+{
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t count = ::read(source, buffer.data(), size_t(buffer.size()));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw FileError::readFailure(errno, sourceName);
+        if (count == 0)
+            return 0;
+        if (size + count > maximumBytes)
+            throw FileError::tooLarge(sourceName, size + count, maximumBytes);
+        const QByteArrayView piece(buffer.constData(), count);
+        hasher.add(piece);
+        if (const int error = writeAll(target, piece, off_t(size)))
+            return error;
+        size += count;
+    }
+}
+
+// The regular file at `path` opened for reading, never through a link and never
+// waiting on a pipe, with its status.
+UniqueFd openSource(const QString& path, struct stat& info)
+{
+    const QString name = QFileInfo(path).fileName();
+    UniqueFd source(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!source.isValid() && errno == ELOOP)
+        throw FileError::unsupportedItem();
+    if (!source.isValid() || ::fstat(source.get(), &info) != 0)
+        throw FileError::readFailure(errno, name);
+    if (!S_ISREG(info.st_mode))
+        throw FileError::unsupportedItem();
+    return source;
+}
+
 constexpr char savingMark[] = ".saving-";
 
 QByteArray hiddenSibling(const QByteArray& target)
@@ -177,17 +220,44 @@ void writeFileAtomically(const QString& path, QByteArrayView bytes, const FileWr
 void copyFileAtomically(const QString& from, const QString& path, const FileWriteOptions& options)
 {
     const QString sourceName = QFileInfo(from).fileName();
-    const UniqueFd source(
-        ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat info = {};
-    if (!source.isValid() && errno == ELOOP)
-        throw FileError::unsupportedItem();
-    if (!source.isValid() || ::fstat(source.get(), &info) != 0)
-        throw FileError::readFailure(errno, sourceName);
-    if (!S_ISREG(info.st_mode))
-        throw FileError::unsupportedItem();
+    const UniqueFd source = openSource(from, info);
     replaceAtomically(path, options,
                       [&](int fd) { return copyContents(source.get(), fd, info.st_size, sourceName); });
+}
+
+CopiedFileDigest copyToNewFileHashing(const QString& from, const QString& path, qint64 maximumBytes,
+                                      const FileWriteOptions& options)
+{
+    const QString sourceName = QFileInfo(from).fileName();
+    struct stat info = {};
+    const UniqueFd source = openSource(from, info);
+    if (qint64(info.st_size) > maximumBytes)
+        throw FileError::tooLarge(sourceName, qint64(info.st_size), maximumBytes);
+    ::posix_fadvise(source.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    const QString name = QFileInfo(path).fileName();
+    const QByteArray target = QFile::encodeName(path);
+    const int fd =
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.newFileMode);
+    if (fd < 0)
+        throw FileError::writeFailure(errno, name);
+    Sha256Hasher hasher;
+    CopiedFileDigest copied;
+    int error = 0;
+    try {
+        error = copyHashing(source.get(), fd, hasher, copied.size, maximumBytes, sourceName);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(target.constData());
+        throw;
+    }
+    if ((error = syncAndClose(fd, error, options.syncToDisk)) != 0) {
+        ::unlink(target.constData());
+        throw FileError::writeFailure(error, name);
+    }
+    copied.sha256 = hasher.finishHex();
+    return copied;
 }
 
 void writeNewFile(const QString& path, QByteArrayView bytes, const FileWriteOptions& options)

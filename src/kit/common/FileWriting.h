@@ -33,6 +33,22 @@ void writeFileAtomically(const QString& path, QByteArrayView bytes, const FileWr
 // unsupported item); a read failure names `from`.
 void copyFileAtomically(const QString& from, const QString& path, const FileWriteOptions& options = {});
 
+// What a copy made by copyToNewFileHashing holds.
+struct CopiedFileDigest
+{
+    // 64 lower-case hexadecimal digits.
+    QString sha256;
+    qint64 size = 0;
+};
+
+// Creates the file `path`, which must not exist yet (FileError::WriteFileExists),
+// with a copy of the regular file at `from`, read piece by piece and hashed as it
+// goes: a large file is never held whole in memory and is read once. A source of
+// more than `maximumBytes` is refused (FileError::tooLarge) before or while it is
+// read; a link at `from` is not followed. On failure nothing is left under the name.
+CopiedFileDigest copyToNewFileHashing(const QString& from, const QString& path, qint64 maximumBytes,
+                                      const FileWriteOptions& options = {});
+
 // Creates the file, which must not exist yet (FileError::WriteFileExists), with the
 // bytes. On failure nothing is left under the name.
 void writeNewFile(const QString& path, QByteArrayView bytes, const FileWriteOptions& options = {});

@@ -12,6 +12,28 @@ FileNodePtr FileNode::regularFile(QByteArray contents, QString preferredName)
     return node;
 }
 
+FileNodePtr FileNode::fileBacked(QString path, ContentsDigest digest, std::shared_ptr<const void> keeper,
+                                 QString preferredName)
+{
+    FileNodePtr node(new FileNode(Kind::RegularFile));
+    node->m_backingFile = std::move(path);
+    node->m_digest = std::move(digest);
+    node->m_backingKeeper = std::move(keeper);
+    node->m_preferredName = std::move(preferredName);
+    return node;
+}
+
+void FileNode::backWith(QString path, ContentsDigest digest, std::shared_ptr<const void> keeper)
+{
+    if (!isRegularFile())
+        return;
+    m_contents.reset();
+    m_leftOnDisk = false;
+    m_backingFile = std::move(path);
+    m_digest = std::move(digest);
+    m_backingKeeper = std::move(keeper);
+}
+
 FileNodePtr FileNode::folder(Children children, QString preferredName)
 {
     FileNodePtr node(new FileNode(Kind::Folder));
@@ -63,9 +85,11 @@ bool FileNode::holdsContents(const QByteArray& bytes)
 {
     if (m_contents)
         return *m_contents == bytes;
-    if (!hasReleasedContents() || m_digest->size != bytes.size() || m_digest->sha256 != sha256Hex(bytes))
+    const bool comparable = hasReleasedContents() || !m_backingFile.isEmpty();
+    if (!comparable || m_digest->size != bytes.size() || m_digest->sha256 != sha256Hex(bytes))
         return false;
-    m_contents = bytes;
+    if (m_backingFile.isEmpty())
+        m_contents = bytes;
     return true;
 }
 

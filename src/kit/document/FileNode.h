@@ -53,6 +53,20 @@ public:
     static FileNodePtr folder(Children children = Children(), QString preferredName = QString());
     static FileNodePtr link(QString target, QString preferredName = QString());
 
+    // What the contents of a regular file are, without the bytes themselves.
+    struct ContentsDigest
+    {
+        // 64 lower-case hexadecimal digits.
+        QString sha256;
+        qint64 size = 0;
+        bool operator==(const ContentsDigest&) const = default;
+    };
+    // A regular file whose contents are those of the file at `path`, one the program
+    // keeps unchanged as long as `keeper` is held (a picture's temporary copy): the
+    // bytes stay on disk, and a write copies them from there.
+    static FileNodePtr fileBacked(QString path, ContentsDigest digest, std::shared_ptr<const void> keeper,
+                                  QString preferredName = QString());
+
     // Reads the item at `path` and everything below it, without following symbolic
     // links. Only the regular files that `contentLimit` allows, and only when they are
     // no larger than it allows, are loaded; every other file is left on disk. A file
@@ -96,18 +110,10 @@ public:
     bool isFolder() const { return m_kind == Kind::Folder; }
     bool isRegularFile() const { return m_kind == Kind::RegularFile; }
 
-    // Regular files only; none when the file could not be read, was left on disk or
-    // had its contents released.
+    // Regular files only; none when the file could not be read, was left on disk, is
+    // backed by a file or had its contents released.
     const std::optional<QByteArray>& contents() const { return m_contents; }
 
-    // What the contents of a regular file are, without the bytes themselves.
-    struct ContentsDigest
-    {
-        // 64 lower-case hexadecimal digits.
-        QString sha256;
-        qint64 size = 0;
-        bool operator==(const ContentsDigest&) const = default;
-    };
     // The digest of the contents, worked out once; also of contents released since.
     // None for a file whose contents were never there.
     std::optional<ContentsDigest> contentsDigest() const;
@@ -115,14 +121,27 @@ public:
     // program holds in another form (a document's text once its model is made of it):
     // a large text would otherwise stay in memory as long as the tree.
     void releaseContents();
-    bool hasReleasedContents() const { return !m_contents && m_digest && !m_leftOnDisk; }
+    bool hasReleasedContents() const
+    {
+        return !m_contents && m_digest && !m_leftOnDisk && m_backingFile.isEmpty();
+    }
     // Whether the file holds exactly `bytes`. Released contents are compared by size
     // and digest; bytes that match them become the contents again, since a write
-    // that finds the file on disk changed needs them.
+    // that finds the file on disk changed needs them. A file-backed node is compared
+    // by size and digest too, and keeps its file.
     bool holdsContents(const QByteArray& bytes);
     // A regular file listed by a read without loading its contents: they are in the
     // file that `diskStatus` describes.
     bool isLeftOnDisk() const { return m_leftOnDisk; }
+    // Where a file left on disk by a read was listed; empty for every other node.
+    QString leftOnDiskPath() const { return m_leftOnDisk ? m_originPath : QString(); }
+    // Makes a file left on disk by a read hold the contents of `path`, a copy of it
+    // whose digest is `digest`, kept unchanged as long as `keeper` is held. The node
+    // still knows where it was read from: a write to that place leaves the file alone
+    // while it is unchanged there, and copies `path` otherwise.
+    void backWith(QString path, ContentsDigest digest, std::shared_ptr<const void> keeper);
+    // The file a file-backed node takes its contents from; empty for every other node.
+    const QString& backingFile() const { return m_backingFile; }
     // What the item was when it was last read or written; none for a node made in
     // memory and for one that changed while it was read.
     const std::optional<DiskItemStatus>& diskStatus() const { return m_originStatus; }
@@ -152,6 +171,9 @@ private:
     // Filled in when first asked for; the contents never change once a node has them.
     mutable std::optional<ContentsDigest> m_digest;
     bool m_leftOnDisk = false;
+    // With the digest, the contents of a file-backed node, and what keeps that file.
+    QString m_backingFile;
+    std::shared_ptr<const void> m_backingKeeper;
     std::optional<Children> m_children;
     QString m_linkTarget;
     QString m_preferredName;

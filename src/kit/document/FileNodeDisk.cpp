@@ -51,6 +51,8 @@ private:
     static void writeRegularFile(FileNode& node, const QString& physical);
     void writeLeftOnDisk(FileNode& node, const QString& physical, const QString& logical,
                          const QString& relative);
+    void writeCopy(FileNode& node, const QString& from, const QString& physical, const QString& logical,
+                   const QString& relative);
     static void writeLink(FileNode& node, const QString& physical);
     static bool isUnchangedOnDisk(const FileNode& node, const QString& logical,
                                   const std::optional<DiskItemStatus>& existing);
@@ -246,6 +248,10 @@ void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QStr
         writeLeftOnDisk(node, physical, logical, relative);
         return;
     }
+    if (!node.m_backingFile.isEmpty()) {
+        writeCopy(node, node.m_backingFile, physical, logical, relative);
+        return;
+    }
     if (existing && (node.isRegularFile() ? existing->type != DiskItemStatus::Type::RegularFile : true))
         DiskAccess::removeItem(physical);
     if (node.isRegularFile())
@@ -400,12 +406,18 @@ void FileNodeDisk::writeLeftOnDisk(FileNode& node, const QString& physical, cons
     // whatever it holds now is left as it is.
     if (node.m_originPath == physical)
         return;
+    writeCopy(node, node.m_originPath, physical, logical, relative);
+}
+
+void FileNodeDisk::writeCopy(FileNode& node, const QString& from, const QString& physical,
+                             const QString& logical, const QString& relative)
+{
     if (const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(physical);
         existing && existing->type == DiskItemStatus::Type::Folder)
         DiskAccess::removeItem(physical);
     FileWriteOptions options;
     options.syncToDisk = true;
-    copyFileAtomically(node.m_originPath, physical, options);
+    copyFileAtomically(from, physical, options);
     remember(node, logical, physical);
     written(relative);
 }

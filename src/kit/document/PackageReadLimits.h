@@ -19,8 +19,10 @@ namespace PackageReadLimits {
 // written again unchanged. Reading one holds at most about three times the file's
 // size at once (text, parse and model), six times for a file without indentation.
 inline constexpr qint64 jsonBytes = qint64(512) * 1024 * 1024;
-// An imported image has at most 20,000,000 bytes; one decoded from an older
-// document's inline data is at most three quarters of the JSON's limit.
+// The most bytes of one picture: a picture file of a package is streamed into its
+// temporary copy, never held whole; one decoded from an older document's inline
+// data is held while it is read, and is at most three quarters of the JSON's limit.
+// An imported image has at most 20,000,000 bytes.
 inline constexpr qint64 assetBytes = jsonBytes / 4 * 3;
 
 // The limits as one value, for the reader and the writer alike; tests give smaller ones.

@@ -2,6 +2,7 @@
 
 #include "common/FileError.h"
 #include "common/FileWriting.h"
+#include "document/DiskItemStatus.h"
 #include "document/DocumentError.h"
 #include "document/PackageReadLimits.h"
 
@@ -40,6 +41,27 @@ QByteArray contentsOf(const FileNode& file, const QString& name, qint64 limit)
     return *file.contents();
 }
 
+QString extensionOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+// A picture the tree lists but does not hold is streamed from the package into its
+// temporary copy while its digest is worked out; from then on the node reads from
+// that copy, so that neither the tree nor the website ever holds the bytes.
+MediaAssetSource assetSource(FileNode& file, const QString& name, qint64 limit)
+{
+    const QString onDisk = file.isLeftOnDisk() ? file.leftOnDiskPath() : file.backingFile();
+    if (!file.isRegularFile() || onDisk.isEmpty())
+        return contentsOf(file, name, limit);
+    if (file.isLeftOnDisk() && file.diskStatus() && file.diskStatus()->size > limit)
+        throw FileError::tooLarge(name, file.diskStatus()->size, limit);
+    MediaAsset copied = MediaAsset::copiedFrom(onDisk, extensionOf(name), limit);
+    file.backWith(copied.filePath(), {copied.sha256(), copied.byteCount()}, copied.fileKeeper());
+    return copied;
+}
+
 MediaAsset::SourceFiles assetFiles(const FileNode& assets, qint64 limit)
 {
     MediaAsset::SourceFiles files;
@@ -51,12 +73,12 @@ MediaAsset::SourceFiles assetFiles(const FileNode& assets, qint64 limit)
             continue;
         if (!it.value())
             throw FileError::corruptFile();
-        files.insert(it.key(), contentsOf(*it.value(), it.key(), limit));
+        files.insert(it.key(), assetSource(*it.value(), it.key(), limit));
     }
     return files;
 }
 
-Source sourceOf(const FileNode& document, const PackageReadLimits::Limits& limits)
+Source sourceOf(FileNode& document, const PackageReadLimits::Limits& limits)
 {
     if (document.isRegularFile())
         return {contentsOf(document, document.preferredName(), limits.json), std::nullopt};
@@ -78,23 +100,22 @@ void requireEveryNamedAsset(const Website& site)
     }
 }
 
-QByteArray assetBytes(const MediaAsset& asset)
+// The asset's temporary copy, checked to be there with its bytes, for a node that a
+// write copies from: a copy that went missing fails the save before anything changes.
+FileNodePtr assetFile(const MediaAsset& asset)
 {
-    QFile file(asset.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(
-            FileError::ReadNoSuchFile,
-            QStringLiteral("The image “%1” couldn’t be read: %2").arg(asset.filename(), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(
-            FileError::ReadUnknown,
-            QStringLiteral("The image “%1” couldn’t be read: %2").arg(asset.filename(), file.errorString()));
-    return bytes;
+    const std::optional<DiskItemStatus> status = DiskItemStatus::ifExists(asset.filePath());
+    if (!status || status->type != DiskItemStatus::Type::RegularFile || status->size != asset.byteCount())
+        throw FileError(FileError::ReadNoSuchFile,
+                        QStringLiteral("The image “%1” couldn’t be read: its temporary copy is missing.")
+                            .arg(asset.filename()));
+    return FileNode::fileBacked(asset.filePath(), {asset.sha256(), asset.byteCount()}, asset.fileKeeper(),
+                                asset.filename());
 }
 
-// New file nodes for the assets that the folder lacks, by file name. Reads every
-// such file before anything in the tree changes, so a failed read changes nothing.
+// New file nodes for the assets that the folder lacks, by file name, which copy the
+// assets' temporary files when written. Every such file is checked before anything
+// in the tree changes, so a missing one changes nothing.
 QMap<QString, FileNodePtr> missingAssetFiles(const Website& site, const FileNode& assets)
 {
     QMap<QString, FileNodePtr> pending;
@@ -104,7 +125,7 @@ QMap<QString, FileNodePtr> missingAssetFiles(const Website& site, const FileNode
         const FileNodePtr present = assets.child(name);
         if (present && present->isRegularFile())
             continue;
-        pending.insert(name, FileNode::regularFile(assetBytes(asset), name));
+        pending.insert(name, assetFile(asset));
     }
     return pending;
 }
@@ -145,11 +166,16 @@ void removeStaleAssetFiles(FileNode& assets, const Website& site)
 
 FileNodePtr readTree(const QString& path, const PackageReadLimits::Limits& limits)
 {
-    return FileNode::read(path,
-                          [limits](const QString& relativePath) { return limits.forPath(relativePath); });
+    // Pictures are only listed: `read` streams each into its temporary copy.
+    static const QString assetsPrefix = u'/' + assetsName + u'/';
+    return FileNode::read(path, [limits](const QString& relative) -> std::optional<qint64> {
+        if (relative.startsWith(assetsPrefix))
+            return std::nullopt;
+        return limits.forPath(relative);
+    });
 }
 
-Website read(const FileNode& document, const PackageReadLimits::Limits& limits)
+Website read(FileNode& document, const PackageReadLimits::Limits& limits)
 {
     refusePlainFolder(document);
     Source source = sourceOf(document, limits);

@@ -16,18 +16,21 @@ inline const QString packageName = QStringLiteral("Website.tovalen");
 inline const QString jsonName = QStringLiteral("website.json");
 inline const QString assetsName = QStringLiteral("assets");
 
-// The document at `path` as `read` needs it: "website.json" and the files of
-// "assets" are loaded (up to `limits`), every other file of the package is only
-// listed. Throws FileError when `path` cannot be examined.
+// The document at `path` as `read` needs it: "website.json" is loaded (up to
+// `limits`), every other file of the package is only listed, the pictures of
+// "assets" among them. Throws FileError when `path` cannot be examined.
 FileNodePtr readTree(const QString& path, const PackageReadLimits::Limits& limits = {});
 
+// Each picture of "assets" that the tree lists without holding it is streamed into
+// its temporary copy while its digest is worked out, and its node then takes its
+// contents from that copy: the pictures' bytes are never in memory whole.
 // Picture files that the JSON names but the package lacks (left so by an older
 // build or by hand) do not refuse the document: their records go to the website's
 // `missingAssets`. What a killed save left of a file it was writing is passed over.
 // Throws DocumentError for a folder that is not a package, FileError::tooLarge()
 // for "website.json" or an asset file beyond its limit, FileError::corruptFile() for
 // a package that breaks the format, and the JSON coding's errors unchanged.
-Website read(const FileNode& document, const PackageReadLimits::Limits& limits = {});
+Website read(FileNode& document, const PackageReadLimits::Limits& limits = {});
 
 // Drops the JSON's bytes from the tree of a document once the website has been read
 // from it or written into it, keeping their digest: the website holds the same in

@@ -8,12 +8,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace tovalen {
 
 namespace {
 
 const QString folderRole = QStringLiteral("Asset");
+
+QString storedExtension(const QString& fileExtension)
+{
+    const bool jpeg = fileExtension == u"jpg" || fileExtension == u"jpeg";
+    return jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
+}
 
 } // namespace
 
@@ -25,8 +35,7 @@ MediaAsset::Storage::~Storage()
 MediaAsset::MediaAsset(const QByteArray& data, const QString& fileExtension)
 {
     auto storage = std::make_shared<Storage>();
-    const bool jpeg = fileExtension == u"jpg" || fileExtension == u"jpeg";
-    storage->fileExtension = jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
+    storage->fileExtension = storedExtension(fileExtension);
     storage->id = sha256Hex(data) + u'-' + storage->fileExtension;
     storage->byteCount = data.size();
     storage->directory = createPrivateTemporaryFolder(folderRole);
@@ -40,6 +49,30 @@ MediaAsset::MediaAsset(const QByteArray& data, const QString& fileExtension)
     options.newFileMode = 0600;
     writeFileAtomically(target, data, options);
     m_storage = std::move(storage);
+}
+
+MediaAsset MediaAsset::copiedFrom(const QString& path, const QString& fileExtension, qint64 maximumBytes)
+{
+    auto storage = std::make_shared<Storage>();
+    storage->fileExtension = storedExtension(fileExtension);
+    storage->directory = createPrivateTemporaryFolder(folderRole);
+    TemporaryFolderOwner::record(storage->directory);
+
+    // The name comes from the digest, known only once the last byte has been read:
+    // the copy is made under a name no asset file has and renamed when complete.
+    const QDir folder(storage->directory);
+    const QString incoming = folder.filePath(QStringLiteral("incoming"));
+    FileWriteOptions options;
+    options.newFileMode = 0600;
+    const CopiedFileDigest copied = copyToNewFileHashing(path, incoming, maximumBytes, options);
+    storage->id = copied.sha256 + u'-' + storage->fileExtension;
+    storage->byteCount = copied.size;
+    const QString target = folder.filePath(storage->id + u'.' + storage->fileExtension);
+    if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) != 0)
+        throw FileError::writeFailure(errno, QFileInfo(target).fileName());
+    MediaAsset asset;
+    asset.m_storage = std::move(storage);
+    return asset;
 }
 
 void MediaAsset::removeFoldersOfEndedProcesses()

@@ -6,11 +6,13 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
 namespace tovalen {
 
 class JsonReader;
 class JsonWriter;
+class MediaAssetSource;
 
 // An image of the website. Copies of a MediaAsset share one file in a private
 // temporary folder, so copying a website never copies image bytes; the folder is
@@ -18,13 +20,18 @@ class JsonWriter;
 class MediaAsset
 {
 public:
-    // Image bytes by file name: where decoding takes the bytes of an asset record,
+    // Image files by name: where decoding takes the contents of an asset record,
     // since the JSON holds only the identifier and the extension.
-    using SourceFiles = QHash<QString, QByteArray>;
+    using SourceFiles = QHash<QString, MediaAssetSource>;
 
     // "jpg" for exactly "jpg" or "jpeg"; every other extension is stored as "png".
     // Throws FileError when the folder or the file cannot be written.
     MediaAsset(const QByteArray& data, const QString& fileExtension);
+
+    // The asset of the image file at `path`, streamed into the asset's folder while
+    // its digest is worked out, so that a picture is never held in memory whole.
+    // Throws FileError, FileError::tooLarge for a file of more than `maximumBytes`.
+    static MediaAsset copiedFrom(const QString& path, const QString& fileExtension, qint64 maximumBytes);
 
     // Lower-case hexadecimal SHA-256 of the bytes, "-" and the extension.
     const QString& id() const { return m_storage->id; }
@@ -35,6 +42,11 @@ public:
     QString directory() const { return m_storage->directory; }
     // The identifier, "." and the extension; also the name in a package's assets folder.
     QString filename() const { return id() + u'.' + fileExtension(); }
+    // The digest part of the identifier: the SHA-256 of the file's bytes.
+    QString sha256() const { return id().left(id().indexOf(u'-')); }
+    // Keeps the file at filePath() where it is for as long as it is held, also once
+    // every copy of the asset has gone (a document's tree copies files from there).
+    std::shared_ptr<const void> fileKeeper() const { return m_storage; }
 
     // The record {"id", "fileExtension"}. Reading creates the asset from the reader's
     // source file named by the record and throws FileError::corruptFile() when there
@@ -54,6 +66,7 @@ public:
     static void removeFoldersOfThisProcess();
 
 private:
+    MediaAsset() = default;
     struct Storage
     {
         QString id;
@@ -63,6 +76,28 @@ private:
         ~Storage();
     };
     std::shared_ptr<const Storage> m_storage;
+};
+
+// What one image file beside the JSON holds, for MediaAsset::fromJson: its bytes, or
+// the asset that the package reader already streamed it into.
+class MediaAssetSource
+{
+public:
+    MediaAssetSource() = default;
+    MediaAssetSource(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    MediaAssetSource(const char* bytes) : m_bytes(bytes) {}
+    MediaAssetSource(MediaAsset copied) : m_copied(std::move(copied)) {}
+
+    // The asset of these contents as a file with `fileExtension`; a copy already made
+    // took its extension from the name of the file it was made of. Throws FileError.
+    MediaAsset asset(const QString& fileExtension) const
+    {
+        return m_copied ? *m_copied : MediaAsset(m_bytes, fileExtension);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::optional<MediaAsset> m_copied;
 };
 
 } // namespace tovalen

@@ -19,7 +19,7 @@ MediaAsset MediaAsset::fromJson(const JsonReader& reader)
     // The identifier is recomputed from the bytes: a record must not be able to make
     // one image stand for another. It also covers the extension, so any spelling that
     // gives the recorded identifier ("PNG" for "png") is as good as the stored form.
-    MediaAsset asset(*file, fileExtension);
+    const MediaAsset asset = file->asset(fileExtension);
     if (asset.id() != id)
         throw FileError::corruptFile();
     return asset;

@@ -3,12 +3,14 @@
 #include "FileSizeLimitedChild.h"
 #include "common/FileError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace tovalen;
@@ -205,6 +207,56 @@ TEST_F(FileWriting, ACopyKeepsTheBytesAndHolesOfASparseFileAndNeverFollowsALink)
     }
     EXPECT_EQ(copy.size(), size);
     EXPECT_EQ(entries(), QStringList({"copy", "link", "sparse"}));
+}
+
+TEST_F(FileWriting, AHashingCopyGivesTheDigestOfEveryByteOrLeavesNothing)
+{
+    // A sparse source: its holes are part of the digest.
+    const qint64 size = qint64(3) << 20;
+    {
+        QFile source(path("sparse"));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::ftruncate(source.handle(), off_t(size)), 0);
+        ASSERT_TRUE(source.seek(size / 2));
+        ASSERT_EQ(source.write("middle"), 6);
+    }
+    QByteArray whole(size, '\0');
+    whole.replace(size / 2, 6, "middle");
+    ASSERT_EQ(::symlink("sparse", QFile::encodeName(path("link")).constData()), 0);
+    writeNewFile(path("taken"), "taken");
+
+    struct Case
+    {
+        const char* name;
+        QString from;
+        QString to;
+        qint64 maximum;
+        std::optional<int> failure;
+    };
+    const Case cases[] = {
+        {"copied", path("sparse"), path("copy"), size, std::nullopt},
+        {"too large", path("sparse"), path("copy"), size - 1, FileError::ReadTooLarge},
+        {"a link", path("link"), path("copy"), size, FileError::ReadUnsupportedItem},
+        {"no source", path("missing"), path("copy"), size, FileError::ReadNoSuchFile},
+        {"the name is taken", path("sparse"), path("taken"), size, FileError::WriteFileExists},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const CopiedFileDigest copied = copyToNewFileHashing(c.from, c.to, c.maximum);
+            EXPECT_FALSE(c.failure);
+            EXPECT_EQ(copied.size, size);
+            EXPECT_EQ(
+                copied.sha256,
+                QString::fromLatin1(QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex()));
+            EXPECT_EQ(contents(c.to), whole);
+            QFile::remove(c.to);
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::optional<int>(error.code()), c.failure) << error.text().toStdString();
+        }
+        EXPECT_EQ(entries(), QStringList({"link", "sparse", "taken"}));
+        EXPECT_EQ(contents(path("taken")), "taken");
+    }
 }
 
 TEST_F(FileWriting, AFileOfTheLongestNameIsWrittenAndReplacedAndCopied)

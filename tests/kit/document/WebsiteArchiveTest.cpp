@@ -1,6 +1,7 @@
 #include "document/WebsiteArchive.h"
 
 #include "common/FileError.h"
+#include "common/Sha256.h"
 #include "document/DiskAccess.h"
 #include "document/DiskItemStatus.h"
 #include "document/DocumentContentFingerprint.h"
@@ -25,7 +26,7 @@ struct Refusal
     int code = 0;
 };
 
-Refusal refusalOf(const FileNode& document)
+Refusal refusalOf(FileNode& document)
 {
     try {
         WebsiteArchive::read(document);
@@ -336,7 +337,11 @@ TEST(WebsiteArchive, AnOlderSingleFileWithInlineImagesOpensAndSavesAsAPackage)
     const FileNodePtr package = WebsiteArchive::write(opened, file);
     EXPECT_NE(package, file);
     EXPECT_EQ(package->preferredName(), "Website.tovalen");
-    EXPECT_EQ(package->child("assets")->child(asset.filename())->contents(), QByteArray("inline JPEG bytes"));
+    // The picture is written from its temporary copy, never held by the tree.
+    const FileNodePtr picture = package->child("assets")->child(asset.filename());
+    EXPECT_FALSE(picture->contents());
+    EXPECT_EQ(picture->backingFile(), asset.filePath());
+    EXPECT_EQ(picture->contentsDigest(), FileNode::ContentsDigest({sha256Hex("inline JPEG bytes"), 17}));
     EXPECT_EQ(WebsiteArchive::read(*package), opened);
 }
 

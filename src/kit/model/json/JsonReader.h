@@ -18,6 +18,8 @@
 
 namespace tovalen {
 
+class MediaAssetSource;
+
 // Strict reading of one JSON object of the document. Every read either gives a value
 // of exactly the asked type or throws JsonDecodingError naming the place: a missing
 // or null required key, a value of another type (also for optional keys), a number
@@ -29,8 +31,8 @@ namespace tovalen {
 class JsonReader
 {
 public:
-    // Image bytes by file name, for records whose bytes live outside the JSON.
-    using SourceFiles = QHash<QString, QByteArray>;
+    // Image files by name, for records whose bytes live outside the JSON.
+    using SourceFiles = QHash<QString, MediaAssetSource>;
 
     explicit JsonReader(QJsonObject object, const SourceFiles* sourceFiles = nullptr)
         : m_object(std::move(object)), m_sourceFiles(sourceFiles)
