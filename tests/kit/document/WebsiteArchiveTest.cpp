@@ -43,6 +43,16 @@ FileNodePtr packageOf(const Website& site)
     return WebsiteArchive::write(site, nullptr);
 }
 
+// A regular file's bytes, held by its node or in the file that backs it.
+QByteArray bytesOf(const FileNode& file)
+{
+    if (file.contents())
+        return *file.contents();
+    QFile backing(file.backingFile());
+    EXPECT_TRUE(backing.open(QIODevice::ReadOnly)) << "neither held nor backed by a file";
+    return backing.readAll();
+}
+
 FileNodePtr folderWith(const QString& name, const FileNodePtr& child)
 {
     child->setPreferredName(name);
@@ -127,7 +137,7 @@ TEST(WebsiteArchive, ReaderRefusals)
         {"one changed byte in an asset file",
          [&] {
              FileNodePtr package = packageOf(site);
-             QByteArray bytes = *package->child("assets")->child(assetName)->contents();
+             QByteArray bytes = bytesOf(*package->child("assets")->child(assetName));
              bytes[0] = char(bytes[0] ^ 1);
              package->child("assets")->addChild(FileNode::regularFile(bytes, assetName));
              return package;
