@@ -5,7 +5,6 @@
 #include "render/SiteCheck.h"
 
 #include <QPointer>
-#include <QThreadPool>
 #include <memory>
 
 namespace tovalen {
@@ -13,7 +12,10 @@ namespace tovalen {
 SiteCheckRun::SiteCheckRun(QObject* parent)
     : QObject(parent),
       m_check([](const Website& site, const CancellationToken& token) { return reviewIssues(site, token); })
-{}
+{
+    // A check started while another is cancelled waits for it to stop between pages.
+    m_worker.setMaxThreadCount(1);
+}
 
 SiteCheckRun::~SiteCheckRun()
 {
@@ -28,7 +30,7 @@ void SiteCheckRun::start(const Website& site)
     const quint64 run = ++m_run;
     // Made here, on the main thread, and only read there.
     const auto self = std::make_shared<const QPointer<SiteCheckRun>>(this);
-    QThreadPool::globalInstance()->start([check = m_check, site, token, self, run] {
+    m_worker.start([check = m_check, site, token, self, run] {
         QList<SiteIssue> findings;
         try {
             findings = check(site, token);

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QThreadPool>
 #include <functional>
 #include <optional>
 
@@ -35,6 +36,8 @@ public:
 
     // What the worker runs; tests hold it to watch the window meanwhile.
     void setCheck(Check check) { m_check = std::move(check); }
+    // Waits until no check of this run is on its thread any more, cancelled or not.
+    void waitForDone() { m_worker.waitForDone(); }
 
 Q_SIGNALS:
     void finished();
@@ -47,6 +50,11 @@ private:
     std::optional<QList<SiteIssue>> m_findings;
     // Tells the findings of the current check from those of an earlier one.
     quint64 m_run = 0;
+    // A thread of its own, not the application's shared pool: Qt's raster painting
+    // waits for that pool's threads, so a long check there would hold the window's
+    // drawing back on a machine with few cores. Declared last, so destroyed first: it
+    // waits for its check before the rest of this object goes.
+    QThreadPool m_worker;
 };
 
 } // namespace tovalen

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -270,7 +271,10 @@ public:
     void releaseAndWait()
     {
         release();
-        QThreadPool::globalInstance()->waitForDone();
+        for (const QPointer<SiteCheckRun>& run : std::as_const(m_runs)) {
+            if (run)
+                run->waitForDone();
+        }
     }
     void release()
     {
@@ -320,6 +324,11 @@ TEST_P(SiteCheckOffTheWindowThread, TheWindowAnswersUntilTheFindingsShow)
 {
     const QList<SiteCheckRun*> runs = harness.content->findChildren<SiteCheckRun*>();
     ASSERT_FALSE(runs.isEmpty());
+    // The application's shared pool no larger than the checks, as on a machine of two cores.
+    QThreadPool& shared = *QThreadPool::globalInstance();
+    const int sharedThreads = shared.maxThreadCount();
+    const auto restoreShared = qScopeGuard([&] { shared.setMaxThreadCount(sharedThreads); });
+    shared.setMaxThreadCount(int(runs.size()));
     HeldChecks checks(runs);
     toolbar.checkWebsiteAction()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return checks.started() == runs.size(); }));
@@ -328,6 +337,12 @@ TEST_P(SiteCheckOffTheWindowThread, TheWindowAnswersUntilTheFindingsShow)
     bool ticked = false;
     QTimer::singleShot(0, [&ticked] { ticked = true; });
     EXPECT_TRUE(QTest::qWaitFor([&ticked] { return ticked; }));
+    // Qt's raster painting waits for threads of the shared pool: the checks leave it free,
+    // and the window draws.
+    EXPECT_LT(shared.activeThreadCount(), shared.maxThreadCount());
+    if (shared.activeThreadCount() < shared.maxThreadCount()) {
+        EXPECT_FALSE(harness.content->grab().isNull());
+    }
     EXPECT_FALSE(sheetOpen());
     EXPECT_TRUE(harness.canvas().issueComponentIDs.isEmpty());
 
