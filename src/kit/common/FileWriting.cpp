@@ -226,6 +226,20 @@ void copyFileAtomically(const QString& from, const QString& path, const FileWrit
                       [&](int fd) { return copyContents(source.get(), fd, info.st_size, sourceName); });
 }
 
+namespace {
+
+// A file made at `target`, which must not exist yet, never through a link there.
+int createNewFile(const QByteArray& target, const QString& name, const FileWriteOptions& options)
+{
+    const int fd =
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.newFileMode);
+    if (fd < 0)
+        throw FileError::writeFailure(errno, name);
+    return fd;
+}
+
+} // namespace
+
 CopiedFileDigest copyToNewFileHashing(const QString& from, const QString& path, qint64 maximumBytes,
                                       const FileWriteOptions& options)
 {
@@ -238,10 +252,7 @@ CopiedFileDigest copyToNewFileHashing(const QString& from, const QString& path, 
 
     const QString name = QFileInfo(path).fileName();
     const QByteArray target = QFile::encodeName(path);
-    const int fd =
-        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.newFileMode);
-    if (fd < 0)
-        throw FileError::writeFailure(errno, name);
+    const int fd = createNewFile(target, name, options);
     Sha256Hasher hasher;
     CopiedFileDigest copied;
     int error = 0;
@@ -264,10 +275,7 @@ void writeNewFile(const QString& path, QByteArrayView bytes, const FileWriteOpti
 {
     const QString name = QFileInfo(path).fileName();
     const QByteArray target = QFile::encodeName(path);
-    const int fd =
-        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.newFileMode);
-    if (fd < 0)
-        throw FileError::writeFailure(errno, name);
+    const int fd = createNewFile(target, name, options);
     if (const int error = fillAndClose(fd, bytes, options.syncToDisk)) {
         ::unlink(target.constData());
         throw FileError::writeFailure(error, name);
