@@ -7,11 +7,13 @@
 // the screen has then been still for a while, or at a bound of tens of seconds: a
 // window that freezes is watched through its freeze, never taken for one at rest.
 // Include after Qt's headers: Xlib's macros (None, Bool, KeyPress...) break them.
+#include <QElapsedTimer>
+#include <QImage>
+#include <QString>
+
 #include "PixelRect.h"
 #include "XScreenReader.h"
 #include "XTopLevelWindow.h"
-
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -69,10 +71,15 @@ public:
     {
         m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
         m_ping = XInternAtom(display, "_NET_WM_PING", False);
-        // The answer is sent to the root window for the window manager's eyes; any
-        // client that watches the root's substructure sees it.
-        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        // The answer is sent to the root window for the window manager's eyes, to the
+        // clients that watch the root's structure (Qt's choice) or its substructure.
+        XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | SubstructureNotifyMask);
         XSync(display, False);
+        // Answers to the pings of an earlier watch on the same connection.
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
     }
 
     // Whether `window` says in WM_PROTOCOLS that it answers pings.
@@ -262,6 +269,22 @@ inline double longestWithoutRepaint(const Watch& watch, double until)
         last = frame.milliseconds;
     }
     return std::max(longest, until - last);
+}
+
+// Keeps the window before the click and every distinct frame after it in `folder` as
+// pictures named `name` followed by "-before" or by the frame's time after the click,
+// to be looked at beside the times reported.
+inline void saveFrames(const QString& folder, const QString& name, const Pixels& before, const Watch& watch,
+                       int width)
+{
+    const auto save = [&](const Pixels& pixels, const QString& suffix) {
+        const int height = int(pixels.size() / std::size_t(width));
+        QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
+        image.save(folder + u'/' + name + u'-' + suffix + QStringLiteral(".png"));
+    };
+    save(before, QStringLiteral("before"));
+    for (const WatchedFrame& frame : watch.frames)
+        save(frame.pixels, QStringLiteral("%1-ms").arg(qRound(frame.milliseconds), 5, 10, QLatin1Char('0')));
 }
 
 } // namespace tovalen::bench

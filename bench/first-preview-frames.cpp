@@ -145,23 +145,13 @@ Round judge(const bench::Watch& watch, const bench::WatchedFrame& before, const 
 }
 
 // With TOVALEN_FIRST_PREVIEW_PICTURES naming a folder, every distinct frame of the
-// round is kept there as a picture named by the round and its time after the click,
-// to be looked at beside the times reported.
+// round is kept there, named by the round and its time after the click.
 void savePictures(const bench::WatchedFrame& before, const bench::Watch& watch, const FirstPreviewLayout& layout,
                   const QString& name)
 {
     const QString folder = qEnvironmentVariable("TOVALEN_FIRST_PREVIEW_PICTURES");
-    if (folder.isEmpty())
-        return;
-    const int width = layout.window.width;
-    const auto save = [&](const Pixels& pixels, const QString& suffix) {
-        const int height = int(pixels.size() / std::size_t(width));
-        QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
-        image.save(folder + u'/' + name + u'-' + suffix + QStringLiteral(".png"));
-    };
-    save(before.pixels, QStringLiteral("before"));
-    for (const bench::WatchedFrame& frame : watch.frames)
-        save(frame.pixels, QStringLiteral("%1-ms").arg(qRound(frame.milliseconds), 5, 10, QLatin1Char('0')));
+    if (!folder.isEmpty())
+        bench::saveFrames(folder, name, before.pixels, watch, layout.window.width);
 }
 
 std::optional<Round> measureRound(Display* display, const bench::XFakeInput& input, const QStringList& arguments,
