@@ -61,14 +61,18 @@ inline qint64 processTreeResidentKiB(qint64 pid)
 
 // The proportional set size of process `pid` and of every process below it, in KiB:
 // pages shared between them (the libraries the web engine's helpers share with the
-// application) are counted once in all, not once in each; -1 when it cannot be read.
+// application) are counted once in all, not once in each. A process that ended while
+// the tree was read counts nothing; -1 when not even `pid` can be read.
 inline qint64 processTreeProportionalKiB(qint64 pid)
 {
     qint64 total = 0;
     for (const qint64 process : processTree(pid)) {
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(process));
-        if (!rollup.open(QIODevice::ReadOnly))
-            return -1;
+        if (!rollup.open(QIODevice::ReadOnly)) {
+            if (process == pid)
+                return -1;
+            continue;
+        }
         for (const QByteArray& line : rollup.readAll().split('\n')) {
             if (line.startsWith("Pss:"))
                 total += line.mid(4).trimmed().split(' ').first().toLongLong();

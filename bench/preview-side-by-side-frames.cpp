@@ -340,25 +340,33 @@ struct Figures
     }
 };
 
+QByteArray megabytesOf(const std::vector<Time>& sizes)
+{
+    const Time size = median(sizes);
+    return size ? QByteArray::number(*size, 'f', 0) : QByteArray("not seen");
+}
+
+// One size, -1 when it could not be read.
+QByteArray megabytesOf(double size)
+{
+    return size < 0 ? QByteArray("not seen") : QByteArray::number(size, 'f', 0);
+}
+
 void printRound(const char* site, const Subject& subject, int number, const std::optional<Round>& round)
 {
     if (!round) {
         std::printf("%-14s %-6s round %d failed\n", site, subject.name, number);
     } else {
         std::printf("%-14s %-6s round %d: placeholder %s, unanswered %s, no repaint %s, loop gap %s, page %s; "
-                    "PSS %.0f -> %.0f MB, RSS %.0f -> %.0f MB; %d distinct frames in %.0f ms watched\n",
+                    "PSS %s -> %s MB, RSS %s -> %s MB; %d distinct frames in %.0f ms watched\n",
                     site, subject.name, number, subject.ours ? figure(round->placeholder).constData() : "none",
                     figure(round->unanswered).constData(), figure(round->withoutRepaint).constData(),
-                    figure(round->loopGap).constData(), figure(round->page).constData(), round->memoryBeforeMB,
-                    round->memoryAfterMB, round->residentBeforeMB, round->residentAfterMB, round->distinctFrames, round->watchedMilliseconds);
+                    figure(round->loopGap).constData(), figure(round->page).constData(),
+                    megabytesOf(round->memoryBeforeMB).constData(), megabytesOf(round->memoryAfterMB).constData(),
+                    megabytesOf(round->residentBeforeMB).constData(),
+                    megabytesOf(round->residentAfterMB).constData(), round->distinctFrames, round->watchedMilliseconds);
     }
     std::fflush(stdout);
-}
-
-QByteArray megabytesOf(const std::vector<Time>& sizes)
-{
-    const Time size = median(sizes);
-    return size ? QByteArray::number(*size, 'f', 0) : QByteArray("not seen");
 }
 
 void printSummary(const char* site, const Subject& subject, const Figures& figures)
