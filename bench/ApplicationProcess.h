@@ -41,12 +41,17 @@ inline QProcessEnvironment freshHomeEnvironment(const QString& home)
 class ApplicationProcess
 {
 public:
-    // Starts the application with `arguments` (the documents it opens).
-    explicit ApplicationProcess(const QStringList& arguments)
+    // Starts the application with `arguments` (the documents it opens), or another
+    // program given as `executable`, with `added` put in its environment.
+    explicit ApplicationProcess(const QStringList& arguments, const QProcessEnvironment& added = {},
+                                const QString& executable = applicationExecutable())
     {
-        m_process.setProcessEnvironment(freshHomeEnvironment(m_home.path()));
+        QProcessEnvironment environment = freshHomeEnvironment(m_home.path());
+        for (const QString& name : added.keys())
+            environment.insert(name, added.value(name));
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(applicationExecutable(), arguments);
+        m_process.start(executable, arguments);
         m_started = m_process.waitForStarted();
     }
     ~ApplicationProcess()
@@ -59,6 +64,8 @@ public:
 
     bool started() const { return m_started; }
     long pid() const { return long(m_process.processId()); }
+    // Its standard output, for a program of the benchmarks that reports what it did.
+    QProcess& process() { return m_process; }
 
 private:
     QTemporaryDir m_home;

@@ -26,9 +26,8 @@ inline qint64 processMemoryKiB(const QByteArray& key, const QString& process = Q
     return -1;
 }
 
-// The resident memory of process `pid` and of every process below it (such as the
-// web engine's helpers), in KiB.
-inline qint64 processTreeResidentKiB(qint64 pid)
+// Process `pid` and every process below it (such as the web engine's helpers).
+inline QList<qint64> processTree(qint64 pid)
 {
     QHash<qint64, QList<qint64>> children;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -41,12 +40,43 @@ inline qint64 processTreeResidentKiB(qint64 pid)
         if (fields.size() > 1)
             children[fields[1].toLongLong()].append(entry.toLongLong());
     }
-    qint64 total = 0;
+    QList<qint64> tree;
     QList<qint64> pending{pid};
     while (!pending.isEmpty()) {
         const qint64 process = pending.takeLast();
-        total += std::max<qint64>(0, processMemoryKiB("VmRSS", QString::number(process)));
+        tree.append(process);
         pending += children.value(process);
+    }
+    return tree;
+}
+
+// The resident memory of process `pid` and of every process below it, in KiB.
+inline qint64 processTreeResidentKiB(qint64 pid)
+{
+    qint64 total = 0;
+    for (const qint64 process : processTree(pid))
+        total += std::max<qint64>(0, processMemoryKiB("VmRSS", QString::number(process)));
+    return total;
+}
+
+// The proportional set size of process `pid` and of every process below it, in KiB:
+// pages shared between them (the libraries the web engine's helpers share with the
+// application) are counted once in all, not once in each. A process that ended while
+// the tree was read counts nothing; -1 when not even `pid` can be read.
+inline qint64 processTreeProportionalKiB(qint64 pid)
+{
+    qint64 total = 0;
+    for (const qint64 process : processTree(pid)) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(process));
+        if (!rollup.open(QIODevice::ReadOnly)) {
+            if (process == pid)
+                return -1;
+            continue;
+        }
+        for (const QByteArray& line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').first().toLongLong();
+        }
     }
     return total;
 }

@@ -3,11 +3,14 @@
 // application (build/src/app/tovalen) in a fresh process with a fresh home on the X
 // server of DISPLAY, opening a package given on its command line; waits until its
 // window has come to rest, clicks into a text on the canvas through the XTest
-// extension, waits again, types one key through XTest and reads the screen's pixels
-// over the text with XShm as fast as it can until the key's glyph is drawn; then
-// KEYS further keys (default 20) the same way, each once the window is still again.
-// A key's time runs from the press sent to the server to the first read that shows
-// the text changed; a change no wider than the caret (its blinking) does not count.
+// extension, waits until the window is still again, types one key through XTest and
+// reads the screen's pixels over the text with XShm as fast as it can until the text
+// has changed and then been still for 300 ms; then KEYS further keys (default 20) the
+// same way, each once the window is still again. A key's time runs from the press
+// sent to the server to the first read that already showed the text as it stays; a
+// change no wider than the caret (its blinking) does not count. A round in which the
+// window did not come to rest, or a key's glyph was not seen, within 20 s is reported
+// as not seen, and so is the site when any of its rounds was.
 // Two documents: the page of 50 sections of a heading, a 600-character styled text
 // and a button (bench::typingSite), and the generated 1,000-page site
 // (bench::bigSite). Page counts given after KEYS measure the generated site of each
@@ -163,33 +166,54 @@ void savePicture(bench::XScreenReader& reader, const QString& name)
         .save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-// Presses the key and reads the text until it shows more than the caret changed;
-// the milliseconds from the press, or none when nothing changed in time.
+// Presses the key and reads the text until it shows more than the caret changed and
+// has then been still for a while (the glyph as it stays); the milliseconds from the
+// press to the first read that already showed the text as it stays, or none when the
+// text did not change, or did not come to rest, within the bound.
 std::optional<double> timeKey(Display* display, const bench::XFakeInput& input, bench::XScreenReader& text,
                               double& readMilliseconds)
 {
     const int width = text.rect().width;
     const std::vector<std::uint32_t> before = text.read();
+    struct Read
+    {
+        double milliseconds;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<Read> changes;
     std::vector<std::uint32_t> now;
     QElapsedTimer sincePress;
     sincePress.start();
     input.pressKey(display, XK_x);
     XFlush(display);
     int reads = 0;
-    std::optional<double> at;
+    bool rested = false;
+    double lastChange = 0;
     while (sincePress.elapsed() < longestWaitMilliseconds) {
         text.read(now);
-        ++reads;
-        if (changedMoreThanCaret(before, now, width)) {
-            at = double(sincePress.nsecsElapsed()) / 1e6;
+        const double at = double(sincePress.nsecsElapsed()) / 1e6;
+        if (changes.empty()) {
+            ++reads;
+            readMilliseconds = at / reads;
+        }
+        if (changedMoreThanCaret(changes.empty() ? before : changes.back().pixels, now, width)) {
+            changes.push_back({at, now});
+            lastChange = at;
+        } else if (!changes.empty() && at - lastChange >= typedStillMilliseconds) {
+            rested = true;
             break;
         }
     }
     input.releaseKey(display, XK_x);
     XSync(display, False);
-    if (reads > 0)
-        readMilliseconds = double(sincePress.nsecsElapsed()) / 1e6 / reads;
-    return at;
+    if (!rested || !changedMoreThanCaret(before, changes.back().pixels, width))
+        return std::nullopt;
+    const std::vector<std::uint32_t>& stays = changes.back().pixels;
+    for (const Read& read : changes) {
+        if (!changedMoreThanCaret(stays, read.pixels, width))
+            return read.milliseconds;
+    }
+    return std::nullopt;
 }
 
 std::optional<Round> measureRound(Display* display, const bench::XFakeInput& input, const QString& package,
@@ -233,7 +257,11 @@ std::optional<Round> measureRound(Display* display, const bench::XFakeInput& inp
     sinceClick.start();
     input.moveToCorner(display);
     XSync(display, False);
-    bench::waitUntilStill(whole, clickedStillMilliseconds, sinceClick, longestWaitMilliseconds, counts);
+    if (!bench::waitUntilStill(whole, clickedStillMilliseconds, sinceClick, longestWaitMilliseconds, counts)) {
+        std::fprintf(stderr, "the window did not come to rest after the click within %lld ms\n",
+                     static_cast<long long>(longestWaitMilliseconds));
+        return std::nullopt;
+    }
     savePicture(whole, label + QStringLiteral("-clicked"));
 
     bench::XScreenReader text(display, textPlace.movedBy(shown.x, shown.y));
@@ -242,7 +270,7 @@ std::optional<Round> measureRound(Display* display, const bench::XFakeInput& inp
         double readMilliseconds = 0;
         const std::optional<double> time = timeKey(display, input, text, readMilliseconds);
         if (!time) {
-            std::fprintf(stderr, "key %d drew nothing in the text within %lld ms\n", key + 1,
+            std::fprintf(stderr, "key %d: no glyph seen that stayed in the text within %lld ms\n", key + 1,
                          static_cast<long long>(longestWaitMilliseconds));
             return std::nullopt;
         }
@@ -254,7 +282,11 @@ std::optional<Round> measureRound(Display* display, const bench::XFakeInput& inp
         }
         QElapsedTimer sinceKey;
         sinceKey.start();
-        bench::waitUntilStill(whole, typedStillMilliseconds, sinceKey, longestWaitMilliseconds, counts, 10);
+        if (!bench::waitUntilStill(whole, typedStillMilliseconds, sinceKey, longestWaitMilliseconds, counts, 10)) {
+            std::fprintf(stderr, "the window did not come to rest after key %d within %lld ms\n", key + 1,
+                         static_cast<long long>(longestWaitMilliseconds));
+            return std::nullopt;
+        }
     }
     savePicture(whole, label + QStringLiteral("-typed"));
     return round;
@@ -265,11 +297,13 @@ void report(const char* label, const char* name, Display* display, const bench::
             const QString& package, int repeats, int keys, const char* goal)
 {
     std::vector<double> firstKeys, medians, p95s;
+    int notSeen = 0;
     for (int run = 0; run < repeats; ++run) {
         const std::optional<Round> round = measureRound(
             display, input, package, keys, QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(run + 1));
         if (!round) {
-            std::printf("%-22s round %d failed\n", label, run + 1);
+            std::printf("%-22s round %d: not seen\n", label, run + 1);
+            ++notSeen;
             continue;
         }
         const double keysMedian = median(round->followingKeys);
@@ -283,8 +317,11 @@ void report(const char* label, const char* name, Display* display, const bench::
         medians.push_back(keysMedian);
         p95s.push_back(keysP95);
     }
-    if (firstKeys.empty())
+    if (notSeen > 0) {
+        std::printf("%-22s not seen in %d of %d rounds   goal: %s\n", label, notSeen, repeats, goal);
+        std::fflush(stdout);
         return;
+    }
     std::printf("%-22s first key %.2f ms median of %zu (fastest %.2f, slowest %.2f); keys after it: median "
                 "%.2f ms, p95 %.2f ms (medians of the rounds)   goal: %s\n",
                 label, median(firstKeys), firstKeys.size(),
