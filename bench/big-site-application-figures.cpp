@@ -14,13 +14,18 @@
 // - keys in a canvas text (clicked through XTest): the first key, and the median of
 //   --keys (default 20) keys after it, each from the press to the pixels changed;
 // - save: from Ctrl+S to website.json replaced and the "*" gone from the title, with
-//   the bytes of website.json and the bytes the process wrote meanwhile;
+//   the bytes of website.json and the bytes the process wrote meanwhile; then the
+//   saved package opened in a fresh process of the same build: whether it opens again
+//   (its window drawn) or is refused (another window shows instead), and how long that took;
 // - site check: from the click on "Check Website…" in the Publish menu to its sheet
 //   drawn, with the longest time the window took to answer a _NET_WM_PING sent every
 //   10 ms meanwhile.
 // --package PATH (repeatable) also opens an existing package, e.g. the photo site of
 // picture-stream-figures, --package-rounds times (default 1): open time and memory,
 // beside the floor of sha256sum plus cp of its assets folder into a temporary folder.
+// --compact-json writes the generated website.json without indentation, as other tools
+// write JSON: a size an older build's reader still accepts at 5,000 pages, while
+// its save writes the larger indented form.
 // --folder DIR (default the temporary folder) holds the generated packages while the
 // program runs. Where the text, the Publish button and the menu item are comes from
 // the same window shown by a process of this program once a size. The machine's load
@@ -29,6 +34,7 @@
 // `taskset -c 6,7 xvfb-run -a -s "-screen 0 1900x1200x24" big-site-application-figures ...`.
 #include "ApplicationProcess.h"
 #include "BigSite.h"
+#include "JsonWithoutIndentation.h"
 #include "PixelRect.h"
 #include "ProcessMemory.h"
 #include "ProcessTreeMemory.h"
@@ -220,6 +226,8 @@ struct Figures
     double writtenMB = -1; // what the process wrote meanwhile
     double checkSeconds = -1;
     double longestStall = -1; // ms
+    double reopened = -1; // 1 when the saved package opened again, 0 when refused
+    double reopenSeconds = -1;
     int windowWidth = 0; // of the document window when it first showed
 };
 
@@ -345,6 +353,32 @@ bool save(Display* display, const bench::XFakeInput& input, const MeasuredProces
     return false;
 }
 
+// Opens the saved package in a fresh process: opened again when the window logs that
+// it is drawn, refused when some other window of the process (the failure's message)
+// has shown for a while without it.
+void reopen(Display* display, const QString& executable, const QString& package, Figures& figures)
+{
+    MeasuredProcess application(executable, package);
+    if (!application.started())
+        return;
+    double shownSince = -1;
+    while (application.elapsed() < longestOpenMilliseconds && application.running()) {
+        if (application.log().contains("window drawn:")) {
+            figures.reopened = 1;
+            figures.reopenSeconds = application.elapsed() / 1000;
+            return;
+        }
+        if (shownSince < 0 && !bench::shownWindowsOf(display, application.pid()).empty())
+            shownSince = application.elapsed();
+        if (shownSince >= 0 && application.elapsed() - shownSince > 3000) {
+            figures.reopened = 0;
+            figures.reopenSeconds = shownSince / 1000;
+            return;
+        }
+        QThread::msleep(5);
+    }
+}
+
 // The window of the process that `accept` takes, once it shows; none in time.
 template<typename Accept>
 std::optional<bench::ShownWindow> waitForWindow(Display* display, long pid, const QElapsedTimer& clock,
@@ -421,17 +455,16 @@ bool checkSite(Display* display, const bench::XFakeInput& input, long pid, Windo
     return true;
 }
 
-// One round of one build on its own copy of the package; `places` null for a package
-// that is only opened.
-Figures measure(Display* display, const bench::XFakeInput& input, const QString& executable,
-                const QString& package, const bench::WindowPlaces* places, int keys)
+// One round of one build on its own copy of the package, up to the site check;
+// `places` null for a package that is only opened. True when it saved.
+bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const QString& executable,
+                         const QString& package, const bench::WindowPlaces* places, int keys, Figures& figures)
 {
-    Figures figures;
     MeasuredProcess application(executable, package);
     if (!application.started() || !waitForOpen(display, application, figures)) {
         std::fprintf(stderr, "the application did not open %s\n%s\n", qPrintable(package),
                      application.log().right(2000).constData());
-        return figures;
+        return false;
     }
     const long pid = application.pid();
     const int windowWidth = places ? places->value(QStringLiteral("window")).width : figures.windowWidth;
@@ -440,7 +473,7 @@ Figures measure(Display* display, const bench::XFakeInput& input, const QString&
         bench::windowAtRest(display, pid, openedStillMilliseconds, counts, longestOpenMilliseconds);
     if (!resting) {
         std::fprintf(stderr, "the window did not come to rest\n");
-        return figures;
+        return false;
     }
     figures.residentMiB = double(bench::processMemoryKiB("VmRSS", QString::number(pid))) / 1024;
     figures.treeProportionalMiB = double(bench::processTreeProportionalKiB(pid)) / 1024;
@@ -448,14 +481,14 @@ Figures measure(Display* display, const bench::XFakeInput& input, const QString&
     figures.windows = windows.all;
     figures.mappedWindows = windows.mapped;
     if (!places)
-        return figures;
+        return false;
 
     const PixelRect shown = resting->topLevel.rect;
     const PixelRect window = places->value(QStringLiteral("window"));
     if (shown.width != window.width || shown.height != window.height) {
         std::fprintf(stderr, "the window is %dx%d, not %dx%d as shown before\n", shown.width, shown.height,
                      window.width, window.height);
-        return figures;
+        return false;
     }
     bench::XScreenReader& whole = *resting->reader;
     const PixelRect click = places->value(QStringLiteral("click"));
@@ -467,9 +500,9 @@ Figures measure(Display* display, const bench::XFakeInput& input, const QString&
     bench::waitUntilStill(whole, clickedStillMilliseconds, sinceClick, longestStepMilliseconds, counts);
     if (!typeKeys(display, input, whole, places->value(QStringLiteral("text")).movedBy(shown.x, shown.y), counts,
                   keys, figures))
-        return figures;
+        return false;
     if (!save(display, input, application, resting->topLevel.id, package, figures))
-        return figures;
+        return false;
     QElapsedTimer sinceSave;
     sinceSave.start();
     bench::waitUntilStill(whole, clickedStillMilliseconds, sinceSave, longestStepMilliseconds, counts);
@@ -478,6 +511,15 @@ Figures measure(Display* display, const bench::XFakeInput& input, const QString&
                      application.log().right(3000).constData());
     input.moveToCorner(display);
     XSync(display, False);
+    return true;
+}
+
+Figures measure(Display* display, const bench::XFakeInput& input, const QString& executable,
+                const QString& package, const bench::WindowPlaces* places, int keys)
+{
+    Figures figures;
+    if (measureInOneProcess(display, input, executable, package, places, keys, figures))
+        reopen(display, executable, package, figures);
     return figures;
 }
 
@@ -503,8 +545,10 @@ const std::vector<Row>& bigSiteRows()
         {"first key ms", &Figures::firstKey, " %10.1f", ""},
         {"steady key ms (median)", &Figures::steadyKey, " %10.1f", "5,000 pages <= 1.3x 100 pages"},
         {"save: Ctrl+S to written, no * s", &Figures::saveSeconds, " %10.2f", ""},
-        {"saved website.json MB", &Figures::savedMB, " %10.1f", "opens again"},
+        {"saved website.json MB", &Figures::savedMB, " %10.1f", ""},
         {"written by the process MB", &Figures::writtenMB, " %10.1f", ""},
+        {"saved package opens again (1/0)", &Figures::reopened, " %10.0f", "1"},
+        {"  reopen: start to drawn/refused s", &Figures::reopenSeconds, " %10.2f", ""},
         {"site check: item to sheet s", &Figures::checkSeconds, " %10.2f", "<= 0.3 s at 5,000 pages"},
         {"longest ping unanswered ms", &Figures::longestStall, " %10.0f", "<= 100 ms"},
     };
@@ -535,10 +579,11 @@ void printRound(const QString& what, int round, const Build& build, const Figure
 {
     std::printf("%s round %d %-8s open %.2f s (shown %.2f s), %.0f MiB resident, %.0f MiB PSS, %.0f windows "
                 "(%.0f mapped); first key %.1f ms, steady %.1f ms; save %.2f s, %.1f MB (%.1f MB written); "
-                "check %.2f s, longest stall %.0f ms\n",
+                "check %.2f s, longest stall %.0f ms; saved package %s in %.2f s\n",
                 qPrintable(what), round, qPrintable(build.name), f.drawnSeconds, f.mappedSeconds, f.residentMiB,
                 f.treeProportionalMiB, f.windows, f.mappedWindows, f.firstKey, f.steadyKey, f.saveSeconds,
-                f.savedMB, f.writtenMB, f.checkSeconds, f.longestStall);
+                f.savedMB, f.writtenMB, f.checkSeconds, f.longestStall,
+                f.reopened < 0 ? "not reopened" : f.reopened > 0 ? "opens again" : "REFUSED", f.reopenSeconds);
     std::fflush(stdout);
 }
 
@@ -613,6 +658,7 @@ struct Options
     int keys = 20;
     QStringList packages;
     int packageRounds = 1;
+    bool compactJson = false;
     QString folder = QDir::tempPath();
 };
 
@@ -640,6 +686,8 @@ std::optional<Options> parse(const QStringList& arguments)
             options.packages.append(QFileInfo(arguments[++index]).absoluteFilePath());
         else if (argument == QStringLiteral("--package-rounds") && hasValue)
             options.packageRounds = std::max(1, arguments[++index].toInt());
+        else if (argument == QStringLiteral("--compact-json"))
+            options.compactJson = true;
         else if (argument == QStringLiteral("--folder") && hasValue)
             options.folder = arguments[++index];
         else if (argument.startsWith(u'-'))
@@ -652,6 +700,17 @@ std::optional<Options> parse(const QStringList& arguments)
     if (options.builds.empty() || options.rounds.empty())
         return std::nullopt;
     return options;
+}
+
+void writeBigSite(int pages, bool compactJson, const QString& package)
+{
+    const FileNodePtr generated = WebsiteArchive::write(bench::bigSite(pages), nullptr);
+    if (compactJson) {
+        const QByteArray indented = *generated->child(WebsiteArchive::jsonName)->contents();
+        generated->removeChild(WebsiteArchive::jsonName);
+        generated->addChild(FileNode::regularFile(bench::withoutIndentation(indented), WebsiteArchive::jsonName));
+    }
+    generated->write(package);
 }
 
 // The builds in the order of round `round`: turn by turn, each first in its turn.
@@ -673,7 +732,7 @@ int main(int argc, char** argv)
     if (!options) {
         std::fprintf(stderr,
                      "usage: big-site-application-figures [--pages 100,1000,5000] [--rounds 3,3,2] [--keys 20] "
-                     "[--package PATH]... [--package-rounds 1] [--folder DIR] NAME=EXECUTABLE...\n");
+                     "[--package PATH]... [--package-rounds 1] [--compact-json] [--folder DIR] NAME=EXECUTABLE...\n");
         return 2;
     }
     Display* display = bench::openScreenToRead();
@@ -694,7 +753,10 @@ int main(int argc, char** argv)
         const int pages = options->pages[size];
         const int rounds = options->rounds[std::min(size, options->rounds.size() - 1)];
         const QString package = folder.filePath(QStringLiteral("Big-%1.tovalen").arg(pages));
-        WebsiteArchive::write(bench::bigSite(pages), nullptr)->write(package);
+        writeBigSite(pages, options->compactJson, package);
+        std::printf("%d pages: website.json of %.1f MB%s\n", pages,
+                    double(QFileInfo(package + QStringLiteral("/website.json")).size()) / 1e6,
+                    options->compactJson ? ", without indentation" : "");
         const std::optional<bench::WindowPlaces> places = bench::windowPlaces({package});
         if (!places) {
             std::fprintf(stderr, "could not show the window of %d pages to find its parts\n", pages);
