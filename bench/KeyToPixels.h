@@ -21,8 +21,8 @@ inline constexpr int caretWidth = 4;
 
 // Whether pixels differ by more than the caret: the bounding box of the pixels that
 // differ is wider than a caret. `width` is the width of the rectangle read.
-inline bool changedMoreThanCaret(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now,
-                                 int width)
+inline bool changedMoreThanCaret(const std::vector<std::uint32_t>& before,
+                                 const std::vector<std::uint32_t>& now, int width)
 {
     if (before.size() != now.size())
         return true;

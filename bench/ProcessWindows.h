@@ -29,8 +29,7 @@ struct ShownWindow
 
 // The children of the root window that carry `pid`, shown or not, each with its
 // attributes; `visit` returns nothing.
-template<typename Visit>
-void forEachWindowOf(Display* display, long pid, Visit visit)
+template <typename Visit> void forEachWindowOf(Display* display, long pid, Visit visit)
 {
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -81,8 +80,8 @@ inline std::string windowTitle(Display* display, Window window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(display, window, nameAtom, 0, 1024, False, utf8Atom, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, nameAtom, 0, 1024, False, utf8Atom, &type, &format, &count,
+                           &after, &data) == Success &&
         data && format == 8)
         title.assign(reinterpret_cast<const char*>(data), count);
     if (data)

@@ -71,7 +71,8 @@ public:
     int pings() const { return int(m_pings.size()); }
     int answers() const
     {
-        return int(std::count_if(m_pings.begin(), m_pings.end(), [](const Ping& ping) { return ping.answered; }));
+        return int(
+            std::count_if(m_pings.begin(), m_pings.end(), [](const Ping& ping) { return ping.answered; }));
     }
 
 private:
@@ -123,8 +124,9 @@ private:
                 send();
                 next += m_interval;
             }
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-            ::poll(&connection, 1, int(std::max<long long>(0, wait)) + 0);
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+            ::poll(&connection, 1, int(std::max<long long>(0, wait)));
             readAnswers();
         }
         readAnswers();

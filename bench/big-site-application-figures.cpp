@@ -213,20 +213,20 @@ private:
 
 struct Figures
 {
-    double drawnSeconds = -1; // start to "window drawn"
+    double drawnSeconds = -1;  // start to "window drawn"
     double mappedSeconds = -1; // start to the window on the screen
     double residentMiB = -1;
     double treeProportionalMiB = -1;
     double windows = -1;
     double mappedWindows = -1;
-    double firstKey = -1; // ms
+    double firstKey = -1;  // ms
     double steadyKey = -1; // ms, median of the keys after the first
     double saveSeconds = -1;
-    double savedMB = -1; // website.json after the save
+    double savedMB = -1;   // website.json after the save
     double writtenMB = -1; // what the process wrote meanwhile
     double checkSeconds = -1;
     double longestStall = -1; // ms
-    double reopened = -1; // 1 when the saved package opened again, 0 when refused
+    double reopened = -1;     // 1 when the saved package opened again, 0 when refused
     double reopenSeconds = -1;
     int windowWidth = 0; // of the document window when it first showed
 };
@@ -238,7 +238,8 @@ bool waitForOpen(Display* display, MeasuredProcess& application, Figures& figure
         if (!application.running())
             return false;
         if (figures.mappedSeconds < 0) {
-            if (const bench::XTopLevelWindow shown = bench::findTopLevelWindow(display, application.pid()); shown.id) {
+            if (const bench::XTopLevelWindow shown = bench::findTopLevelWindow(display, application.pid());
+                shown.id) {
                 figures.mappedSeconds = application.elapsed() / 1000;
                 figures.windowWidth = shown.rect.width;
             }
@@ -310,7 +311,8 @@ struct FileState
 
 FileState fileState(const QString& path)
 {
-    struct stat status{};
+    struct stat status
+    {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
     return {qint64(status.st_ino), qint64(status.st_size),
@@ -344,7 +346,8 @@ bool save(Display* display, const bench::XFakeInput& input, const MeasuredProces
         if (!(fileState(json) == before) && !titleShowsUnsaved(display, window)) {
             figures.saveSeconds = double(clock.nsecsElapsed()) / 1e9;
             figures.savedMB = double(fileState(json).size) / 1e6;
-            figures.writtenMB = double(bench::processIoCount(application.pid(), "wchar") - writtenBefore) / 1e6;
+            figures.writtenMB =
+                double(bench::processIoCount(application.pid(), "wchar") - writtenBefore) / 1e6;
             return true;
         }
         QThread::msleep(1);
@@ -380,7 +383,7 @@ void reopen(Display* display, const QString& executable, const QString& package,
 }
 
 // The window of the process that `accept` takes, once it shows; none in time.
-template<typename Accept>
+template <typename Accept>
 std::optional<bench::ShownWindow> waitForWindow(Display* display, long pid, const QElapsedTimer& clock,
                                                 Accept accept)
 {
@@ -398,16 +401,16 @@ bool drawnSomething(const std::vector<std::uint32_t>& pixels)
     return std::any_of(pixels.begin(), pixels.end(), [&](std::uint32_t pixel) { return pixel != pixels[0]; });
 }
 
-bool checkSite(Display* display, const bench::XFakeInput& input, long pid, Window window, const PixelRect& shown,
-               const bench::WindowPlaces& places, Figures& figures)
+bool checkSite(Display* display, const bench::XFakeInput& input, long pid, Window window,
+               const PixelRect& shown, const bench::WindowPlaces& places, Figures& figures)
 {
     const PixelRect publish = places.value(QStringLiteral("publish")).movedBy(shown.x, shown.y);
     const PixelRect item = places.value(QStringLiteral("checkItem"));
     clickAt(display, input, publish.x + publish.width / 2, publish.y + publish.height / 2);
     QElapsedTimer clock;
     clock.start();
-    const std::optional<bench::ShownWindow> menu = waitForWindow(
-        display, pid, clock, [&](const bench::ShownWindow& candidate) {
+    const std::optional<bench::ShownWindow> menu =
+        waitForWindow(display, pid, clock, [&](const bench::ShownWindow& candidate) {
             return candidate.id != window && candidate.rect.height >= item.y + item.height;
         });
     if (!menu) {
@@ -428,9 +431,10 @@ bool checkSite(Display* display, const bench::XFakeInput& input, long pid, Windo
             return bench::windowTitle(display, candidate.id).rfind(checkSheetTitle, 0) == 0;
         });
     if (!sheet) {
-        std::fprintf(stderr, "the site check's sheet did not show; menu at %d,%d %dx%d, item at %d,%d %dx%d; shown:\n",
-                     menu->rect.x, menu->rect.y, menu->rect.width, menu->rect.height, item.x, item.y, item.width,
-                     item.height);
+        std::fprintf(
+            stderr, "the site check's sheet did not show; menu at %d,%d %dx%d, item at %d,%d %dx%d; shown:\n",
+            menu->rect.x, menu->rect.y, menu->rect.width, menu->rect.height, item.x, item.y, item.width,
+            item.height);
         for (const bench::ShownWindow& shownWindow : bench::shownWindowsOf(display, pid))
             std::fprintf(stderr, "  %d,%d %dx%d \"%s\"\n", shownWindow.rect.x, shownWindow.rect.y,
                          shownWindow.rect.width, shownWindow.rect.height,
@@ -458,7 +462,8 @@ bool checkSite(Display* display, const bench::XFakeInput& input, long pid, Windo
 // One round of one build on its own copy of the package, up to the site check;
 // `places` null for a package that is only opened. True when it saved.
 bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const QString& executable,
-                         const QString& package, const bench::WindowPlaces* places, int keys, Figures& figures)
+                         const QString& package, const bench::WindowPlaces* places, int keys,
+                         Figures& figures)
 {
     MeasuredProcess application(executable, package);
     if (!application.started() || !waitForOpen(display, application, figures)) {
@@ -498,8 +503,8 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
     input.moveToCorner(display);
     XSync(display, False);
     bench::waitUntilStill(whole, clickedStillMilliseconds, sinceClick, longestStepMilliseconds, counts);
-    if (!typeKeys(display, input, whole, places->value(QStringLiteral("text")).movedBy(shown.x, shown.y), counts,
-                  keys, figures))
+    if (!typeKeys(display, input, whole, places->value(QStringLiteral("text")).movedBy(shown.x, shown.y),
+                  counts, keys, figures))
         return false;
     if (!save(display, input, application, resting->topLevel.id, package, figures))
         return false;
@@ -507,8 +512,8 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
     sinceSave.start();
     bench::waitUntilStill(whole, clickedStillMilliseconds, sinceSave, longestStepMilliseconds, counts);
     if (!checkSite(display, input, pid, resting->topLevel.id, shown, *places, figures))
-        std::fprintf(stderr, "the application %s; its messages:\n%s\n", application.running() ? "runs" : "ended",
-                     application.log().right(3000).constData());
+        std::fprintf(stderr, "the application %s; its messages:\n%s\n",
+                     application.running() ? "runs" : "ended", application.log().right(3000).constData());
     input.moveToCorner(display);
     XSync(display, False);
     return true;
@@ -580,10 +585,13 @@ void printRound(const QString& what, int round, const Build& build, const Figure
     std::printf("%s round %d %-8s open %.2f s (shown %.2f s), %.0f MiB resident, %.0f MiB PSS, %.0f windows "
                 "(%.0f mapped); first key %.1f ms, steady %.1f ms; save %.2f s, %.1f MB (%.1f MB written); "
                 "check %.2f s, longest stall %.0f ms; saved package %s in %.2f s\n",
-                qPrintable(what), round, qPrintable(build.name), f.drawnSeconds, f.mappedSeconds, f.residentMiB,
-                f.treeProportionalMiB, f.windows, f.mappedWindows, f.firstKey, f.steadyKey, f.saveSeconds,
-                f.savedMB, f.writtenMB, f.checkSeconds, f.longestStall,
-                f.reopened < 0 ? "not reopened" : f.reopened > 0 ? "opens again" : "REFUSED", f.reopenSeconds);
+                qPrintable(what), round, qPrintable(build.name), f.drawnSeconds, f.mappedSeconds,
+                f.residentMiB, f.treeProportionalMiB, f.windows, f.mappedWindows, f.firstKey, f.steadyKey,
+                f.saveSeconds, f.savedMB, f.writtenMB, f.checkSeconds, f.longestStall,
+                f.reopened < 0   ? "not reopened"
+                : f.reopened > 0 ? "opens again"
+                                 : "REFUSED",
+                f.reopenSeconds);
     std::fflush(stdout);
 }
 
@@ -693,9 +701,11 @@ std::optional<Options> parse(const QStringList& arguments)
         else if (argument.startsWith(u'-'))
             return std::nullopt;
         else if (const qsizetype equals = argument.indexOf(u'='); equals > 0)
-            options.builds.push_back({argument.left(equals), QFileInfo(argument.mid(equals + 1)).absoluteFilePath()});
+            options.builds.push_back(
+                {argument.left(equals), QFileInfo(argument.mid(equals + 1)).absoluteFilePath()});
         else
-            options.builds.push_back({QString::number(options.builds.size() + 1), QFileInfo(argument).absoluteFilePath()});
+            options.builds.push_back(
+                {QString::number(options.builds.size() + 1), QFileInfo(argument).absoluteFilePath()});
     }
     if (options.builds.empty() || options.rounds.empty())
         return std::nullopt;
@@ -708,7 +718,8 @@ void writeBigSite(int pages, bool compactJson, const QString& package)
     if (compactJson) {
         const QByteArray indented = *generated->child(WebsiteArchive::jsonName)->contents();
         generated->removeChild(WebsiteArchive::jsonName);
-        generated->addChild(FileNode::regularFile(bench::withoutIndentation(indented), WebsiteArchive::jsonName));
+        generated->addChild(
+            FileNode::regularFile(bench::withoutIndentation(indented), WebsiteArchive::jsonName));
     }
     generated->write(package);
 }
@@ -730,9 +741,10 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const std::optional<Options> options = parse(application.arguments());
     if (!options) {
-        std::fprintf(stderr,
-                     "usage: big-site-application-figures [--pages 100,1000,5000] [--rounds 3,3,2] [--keys 20] "
-                     "[--package PATH]... [--package-rounds 1] [--compact-json] [--folder DIR] NAME=EXECUTABLE...\n");
+        std::fprintf(
+            stderr,
+            "usage: big-site-application-figures [--pages 100,1000,5000] [--rounds 3,3,2] [--keys 20] "
+            "[--package PATH]... [--package-rounds 1] [--compact-json] [--folder DIR] NAME=EXECUTABLE...\n");
         return 2;
     }
     Display* display = bench::openScreenToRead();
@@ -770,7 +782,8 @@ int main(int argc, char** argv)
                 QDir(copy).removeRecursively();
                 if (!copyFolder(package, copy))
                     return 1;
-                const Figures figures = measure(display, input, build.executable, copy, &*places, options->keys);
+                const Figures figures =
+                    measure(display, input, build.executable, copy, &*places, options->keys);
                 printRound(what, round + 1, build, figures);
                 results[build.name].push_back(figures);
                 QDir(copy).removeRecursively();
@@ -795,13 +808,15 @@ int main(int argc, char** argv)
                         qPrintable(QFileInfo(package).fileName()), round + 1, floors.back());
         }
         std::vector<std::pair<const char*, double>> extra{{"floor: sha256sum + cp s", median(floors)}};
-        printTable(QFileInfo(package).fileName() + QStringLiteral(", median of %1").arg(options->packageRounds),
+        printTable(QFileInfo(package).fileName() +
+                       QStringLiteral(", median of %1").arg(options->packageRounds),
                    options->builds, results, packageRows(), extra);
         for (const Build& build : options->builds) {
             std::vector<double> opens;
             for (const Figures& figures : results.at(build.name))
                 opens.push_back(figures.drawnSeconds);
-            std::printf("%s: open / floor %.2fx (goal <= 1.5x)", qPrintable(build.name), median(opens) / median(floors));
+            std::printf("%s: open / floor %.2fx (goal <= 1.5x)", qPrintable(build.name),
+                        median(opens) / median(floors));
             if (bySize.count(100)) {
                 std::vector<double> plain, photos;
                 for (const Figures& figures : bySize.at(100).at(build.name))
@@ -820,8 +835,9 @@ int main(int argc, char** argv)
         const auto& [smallest, smallResults] = *bySize.begin();
         const auto& [largest, largeResults] = *bySize.rbegin();
         for (const Build& build : options->builds)
-            std::printf("%s: steady key at %d pages / at %d pages: %.2fx (goal <= 1.3x)\n", qPrintable(build.name),
-                        largest, smallest, steadyKeyOf(largeResults, build.name) / steadyKeyOf(smallResults, build.name));
+            std::printf("%s: steady key at %d pages / at %d pages: %.2fx (goal <= 1.3x)\n",
+                        qPrintable(build.name), largest, smallest,
+                        steadyKeyOf(largeResults, build.name) / steadyKeyOf(smallResults, build.name));
     }
     printLoad("after");
     XCloseDisplay(display);

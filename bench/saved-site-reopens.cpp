@@ -102,7 +102,8 @@ int main(int argc, char** argv)
         const QByteArray indented = *generated->child(WebsiteArchive::jsonName)->contents();
         indentedSize = indented.size();
         generated->removeChild(WebsiteArchive::jsonName);
-        generated->addChild(FileNode::regularFile(bench::withoutIndentation(indented), WebsiteArchive::jsonName));
+        generated->addChild(
+            FileNode::regularFile(bench::withoutIndentation(indented), WebsiteArchive::jsonName));
         generated->write(package);
     }
     out << pages << " pages: website.json without indentation " << jsonSize(package) << " bytes, "
