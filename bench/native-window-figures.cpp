@@ -23,6 +23,7 @@
 #include <cstdio>
 
 // Last: Xlib's macros break Qt's headers.
+#include "ProcessWindows.h"
 #include "XTopLevelWindow.h"
 
 using namespace tovalen;
@@ -48,37 +49,9 @@ Website siteOfPages(int pageCount)
     return site;
 }
 
-struct WindowCount
-{
-    int all = 0;
-    int mapped = 0;
-    bool operator==(const WindowCount&) const = default;
-};
-
-WindowCount windowsOf(Display* display, long pid)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    WindowCount windows;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return windows;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (bench::processOfWindow(display, children[i]) != pid)
-            continue;
-        ++windows.all;
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state != IsUnmapped)
-            ++windows.mapped;
-    }
-    if (children)
-        XFree(children);
-    return windows;
-}
-
 // The windows once the document window is shown and their number has come to rest;
 // none when that does not happen within two minutes.
-std::optional<WindowCount> restingWindows(Display* display, long pid)
+std::optional<bench::ProcessWindowCount> restingWindows(Display* display, long pid)
 {
     QElapsedTimer clock;
     clock.start();
@@ -87,14 +60,14 @@ std::optional<WindowCount> restingWindows(Display* display, long pid)
             return std::nullopt;
         QThread::msleep(100);
     }
-    WindowCount last = windowsOf(display, pid);
+    bench::ProcessWindowCount last = bench::windowCountOf(display, pid);
     QElapsedTimer still;
     still.start();
     while (still.elapsed() < 2000) {
         if (clock.elapsed() > 120000)
             return std::nullopt;
         QThread::msleep(100);
-        const WindowCount now = windowsOf(display, pid);
+        const bench::ProcessWindowCount now = bench::windowCountOf(display, pid);
         if (!(now == last))
             still.restart();
         last = now;
@@ -127,7 +100,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the application did not start\n");
             return 1;
         }
-        const std::optional<WindowCount> windows = restingWindows(display, process.pid());
+        const std::optional<bench::ProcessWindowCount> windows = restingWindows(display, process.pid());
         if (!windows) {
             std::printf("%5d pages: the window did not come to rest\n", pages);
             continue;

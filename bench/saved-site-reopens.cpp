@@ -15,6 +15,7 @@
 #include "document/WebsiteArchive.h"
 
 #include "BigSite.h"
+#include "JsonWithoutIndentation.h"
 #include "ProcessMemory.h"
 
 #include <QElapsedTimer>
@@ -30,23 +31,6 @@ using namespace tovalen;
 namespace {
 
 QTextStream out(stdout);
-
-// The same JSON without line breaks and indentation: a JSON text holds no line
-// break inside a string, so every one is followed by indentation only.
-QByteArray withoutIndentation(const QByteArray& json)
-{
-    QByteArray result;
-    result.reserve(json.size() / 2);
-    for (qsizetype i = 0; i < json.size(); ++i) {
-        if (json[i] != '\n') {
-            result.append(json[i]);
-            continue;
-        }
-        while (i + 1 < json.size() && json[i + 1] == ' ')
-            ++i;
-    }
-    return result;
-}
 
 qint64 jsonSize(const QString& package)
 {
@@ -118,7 +102,8 @@ int main(int argc, char** argv)
         const QByteArray indented = *generated->child(WebsiteArchive::jsonName)->contents();
         indentedSize = indented.size();
         generated->removeChild(WebsiteArchive::jsonName);
-        generated->addChild(FileNode::regularFile(withoutIndentation(indented), WebsiteArchive::jsonName));
+        generated->addChild(
+            FileNode::regularFile(bench::withoutIndentation(indented), WebsiteArchive::jsonName));
         generated->write(package);
     }
     out << pages << " pages: website.json without indentation " << jsonSize(package) << " bytes, "
