@@ -81,4 +81,18 @@ inline qint64 processTreeProportionalKiB(qint64 pid)
     return total;
 }
 
+// A field of /proc/PID/io ("wchar", "write_bytes"...), -1 when it cannot be read.
+inline qint64 processIoCount(qint64 pid, const QByteArray& key)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = key + ':';
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace tovalen::bench

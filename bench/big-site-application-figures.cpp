@@ -37,7 +37,6 @@
 #include "JsonWithoutIndentation.h"
 #include "PixelRect.h"
 #include "ProcessMemory.h"
-#include "ProcessTreeMemory.h"
 #include "WindowPlaces.h"
 
 #include "canvas/CanvasTextItem.h"
