@@ -13,8 +13,10 @@ namespace WebEngineGraphicsSharing {
 
 // Before the application object exists.
 void askBeforeApplicationObject();
-// Before the web engine's libraries are loaded, which check for the context. Creates
-// the context once; does nothing for a context that someone else made.
+// On the main thread, before the web engine makes its first profile, which asks the
+// context for the X server's OpenGL interface (its libraries, as they load, only check
+// that the context is in place). Creates the context once; does nothing for a context
+// that someone else made.
 void prepareForEngine();
 
 } // namespace WebEngineGraphicsSharing

@@ -1,10 +1,12 @@
 #include "preview/WebPreview.h"
 
 #include "preview/PreviewNavigation.h"
+#include "preview/WebEngineGraphicsSharing.h"
 #include "preview/WebPreviewEngineFactory.h"
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tovalen {
@@ -22,21 +24,75 @@ WebPreview::~WebPreview() = default;
 
 void WebPreview::start()
 {
-    if (m_engine || m_unavailable)
+    if (m_stage != Stage::NotStarted)
         return;
-    WebPreviewEngineFactory* factory = m_module.factory();
-    if (!factory) {
-        sayUnavailable();
+    m_stage = Stage::LoadingModule;
+    m_module.load(this, [this] {
+        m_stage = Stage::SharingGraphics;
+        takeNextStartStep();
+    });
+}
+
+// One step a turn of the event loop: each of them costs tens of milliseconds on the
+// first start, and the window answers its events and paints between them.
+void WebPreview::takeNextStartStep()
+{
+    switch (m_stage) {
+    case Stage::SharingGraphics:
+        // The engine asks the shared context for the X server's OpenGL interface as it
+        // makes its first profile; creating it loads the OpenGL driver, here, on the
+        // main thread, which owns the application's contexts.
+        WebEngineGraphicsSharing::prepareForEngine();
+        m_stage = Stage::MakingEngine;
+        break;
+    case Stage::MakingEngine:
+        makeEngine();
+        break;
+    case Stage::Started:
+        loadWaitingHtml();
+        return;
+    case Stage::NotStarted:
+    case Stage::LoadingModule:
+    case Stage::Unavailable:
         return;
     }
-    WebPreviewEngineSetup setup;
-    setup.scheme = previewScheme();
-    setup.pageAddress = previewPageAddress();
-    setup.linkClicked = [this](const QUrl& address) { showLinkClicked(address); };
-    setup.loaded = [this](bool ok) { Q_EMIT pageLoaded(ok); };
-    m_engine = factory->create(std::move(setup), this);
+    if (m_stage != Stage::Unavailable)
+        QTimer::singleShot(0, this, &WebPreview::takeNextStartStep);
+}
+
+void WebPreview::makeEngine()
+{
+    if (!m_engine) {
+        WebPreviewEngineFactory* factory = m_module.factory();
+        if (!factory) {
+            m_stage = Stage::Unavailable;
+            sayUnavailable();
+            return;
+        }
+        WebPreviewEngineSetup setup;
+        setup.scheme = previewScheme();
+        setup.pageAddress = previewPageAddress();
+        setup.linkClicked = [this](const QUrl& address) { showLinkClicked(address); };
+        setup.loaded = [this](bool ok) { Q_EMIT pageLoaded(ok); };
+        m_engine = factory->create(std::move(setup), this);
+        return;
+    }
+    if (m_engine->makeNextPart())
+        return;
     m_engine->setZoomFactor(m_zoomFactor);
     layout()->addWidget(m_engine->widget());
+    // The page in the next turn, once the view has been laid out.
+    m_stage = Stage::Started;
+}
+
+void WebPreview::loadWaitingHtml()
+{
+    if (!m_htmlWaiting || !isStarted())
+        return;
+    m_htmlWaiting = false;
+    m_loaded = true;
+    ++m_loadCount;
+    m_engine->load(m_html.toUtf8());
 }
 
 void WebPreview::showLinkClicked(const QUrl& address)
@@ -69,19 +125,16 @@ void WebPreview::setHtml(const QString& html)
 {
     if (m_loaded && html == m_html)
         return;
-    start();
-    if (!m_engine)
-        return;
     m_html = html;
-    m_loaded = true;
-    ++m_loadCount;
-    m_engine->load(html.toUtf8());
+    m_htmlWaiting = true;
+    start();
+    loadWaitingHtml();
 }
 
 void WebPreview::setZoomFactor(double factor)
 {
     m_zoomFactor = factor;
-    if (m_engine)
+    if (isStarted())
         m_engine->setZoomFactor(factor);
 }
 
@@ -97,12 +150,12 @@ void WebPreview::setOpenOutside(OpenOutside openOutside)
 
 QWebEngineView* WebPreview::view() const
 {
-    return m_engine ? m_engine->view() : nullptr;
+    return isStarted() ? m_engine->view() : nullptr;
 }
 
 PreviewPage* WebPreview::page() const
 {
-    return m_engine ? m_engine->page() : nullptr;
+    return isStarted() ? m_engine->page() : nullptr;
 }
 
 } // namespace tovalen

@@ -191,7 +191,10 @@ TEST(WebPreviewWithoutItsModule, SaysSoOnceAndLoadsNothing)
         preview.setZoomFactor(2);
         preview.setHtml("<p>Two</p>");
         preview.start();
+        // The module is read on a thread of its own: the failure comes a little later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isStarting(); }, 30000));
 
+        EXPECT_TRUE(preview.isUnavailable());
         EXPECT_FALSE(preview.isStarted());
         EXPECT_EQ(preview.view(), nullptr);
         EXPECT_EQ(preview.page(), nullptr);

@@ -362,8 +362,9 @@ TEST_F(DocumentWindowTest, TheWebEngineStartsWhenThePreviewIsFirstShownAndNotBef
 
     QSignalSpy loaded(canvas->preview(), &WebPreview::pageLoaded);
     view.state().setPreview(true);
-    EXPECT_TRUE(canvas->preview()->isStarted());
+    EXPECT_TRUE(canvas->preview()->isStarting());
     ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(canvas->preview()->isStarted());
     EXPECT_TRUE(loaded.constFirst().constFirst().toBool());
     EXPECT_EQ(canvas->preview()->loadCount(), 1);
     EXPECT_GT(webEngineHelperProcesses(), 0);
