@@ -26,6 +26,28 @@ void WebPreview::start()
 {
     if (m_stage != Stage::NotStarted)
         return;
+    // The answer to the click comes first: loading the libraries takes a processor
+    // that the window's painting would otherwise share with it.
+    if (isVisible()) {
+        m_stage = Stage::AwaitingPaint;
+        update();
+        return;
+    }
+    loadModule();
+}
+
+void WebPreview::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_stage == Stage::AwaitingPaint) {
+        m_stage = Stage::LoadingModule;
+        // Once this paint has reached the screen.
+        QTimer::singleShot(0, this, &WebPreview::loadModule);
+    }
+}
+
+void WebPreview::loadModule()
+{
     m_stage = Stage::LoadingModule;
     m_module.load(this, [this] {
         m_stage = Stage::SharingGraphics;

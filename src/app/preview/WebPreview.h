@@ -33,10 +33,11 @@ public:
     explicit WebPreview(WebPreviewModule module, QWidget* parent = nullptr);
     ~WebPreview() override;
 
-    // Starts the web engine once, without holding the window: its libraries load on a
-    // thread of their own, then its parts are made one a turn of the event loop, and
-    // the page given meanwhile loads last; setHtml starts it as well. When the engine's
-    // module cannot be loaded, the preview says so instead, once.
+    // Starts the web engine once, without holding the window: a shown preview first
+    // paints its place, then the engine's libraries load on a thread of their own, then
+    // its parts are made one a turn of the event loop, and the page given meanwhile
+    // loads last; setHtml starts it as well. When the engine's module cannot be
+    // loaded, the preview says so instead, once.
     void start();
     bool isStarting() const { return m_stage != Stage::NotStarted && !isStarted() && !isUnavailable(); }
     bool isStarted() const { return m_stage == Stage::Started; }
@@ -58,9 +59,13 @@ public:
 Q_SIGNALS:
     void pageLoaded(bool ok);
 
-private:
-    enum class Stage { NotStarted, LoadingModule, SharingGraphics, MakingEngine, Started, Unavailable };
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
+private:
+    enum class Stage { NotStarted, AwaitingPaint, LoadingModule, SharingGraphics, MakingEngine, Started, Unavailable };
+
+    void loadModule();
     void takeNextStartStep();
     void makeEngine();
     void loadWaitingHtml();
