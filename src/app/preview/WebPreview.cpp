@@ -1,7 +1,6 @@
 #include "preview/WebPreview.h"
 
 #include "preview/PreviewNavigation.h"
-#include "preview/WebEngineGraphicsSharing.h"
 #include "preview/WebPreviewEngineFactory.h"
 
 #include <QDesktopServices>
@@ -50,7 +49,7 @@ void WebPreview::loadModule()
 {
     m_stage = Stage::LoadingModule;
     m_module.load(this, [this] {
-        m_stage = Stage::SharingGraphics;
+        m_stage = Stage::MakingEngine;
         takeNextStartStep();
     });
 }
@@ -60,13 +59,6 @@ void WebPreview::loadModule()
 void WebPreview::takeNextStartStep()
 {
     switch (m_stage) {
-    case Stage::SharingGraphics:
-        // The engine asks the shared context for the X server's OpenGL interface as it
-        // makes its first profile; creating it loads the OpenGL driver, here, on the
-        // main thread, which owns the application's contexts.
-        WebEngineGraphicsSharing::prepareForEngine();
-        m_stage = Stage::MakingEngine;
-        break;
     case Stage::MakingEngine:
         makeEngine();
         break;
@@ -74,6 +66,7 @@ void WebPreview::takeNextStartStep()
         loadWaitingHtml();
         return;
     case Stage::NotStarted:
+    case Stage::AwaitingPaint:
     case Stage::LoadingModule:
     case Stage::Unavailable:
         return;

@@ -63,7 +63,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    enum class Stage { NotStarted, AwaitingPaint, LoadingModule, SharingGraphics, MakingEngine, Started, Unavailable };
+    enum class Stage { NotStarted, AwaitingPaint, LoadingModule, MakingEngine, Started, Unavailable };
 
     void loadModule();
     void takeNextStartStep();

@@ -1,6 +1,7 @@
 #include "preview/WebPreviewModule.h"
 
 #include "editor/MainThreadPost.h"
+#include "preview/WebEngineGraphicsSharing.h"
 #include "preview/WebPreviewEngineFactory.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,10 @@ void WebPreviewModule::load(QObject* owner, std::function<void()> loaded)
     QThread* worker = QThread::create([this, path = m_path, alive, loaded = std::move(loaded)] {
         auto loader = std::make_shared<QPluginLoader>(path);
         loader->setLoadHints(QLibrary::PreventUnloadHint);
-        loader->load();
+        // The OpenGL driver that the engine's start makes the shared context load is
+        // tens of megabytes more to relocate.
+        if (loader->load())
+            WebEngineGraphicsSharing::prepareForEngine();
         // Handed over, so that it is used and ends on the main thread.
         loader->moveToThread(QCoreApplication::instance()->thread());
         postToMainThread([this, alive, loaded, loader] {

@@ -11,10 +11,11 @@ namespace tovalen {
 
 class WebPreviewEngineFactory;
 
-// The preview's web-engine module, read from a file. Mapping and relocating it and the
-// engine's libraries takes hundreds of milliseconds of a processor, so that happens on
-// a thread of its own while the window keeps answering; its root object is then made
-// on the main thread, like every object of the engine. The module stays loaded until
+// The preview's web-engine module, read from a file. Mapping and relocating it, the
+// engine's libraries and the OpenGL driver that the engine's start loads takes
+// hundreds of milliseconds of a processor, so that happens on a thread of its own while
+// the window keeps answering; its root object is then made on the main thread, like
+// every object of the engine. The module stays loaded until
 // the process ends, since the web engine cannot be unloaded safely.
 class WebPreviewModule
 {
