@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
+#include <QThread>
+#include <mutex>
 
 QT_BEGIN_NAMESPACE
 // Exported by Qt's GUI library without a header: the only way to give the application
@@ -23,14 +25,16 @@ public:
     // keep its own, so that the engine sees the failure and draws without OpenGL.
     void createOnce()
     {
-        if (m_tried)
-            return;
-        m_tried = true;
-        create();
+        std::call_once(m_tried, [this] {
+            create();
+            // Made on the calling thread; it lives as long as the context, on the main thread.
+            if (QOpenGLContextGroup* group = shareGroup(); group && group->thread() == QThread::currentThread())
+                group->moveToThread(QCoreApplication::instance()->thread());
+        });
     }
 
 private:
-    bool m_tried = false;
+    std::once_flag m_tried;
 };
 
 // Runs while the application object starts, before it would make a context itself

@@ -13,8 +13,13 @@ namespace WebEngineGraphicsSharing {
 
 // Before the application object exists.
 void askBeforeApplicationObject();
-// Before the web engine's libraries are loaded, which check for the context. Creates
-// the context once; does nothing for a context that someone else made.
+// Before the web engine makes its first profile, which asks the context for the X
+// server's OpenGL interface (its libraries, as they load, only check that the context
+// is in place). Creating it loads the OpenGL driver's libraries, tens of megabytes to
+// relocate, so it may run on the thread that loads the engine's, as Qt Quick's render
+// thread makes its own contexts; the context object stays the main thread's, and
+// nothing uses it until the engine starts there. Creates the context once; does
+// nothing for a context that someone else made.
 void prepareForEngine();
 
 } // namespace WebEngineGraphicsSharing

@@ -9,21 +9,8 @@
 namespace tovalen {
 
 WebEnginePreview::WebEnginePreview(WebPreviewEngineSetup setup, QWidget* parent)
-    : m_pageAddress(setup.pageAddress)
+    : m_setup(std::move(setup)), m_parent(parent)
 {
-    // The engine reads its scheme table when it makes its first profile.
-    PreviewSchemeHandler::registerScheme(setup.scheme.toLatin1());
-    // A private, off-the-record profile: the preview keeps no cookies or cache on disk.
-    m_profile = new QWebEngineProfile(parent);
-    m_handler = new PreviewSchemeHandler(m_pageAddress, parent);
-    m_profile->installUrlSchemeHandler(setup.scheme.toLatin1(), m_handler);
-
-    m_page = new PreviewPage(m_profile, std::move(setup.linkClicked), parent);
-    m_view = new QWebEngineView(parent);
-    m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    if (setup.loaded)
-        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, std::move(setup.loaded));
 }
 
 WebEnginePreview::~WebEnginePreview()
@@ -35,6 +22,44 @@ WebEnginePreview::~WebEnginePreview()
     delete m_handler;
 }
 
+bool WebEnginePreview::makeNextPart()
+{
+    // The first profile starts the engine itself, its threads and its helper process
+    // launcher; the page makes the engine's page; the view its Qt Quick widget.
+    if (!m_profile)
+        makeProfile();
+    else if (!m_page)
+        makePage();
+    else if (!m_view)
+        makeView();
+    return !m_view;
+}
+
+void WebEnginePreview::makeProfile()
+{
+    const QByteArray scheme = m_setup.scheme.toLatin1();
+    // The engine reads its scheme table when it makes its first profile.
+    PreviewSchemeHandler::registerScheme(scheme);
+    // A private, off-the-record profile: the preview keeps no cookies or cache on disk.
+    m_profile = new QWebEngineProfile(m_parent);
+    m_handler = new PreviewSchemeHandler(m_setup.pageAddress, m_parent);
+    m_profile->installUrlSchemeHandler(scheme, m_handler);
+}
+
+void WebEnginePreview::makePage()
+{
+    m_page = new PreviewPage(m_profile, std::move(m_setup.linkClicked), m_parent);
+}
+
+void WebEnginePreview::makeView()
+{
+    m_view = new QWebEngineView(m_parent);
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    if (m_setup.loaded)
+        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, std::move(m_setup.loaded));
+}
+
 QWidget* WebEnginePreview::widget() const
 {
     return m_view;
@@ -43,7 +68,7 @@ QWidget* WebEnginePreview::widget() const
 void WebEnginePreview::load(const QByteArray& html)
 {
     m_handler->setPage(html);
-    m_page->load(m_pageAddress);
+    m_page->load(m_setup.pageAddress);
 }
 
 void WebEnginePreview::setZoomFactor(double factor)

@@ -17,6 +17,8 @@ public:
     WebEnginePreview(const WebEnginePreview&) = delete;
     WebEnginePreview& operator=(const WebEnginePreview&) = delete;
 
+    bool makeNextPart() override;
+
     QWidget* widget() const override;
     QWebEngineView* view() const override { return m_view; }
     PreviewPage* page() const override { return m_page; }
@@ -25,7 +27,12 @@ public:
     void setZoomFactor(double factor) override;
 
 private:
-    QUrl m_pageAddress;
+    void makeProfile();
+    void makePage();
+    void makeView();
+
+    WebPreviewEngineSetup m_setup;
+    QWidget* m_parent = nullptr;
     QWebEngineProfile* m_profile = nullptr;
     PreviewSchemeHandler* m_handler = nullptr;
     PreviewPage* m_page = nullptr;

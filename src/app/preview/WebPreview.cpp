@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tovalen {
@@ -22,21 +23,91 @@ WebPreview::~WebPreview() = default;
 
 void WebPreview::start()
 {
-    if (m_engine || m_unavailable)
+    if (m_stage != Stage::NotStarted)
         return;
-    WebPreviewEngineFactory* factory = m_module.factory();
-    if (!factory) {
-        sayUnavailable();
+    // The answer to the click comes first: loading the libraries takes a processor
+    // that the window's painting would otherwise share with it.
+    if (isVisible()) {
+        m_stage = Stage::AwaitingPaint;
+        update();
         return;
     }
-    WebPreviewEngineSetup setup;
-    setup.scheme = previewScheme();
-    setup.pageAddress = previewPageAddress();
-    setup.linkClicked = [this](const QUrl& address) { showLinkClicked(address); };
-    setup.loaded = [this](bool ok) { Q_EMIT pageLoaded(ok); };
-    m_engine = factory->create(std::move(setup), this);
+    loadModule();
+}
+
+void WebPreview::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_stage == Stage::AwaitingPaint) {
+        m_stage = Stage::LoadingModule;
+        // Once this paint has reached the screen.
+        QTimer::singleShot(0, this, &WebPreview::loadModule);
+    }
+}
+
+void WebPreview::loadModule()
+{
+    m_stage = Stage::LoadingModule;
+    m_module.load(this, [this] {
+        m_stage = Stage::MakingEngine;
+        takeNextStartStep();
+    });
+}
+
+// One step a turn of the event loop: each of them costs tens of milliseconds on the
+// first start, and the window answers its events and paints between them.
+void WebPreview::takeNextStartStep()
+{
+    switch (m_stage) {
+    case Stage::MakingEngine:
+        makeEngine();
+        break;
+    case Stage::Started:
+        loadWaitingHtml();
+        return;
+    case Stage::NotStarted:
+    case Stage::AwaitingPaint:
+    case Stage::LoadingModule:
+    case Stage::Unavailable:
+        return;
+    }
+    if (m_stage != Stage::Unavailable)
+        QTimer::singleShot(0, this, &WebPreview::takeNextStartStep);
+}
+
+void WebPreview::makeEngine()
+{
+    if (!m_engine) {
+        WebPreviewEngineFactory* factory = m_module.factory();
+        if (!factory) {
+            m_stage = Stage::Unavailable;
+            sayUnavailable();
+            return;
+        }
+        WebPreviewEngineSetup setup;
+        setup.scheme = previewScheme();
+        setup.pageAddress = previewPageAddress();
+        setup.linkClicked = [this](const QUrl& address) { showLinkClicked(address); };
+        setup.loaded = [this](bool ok) { Q_EMIT pageLoaded(ok); };
+        m_engine = factory->create(std::move(setup), this);
+        return;
+    }
+    if (m_engine->makeNextPart())
+        return;
     m_engine->setZoomFactor(m_zoomFactor);
     layout()->addWidget(m_engine->widget());
+    // The page in the next turn, once the view has been laid out.
+    m_stage = Stage::Started;
+}
+
+void WebPreview::loadWaitingHtml()
+{
+    if (!m_htmlWaiting || !isStarted())
+        return;
+    m_htmlWaiting = false;
+    m_loaded = true;
+    ++m_loadCount;
+    m_engine->load(m_html.toUtf8());
 }
 
 void WebPreview::showLinkClicked(const QUrl& address)
@@ -69,19 +140,16 @@ void WebPreview::setHtml(const QString& html)
 {
     if (m_loaded && html == m_html)
         return;
-    start();
-    if (!m_engine)
-        return;
     m_html = html;
-    m_loaded = true;
-    ++m_loadCount;
-    m_engine->load(html.toUtf8());
+    m_htmlWaiting = true;
+    start();
+    loadWaitingHtml();
 }
 
 void WebPreview::setZoomFactor(double factor)
 {
     m_zoomFactor = factor;
-    if (m_engine)
+    if (isStarted())
         m_engine->setZoomFactor(factor);
 }
 
@@ -97,12 +165,12 @@ void WebPreview::setOpenOutside(OpenOutside openOutside)
 
 QWebEngineView* WebPreview::view() const
 {
-    return m_engine ? m_engine->view() : nullptr;
+    return isStarted() ? m_engine->view() : nullptr;
 }
 
 PreviewPage* WebPreview::page() const
 {
-    return m_engine ? m_engine->page() : nullptr;
+    return isStarted() ? m_engine->page() : nullptr;
 }
 
 } // namespace tovalen

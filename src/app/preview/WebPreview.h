@@ -33,10 +33,15 @@ public:
     explicit WebPreview(WebPreviewModule module, QWidget* parent = nullptr);
     ~WebPreview() override;
 
-    // Starts the web engine's view and page once; setHtml starts them as well. When
-    // the engine's module cannot be loaded, the preview says so instead, once.
+    // Starts the web engine once, without holding the window: a shown preview first
+    // paints its place, then the engine's libraries load on a thread of their own, then
+    // its parts are made one a turn of the event loop, and the page given meanwhile
+    // loads last; setHtml starts it as well. When the engine's module cannot be
+    // loaded, the preview says so instead, once.
     void start();
-    bool isStarted() const { return m_engine != nullptr; }
+    bool isStarting() const { return m_stage != Stage::NotStarted && !isStarted() && !isUnavailable(); }
+    bool isStarted() const { return m_stage == Stage::Started; }
+    bool isUnavailable() const { return m_stage == Stage::Unavailable; }
     // Empty unless the web engine could not be started.
     QString unavailableText() const;
     // Reloads only when the text differs, so scrolling survives unrelated redraws.
@@ -54,10 +59,20 @@ public:
 Q_SIGNALS:
     void pageLoaded(bool ok);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    enum class Stage { NotStarted, AwaitingPaint, LoadingModule, MakingEngine, Started, Unavailable };
+
+    void loadModule();
+    void takeNextStartStep();
+    void makeEngine();
+    void loadWaitingHtml();
     void showLinkClicked(const QUrl& address);
     void sayUnavailable();
 
+    Stage m_stage = Stage::NotStarted;
     WebPreviewModule m_module;
     std::unique_ptr<WebPreviewEngine> m_engine;
     QLabel* m_unavailable = nullptr;
@@ -65,6 +80,8 @@ private:
     OpenOutside m_openOutside;
     double m_zoomFactor = 1;
     QString m_html;
+    // m_html waits for the engine to start.
+    bool m_htmlWaiting = false;
     bool m_loaded = false;
     int m_loadCount = 0;
 };

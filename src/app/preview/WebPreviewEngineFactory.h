@@ -25,10 +25,11 @@ class WebPreviewEngineFactory
 {
 public:
     virtual ~WebPreviewEngineFactory() = default;
+    // Makes none of the engine's parts yet (see WebPreviewEngine::makeNextPart).
     virtual std::unique_ptr<WebPreviewEngine> create(WebPreviewEngineSetup setup, QWidget* parent) = 0;
 };
 
 } // namespace tovalen
 
-#define TOVALEN_WEB_PREVIEW_ENGINE_FACTORY_IID "com.tovalen.WebPreviewEngineFactory/1"
+#define TOVALEN_WEB_PREVIEW_ENGINE_FACTORY_IID "com.tovalen.WebPreviewEngineFactory/2"
 Q_DECLARE_INTERFACE(tovalen::WebPreviewEngineFactory, TOVALEN_WEB_PREVIEW_ENGINE_FACTORY_IID)

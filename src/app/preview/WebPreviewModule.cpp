@@ -1,11 +1,14 @@
 #include "preview/WebPreviewModule.h"
 
+#include "editor/MainThreadPost.h"
 #include "preview/WebEngineGraphicsSharing.h"
 #include "preview/WebPreviewEngineFactory.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPluginLoader>
+#include <QPointer>
+#include <QThread>
 
 namespace tovalen {
 
@@ -20,19 +23,46 @@ QString WebPreviewModule::defaultPath()
 
 WebPreviewModule::WebPreviewModule(QString path) : m_path(std::move(path)) {}
 
+void WebPreviewModule::load(QObject* owner, std::function<void()> loaded)
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    // Made here, on the main thread, and only read there.
+    const auto alive = std::make_shared<const QPointer<QObject>>(owner);
+    // A thread of its own rather than the shared pool, whose threads Qt's raster
+    // painting waits for. The libraries' static initialisers run on it too: the web
+    // engine's only checks that the application's shared OpenGL context is in place,
+    // which it has been since the application object started.
+    QThread* worker = QThread::create([this, path = m_path, alive, loaded = std::move(loaded)] {
+        auto loader = std::make_shared<QPluginLoader>(path);
+        loader->setLoadHints(QLibrary::PreventUnloadHint);
+        // The OpenGL driver that the engine's start makes the shared context load is
+        // tens of megabytes more to relocate.
+        if (loader->load())
+            WebEngineGraphicsSharing::prepareForEngine();
+        // Handed over, so that it is used and ends on the main thread.
+        loader->moveToThread(QCoreApplication::instance()->thread());
+        postToMainThread([this, alive, loaded, loader] {
+            if (!*alive)
+                return;
+            m_loader = loader;
+            loaded();
+        });
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
 WebPreviewEngineFactory* WebPreviewModule::factory()
 {
-    if (m_tried)
+    if (m_made || !m_loader)
         return m_factory;
-    m_tried = true;
-    // The engine looks for the shared context as its libraries load.
-    WebEngineGraphicsSharing::prepareForEngine();
-    QPluginLoader loader(m_path);
-    loader.setLoadHints(QLibrary::PreventUnloadHint);
-    QObject* root = loader.instance();
+    m_made = true;
+    QObject* root = m_loader->isLoaded() ? m_loader->instance() : nullptr;
     m_factory = qobject_cast<WebPreviewEngineFactory*>(root);
     if (!root)
-        m_failure = m_path + u'\n' + loader.errorString();
+        m_failure = m_path + u'\n' + m_loader->errorString();
     else if (!m_factory)
         m_failure = m_path + QStringLiteral("\nThis is not the preview's module.");
     return m_factory;

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
+
+class QObject;
+class QPluginLoader;
 
 namespace tovalen {
 
 class WebPreviewEngineFactory;
 
-// Loads the preview's web-engine module from a file. The module stays loaded until
+// The preview's web-engine module, read from a file. Mapping and relocating it, the
+// engine's libraries and the OpenGL driver that the engine's start loads takes
+// hundreds of milliseconds of a processor, so that happens on a thread of its own while
+// the window keeps answering; its root object is then made on the main thread, like
+// every object of the engine. The module stays loaded until
 // the process ends, since the web engine cannot be unloaded safely.
 class WebPreviewModule
 {
@@ -16,16 +25,23 @@ public:
 
     explicit WebPreviewModule(QString path = defaultPath());
 
-    // Loads on the first call; null when the module cannot be loaded.
+    // Starts loading, once; `loaded` then runs on the main thread, unless `owner`, which
+    // must own this module, is gone by then. Later calls do nothing.
+    void load(QObject* owner, std::function<void()> loaded);
+    bool isLoaded() const { return m_loader != nullptr; }
+    // Once loaded: the module's root object, made on the first call; null when the
+    // module could not be loaded.
     WebPreviewEngineFactory* factory();
     // Which file could not be loaded and why, for the user.
     QString failure() const { return m_failure; }
 
 private:
     QString m_path;
+    bool m_loading = false;
+    std::shared_ptr<QPluginLoader> m_loader;
     WebPreviewEngineFactory* m_factory = nullptr;
     QString m_failure;
-    bool m_tried = false;
+    bool m_made = false;
 };
 
 } // namespace tovalen

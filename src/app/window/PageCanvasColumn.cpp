@@ -189,8 +189,9 @@ void PageCanvasColumn::refresh()
     if (!page)
         m_stack->setCurrentWidget(m_placeholder->parentWidget());
     else if (state.preview()) {
-        m_preview->start();
+        // Shown first, so that its place is painted while the engine starts.
         m_stack->setCurrentWidget(m_previewArea);
+        m_preview->start();
     } else
         m_stack->setCurrentWidget(m_canvas);
     const bool opening = m_sourcePane->isHidden() && page && state.showCode();

@@ -1,3 +1,5 @@
+#include "WidgetTestSupport.h"
+
 #include "preview/WebPreview.h"
 #include "preview/PreviewNavigation.h"
 #include "preview/PreviewPage.h"
@@ -8,11 +10,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace tovalen;
+using tovalen::test::QtWarningGuard;
 
 namespace {
 
@@ -191,7 +198,10 @@ TEST(WebPreviewWithoutItsModule, SaysSoOnceAndLoadsNothing)
         preview.setZoomFactor(2);
         preview.setHtml("<p>Two</p>");
         preview.start();
+        // The module is read on a thread of its own: the failure comes a little later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isStarting(); }, 30000));
 
+        EXPECT_TRUE(preview.isUnavailable());
         EXPECT_FALSE(preview.isStarted());
         EXPECT_EQ(preview.view(), nullptr);
         EXPECT_EQ(preview.page(), nullptr);
@@ -218,4 +228,81 @@ TEST(WebPreviewWithItsModule, SaysNothingOfItsModule)
     EXPECT_TRUE(preview.isStarted());
     EXPECT_TRUE(preview.unavailableText().isEmpty());
     EXPECT_TRUE(preview.findChildren<QLabel*>().isEmpty());
+}
+
+namespace {
+
+// A copy of a module that is not the preview's, in a folder of its own, so that it
+// loads anew (see module/NotThePreviewModule.cpp).
+class ModuleCopy
+{
+public:
+    ModuleCopy() { m_copied = QFile::copy(QStringLiteral(TOVALEN_NOT_THE_PREVIEW_MODULE), path()); }
+
+    bool copied() const { return m_copied; }
+    QString path() const { return m_folder.filePath(QStringLiteral("libnot_the_preview.so")); }
+    QString beside(const QString& name) const { return m_folder.filePath(name); }
+
+    // The kernel's id of the thread that loaded it; 0 while it is not loaded.
+    long loadingThread() const
+    {
+        void* handle = dlopen(QFile::encodeName(path()).constData(), RTLD_NOW | RTLD_NOLOAD);
+        if (!handle)
+            return 0;
+        const auto* thread = static_cast<const long*>(dlsym(handle, "tovalenModuleLoadingThread"));
+        const long id = thread ? *thread : 0;
+        dlclose(handle);
+        return id;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_copied = false;
+};
+
+} // namespace
+
+TEST(WebPreviewModuleLoading, LoadsOnAThreadOfItsOwnAndSaysWhenItIsNotThePreviewsModule)
+{
+    const ModuleCopy module;
+    ASSERT_TRUE(module.copied());
+    WebPreview preview{WebPreviewModule(module.path())};
+    preview.resize(400, 300);
+    preview.show();
+    preview.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.isStarting(); }, 30000));
+
+    const long loadingThread = module.loadingThread();
+    ASSERT_NE(loadingThread, 0) << "the module was loaded";
+    EXPECT_NE(loadingThread, long(syscall(SYS_gettid))) << "loaded on the main thread";
+    EXPECT_TRUE(preview.isUnavailable());
+    EXPECT_TRUE(preview.unavailableText().endsWith("This is not the preview's module."))
+        << preview.unavailableText().toStdString();
+}
+
+TEST(WebPreviewModuleLoading, ThePreviewMayGoWhileItsModuleLoads)
+{
+    QtWarningGuard warnings;
+    const ModuleCopy module;
+    ASSERT_TRUE(module.copied());
+    QFile hold(module.beside(QStringLiteral("hold")));
+    ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
+    hold.close();
+    auto window = std::make_unique<QWidget>();
+    auto* preview = new WebPreview(WebPreviewModule(module.path()));
+    (new QVBoxLayout(window.get()))->addWidget(preview);
+    window->resize(400, 300);
+    window->show();
+    preview->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(module.beside(QStringLiteral("loading"))); }, 30000));
+
+    window.reset();
+    ASSERT_TRUE(hold.remove());
+    // Another preview of the same module answers after the first one's loading has
+    // ended and its answer, with nobody left to take it, has been dropped.
+    WebPreview next{WebPreviewModule(module.path())};
+    next.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !next.isStarting(); }, 30000));
+    EXPECT_TRUE(next.isUnavailable());
+    EXPECT_NE(module.loadingThread(), 0);
 }

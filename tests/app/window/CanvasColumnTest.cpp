@@ -123,6 +123,7 @@ TEST(CanvasColumn, ThePreviewIsScaledLikeTheCanvas)
     ColumnHarness harness(SampleEditorSite().site);
     harness.state().setPreview(true);
     PageCanvasColumn& column = *harness.column;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return column.preview()->isStarted(); }, 30000));
     const int offered = column.previewArea()->viewport()->width();
     const CanvasZoom zoom{harness.view->viewportWidth(), true, true};
     const double factor = zoom.scale(offered);

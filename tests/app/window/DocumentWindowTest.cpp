@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ShellTestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "canvas/CanvasView.h"
 #include "document/DocumentFile.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,10 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -362,10 +368,81 @@ TEST_F(DocumentWindowTest, TheWebEngineStartsWhenThePreviewIsFirstShownAndNotBef
 
     QSignalSpy loaded(canvas->preview(), &WebPreview::pageLoaded);
     view.state().setPreview(true);
-    EXPECT_TRUE(canvas->preview()->isStarted());
+    EXPECT_TRUE(canvas->preview()->isStarting());
     ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(canvas->preview()->isStarted());
     EXPECT_TRUE(loaded.constFirst().constFirst().toBool());
     EXPECT_EQ(canvas->preview()->loadCount(), 1);
     EXPECT_GT(webEngineHelperProcesses(), 0);
     EXPECT_TRUE(canvas->previewArea()->isVisible());
+}
+
+// The user may leave the preview and come back while its engine starts: it starts once.
+TEST_F(DocumentWindowTest, ThePreviewStartsOnceHoweverOftenTheUserComesBackMeanwhile)
+{
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EditorState& state = window->editorView().state();
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    WebPreview& preview = *canvas->preview();
+    QSignalSpy loaded(&preview, &WebPreview::pageLoaded);
+
+    // Preview, Edit, Preview at once, then with the window's events between the clicks.
+    state.setPreview(true);
+    state.setPreview(false);
+    state.setPreview(true);
+    QCoreApplication::processEvents();
+    state.setPreview(false);
+    QCoreApplication::processEvents();
+    state.setPreview(true);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(loaded.constFirst().constFirst().toBool());
+    EXPECT_EQ(preview.loadCount(), 1);
+    EXPECT_EQ(preview.findChildren<QWebEngineProfile*>().size(), 1);
+    EXPECT_EQ(preview.findChildren<QWebEngineView*>().size(), 1);
+    EXPECT_EQ(preview.view(), preview.findChild<QWebEngineView*>());
+}
+
+// Closed at any point of its preview's start, a window goes without a crash or a
+// warning, and the preview of the next window still shows its page.
+TEST_F(DocumentWindowTest, AWindowMayCloseWhileItsPreviewStarts)
+{
+    // Offscreen the engine finds no OpenGL to compose its page with and says so.
+    std::optional<QtWarningGuard> warnings;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        warnings.emplace();
+    const struct
+    {
+        const char* moment;
+        std::function<bool(const WebPreview&)> reached;
+        bool starting;
+    } moments[] = {
+        {"at the click", [](const WebPreview&) { return true; }, true},
+        {"with the engine's profile made",
+         [](const WebPreview& preview) { return !preview.findChildren<QWebEngineProfile*>().isEmpty(); }, true},
+        {"with the engine's view made, before the page has loaded",
+         [](const WebPreview& preview) { return !preview.findChildren<QWebEngineView*>().isEmpty(); }, false},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.moment);
+        DocumentWindow* window = controller->newDocument();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+        ASSERT_NE(canvas, nullptr);
+        const WebPreview& preview = *canvas->preview();
+        window->editorView().state().setPreview(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return moment.reached(preview); }, 30000));
+        EXPECT_EQ(preview.isStarting(), moment.starting);
+        EXPECT_TRUE(closeAndWait(window));
+    }
+
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    QSignalSpy loaded(canvas->preview(), &WebPreview::pageLoaded);
+    window->editorView().state().setPreview(true);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(loaded.constFirst().constFirst().toBool());
 }
