@@ -1,6 +1,7 @@
 #include "preview/WebPreview.h"
 
 #include "preview/PreviewNavigation.h"
+#include "preview/WebEngineGraphicsSharing.h"
 #include "preview/WebPreviewEngineFactory.h"
 
 #include <QDesktopServices>
@@ -78,6 +79,8 @@ void WebPreview::takeNextStartStep()
 void WebPreview::makeEngine()
 {
     if (!m_engine) {
+        // Made already on the loading thread where the platform allows it.
+        WebEngineGraphicsSharing::prepareForEngine();
         WebPreviewEngineFactory* factory = m_module.factory();
         if (!factory) {
             m_stage = Stage::Unavailable;

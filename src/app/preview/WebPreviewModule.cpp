@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QThread>
@@ -38,8 +39,9 @@ void WebPreviewModule::load(QObject* owner, std::function<void()> loaded)
         auto loader = std::make_shared<QPluginLoader>(path);
         loader->setLoadHints(QLibrary::PreventUnloadHint);
         // The OpenGL driver that the engine's start makes the shared context load is
-        // tens of megabytes more to relocate.
-        if (loader->load())
+        // tens of megabytes more to relocate. A platform that cannot make contexts off
+        // its main thread has the context made there, as the engine is made.
+        if (loader->load() && QOpenGLContext::supportsThreadedOpenGL())
             WebEngineGraphicsSharing::prepareForEngine();
         // Handed over, so that it is used and ends on the main thread.
         loader->moveToThread(QCoreApplication::instance()->thread());
