@@ -11,19 +11,26 @@
 
 namespace tovalen::bench {
 
-// A memory figure of this process from /proc/self/status, in KiB: "VmRSS" for the
-// resident memory now, "VmHWM" for its peak so far; -1 when it cannot be read.
-inline qint64 processMemoryKiB(const QByteArray& key, const QString& process = QStringLiteral("self"))
+// The number after "KEY:" in a file of /proc made of such lines (a unit after it left
+// out), -1 when it cannot be read.
+inline qint64 procFileNumber(const QString& path, const QByteArray& key)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(process));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray prefix = key + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
+    for (const QByteArray& line : file.readAll().split('\n')) {
         if (line.startsWith(prefix))
             return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+// A memory figure of this process from /proc/self/status, in KiB: "VmRSS" for the
+// resident memory now, "VmHWM" for its peak so far; -1 when it cannot be read.
+inline qint64 processMemoryKiB(const QByteArray& key, const QString& process = QStringLiteral("self"))
+{
+    return procFileNumber(QStringLiteral("/proc/%1/status").arg(process), key);
 }
 
 // Process `pid` and every process below it (such as the web engine's helpers).
@@ -84,15 +91,7 @@ inline qint64 processTreeProportionalKiB(qint64 pid)
 // A field of /proc/PID/io ("wchar", "write_bytes"...), -1 when it cannot be read.
 inline qint64 processIoCount(qint64 pid, const QByteArray& key)
 {
-    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = key + ':';
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().toLongLong();
-    }
-    return -1;
+    return procFileNumber(QStringLiteral("/proc/%1/io").arg(pid), key);
 }
 
 } // namespace tovalen::bench

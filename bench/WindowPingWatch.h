@@ -1,45 +1,44 @@
 #pragma once
 
 // Whether a window answers while it works, seen from outside: a thread sends the
-// window's owner a _NET_WM_PING every few milliseconds, as a window manager does to
-// find windows that hang, and notes when each answer comes back to the root window.
-// The longest time a ping waited is the longest the window's thread did not handle its
-// events. Works without a window manager: Qt answers to the root window for the
-// clients that listen to its structure, as any client may.
+// window's owner a _NET_WM_PING every few milliseconds on a connection of its own, as
+// a window manager does to find windows that hang, and notes when the answers come
+// back to the root window (bench/WindowPinger.h). The longest time a ping waited is
+// the longest the window's thread did not handle its events.
 // Include after Qt's headers: Xlib's macros (None, Bool, KeyPress...) break them.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
+#include <optional>
 #include <thread>
-#include <vector>
 
 #include <poll.h>
 
 #include <X11/Xlib.h>
+
+#include "WindowPinger.h"
 
 namespace tovalen::bench {
 
 class WindowPingWatch
 {
 public:
-    using Clock = std::chrono::steady_clock;
-
     // Starts pinging `window` every `intervalMilliseconds` on a connection of its own.
     WindowPingWatch(Window window, int intervalMilliseconds = 10)
-        : m_window(window), m_interval(std::chrono::milliseconds(intervalMilliseconds))
+        : m_window(window), m_interval(intervalMilliseconds)
     {
         m_display = XOpenDisplay(nullptr);
         if (!m_display)
             return;
-        m_protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
-        m_ping = XInternAtom(m_display, "_NET_WM_PING", False);
-        XSelectInput(m_display, DefaultRootWindow(m_display), StructureNotifyMask);
-        XSync(m_display, False);
+        m_pinger.emplace(m_display);
+        m_start = Clock::now();
         m_thread = std::thread([this] { run(); });
     }
     ~WindowPingWatch()
     {
         stop();
+        m_pinger.reset();
         if (m_display)
             XCloseDisplay(m_display);
     }
@@ -55,91 +54,48 @@ public:
             return;
         m_stopping = true;
         m_thread.join();
-        m_stopped = Clock::now();
+        m_stopped = now();
     }
 
     // After stop(): the longest wait of a ping, in milliseconds.
     double longestWaitMilliseconds() const
     {
-        double longest = 0;
-        for (const Ping& ping : m_pings) {
-            const Clock::time_point end = ping.answered ? ping.answer : m_stopped;
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(end - ping.sent).count());
-        }
-        return longest;
+        if (!m_pinger)
+            return 0;
+        bool unanswered = false;
+        return m_pinger->longestWait(0, std::numeric_limits<double>::infinity(), m_stopped, unanswered);
     }
-    int pings() const { return int(m_pings.size()); }
-    int answers() const
-    {
-        return int(
-            std::count_if(m_pings.begin(), m_pings.end(), [](const Ping& ping) { return ping.answered; }));
-    }
+    int pings() const { return m_pinger ? int(m_pinger->sent()) : 0; }
+    int answers() const { return m_pinger ? int(m_pinger->answered()) : 0; }
 
 private:
-    struct Ping
-    {
-        Clock::time_point sent;
-        Clock::time_point answer;
-        bool answered = false;
-    };
+    using Clock = std::chrono::steady_clock;
 
-    void send()
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = m_window;
-        event.xclient.message_type = m_protocols;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(m_ping);
-        // The answer carries the "time" back: the number of the ping.
-        event.xclient.data.l[1] = long(m_pings.size() + 1);
-        event.xclient.data.l[2] = long(m_window);
-        m_pings.push_back({Clock::now(), {}, false});
-        XSendEvent(m_display, m_window, False, NoEventMask, &event);
-        XFlush(m_display);
-    }
-
-    void readAnswers()
-    {
-        while (XPending(m_display)) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type != ClientMessage || event.xclient.message_type != m_protocols ||
-                Atom(event.xclient.data.l[0]) != m_ping)
-                continue;
-            const long number = event.xclient.data.l[1];
-            if (number >= 1 && number <= long(m_pings.size()) && !m_pings[number - 1].answered) {
-                m_pings[number - 1].answer = Clock::now();
-                m_pings[number - 1].answered = true;
-            }
-        }
-    }
+    // Milliseconds since the start.
+    double now() const { return std::chrono::duration<double, std::milli>(Clock::now() - m_start).count(); }
 
     void run()
     {
-        Clock::time_point next = Clock::now();
-        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        double next = 0;
+        pollfd connection{m_pinger->descriptor(), POLLIN, 0};
         while (!m_stopping) {
-            if (Clock::now() >= next) {
-                send();
+            if (now() >= next) {
+                m_pinger->send(m_window, now());
                 next += m_interval;
             }
-            const auto wait =
-                std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-            ::poll(&connection, 1, int(std::max<long long>(0, wait)));
-            readAnswers();
+            ::poll(&connection, 1, int(std::max(0.0, next - now()) + 0.999));
+            m_pinger->collect(now());
         }
-        readAnswers();
+        m_pinger->collect(now());
     }
 
     Display* m_display = nullptr;
     Window m_window;
-    Clock::duration m_interval;
-    Atom m_protocols = 0;
-    Atom m_ping = 0;
-    std::vector<Ping> m_pings;
+    double m_interval;
+    std::optional<WindowPinger> m_pinger;
+    Clock::time_point m_start;
     std::atomic<bool> m_stopping = false;
-    Clock::time_point m_stopped;
+    double m_stopped = 0;
     std::thread m_thread;
 };
 

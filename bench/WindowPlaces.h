@@ -43,6 +43,18 @@ inline PixelRect placeIn(const QWidget& widget, const QWidget& window)
     return {origin.x(), origin.y(), widget.width(), widget.height()};
 }
 
+// Whether the application's window, `shown` on the screen, has the size of `window`,
+// the same window as a process of the benchmark showed it: the places found there hold
+// in it only then. Says on the standard error when not.
+inline bool sizedAsShownBefore(const PixelRect& shown, const PixelRect& window)
+{
+    if (shown.width == window.width && shown.height == window.height)
+        return true;
+    std::fprintf(stderr, "the window is %dx%d, not %dx%d as shown before\n", shown.width, shown.height,
+                 window.width, window.height);
+    return false;
+}
+
 // In the process started with windowPlacesFlag followed by the application's
 // arguments: shows the window, lets it settle and prints what `find` gives. The exit
 // code says whether the window showed and `find` found every part it looked for.

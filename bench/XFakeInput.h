@@ -6,13 +6,17 @@
 // Include after Qt's headers: Xlib's macros (None, Bool, KeyPress...) break them.
 #include <X11/Xlib.h>
 
+#include <cstdio>
+
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace tovalen::bench {
 
 class XFakeInput
 {
 public:
+    // Says on the standard error when the calls are not there.
     XFakeInput()
     {
         if (void* library = dlopen("libXtst.so.6", RTLD_NOW)) {
@@ -20,6 +24,8 @@ public:
             m_button = reinterpret_cast<Button>(dlsym(library, "XTestFakeButtonEvent"));
             m_key = reinterpret_cast<Key>(dlsym(library, "XTestFakeKeyEvent"));
         }
+        if (!usable())
+            std::fprintf(stderr, "needs libXtst.so.6\n");
     }
     bool usable() const { return m_motion && m_button && m_key; }
 
@@ -35,6 +41,16 @@ public:
     {
         m_button(display, 1, True, 0);
         m_button(display, 1, False, 0);
+    }
+    // Moves the pointer to (x, y), gives the window under it 100 ms to take the pointer
+    // in, as a user's hand does, and clicks; the click has reached the server on return.
+    void clickAt(Display* display, int x, int y) const
+    {
+        moveTo(display, x, y);
+        XSync(display, False);
+        usleep(100000);
+        click(display);
+        XSync(display, False);
     }
     // False when no key of the keyboard map gives `keysym`.
     bool pressKey(Display* display, KeySym keysym) const { return fakeKey(display, keysym, True); }

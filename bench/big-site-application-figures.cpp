@@ -12,7 +12,10 @@
 //   proportional memory (PSS) of it and the processes below it;
 // - native windows: the top-level X windows carrying the process's id;
 // - keys in a canvas text (clicked through XTest): the first key, and the median of
-//   --keys (default 20) keys after it, each from the press to the pixels changed;
+//   --keys (default 20) keys after it, each from the press to the first read of the
+//   screen that already showed the text as it stays (bench/KeyToPixels.h); keys that
+//   could not be timed so (a glyph that did not stay, a window that did not come to
+//   rest, within 120 s) are reported as not seen, and the round ends there;
 // - save: from Ctrl+S to website.json replaced and the "*" gone from the title, with
 //   the bytes of website.json and the bytes the process wrote meanwhile; then the
 //   saved package opened in a fresh process of the same build: whether it opens again
@@ -34,20 +37,15 @@
 // `taskset -c 6,7 xvfb-run -a -s "-screen 0 1900x1200x24" big-site-application-figures ...`.
 #include "ApplicationProcess.h"
 #include "BigSite.h"
+#include "CanvasTextPlaces.h"
 #include "JsonWithoutIndentation.h"
+#include "MachineLoad.h"
 #include "PixelRect.h"
 #include "ProcessMemory.h"
 #include "WindowPlaces.h"
 
-#include "canvas/CanvasTextItem.h"
-#include "canvas/CanvasView.h"
-#include "canvas/ComponentCellItem.h"
-#include "canvas/PageItem.h"
-#include "canvas/SectionBandItem.h"
 #include "document/WebsiteArchive.h"
 #include "window/DocumentWindow.h"
-#include "window/EditorContent.h"
-#include "window/PageCanvasColumn.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -58,9 +56,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QThread>
 #include <QToolButton>
 
@@ -82,8 +77,6 @@
 #include "XScreenReader.h"
 #include "XTopLevelWindow.h"
 
-#include <X11/keysym.h>
-
 using namespace tovalen;
 
 namespace {
@@ -92,7 +85,6 @@ using bench::PixelRect;
 
 constexpr int openedStillMilliseconds = 2000;
 constexpr int clickedStillMilliseconds = 1000;
-constexpr int typedStillMilliseconds = 300;
 constexpr qint64 longestOpenMilliseconds = 600000;
 constexpr qint64 longestStepMilliseconds = 120000;
 const QString publishButtonText = QStringLiteral("Publish / Export");
@@ -101,45 +93,13 @@ const std::string checkSheetTitle = "Check Website";
 
 // ---- Where the parts are, from a window of this program ----
 
-std::optional<PixelRect> firstTextClick(DocumentWindow& window, PixelRect& text)
-{
-    auto* column = qobject_cast<PageCanvasColumn*>(window.editorContent()->canvas());
-    if (!column)
-        return std::nullopt;
-    CanvasView& canvas = *column->canvas();
-    const QRect view = canvas.viewport()->rect();
-    const QPoint origin = canvas.viewport()->mapTo(&window, QPoint(0, 0));
-    for (SectionBandItem* band : canvas.page()->bands()) {
-        for (ComponentCellItem* cell : band->cells()) {
-            CanvasTextItem* item = cell->textItem();
-            if (cell->component().kind != ComponentKind::Text || !item)
-                continue;
-            const QTextLayout* layout = item->document()->firstBlock().layout();
-            if (!layout || layout->lineCount() == 0)
-                continue;
-            const QRectF line = layout->lineAt(0).naturalTextRect().translated(layout->position());
-            const QPoint click = canvas.mapFromScene(item->mapToScene(line.center()));
-            const QRect shown = canvas.mapFromScene(item->sceneBoundingRect()).boundingRect() & view;
-            if (!view.contains(click) || shown.isEmpty())
-                continue;
-            text = {shown.x() + origin.x(), shown.y() + origin.y(), shown.width(), shown.height()};
-            return PixelRect{click.x() + origin.x(), click.y() + origin.y(), 1, 1};
-        }
-    }
-    return std::nullopt;
-}
-
 // "text" and "click": a canvas text and where a click puts the caret in it; "publish":
 // the Publish button; "checkItem": the "Check Website…" item within its open menu.
 std::optional<bench::WindowPlaces> findParts(DocumentWindow& window)
 {
-    bench::WindowPlaces places;
-    PixelRect text;
-    const std::optional<PixelRect> click = firstTextClick(window, text);
-    if (!click)
+    std::optional<bench::WindowPlaces> places = bench::canvasTextPlaces(window);
+    if (!places)
         return std::nullopt;
-    places.insert(QStringLiteral("text"), text);
-    places.insert(QStringLiteral("click"), *click);
     for (QToolButton* button : window.findChildren<QToolButton*>()) {
         QAction* action = button->defaultAction();
         if (!action || action->text() != publishButtonText || !button->isVisible())
@@ -153,9 +113,9 @@ std::optional<bench::WindowPlaces> findParts(DocumentWindow& window)
             menu->ensurePolished();
             menu->adjustSize();
             const QRect geometry = menu->actionGeometry(item);
-            places.insert(QStringLiteral("publish"), bench::placeIn(*button, window));
-            places.insert(QStringLiteral("checkItem"),
-                          PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()});
+            places->insert(QStringLiteral("publish"), bench::placeIn(*button, window));
+            places->insert(QStringLiteral("checkItem"),
+                           PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()});
             return places;
         }
     }
@@ -252,13 +212,6 @@ bool waitForOpen(Display* display, MeasuredProcess& application, Figures& figure
     return false;
 }
 
-bench::PixelsChanged changedMoreThanCaretIn(int width)
-{
-    return [width](const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now) {
-        return bench::changedMoreThanCaret(before, now, width);
-    };
-}
-
 double median(std::vector<double> values)
 {
     values.erase(std::remove_if(values.begin(), values.end(), [](double value) { return value < 0; }),
@@ -267,36 +220,17 @@ double median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
-void clickAt(Display* display, const bench::XFakeInput& input, int x, int y)
-{
-    input.moveTo(display, x, y);
-    XSync(display, False);
-    QThread::msleep(100);
-    input.click(display);
-    XSync(display, False);
-}
-
+// The first key and the median of the keys after it into the text with the caret; both
+// not seen (-1) when a key's glyph did not stay or the window did not come to rest after it.
 bool typeKeys(Display* display, const bench::XFakeInput& input, bench::XScreenReader& whole,
               const PixelRect& textPlace, const bench::PixelsChanged& counts, int keys, Figures& figures)
 {
-    bench::XScreenReader text(display, textPlace);
-    std::vector<double> following;
-    for (int key = 0; key <= keys; ++key) {
-        const std::optional<double> time =
-            bench::timeKeyToPixels(display, input, text, XK_x, longestStepMilliseconds);
-        if (!time) {
-            std::fprintf(stderr, "key %d drew nothing in the text\n", key + 1);
-            return false;
-        }
-        if (key == 0)
-            figures.firstKey = *time;
-        else
-            following.push_back(*time);
-        QElapsedTimer sinceKey;
-        sinceKey.start();
-        bench::waitUntilStill(whole, typedStillMilliseconds, sinceKey, longestStepMilliseconds, counts, 10);
-    }
-    figures.steadyKey = median(following);
+    const std::optional<bench::KeyTimes> times =
+        bench::timeKeysToPixels(display, input, whole, textPlace, counts, keys, longestStepMilliseconds);
+    if (!times)
+        return false;
+    figures.firstKey = times->firstKey;
+    figures.steadyKey = median(times->followingKeys);
     return true;
 }
 
@@ -405,7 +339,7 @@ bool checkSite(Display* display, const bench::XFakeInput& input, long pid, Windo
 {
     const PixelRect publish = places.value(QStringLiteral("publish")).movedBy(shown.x, shown.y);
     const PixelRect item = places.value(QStringLiteral("checkItem"));
-    clickAt(display, input, publish.x + publish.width / 2, publish.y + publish.height / 2);
+    input.clickAt(display, publish.x + publish.width / 2, publish.y + publish.height / 2);
     QElapsedTimer clock;
     clock.start();
     const std::optional<bench::ShownWindow> menu =
@@ -472,7 +406,7 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
     }
     const long pid = application.pid();
     const int windowWidth = places ? places->value(QStringLiteral("window")).width : figures.windowWidth;
-    const bench::PixelsChanged counts = changedMoreThanCaretIn(windowWidth);
+    const bench::PixelsChanged counts = bench::changedMoreThanCaretIn(windowWidth);
     std::optional<bench::RestingWindow> resting =
         bench::windowAtRest(display, pid, openedStillMilliseconds, counts, longestOpenMilliseconds);
     if (!resting) {
@@ -488,20 +422,13 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
         return false;
 
     const PixelRect shown = resting->topLevel.rect;
-    const PixelRect window = places->value(QStringLiteral("window"));
-    if (shown.width != window.width || shown.height != window.height) {
-        std::fprintf(stderr, "the window is %dx%d, not %dx%d as shown before\n", shown.width, shown.height,
-                     window.width, window.height);
+    if (!bench::sizedAsShownBefore(shown, places->value(QStringLiteral("window"))))
         return false;
-    }
     bench::XScreenReader& whole = *resting->reader;
     const PixelRect click = places->value(QStringLiteral("click"));
-    clickAt(display, input, shown.x + click.x, shown.y + click.y);
-    QElapsedTimer sinceClick;
-    sinceClick.start();
-    input.moveToCorner(display);
-    XSync(display, False);
-    bench::waitUntilStill(whole, clickedStillMilliseconds, sinceClick, longestStepMilliseconds, counts);
+    if (!bench::clickCaretInto(display, input, whole, shown.x + click.x, shown.y + click.y, counts,
+                               clickedStillMilliseconds, longestStepMilliseconds))
+        return false;
     if (!typeKeys(display, input, whole, places->value(QStringLiteral("text")).movedBy(shown.x, shown.y),
                   counts, keys, figures))
         return false;
@@ -535,6 +462,9 @@ struct Row
     double Figures::*field;
     const char* format;
     const char* goal;
+    // "not seen" unless every round saw it, as for a key whose glyph did not stay;
+    // otherwise the median of the rounds that saw it.
+    bool seenInEveryRound = false;
 };
 
 const std::vector<Row>& bigSiteRows()
@@ -546,8 +476,8 @@ const std::vector<Row>& bigSiteRows()
         {"PSS with helpers MiB", &Figures::treeProportionalMiB, " %10.0f", ""},
         {"native top-level windows", &Figures::windows, " %10.0f", "same at every size"},
         {"  of them mapped", &Figures::mappedWindows, " %10.0f", ""},
-        {"first key ms", &Figures::firstKey, " %10.1f", ""},
-        {"steady key ms (median)", &Figures::steadyKey, " %10.1f", "5,000 pages <= 1.3x 100 pages"},
+        {"first key ms", &Figures::firstKey, " %10.1f", "", true},
+        {"steady key ms (median)", &Figures::steadyKey, " %10.1f", "5,000 pages <= 1.3x 100 pages", true},
         {"save: Ctrl+S to written, no * s", &Figures::saveSeconds, " %10.2f", ""},
         {"saved website.json MB", &Figures::savedMB, " %10.1f", ""},
         {"written by the process MB", &Figures::writtenMB, " %10.1f", ""},
@@ -579,14 +509,21 @@ struct Build
 
 using Results = std::map<QString, std::vector<Figures>>; // by build name
 
+// A key's time, or "not seen" (-1).
+QByteArray keyTime(double milliseconds)
+{
+    return milliseconds < 0 ? QByteArray("not seen") : QByteArray::number(milliseconds, 'f', 1) + " ms";
+}
+
 void printRound(const QString& what, int round, const Build& build, const Figures& f)
 {
     std::printf("%s round %d %-8s open %.2f s (shown %.2f s), %.0f MiB resident, %.0f MiB PSS, %.0f windows "
-                "(%.0f mapped); first key %.1f ms, steady %.1f ms; save %.2f s, %.1f MB (%.1f MB written); "
+                "(%.0f mapped); first key %s, steady %s; save %.2f s, %.1f MB (%.1f MB written); "
                 "check %.2f s, longest stall %.0f ms; saved package %s in %.2f s\n",
                 qPrintable(what), round, qPrintable(build.name), f.drawnSeconds, f.mappedSeconds,
-                f.residentMiB, f.treeProportionalMiB, f.windows, f.mappedWindows, f.firstKey, f.steadyKey,
-                f.saveSeconds, f.savedMB, f.writtenMB, f.checkSeconds, f.longestStall,
+                f.residentMiB, f.treeProportionalMiB, f.windows, f.mappedWindows,
+                keyTime(f.firstKey).constData(), keyTime(f.steadyKey).constData(), f.saveSeconds, f.savedMB,
+                f.writtenMB, f.checkSeconds, f.longestStall,
                 f.reopened < 0   ? "not reopened"
                 : f.reopened > 0 ? "opens again"
                                  : "REFUSED",
@@ -608,7 +545,10 @@ void printTable(const QString& title, const std::vector<Build>& builds, const Re
             for (const Figures& figures : results.at(build.name))
                 values.push_back(figures.*(row.field));
             const double value = median(values);
-            if (value < 0)
+            if (row.seenInEveryRound &&
+                std::any_of(values.begin(), values.end(), [](double v) { return v < 0; }))
+                std::printf(" %10s", "not seen");
+            else if (value < 0)
                 std::printf(" %10s", "-");
             else
                 std::printf(row.format, value);
@@ -620,21 +560,16 @@ void printTable(const QString& title, const std::vector<Build>& builds, const Re
     std::fflush(stdout);
 }
 
+// -1 unless every round saw it.
 double steadyKeyOf(const Results& results, const QString& build)
 {
     std::vector<double> values;
-    for (const Figures& figures : results.at(build))
+    for (const Figures& figures : results.at(build)) {
+        if (figures.steadyKey < 0)
+            return -1;
         values.push_back(figures.steadyKey);
+    }
     return median(values);
-}
-
-void printLoad(const char* when)
-{
-    QProcess uptime;
-    uptime.start(QStringLiteral("uptime"), {});
-    uptime.waitForFinished();
-    std::printf("load %s: %s", when, uptime.readAllStandardOutput().constData());
-    std::fflush(stdout);
 }
 
 bool copyFolder(const QString& from, const QString& to)
@@ -750,13 +685,11 @@ int main(int argc, char** argv)
     if (!display)
         return 1;
     const bench::XFakeInput input;
-    if (!input.usable()) {
-        std::fprintf(stderr, "needs libXtst.so.6\n");
+    if (!input.usable())
         return 1;
-    }
     for (const Build& build : options->builds)
         std::printf("%s: %s\n", qPrintable(build.name), qPrintable(build.executable));
-    printLoad("before");
+    bench::printLoad("before");
     QTemporaryDir folder(options->folder + QStringLiteral("/big-site-application-figures-XXXXXX"));
     std::map<int, Results> bySize;
 
@@ -833,12 +766,18 @@ int main(int argc, char** argv)
     if (bySize.size() > 1) {
         const auto& [smallest, smallResults] = *bySize.begin();
         const auto& [largest, largeResults] = *bySize.rbegin();
-        for (const Build& build : options->builds)
-            std::printf("%s: steady key at %d pages / at %d pages: %.2fx (goal <= 1.3x)\n",
-                        qPrintable(build.name), largest, smallest,
-                        steadyKeyOf(largeResults, build.name) / steadyKeyOf(smallResults, build.name));
+        for (const Build& build : options->builds) {
+            const double large = steadyKeyOf(largeResults, build.name);
+            const double small = steadyKeyOf(smallResults, build.name);
+            std::printf("%s: steady key at %d pages / at %d pages: ", qPrintable(build.name), largest,
+                        smallest);
+            if (large < 0 || small < 0)
+                std::printf("not seen (goal <= 1.3x)\n");
+            else
+                std::printf("%.2fx (goal <= 1.3x)\n", large / small);
+        }
     }
-    printLoad("after");
+    bench::printLoad("after");
     XCloseDisplay(display);
     return 0;
 }

@@ -10,6 +10,7 @@
 // every figure.
 #include "BigSite.h"
 #include "HugoSite.h"
+#include "MachineLoad.h"
 #include "ProcessMemory.h"
 #include "common/FileWriting.h"
 #include "document/DiskAccess.h"
@@ -73,14 +74,6 @@ void resetPeak()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
-}
-
-void printLoad(const char* when)
-{
-    QProcess uptime;
-    uptime.start(QStringLiteral("uptime"), {});
-    uptime.waitForFinished();
-    std::printf("load %s: %s", when, uptime.readAllStandardOutput().constData());
 }
 
 MediaAsset::SourceFiles sourceFilesOf(const Website& site)
@@ -285,7 +278,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const int pageCount = arguments.size() > 1 ? arguments[1].toInt() : bench::bigSitePages;
     const int repeats = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 3;
-    printLoad("before");
+    bench::printLoad("before");
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
 
     const Website site = bench::bigSite(pageCount);
@@ -325,6 +318,6 @@ int main(int argc, char** argv)
     reportExport(bench::withoutImageComponents(site), repeats);
     reportFileCreation(imageComponentCount(site), repeats);
     compareWithHugo(pageCount, repeats);
-    printLoad("after");
+    bench::printLoad("after");
     return 0;
 }

@@ -25,28 +25,17 @@
 #include "ApplicationProcess.h"
 #include "BenchSites.h"
 #include "BigSite.h"
+#include "CanvasTextPlaces.h"
 #include "PixelRect.h"
 #include "WindowPlaces.h"
 
-#include "canvas/CanvasTextItem.h"
-#include "canvas/CanvasView.h"
-#include "canvas/ComponentCellItem.h"
-#include "canvas/PageItem.h"
-#include "canvas/SectionBandItem.h"
 #include "document/WebsiteArchive.h"
-#include "window/DocumentWindow.h"
-#include "window/EditorContent.h"
-#include "window/PageCanvasColumn.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdint>
@@ -55,12 +44,11 @@
 #include <vector>
 
 // Last: Xlib's macros break Qt's headers.
+#include "KeyToPixels.h"
 #include "WindowAtRest.h"
 #include "XFakeInput.h"
 #include "XScreenReader.h"
 #include "XTopLevelWindow.h"
-
-#include <X11/keysym.h>
 
 using namespace tovalen;
 
@@ -70,76 +58,7 @@ using bench::PixelRect;
 
 constexpr int openedStillMilliseconds = 2000;
 constexpr int clickedStillMilliseconds = 1000;
-constexpr int typedStillMilliseconds = 300;
 constexpr qint64 longestWaitMilliseconds = 20000;
-// The caret is one pixel wide, two or three where the canvas is scaled.
-constexpr int caretWidth = 4;
-
-// The first text on the canvas whose first line shows: the part of it in view and the
-// middle of that line, where a click puts the caret.
-std::optional<bench::WindowPlaces> findText(DocumentWindow& window)
-{
-    auto* column = qobject_cast<PageCanvasColumn*>(window.editorContent()->canvas());
-    if (!column)
-        return std::nullopt;
-    CanvasView& canvas = *column->canvas();
-    const QRect view = canvas.viewport()->rect();
-    const QPoint origin = canvas.viewport()->mapTo(&window, QPoint(0, 0));
-    for (SectionBandItem* band : canvas.page()->bands()) {
-        for (ComponentCellItem* cell : band->cells()) {
-            CanvasTextItem* item = cell->textItem();
-            if (cell->component().kind != ComponentKind::Text || !item)
-                continue;
-            const QTextLayout* layout = item->document()->firstBlock().layout();
-            if (!layout || layout->lineCount() == 0)
-                continue;
-            const QRectF line = layout->lineAt(0).naturalTextRect().translated(layout->position());
-            const QPoint click = canvas.mapFromScene(item->mapToScene(line.center()));
-            const QRect shown = canvas.mapFromScene(item->sceneBoundingRect()).boundingRect() & view;
-            if (!view.contains(click) || shown.isEmpty())
-                continue;
-            return bench::WindowPlaces{
-                {QStringLiteral("text"),
-                 PixelRect{shown.x() + origin.x(), shown.y() + origin.y(), shown.width(), shown.height()}},
-                {QStringLiteral("click"), PixelRect{click.x() + origin.x(), click.y() + origin.y(), 1, 1}}};
-        }
-    }
-    return std::nullopt;
-}
-
-// Whether pixels differ by more than the caret: the bounding box of the pixels that
-// differ is wider than a caret.
-bool changedMoreThanCaret(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now,
-                          int width)
-{
-    if (before.size() != now.size())
-        return true;
-    int left = width, right = -1;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (before[i] == now[i])
-            continue;
-        const int x = int(i % std::size_t(width));
-        left = std::min(left, x);
-        right = std::max(right, x);
-        if (right - left + 1 > caretWidth)
-            return true;
-    }
-    return false;
-}
-
-bench::PixelsChanged changedMoreThanCaretIn(int width)
-{
-    return [width](const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now) {
-        return changedMoreThanCaret(before, now, width);
-    };
-}
-
-struct Round
-{
-    double firstKey = -1;
-    std::vector<double> followingKeys;
-    double readMilliseconds = 0; // the mean time between two reads while waiting for a glyph
-};
 
 double median(std::vector<double> values)
 {
@@ -166,58 +85,8 @@ void savePicture(bench::XScreenReader& reader, const QString& name)
         .save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-// Presses the key and reads the text until it shows more than the caret changed and
-// has then been still for a while (the glyph as it stays); the milliseconds from the
-// press to the first read that already showed the text as it stays, or none when the
-// text did not change, or did not come to rest, within the bound.
-std::optional<double> timeKey(Display* display, const bench::XFakeInput& input, bench::XScreenReader& text,
-                              double& readMilliseconds)
-{
-    const int width = text.rect().width;
-    const std::vector<std::uint32_t> before = text.read();
-    struct Read
-    {
-        double milliseconds;
-        std::vector<std::uint32_t> pixels;
-    };
-    std::vector<Read> changes;
-    std::vector<std::uint32_t> now;
-    QElapsedTimer sincePress;
-    sincePress.start();
-    input.pressKey(display, XK_x);
-    XFlush(display);
-    int reads = 0;
-    bool rested = false;
-    double lastChange = 0;
-    while (sincePress.elapsed() < longestWaitMilliseconds) {
-        text.read(now);
-        const double at = double(sincePress.nsecsElapsed()) / 1e6;
-        if (changes.empty()) {
-            ++reads;
-            readMilliseconds = at / reads;
-        }
-        if (changedMoreThanCaret(changes.empty() ? before : changes.back().pixels, now, width)) {
-            changes.push_back({at, now});
-            lastChange = at;
-        } else if (!changes.empty() && at - lastChange >= typedStillMilliseconds) {
-            rested = true;
-            break;
-        }
-    }
-    input.releaseKey(display, XK_x);
-    XSync(display, False);
-    if (!rested || !changedMoreThanCaret(before, changes.back().pixels, width))
-        return std::nullopt;
-    const std::vector<std::uint32_t>& stays = changes.back().pixels;
-    for (const Read& read : changes) {
-        if (!changedMoreThanCaret(stays, read.pixels, width))
-            return read.milliseconds;
-    }
-    return std::nullopt;
-}
-
-std::optional<Round> measureRound(Display* display, const bench::XFakeInput& input, const QString& package,
-                                  int keys, const QString& label)
+std::optional<bench::KeyTimes> measureRound(Display* display, const bench::XFakeInput& input,
+                                            const QString& package, int keys, const QString& label)
 {
     const std::optional<bench::WindowPlaces> places = bench::windowPlaces({package});
     if (!places) {
@@ -231,7 +100,7 @@ std::optional<Round> measureRound(Display* display, const bench::XFakeInput& inp
     const bench::ApplicationProcess application({package});
     if (!application.started())
         return std::nullopt;
-    const bench::PixelsChanged counts = changedMoreThanCaretIn(window.width);
+    const bench::PixelsChanged counts = bench::changedMoreThanCaretIn(window.width);
     std::optional<bench::RestingWindow> resting =
         bench::windowAtRest(display, application.pid(), openedStillMilliseconds, counts);
     if (!resting) {
@@ -239,55 +108,20 @@ std::optional<Round> measureRound(Display* display, const bench::XFakeInput& inp
         return std::nullopt;
     }
     const PixelRect shown = resting->topLevel.rect;
-    if (shown.width != window.width || shown.height != window.height) {
-        std::fprintf(stderr, "the window is %dx%d, not %dx%d as shown before\n", shown.width, shown.height,
-                     window.width, window.height);
+    if (!bench::sizedAsShownBefore(shown, window))
         return std::nullopt;
-    }
     bench::XScreenReader& whole = *resting->reader;
     savePicture(whole, label + QStringLiteral("-opened"));
 
-    // The click, the pointer then moved beside the window so that no hover shows.
-    input.moveTo(display, shown.x + click.x, shown.y + click.y);
-    XSync(display, False);
-    QThread::msleep(100);
-    input.click(display);
-    XSync(display, False);
-    QElapsedTimer sinceClick;
-    sinceClick.start();
-    input.moveToCorner(display);
-    XSync(display, False);
-    if (!bench::waitUntilStill(whole, clickedStillMilliseconds, sinceClick, longestWaitMilliseconds, counts)) {
-        std::fprintf(stderr, "the window did not come to rest after the click within %lld ms\n",
-                     static_cast<long long>(longestWaitMilliseconds));
+    if (!bench::clickCaretInto(display, input, whole, shown.x + click.x, shown.y + click.y, counts,
+                               clickedStillMilliseconds, longestWaitMilliseconds))
         return std::nullopt;
-    }
     savePicture(whole, label + QStringLiteral("-clicked"));
 
-    bench::XScreenReader text(display, textPlace.movedBy(shown.x, shown.y));
-    Round round;
-    for (int key = 0; key <= keys; ++key) {
-        double readMilliseconds = 0;
-        const std::optional<double> time = timeKey(display, input, text, readMilliseconds);
-        if (!time) {
-            std::fprintf(stderr, "key %d: no glyph seen that stayed in the text within %lld ms\n", key + 1,
-                         static_cast<long long>(longestWaitMilliseconds));
-            return std::nullopt;
-        }
-        if (key == 0) {
-            round.firstKey = *time;
-            round.readMilliseconds = readMilliseconds;
-        } else {
-            round.followingKeys.push_back(*time);
-        }
-        QElapsedTimer sinceKey;
-        sinceKey.start();
-        if (!bench::waitUntilStill(whole, typedStillMilliseconds, sinceKey, longestWaitMilliseconds, counts, 10)) {
-            std::fprintf(stderr, "the window did not come to rest after key %d within %lld ms\n", key + 1,
-                         static_cast<long long>(longestWaitMilliseconds));
-            return std::nullopt;
-        }
-    }
+    const std::optional<bench::KeyTimes> round = bench::timeKeysToPixels(
+        display, input, whole, textPlace.movedBy(shown.x, shown.y), counts, keys, longestWaitMilliseconds);
+    if (!round)
+        return std::nullopt;
     savePicture(whole, label + QStringLiteral("-typed"));
     return round;
 }
@@ -299,7 +133,7 @@ void report(const char* label, const char* name, Display* display, const bench::
     std::vector<double> firstKeys, medians, p95s;
     int notSeen = 0;
     for (int run = 0; run < repeats; ++run) {
-        const std::optional<Round> round = measureRound(
+        const std::optional<bench::KeyTimes> round = measureRound(
             display, input, package, keys, QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(run + 1));
         if (!round) {
             std::printf("%-22s round %d: not seen\n", label, run + 1);
@@ -335,7 +169,7 @@ void report(const char* label, const char* name, Display* display, const bench::
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], bench::windowPlacesFlag) == 0)
-        return bench::printWindowPlaces(argc, argv, findText);
+        return bench::printWindowPlaces(argc, argv, bench::canvasTextPlaces);
     QCoreApplication application(argc, argv);
     const int repeats = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const int keys = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20;
@@ -343,10 +177,8 @@ int main(int argc, char** argv)
     if (!display)
         return 1;
     const bench::XFakeInput input;
-    if (!input.usable()) {
-        std::fprintf(stderr, "needs libXtst.so.6\n");
+    if (!input.usable())
         return 1;
-    }
     std::printf("application: %s\n", qPrintable(bench::applicationExecutable()));
     QTemporaryDir folder;
     const QString page = folder.filePath(QStringLiteral("Typing.tovalen"));

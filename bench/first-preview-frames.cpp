@@ -39,7 +39,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdint>
@@ -171,22 +170,15 @@ std::optional<Round> measureRound(Display* display, const bench::XFakeInput& inp
     if (!resting)
         return std::nullopt;
     const XTopLevelWindow& topLevel = resting->topLevel;
-    if (topLevel.rect.width != layout->window.width || topLevel.rect.height != layout->window.height) {
-        std::fprintf(stderr, "the window is %dx%d, not %dx%d as shown before\n", topLevel.rect.width,
-                     topLevel.rect.height, layout->window.width, layout->window.height);
+    if (!bench::sizedAsShownBefore(topLevel.rect, layout->window))
         return std::nullopt;
-    }
 
     // The click, the pointer then moved beside the window so that no tooltip or
     // hover shows; frames read until the page has shown and the screen is still.
     const bench::WatchedFrame before{0, resting->reader->read(), topLevel};
-    input.moveTo(display, topLevel.rect.x + layout->previewButton.x + layout->previewButton.width / 2,
-                 topLevel.rect.y + layout->previewButton.y + layout->previewButton.height / 2);
-    XSync(display, False);
-    QThread::msleep(100);
+    input.clickAt(display, topLevel.rect.x + layout->previewButton.x + layout->previewButton.width / 2,
+                  topLevel.rect.y + layout->previewButton.y + layout->previewButton.height / 2);
     QElapsedTimer sinceClick;
-    input.click(display);
-    XSync(display, False);
     sinceClick.start();
     input.moveToCorner(display);
     XSync(display, False);
@@ -276,10 +268,8 @@ int main(int argc, char** argv)
     if (!display)
         return 1;
     const bench::XFakeInput input;
-    if (!input.usable()) {
-        std::fprintf(stderr, "needs libXtst.so.6\n");
+    if (!input.usable())
         return 1;
-    }
     const char* goal = "no black frame, no lost pixel outside the preview, no window change, page <= 700 ms";
     report("empty site", "empty", display, input, {}, repeats, goal);
     if (qEnvironmentVariableIsSet("TOVALEN_FIRST_PREVIEW_BIG_SITE")) {

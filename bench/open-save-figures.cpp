@@ -10,11 +10,11 @@
 // a load of at most 4.
 #include "BigSite.h"
 #include "HugoSite.h"
+#include "MachineLoad.h"
 #include "document/DiskAccess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -33,14 +33,6 @@ namespace {
 
 constexpr double openGoal = 250;
 constexpr double saveGoal = 200;
-
-void printLoad(const char* when)
-{
-    QProcess uptime;
-    uptime.start(QStringLiteral("uptime"), {});
-    uptime.waitForFinished();
-    std::printf("load %s: %s", when, uptime.readAllStandardOutput().constData());
-}
 
 long minorFaults()
 {
@@ -131,7 +123,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const int pageCount = arguments.size() > 1 ? arguments[1].toInt() : bench::bigSitePages;
     const int rounds = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 7;
-    printLoad("before");
+    bench::printLoad("before");
     const Website site = bench::bigSite(pageCount);
     MediaAsset::SourceFiles files;
     for (const MediaAsset& asset : site.assets)
@@ -171,6 +163,6 @@ int main(int argc, char** argv)
     report("save", saves, megabytes, saveGoal);
     report("save, one thread", singleSaves, megabytes, 0);
     reportFreshMemory();
-    printLoad("after");
+    bench::printLoad("after");
     return 0;
 }

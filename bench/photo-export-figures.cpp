@@ -13,6 +13,7 @@
 // profiler: `photo-export-figures --export-once FOLDER`); it is filled when empty.
 #include "CoreAffinity.h"
 #include "DriverSite.h"
+#include "MachineLoad.h"
 #include "ProcessMemory.h"
 #include "render/HTMLRendererExport.h"
 
@@ -59,15 +60,6 @@ double processorSeconds()
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-void printLoad(const char* when)
-{
-    QProcess uptime;
-    uptime.start(QStringLiteral("uptime"), {});
-    uptime.waitForFinished();
-    std::printf("load %s: %s", when, uptime.readAllStandardOutput().constData());
-    std::fflush(stdout);
 }
 
 // A photograph's worth of detail: soft gradients under grain, different in each photo.
@@ -200,7 +192,7 @@ int main(int argc, char** argv)
         return exportOnce(arguments[2]);
     const int count = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 12;
     const int rounds = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 5;
-    printLoad("before");
+    bench::printLoad("before");
     QTemporaryDir scratch;
     const QString photos = arguments.size() > 3 ? arguments[3] : scratch.filePath(QStringLiteral("photos"));
     const bool made = QDir(photos).entryList({QStringLiteral("*.jpg")}, QDir::Files).size() == count;
@@ -260,6 +252,6 @@ int main(int argc, char** argv)
         else
             std::printf("vipsthumbnail failed\n");
     }
-    printLoad("after");
+    bench::printLoad("after");
     return 0;
 }

@@ -15,6 +15,7 @@
 // packages for later runs; they are made when missing. The machine's load is
 // printed before and after: pin the program with taskset on a busy machine.
 #include "BigSite.h"
+#include "MachineLoad.h"
 #include "ProcessMemory.h"
 #include "desktop/ApplicationInfo.h"
 #include "document/SiteDocument.h"
@@ -56,14 +57,6 @@ double secondsOf(const std::function<void()>& work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void printLoad(const char* when)
-{
-    QProcess uptime;
-    uptime.start(QStringLiteral("uptime"), {});
-    uptime.waitForFinished();
-    std::printf("load %s: %s", when, uptime.readAllStandardOutput().constData());
 }
 
 QByteArray randomPicture(quint32 seed)
@@ -251,7 +244,7 @@ int main(int argc, char** argv)
     makeIfMissing(photos, [pictures] { return photoSite(pictures); });
     std::printf("%d pictures, %.0f MB in the assets folder; %d rounds\n", pictures,
                 double(folderBytes(photos + QStringLiteral("/assets"))) / 1e6, rounds);
-    printLoad("before");
+    bench::printLoad("before");
 
     std::vector<double> plainSeconds, plainMiB, photoSeconds, photoMiB, floors;
     for (int round = 0; round < rounds; ++round) {
@@ -268,7 +261,7 @@ int main(int argc, char** argv)
                     with.residentMiB, floors.back());
         std::fflush(stdout);
     }
-    printLoad("after");
+    bench::printLoad("after");
 
     const double extraMiB = median(photoMiB) - median(plainMiB);
     const double ratio = median(photoSeconds) / median(floors);

@@ -52,7 +52,6 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdint>
@@ -224,12 +223,8 @@ std::optional<Round> measureRound(Display* display, Display* pingDisplay, const 
     }
     const XTopLevelWindow topLevel = resting->topLevel;
     const int width = topLevel.rect.width;
-    if (subject.ours && (width != subject.layout->window.width ||
-                         topLevel.rect.height != subject.layout->window.height)) {
-        std::fprintf(stderr, "the window is %dx%d, not %dx%d as shown before\n", width, topLevel.rect.height,
-                     subject.layout->window.width, subject.layout->window.height);
+    if (subject.ours && !bench::sizedAsShownBefore(topLevel.rect, subject.layout->window))
         return std::nullopt;
-    }
     if (!subject.ours)
         pageShown = textIn(page, width);
 
@@ -242,12 +237,9 @@ std::optional<Round> measureRound(Display* display, Display* pingDisplay, const 
     round.residentBeforeMB = megabytes(bench::processTreeResidentKiB(pid));
 
     const Pixels before = resting->reader->read();
-    input.moveTo(display, topLevel.rect.x + button.x + button.width / 2, topLevel.rect.y + button.y + button.height / 2);
-    XSync(display, False);
-    QThread::msleep(100);
+    input.clickAt(display, topLevel.rect.x + button.x + button.width / 2,
+                  topLevel.rect.y + button.y + button.height / 2);
     QElapsedTimer sinceClick;
-    input.click(display);
-    XSync(display, False);
     sinceClick.start();
     const long long clickNanoseconds = monotonicNanoseconds();
     input.moveToCorner(display);
@@ -484,10 +476,8 @@ int main(int argc, char** argv)
     if (!display || !pingDisplay)
         return 1;
     const bench::XFakeInput input;
-    if (!input.usable()) {
-        std::fprintf(stderr, "needs libXtst.so.6\n");
+    if (!input.usable())
         return 1;
-    }
     std::printf("application: %s; plain program: %s; %d rounds each; %d busy loops beside it\n",
                 qPrintable(bench::applicationExecutable()), TOVALEN_PREVIEW_ANCHOR, rounds, busy);
     std::fflush(stdout);
