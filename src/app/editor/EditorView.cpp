@@ -44,8 +44,7 @@ bool sameID(const Page& first, const Page& second)
     return first.id == second.id;
 }
 
-template <typename Element>
-std::optional<qsizetype> editorIndexOf(const QList<Element>& list, const QUuid& id)
+template <typename List> std::optional<qsizetype> editorIndexOf(const List& list, const QUuid& id)
 {
     return indexOfID(list, id);
 }
@@ -607,7 +606,7 @@ void EditorView::deletePage()
     Website copy = site();
     copy.pages.removeAt(*index);
     write(std::move(copy));
-    const QList<Page>& pages = site().pages;
+    const PageList& pages = site().pages;
     m_state.setPageID(pages[std::min(*index, pages.size() - 1)].id);
 }
 
@@ -617,7 +616,7 @@ void EditorView::movePageRows(const QList<int>& rows, int destination)
     std::sort(moving.begin(), moving.end());
     moving.erase(std::unique(moving.begin(), moving.end()), moving.end());
     Website copy = site();
-    const QList<Page>& pages = site().pages;
+    const PageList& pages = site().pages;
     QList<Page> moved;
     QList<Page> staying;
     int insertAt = std::clamp(destination, 0, int(pages.size()));

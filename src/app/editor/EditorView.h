@@ -255,7 +255,7 @@ private:
     PasteContent m_pasteContent;
     QSet<EditorFeature> m_features;
     PublishingTools m_publishingTools;
-    QList<Page> m_lastPages;
+    PageList m_lastPages;
     mutable PageFileNamesCache m_fileNames;
     int m_operationDepth = 0;
     bool m_siteReactionsPending = false;
