@@ -1,5 +1,6 @@
 #include "window/PageListModel.h"
 
+#include "model/PagesAgree.h"
 #include "widgets/EditorIcons.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ PageListModel::PageListModel(DragToken dragToken, QObject* parent)
           editorSymbol(QStringLiteral("view-conceal"), QApplication::palette().color(QPalette::Text)))
 {}
 
-QList<PageListModel::Row> PageListModel::rowsOf(const QList<Page>& pages)
+QList<PageListModel::Row> PageListModel::rowsOf(const PageList& pages)
 {
     QList<Row> rows;
     rows.reserve(pages.size());
@@ -38,8 +39,24 @@ qsizetype PageListModel::indexOfKey(const Key& key, qsizetype from) const
     return -1;
 }
 
-void PageListModel::setPages(const QList<Page>& pages)
+namespace {
+
+// Pages alike in what a row shows of them. The order of the identifiers gives the
+// rows' keys, the title the shown title.
+bool shownAlike(const Page& first, const Page& second)
 {
+    return first.id == second.id && first.title == second.title &&
+           first.isInNavigation() == second.isInNavigation();
+}
+
+} // namespace
+
+void PageListModel::setPages(const PageList& pages)
+{
+    const bool rowsAsMade = m_shownPages && pagesAgree(*m_shownPages, pages, shownAlike);
+    m_shownPages = pages;
+    if (rowsAsMade)
+        return;
     const QList<Row> wanted = rowsOf(pages);
     if (wanted == m_rows)
         return;
