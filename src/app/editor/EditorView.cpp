@@ -153,7 +153,12 @@ std::optional<qsizetype> EditorView::pageIndex() const
 {
     if (!m_state.pageID())
         return std::nullopt;
-    return editorIndexOf(site().pages, *m_state.pageID());
+    const QUuid& id = *m_state.pageID();
+    const PageList& pages = site().pages;
+    if (m_foundPage && m_foundPage->id == id && pagesAgree(m_foundPage->pages, pages, sameID))
+        return m_foundPage->index;
+    m_foundPage = FoundPage{pages, id, editorIndexOf(pages, id)};
+    return m_foundPage->index;
 }
 
 std::optional<qsizetype> EditorView::sectionIndex() const
