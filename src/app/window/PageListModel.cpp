@@ -65,11 +65,14 @@ void PageListModel::setPages(const PageList& pages)
         // thousand times for a big site.
         beginInsertRows(QModelIndex(), 0, int(wanted.size()) - 1);
         m_rows = wanted;
+        m_foundRow.reset();
         endInsertRows();
         return;
     }
     removeRowsNotIn(wanted);
     placeRows(wanted);
+    // A row asked for while the rows changed was found among rows that have changed since.
+    m_foundRow.reset();
 }
 
 void PageListModel::removeRowsNotIn(const QList<Row>& wanted)
@@ -82,6 +85,7 @@ void PageListModel::removeRowsNotIn(const QList<Row>& wanted)
             continue;
         beginRemoveRows(QModelIndex(), int(i), int(i));
         m_rows.removeAt(i);
+        m_foundRow.reset();
         endRemoveRows();
     }
 }
@@ -94,10 +98,12 @@ void PageListModel::placeRows(const QList<Row>& wanted)
         } else if (const qsizetype from = indexOfKey(wanted[i].key, i + 1); from >= 0) {
             beginMoveRows(QModelIndex(), int(from), int(from), QModelIndex(), int(i));
             m_rows.move(from, i);
+            m_foundRow.reset();
             endMoveRows();
         } else {
             beginInsertRows(QModelIndex(), int(i), int(i));
             m_rows.insert(i, wanted[i]);
+            m_foundRow.reset();
             endInsertRows();
             continue;
         }
@@ -111,10 +117,11 @@ void PageListModel::placeRows(const QList<Row>& wanted)
 
 std::optional<int> PageListModel::rowOf(const QUuid& pageID) const
 {
+    if (m_foundRow && m_foundRow->first == pageID)
+        return m_foundRow->second;
     const qsizetype row = indexOfKey(Key{pageID, 0}, 0);
-    if (row < 0)
-        return std::nullopt;
-    return int(row);
+    m_foundRow.emplace(pageID, row < 0 ? std::nullopt : std::optional<int>(int(row)));
+    return m_foundRow->second;
 }
 
 int PageListModel::rowCount(const QModelIndex& parent) const

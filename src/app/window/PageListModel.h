@@ -61,6 +61,9 @@ private:
     QList<Row> m_rows;
     // The pages the rows were made from, shared with the website until it changes.
     std::optional<PageList> m_shownPages;
+    // The row rowOf() found last, until the rows change: the navigator asks for the
+    // selected page's row at every change of the website.
+    mutable std::optional<std::pair<QUuid, std::optional<int>>> m_foundRow;
     QIcon m_shownIcon;
     QIcon m_hiddenIcon;
 };
