@@ -155,8 +155,11 @@ std::optional<qsizetype> EditorView::pageIndex() const
         return std::nullopt;
     const QUuid& id = *m_state.pageID();
     const PageList& pages = site().pages;
-    if (m_foundPage && m_foundPage->id == id && pagesAgree(m_foundPage->pages, pages, sameID))
+    if (m_foundPage && m_foundPage->id == id && pagesAgree(m_foundPage->pages, pages, sameID)) {
+        // The later lookups of the same key find the very list, without reading a page.
+        m_foundPage->pages = pages;
         return m_foundPage->index;
+    }
     m_foundPage = FoundPage{pages, id, editorIndexOf(pages, id)};
     return m_foundPage->index;
 }
