@@ -5,6 +5,7 @@
 #include "canvas/LayoutAlignment.h"
 #include "canvas/NavigationWrapLayout.h"
 #include "editor/EditorView.h"
+#include "model/PagesAgree.h"
 #include "widgets/ModelColor.h"
 
 #include <QGraphicsProxyWidget>
@@ -62,16 +63,15 @@ void NavigationBandItem::styleButton(QPushButton& button, bool bold) const
         button.setStyleSheet(sheet);
 }
 
-NavigationBandItem::Shown NavigationBandItem::Shown::of(const Website& site,
+NavigationBandItem::Shown NavigationBandItem::Shown::of(const Website& site, QList<Link> pageLinks,
                                                         const std::optional<QUuid>& pageID, bool phone,
                                                         bool menuOpen)
 {
     const SharedSiteContent shared = site.shared();
     Shown shown;
-    for (const Page& page : site.pages) {
-        if (page.isInNavigation())
-            shown.links.append({page.id, page.title, pageID == page.id});
-    }
+    shown.links = std::move(pageLinks);
+    for (Link& link : shown.links)
+        link.current = pageID == link.page;
     shown.style = shared.navigationAppearance();
     shown.contentWidth = site.effectiveContentWidth();
     shown.showsMenu = phone && shared.collapsiblePhoneMenu == true;
@@ -79,10 +79,27 @@ NavigationBandItem::Shown NavigationBandItem::Shown::of(const Website& site,
     return shown;
 }
 
+const QList<NavigationBandItem::Shown::Link>& NavigationBandItem::pageLinks(const PageList& pages)
+{
+    const auto linkedAlike = [](const Page& first, const Page& second) {
+        return first.id == second.id && first.title == second.title &&
+               first.isInNavigation() == second.isInNavigation();
+    };
+    if (!m_linkedPages || !pagesAgree(*m_linkedPages, pages, linkedAlike)) {
+        m_pageLinks.clear();
+        for (const Page& page : pages) {
+            if (page.isInNavigation())
+                m_pageLinks.append({page.id, page.title, false});
+        }
+    }
+    m_linkedPages = pages;
+    return m_pageLinks;
+}
+
 void NavigationBandItem::sync(const Website& site, const std::optional<QUuid>& pageID, bool phone,
                               bool menuOpen)
 {
-    Shown shown = Shown::of(site, pageID, phone, menuOpen);
+    Shown shown = Shown::of(site, pageLinks(site.pages), pageID, phone, menuOpen);
     if (shown == m_shown)
         return;
     m_alignment = shown.style.effectiveAlignment();

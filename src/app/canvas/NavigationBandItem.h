@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PageList.h"
 #include "model/SharedTextStyle.h"
 
 #include <QColor>
@@ -73,11 +74,17 @@ private:
         bool showsMenu = false;
         bool menuOpen = false;
 
-        static Shown of(const Website& site, const std::optional<QUuid>& pageID, bool phone, bool menuOpen);
+        // `pageLinks`: a link for each page in the navigation, none of them current.
+        static Shown of(const Website& site, QList<Link> pageLinks, const std::optional<QUuid>& pageID,
+                        bool phone, bool menuOpen);
         bool showsLinks() const { return !showsMenu || menuOpen; }
         bool operator==(const Shown&) const = default;
     };
 
+    // The pages' links, made again only when a page's identifier, title or place in the
+    // navigation changes: typing into a page of a big site reads the page list's changed
+    // chunk alone.
+    const QList<Shown::Link>& pageLinks(const PageList& pages);
     QPushButton* makeButton(QWidget* parent);
     // Places the links at `frames` of the layout starting at `origin`; the height they take.
     double placeLinks(const QList<QRectF>& frames, QPointF origin);
@@ -94,6 +101,8 @@ private:
     QList<QPushButton*> m_links;
     QList<QUuid> m_linkPages;
     std::optional<Shown> m_shown;
+    std::optional<PageList> m_linkedPages;
+    QList<Shown::Link> m_pageLinks;
     QString m_alignment;
     QColor m_color;
     QColor m_background;

@@ -44,8 +44,7 @@ bool sameID(const Page& first, const Page& second)
     return first.id == second.id;
 }
 
-template <typename Element>
-std::optional<qsizetype> editorIndexOf(const QList<Element>& list, const QUuid& id)
+template <typename List> std::optional<qsizetype> editorIndexOf(const List& list, const QUuid& id)
 {
     return indexOfID(list, id);
 }
@@ -154,7 +153,15 @@ std::optional<qsizetype> EditorView::pageIndex() const
 {
     if (!m_state.pageID())
         return std::nullopt;
-    return editorIndexOf(site().pages, *m_state.pageID());
+    const QUuid& id = *m_state.pageID();
+    const PageList& pages = site().pages;
+    if (m_foundPage && m_foundPage->id == id && pagesAgree(m_foundPage->pages, pages, sameID)) {
+        // The later lookups of the same key find the very list, without reading a page.
+        m_foundPage->pages = pages;
+        return m_foundPage->index;
+    }
+    m_foundPage = FoundPage{pages, id, editorIndexOf(pages, id)};
+    return m_foundPage->index;
 }
 
 std::optional<qsizetype> EditorView::sectionIndex() const
@@ -607,7 +614,7 @@ void EditorView::deletePage()
     Website copy = site();
     copy.pages.removeAt(*index);
     write(std::move(copy));
-    const QList<Page>& pages = site().pages;
+    const PageList& pages = site().pages;
     m_state.setPageID(pages[std::min(*index, pages.size() - 1)].id);
 }
 
@@ -617,7 +624,7 @@ void EditorView::movePageRows(const QList<int>& rows, int destination)
     std::sort(moving.begin(), moving.end());
     moving.erase(std::unique(moving.begin(), moving.end()), moving.end());
     Website copy = site();
-    const QList<Page>& pages = site().pages;
+    const PageList& pages = site().pages;
     QList<Page> moved;
     QList<Page> staying;
     int insertAt = std::clamp(destination, 0, int(pages.size()));

@@ -255,7 +255,17 @@ private:
     PasteContent m_pasteContent;
     QSet<EditorFeature> m_features;
     PublishingTools m_publishingTools;
-    QList<Page> m_lastPages;
+    PageList m_lastPages;
+    // Where the selected page was found last, in which pages: the same identifiers in
+    // the same places give the same place, read from the changed chunk alone, so the
+    // many lookups of a key do not walk the pages before the selected one.
+    struct FoundPage
+    {
+        PageList pages;
+        QUuid id;
+        std::optional<qsizetype> index;
+    };
+    mutable std::optional<FoundPage> m_foundPage;
     mutable PageFileNamesCache m_fileNames;
     int m_operationDepth = 0;
     bool m_siteReactionsPending = false;

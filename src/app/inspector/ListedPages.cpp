@@ -13,7 +13,7 @@ bool listedAlike(const Page& first, const Page& second)
 
 } // namespace
 
-bool ListedPages::changedTo(const QList<Page>& pages)
+bool ListedPages::changedTo(const PageList& pages)
 {
     const bool changed = !m_seen || !pagesAgree(*m_seen, pages, listedAlike);
     m_seen = pages;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Page.h"
+#include "model/PageList.h"
 
 #include <QList>
 #include <optional>
@@ -15,11 +15,11 @@ class ListedPages
 public:
     // Whether `pages` differ in what the list shows from those seen last; they are
     // remembered as seen.
-    bool changedTo(const QList<Page>& pages);
+    bool changedTo(const PageList& pages);
 
 private:
     // A copy, so that no page of it changes in place unseen.
-    std::optional<QList<Page>> m_seen;
+    std::optional<PageList> m_seen;
 };
 
 } // namespace tovalen

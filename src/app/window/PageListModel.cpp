@@ -1,5 +1,6 @@
 #include "window/PageListModel.h"
 
+#include "model/PagesAgree.h"
 #include "widgets/EditorIcons.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ PageListModel::PageListModel(DragToken dragToken, QObject* parent)
           editorSymbol(QStringLiteral("view-conceal"), QApplication::palette().color(QPalette::Text)))
 {}
 
-QList<PageListModel::Row> PageListModel::rowsOf(const QList<Page>& pages)
+QList<PageListModel::Row> PageListModel::rowsOf(const PageList& pages)
 {
     QList<Row> rows;
     rows.reserve(pages.size());
@@ -38,8 +39,24 @@ qsizetype PageListModel::indexOfKey(const Key& key, qsizetype from) const
     return -1;
 }
 
-void PageListModel::setPages(const QList<Page>& pages)
+namespace {
+
+// Pages alike in what a row shows of them. The order of the identifiers gives the
+// rows' keys, the title the shown title.
+bool shownAlike(const Page& first, const Page& second)
 {
+    return first.id == second.id && first.title == second.title &&
+           first.isInNavigation() == second.isInNavigation();
+}
+
+} // namespace
+
+void PageListModel::setPages(const PageList& pages)
+{
+    const bool rowsAsMade = m_shownPages && pagesAgree(*m_shownPages, pages, shownAlike);
+    m_shownPages = pages;
+    if (rowsAsMade)
+        return;
     const QList<Row> wanted = rowsOf(pages);
     if (wanted == m_rows)
         return;
@@ -48,11 +65,14 @@ void PageListModel::setPages(const QList<Page>& pages)
         // thousand times for a big site.
         beginInsertRows(QModelIndex(), 0, int(wanted.size()) - 1);
         m_rows = wanted;
+        m_foundRow.reset();
         endInsertRows();
         return;
     }
     removeRowsNotIn(wanted);
     placeRows(wanted);
+    // A row asked for while the rows changed was found among rows that have changed since.
+    m_foundRow.reset();
 }
 
 void PageListModel::removeRowsNotIn(const QList<Row>& wanted)
@@ -65,6 +85,7 @@ void PageListModel::removeRowsNotIn(const QList<Row>& wanted)
             continue;
         beginRemoveRows(QModelIndex(), int(i), int(i));
         m_rows.removeAt(i);
+        m_foundRow.reset();
         endRemoveRows();
     }
 }
@@ -77,10 +98,12 @@ void PageListModel::placeRows(const QList<Row>& wanted)
         } else if (const qsizetype from = indexOfKey(wanted[i].key, i + 1); from >= 0) {
             beginMoveRows(QModelIndex(), int(from), int(from), QModelIndex(), int(i));
             m_rows.move(from, i);
+            m_foundRow.reset();
             endMoveRows();
         } else {
             beginInsertRows(QModelIndex(), int(i), int(i));
             m_rows.insert(i, wanted[i]);
+            m_foundRow.reset();
             endInsertRows();
             continue;
         }
@@ -94,10 +117,11 @@ void PageListModel::placeRows(const QList<Row>& wanted)
 
 std::optional<int> PageListModel::rowOf(const QUuid& pageID) const
 {
+    if (m_foundRow && m_foundRow->first == pageID)
+        return m_foundRow->second;
     const qsizetype row = indexOfKey(Key{pageID, 0}, 0);
-    if (row < 0)
-        return std::nullopt;
-    return int(row);
+    m_foundRow.emplace(pageID, row < 0 ? std::nullopt : std::optional<int>(int(row)));
+    return m_foundRow->second;
 }
 
 int PageListModel::rowCount(const QModelIndex& parent) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Page.h"
+#include "model/PageList.h"
 
 #include <QAbstractListModel>
 #include <QIcon>
@@ -24,7 +24,9 @@ public:
 
     explicit PageListModel(DragToken dragToken, QObject* parent = nullptr);
 
-    void setPages(const QList<Page>& pages);
+    // Reads only the pages that changed since the last call: typing into a page of a
+    // big site leaves the rows as they are without making them again.
+    void setPages(const PageList& pages);
     // The row of the first page with this identifier.
     std::optional<int> rowOf(const QUuid& pageID) const;
     QUuid pageID(int row) const { return m_rows.value(row).key.id; }
@@ -50,13 +52,18 @@ private:
         bool inNavigation = true;
         bool operator==(const Row&) const = default;
     };
-    static QList<Row> rowsOf(const QList<Page>& pages);
+    static QList<Row> rowsOf(const PageList& pages);
     qsizetype indexOfKey(const Key& key, qsizetype from) const;
     void removeRowsNotIn(const QList<Row>& wanted);
     void placeRows(const QList<Row>& wanted);
 
     DragToken m_dragToken;
     QList<Row> m_rows;
+    // The pages the rows were made from, shared with the website until it changes.
+    std::optional<PageList> m_shownPages;
+    // The row rowOf() found last, until the rows change: the navigator asks for the
+    // selected page's row at every change of the website.
+    mutable std::optional<std::pair<QUuid, std::optional<int>>> m_foundRow;
     QIcon m_shownIcon;
     QIcon m_hiddenIcon;
 };

@@ -4,6 +4,8 @@
 #include "model/json/JsonEncodingError.h"
 #include "model/json/JsonWriter.h"
 
+#include <algorithm>
+
 namespace tovalen {
 
 // The indented text is written straight from the model, much faster than building a
@@ -34,23 +36,37 @@ qint64 CompactJsonSize::pageBytes(const Page& page)
     return compactBytes(page);
 }
 
-qint64 CompactJsonSize::pagesBytes(const QList<Page>& pages)
+qint64 CompactJsonSize::pagesBytes(const PageList& pages)
 {
     if (!m_last.pages.isEmpty() && m_last.pages.isSharedWith(pages))
         return m_last.total;
     MeasuredPages measured{pages, {}, 0};
-    measured.bytes.reserve(pages.size());
-    for (qsizetype index = 0; index < pages.size(); ++index) {
-        const std::optional<qint64> known = knownBytes(pages[index], index);
-        const qint64 bytes = known ? *known : pageBytes(pages[index]);
-        measured.bytes.append(bytes);
-        measured.total += bytes;
+    measured.chunks.reserve(pages.chunkCount());
+    for (qsizetype chunk = 0; chunk < pages.chunkCount(); ++chunk) {
+        measured.chunks.append(pages.sharesChunkWith(m_last.pages, chunk) ? m_last.chunks.at(chunk)
+                                                                          : chunkBytes(pages, chunk));
+        measured.total += measured.chunks.last().total;
     }
     m_last = std::move(measured);
     m_lastIndex.reset();
     // Every page the survey could still give is among the last pages now.
     m_survey.reset();
     return m_last.total;
+}
+
+CompactJsonSize::ChunkBytes CompactJsonSize::chunkBytes(const PageList& pages, qsizetype chunk)
+{
+    ChunkBytes measured;
+    const qsizetype begin = chunk * PageList::chunkSize;
+    const qsizetype end = std::min(pages.size(), begin + PageList::chunkSize);
+    measured.bytes.reserve(end - begin);
+    for (qsizetype index = begin; index < end; ++index) {
+        const std::optional<qint64> known = knownBytes(pages[index], index);
+        const qint64 bytes = known ? *known : pageBytes(pages[index]);
+        measured.bytes.append(bytes);
+        measured.total += bytes;
+    }
+    return measured;
 }
 
 std::optional<qint64> CompactJsonSize::knownBytes(const Page& page, qsizetype index)
@@ -62,7 +78,7 @@ std::optional<qint64> CompactJsonSize::knownBytes(const Page& page, qsizetype in
     else
         last = lastIndexOf(page.id);
     if (last && m_last.pages[*last] == page)
-        return m_last.bytes[*last];
+        return m_last.chunks.at(*last / PageList::chunkSize).bytes.at(*last % PageList::chunkSize);
     return m_survey ? m_survey->bytes(page) : std::nullopt;
 }
 

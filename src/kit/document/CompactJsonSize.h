@@ -11,9 +11,11 @@
 namespace tovalen {
 
 // The length of a website written as compact JSON, worked out page by page. Pages
-// are shared between the successive values of a document until changed, so a page
-// that equals the one measured last time (a cheap test while their sections are
-// shared) keeps its length, and one edit re-encodes only the page it touched.
+// are shared between the successive values of a document until changed, a chunk of
+// them at a time: a chunk shared with the pages measured last keeps its lengths
+// unread, a page that equals the one measured last time (a cheap test while their
+// sections are shared) keeps its length, and one edit re-encodes only the page it
+// touched, whatever the number of pages.
 // Gives exactly what encoding the whole website would give.
 //
 // Holds the pages of the website it measured last; not thread-safe.
@@ -31,15 +33,22 @@ public:
     static qint64 pageBytes(const Page& page);
 
 private:
-    // The pages measured last, in their order, with the length of each.
-    struct MeasuredPages
+    // The lengths of the pages of one chunk of a page list, in their order, and their sum.
+    struct ChunkBytes
     {
-        QList<Page> pages;
         QList<qint64> bytes;
         qint64 total = 0;
     };
+    // The pages measured last, with the lengths of each of their chunks.
+    struct MeasuredPages
+    {
+        PageList pages;
+        QList<ChunkBytes> chunks;
+        qint64 total = 0;
+    };
 
-    qint64 pagesBytes(const QList<Page>& pages);
+    qint64 pagesBytes(const PageList& pages);
+    ChunkBytes chunkBytes(const PageList& pages, qsizetype chunk);
     std::optional<qint64> knownBytes(const Page& page, qsizetype index);
     std::optional<qsizetype> lastIndexOf(const QUuid& id);
 

@@ -32,7 +32,7 @@ void lowerThisThreadsPriority()
 
 } // namespace
 
-PageSizeSurvey::PageSizeSurvey(QList<Page> pages) : m_pages(std::move(pages)), m_bytes(size_t(m_pages.size()))
+PageSizeSurvey::PageSizeSurvey(PageList pages) : m_pages(std::move(pages)), m_bytes(size_t(m_pages.size()))
 {
     m_indexOf.reserve(m_pages.size());
     for (qsizetype index = 0; index < m_pages.size(); ++index) {

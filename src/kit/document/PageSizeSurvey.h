@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Page.h"
+#include "model/PageList.h"
 
 #include <QHash>
 #include <QList>
@@ -27,7 +27,7 @@ namespace tovalen {
 class PageSizeSurvey
 {
 public:
-    explicit PageSizeSurvey(QList<Page> pages);
+    explicit PageSizeSurvey(PageList pages);
     // Stops measuring after the page under way.
     ~PageSizeSurvey();
 
@@ -53,7 +53,7 @@ private:
 
     static constexpr qint64 unknown = -1;
 
-    const QList<Page> m_pages;
+    const PageList m_pages;
     QHash<QUuid, qsizetype> m_indexOf;
     // Each page's length once measured, `unknown` until then or when it cannot be encoded.
     std::vector<std::atomic<qint64>> m_bytes;

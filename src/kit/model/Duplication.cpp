@@ -22,7 +22,7 @@ Page pageWithNewIdentifiers(const Page& source)
 
 // "Home Copy", else "Home Copy 2", "Home Copy 3"… whichever is first not taken,
 // ignoring letter case.
-QString copyTitle(const QString& sourceTitle, const QList<Page>& pages)
+QString copyTitle(const QString& sourceTitle, const PageList& pages)
 {
     QSet<QString> taken;
     for (const Page& page : pages)

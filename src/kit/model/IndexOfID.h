@@ -9,8 +9,9 @@ namespace tovalen {
 
 // The position of the first element whose id is `id`: pages, sections and
 // components alike. None when no element has it.
-template <typename Element> std::optional<qsizetype> indexOfID(const QList<Element>& list, const QUuid& id)
+template <typename List> std::optional<qsizetype> indexOfID(const List& list, const QUuid& id)
 {
+    using Element = typename List::value_type;
     const auto found =
         std::find_if(list.cbegin(), list.cend(), [&id](const Element& element) { return element.id == id; });
     if (found == list.cend())

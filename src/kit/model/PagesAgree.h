@@ -1,24 +1,30 @@
 #pragma once
 
-#include "model/Page.h"
+#include "model/PageList.h"
 
-#include <QList>
+#include <algorithm>
 
 namespace tovalen {
 
 // Whether two page lists hold pages that `same` finds alike, pair by pair in order.
-// Lists that share their data agree without a page being read: a value derived from
-// the page list (file names, link choices) need not be made again after an edit
-// that shared the list or changed nothing `same` reads.
-template <typename Same> bool pagesAgree(const QList<Page>& first, const QList<Page>& second, Same same)
+// Lists that share their data agree without a page being read, and so do the chunks
+// two lists share: a value derived from the page list (file names, link choices) is
+// checked after an edit of one page by reading that page's chunk alone, and need not
+// be made again when the edit changed nothing `same` reads.
+template <typename Same> bool pagesAgree(const PageList& first, const PageList& second, Same same)
 {
     if (first.isSharedWith(second))
         return true;
     if (first.size() != second.size())
         return false;
-    for (qsizetype index = 0; index < first.size(); ++index) {
-        if (!same(first[index], second[index]))
-            return false;
+    for (qsizetype chunk = 0; chunk < first.chunkCount(); ++chunk) {
+        if (first.sharesChunkWith(second, chunk))
+            continue;
+        const qsizetype end = std::min(first.size(), (chunk + 1) * PageList::chunkSize);
+        for (qsizetype index = chunk * PageList::chunkSize; index < end; ++index) {
+            if (!same(first[index], second[index]))
+                return false;
+        }
     }
     return true;
 }

@@ -10,8 +10,9 @@ namespace tovalen {
 // `target` has, so that moved down it lands right after the target and moved up
 // right before it. False, with the list unchanged, when the ids are equal or
 // either is missing. Works for pages, sections and components alike.
-template <typename Element> bool reorder(QList<Element>& list, const QUuid& id, const QUuid& target)
+template <typename List> bool reorder(List& list, const QUuid& id, const QUuid& target)
 {
+    using Element = typename List::value_type;
     if (id == target)
         return false;
     const auto indexOf = [&list](const QUuid& wanted) {

@@ -4,6 +4,7 @@
 #include "model/ImageExportOptions.h"
 #include "model/MediaAsset.h"
 #include "model/Page.h"
+#include "model/PageList.h"
 #include "model/PublishingConnection.h"
 #include "model/SharedSiteContent.h"
 #include "model/SiteDesign.h"
@@ -44,7 +45,7 @@ struct Website
     QStringList savedColors;
     QString title = QStringLiteral("Untitled Website");
     double contentWidth = 1100;
-    QList<Page> pages = {Page(QStringLiteral("Home"))};
+    PageList pages = {Page(QStringLiteral("Home"))};
 
     // The document form: pretty-printed JSON with sorted keys; the same website always
     // gives the same bytes. Throws JsonEncodingError for a number that is not finite.

@@ -84,7 +84,7 @@ bool Website::removeUnusedAsset(const QString& id)
 
 namespace {
 
-bool holdsInlineImages(const QList<Page>& pages)
+bool holdsInlineImages(const PageList& pages)
 {
     for (const Page& page : pages)
         for (const Section& section : page.sections)

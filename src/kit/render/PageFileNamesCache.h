@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Page.h"
+#include "model/PageList.h"
 #include "render/PageFileNames.h"
 
 #include <QList>
@@ -22,7 +22,7 @@ public:
     const PageFileNames& names(const Website& site);
 
 private:
-    std::optional<QList<Page>> m_namedPages;
+    std::optional<PageList> m_namedPages;
     PageFileNames m_names;
 };
 

@@ -1,12 +1,15 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorState.h"
+#include "model/IndexOfID.h"
 
 #include <QSettings>
 #include <QSignalSpy>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace tovalen {
 namespace {
@@ -177,6 +180,45 @@ TEST(EditorSelectionIndexes, TwoPagesSharingAnIdResolveToTheFirst)
     EditorHarness harness(site);
     harness.state().setPageID(copy.id);
     EXPECT_EQ(harness.view->pageIndex(), 0);
+}
+
+// The selected page is found again wherever edits put it, among more pages than a
+// chunk of the page list holds.
+TEST(EditorSelectionIndexes, TheSelectedPageIsFoundAfterEveryChangeOfThePages)
+{
+    Website site;
+    for (int i = 1; i < 3 * PageList::chunkSize; ++i)
+        site.pages.append(Page(QStringLiteral("Page %1").arg(i)));
+    const QUuid selected = site.pages[100].id;
+    EditorHarness harness(site);
+    harness.state().setPageID(selected);
+    EXPECT_EQ(harness.view->pageIndex(), 100);
+
+    const std::vector<std::pair<const char*, std::function<void(PageList&)>>> edits = {
+        {"text of another page", [](PageList& pages) { pages[3].sections.append(Section()); }},
+        {"a page removed before it", [](PageList& pages) { pages.removeAt(2); }},
+        {"moved to the end", [](PageList& pages) { pages.move(99, pages.size() - 1); }},
+        {"a page inserted before it", [](PageList& pages) { pages.insert(0, Page()); }},
+        {"a page with its identifier before it",
+         [selected](PageList& pages) {
+             Page twin(QStringLiteral("Twin"));
+             twin.id = selected;
+             pages.insert(150, twin);
+         }},
+        {"removed",
+         [selected](PageList& pages) {
+             pages.removeIf([selected](const Page& page) { return page.id == selected; });
+         }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        Website edited = harness.site();
+        edit(edited.pages);
+        harness.view->write(edited);
+        harness.state().setPageID(selected);
+        EXPECT_EQ(harness.view->pageIndex(), indexOfID(harness.site().pages, selected));
+    }
+    EXPECT_EQ(harness.view->pageIndex(), std::nullopt);
 }
 
 class InspectorGroupFlagsTest : public ::testing::Test

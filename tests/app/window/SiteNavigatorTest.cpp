@@ -18,6 +18,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace tovalen {
 namespace {
 
@@ -295,6 +298,55 @@ TEST(PageListModelFill, TheFirstPagesArriveInOneInsertionAndLaterChangesRowByRow
     model.setPages(pages);
     EXPECT_EQ(inserted.size(), 2);
     EXPECT_EQ(listedTitles(model), QStringList({"About", "Contact", "Home", "News"}));
+}
+
+struct PageEditCase
+{
+    const char* name;
+    std::function<void(Page&)> edit;
+    bool rowChanges;
+};
+
+// Edits inside a page leave the model alone; what a row shows changes that row alone.
+TEST(PageListModelUpdate, AnEditInsideAPageLeavesTheRowsWhileARenameChangesItsRow)
+{
+    test::QtWarningGuard warnings;
+    const std::vector<PageEditCase> cases = {
+        {"text inside the page", [](Page& page) { page.sections.append(Section()); }, false},
+        {"browser title", [](Page& page) { page.browserTitle = QStringLiteral("Elsewhere"); }, false},
+        {"export name", [](Page& page) { page.exportName = QStringLiteral("elsewhere"); }, false},
+        {"rename", [](Page& page) { page.title = QStringLiteral("Renamed"); }, true},
+        {"title emptied", [](Page& page) { page.title.clear(); }, true},
+        {"hidden from navigation", [](Page& page) { page.showInNavigation = false; }, true},
+    };
+    for (const PageEditCase& edit : cases) {
+        SCOPED_TRACE(edit.name);
+        PageListModel model([](const QUuid&) { return QString(); });
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        PageList pages;
+        for (int i = 0; i < 200; ++i)
+            pages.append(Page(QStringLiteral("Page %1").arg(i)));
+        model.setPages(pages);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy layouts(&model, &QAbstractItemModel::layoutAboutToBeChanged);
+        QSignalSpy insertions(&model, &QAbstractItemModel::rowsAboutToBeInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsAboutToBeRemoved);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsAboutToBeMoved);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+        PageList edited = pages;
+        edit.edit(edited[150]);
+        model.setPages(edited);
+        EXPECT_EQ(resets.count() + layouts.count() + insertions.count() + removals.count() + moves.count(),
+                  0);
+        ASSERT_EQ(changes.count(), edit.rowChanges ? 1 : 0);
+        if (edit.rowChanges)
+            EXPECT_EQ(changes.first().first().toModelIndex().row(), 150);
+        EXPECT_EQ(model.index(150).data().toString(), edited[150].shownTitle());
+        EXPECT_EQ(model.index(150).data(Qt::ToolTipRole).toString().startsWith(u"Hidden"),
+                  !edited[150].isInNavigation());
+        EXPECT_EQ(model.rowCount(), 200);
+    }
 }
 
 // ---- Drops ----

@@ -22,6 +22,8 @@
 
 namespace tovalen {
 
+class PageList;
+
 // Builds one JSON object of the document. Numbers are checked before they are
 // stored (JSON has no NaN or infinity, and QJsonDocument would quietly write null),
 // sets are written sorted and identifiers upper-case, so an unchanged website always
@@ -71,7 +73,7 @@ public:
     QJsonObject object() const;
 
     // One value: bool, QString, double, qint64, QUuid, QByteArray (as Base64),
-    // QList<T>, QSet<QString>, QMap<QString, T> or a record.
+    // QList<T>, PageList, QSet<QString>, QMap<QString, T> or a record.
     template <typename T> static QJsonValue encode(const T& value);
 
     template <typename Record> static QJsonObject objectOf(const Record& record)
@@ -102,10 +104,10 @@ private:
     static void writeDouble(JsonText& text, double value);
     static void writeSet(JsonText& text, int level, const QSet<QString>& value);
 
-    template <typename T> static void writeList(JsonText& text, int level, const QList<T>& list)
+    template <typename List> static void writeList(JsonText& text, int level, const List& list)
     {
         text.append("[\n");
-        if constexpr (isRecord<T>()) {
+        if constexpr (isRecord<typename List::value_type>()) {
             // The text's workers were decided once for the whole document.
             if (text.workers() > 1 && list.size() >= parallelListLength)
                 writeRecordsInParallel(text, level, list);
@@ -120,7 +122,7 @@ private:
         text.append(']');
     }
 
-    template <typename T> static void writeElements(JsonText& text, int level, const QList<T>& list)
+    template <typename List> static void writeElements(JsonText& text, int level, const List& list)
     {
         for (qsizetype i = 0; i < list.size(); ++i) {
             try {
@@ -137,7 +139,7 @@ private:
     // record into a text of its own at its depth, which the calling thread copies into
     // the document in list order; the first failure in that order is the one reported,
     // as from a loop. Lists inside the records are written on their worker's thread.
-    template <typename T> static void writeRecordsInParallel(JsonText& text, int level, const QList<T>& list)
+    template <typename List> static void writeRecordsInParallel(JsonText& text, int level, const List& list)
     {
         OrderedWork<QByteArray> work(
             text.workers(), list.size(),
@@ -189,7 +191,7 @@ private:
     static QJsonValue encodeBytes(const QByteArray& value);
     static QJsonValue encodeSet(const QSet<QString>& value);
 
-    template <typename T> static QJsonValue encodeList(const QList<T>& list)
+    template <typename List> static QJsonValue encodeList(const List& list)
     {
         QJsonArray array;
         for (qsizetype i = 0; i < list.size(); ++i) {
@@ -210,7 +212,7 @@ private:
         return writer.object();
     }
 
-    template <typename T> struct IsList : std::false_type
+    template <typename T> struct IsList : std::is_same<T, PageList>
     {};
     template <typename T> struct IsList<QList<T>> : std::true_type
     {};
