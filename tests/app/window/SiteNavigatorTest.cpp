@@ -340,8 +340,9 @@ TEST(PageListModelUpdate, AnEditInsideAPageLeavesTheRowsWhileARenameChangesItsRo
         EXPECT_EQ(resets.count() + layouts.count() + insertions.count() + removals.count() + moves.count(),
                   0);
         ASSERT_EQ(changes.count(), edit.rowChanges ? 1 : 0);
-        if (edit.rowChanges)
+        if (edit.rowChanges) {
             EXPECT_EQ(changes.first().first().toModelIndex().row(), 150);
+        }
         EXPECT_EQ(model.index(150).data().toString(), edited[150].shownTitle());
         EXPECT_EQ(model.index(150).data(Qt::ToolTipRole).toString().startsWith(u"Hidden"),
                   !edited[150].isInNavigation());
