@@ -32,6 +32,8 @@ public:
 
     // Checks `site` again; the rows are kept when the findings are the same.
     void setSite(const Website& site);
+    // Shows `site` with its findings made elsewhere, e.g. on a worker.
+    void setSite(const Website& site, QList<SiteIssue> issues);
 
     const QList<SiteIssue>& issues() const { return m_issues; }
     // The rows made so far, in the findings' order.
