@@ -5,13 +5,18 @@
 #include "render/SiteCheck.h"
 
 #include <QPointer>
+#include <QThread>
 #include <memory>
 
 namespace tovalen {
 
 SiteCheckRun::SiteCheckRun(QObject* parent)
     : QObject(parent),
-      m_check([](const Website& site, const CancellationToken& token) { return reviewIssues(site, token); })
+      m_check([](const Website& site, const CancellationToken& token) {
+          // The window's thread needs little while it waits, so a big site is checked on
+          // every core.
+          return reviewIssuesInParts(site, token, QThread::idealThreadCount());
+      })
 {
     // A check started while another is cancelled waits for it to stop between pages.
     m_worker.setMaxThreadCount(1);

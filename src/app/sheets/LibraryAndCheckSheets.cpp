@@ -1,10 +1,13 @@
 #include "sheets/LibraryAndCheckSheets.h"
 
 #include "editor/EditorView.h"
-#include "editor/SiteCheckRun.h"
+#include "editor/SharedSiteCheck.h"
 #include "sheets/AssetBrowser.h"
 #include "sheets/EditorSheetHost.h"
 #include "sheets/SiteCheckSheet.h"
+
+#include <memory>
+#include <optional>
 
 namespace tovalen {
 
@@ -34,38 +37,41 @@ QDialog* makeAssetBrowser(EditorView& view, QWidget* window)
     return browser;
 }
 
-// The check runs on a worker from the moment the sheet is asked for, and the sheet
-// opens with its findings when it ends; the window answers meanwhile. A change of the
-// website meanwhile starts the check again, so the sheet lists the current website.
-void addSiteCheckSheet(EditorView& view, EditorSheetHost& sheets)
+// The check runs on a worker from the moment the sheet is asked for (unless the
+// findings of the current website are known already, e.g. for the issue borders), and
+// the sheet opens with its findings when it ends; the window answers meanwhile. A
+// change of the website meanwhile checks again, so the sheet lists the current website.
+void addSiteCheckSheet(EditorView& view, EditorSheetHost& sheets, SharedSiteCheck& check)
 {
-    auto* run = new SiteCheckRun(&sheets);
-    sheets.addSheet(
-        [&view, run] { return view.state().showSiteCheck() && run->findings().has_value(); },
-        [&view, run](QWidget* window) { return new SiteCheckSheet(view, *run->findings(), window); });
-    QObject::connect(&view.state(), &EditorState::changed, run, [&view, run](EditorState::Field field) {
-        if (field != EditorState::Field::ShowSiteCheck)
+    // What the sheet opens with: the first findings known since it was asked for.
+    auto opening = std::make_shared<std::optional<QList<SiteIssue>>>();
+    sheets.addSheet([&view, opening] { return view.state().showSiteCheck() && opening->has_value(); },
+                    [&view, &check, opening](QWidget* window) {
+                        return new SiteCheckSheet(view, check, **opening, window);
+                    });
+    QObject::connect(&view.state(), &EditorState::changed, &check,
+                     [&view, &sheets, &check, opening](EditorState::Field field) {
+                         if (field != EditorState::Field::ShowSiteCheck)
+                             return;
+                         *opening = view.state().showSiteCheck() ? check.findings() : std::nullopt;
+                         sheets.update();
+                     });
+    QObject::connect(&check, &SharedSiteCheck::finished, &sheets, [&view, &sheets, &check, opening] {
+        if (!view.state().showSiteCheck() || opening->has_value())
             return;
-        if (view.state().showSiteCheck())
-            run->start(view.site());
-        else
-            run->cancel();
+        *opening = check.findings();
+        sheets.update();
     });
-    QObject::connect(&view, &EditorView::websiteChanged, run, [&view, run] {
-        if (run->isRunning())
-            run->start(view.site());
-    });
-    QObject::connect(run, &SiteCheckRun::finished, &sheets, &EditorSheetHost::update);
 }
 
 } // namespace
 
-void addLibraryAndCheckSheets(EditorView& view, EditorSheetHost& sheets)
+void addLibraryAndCheckSheets(EditorView& view, EditorSheetHost& sheets, SharedSiteCheck& check)
 {
     sheets.addSheet([&view] { return view.state().showAssets(); },
                     [&view](QWidget* window) { return makeAssetBrowser(view, window); });
     view.setFeatureAvailable(EditorFeature::Assets, true);
-    addSiteCheckSheet(view, sheets);
+    addSiteCheckSheet(view, sheets, check);
     view.setFeatureAvailable(EditorFeature::SiteCheck, true);
 }
 

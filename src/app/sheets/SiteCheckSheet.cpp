@@ -1,13 +1,15 @@
 #include "sheets/SiteCheckSheet.h"
 
 #include "editor/EditorView.h"
+#include "editor/SharedSiteCheck.h"
 #include "widgets/SiteCheckView.h"
 
 #include <QVBoxLayout>
 
 namespace tovalen {
 
-SiteCheckSheet::SiteCheckSheet(EditorView& view, QList<SiteIssue> findings, QWidget* parent)
+SiteCheckSheet::SiteCheckSheet(EditorView& view, const SharedSiteCheck& check, QList<SiteIssue> findings,
+                               QWidget* parent)
     : QDialog(parent), m_view(view)
 {
     setWindowTitle(QStringLiteral("Check Website"));
@@ -19,7 +21,10 @@ SiteCheckSheet::SiteCheckSheet(EditorView& view, QList<SiteIssue> findings, QWid
         [&view](const SiteIssue& issue) { view.openIssue(issue, EditorView::IssueSource::SiteCheck); },
         [&view] { view.state().setShowSiteCheck(false); });
     layout->addWidget(m_checkView);
-    connect(&view, &EditorView::websiteChanged, this, [this] { m_checkView->setSite(m_view.site()); });
+    connect(&check, &SharedSiteCheck::finished, this, [this, &check] {
+        if (check.findings())
+            m_checkView->setSite(m_view.site(), *check.findings());
+    });
 }
 
 void SiteCheckSheet::reject()

@@ -8,16 +8,18 @@
 namespace tovalen {
 
 class EditorView;
+class SharedSiteCheck;
 class SiteCheckView;
 
 // The editor's "Check Website" sheet: the site check of the window's current
 // website, whose rows open their finding in the editor. Esc is "Done". Made with the
-// findings of the current website, checked beforehand on a worker.
+// findings of the current website, checked beforehand on a worker; it shows those of
+// each later check of `check` as they come.
 class SiteCheckSheet : public QDialog
 {
     Q_OBJECT
 public:
-    SiteCheckSheet(EditorView& view, QList<SiteIssue> findings, QWidget* parent);
+    SiteCheckSheet(EditorView& view, const SharedSiteCheck& check, QList<SiteIssue> findings, QWidget* parent);
 
     SiteCheckView* checkView() const { return m_checkView; }
     void reject() override;

@@ -76,8 +76,12 @@ SiteCheckView::SiteCheckView(const Website& site, QList<SiteIssue> issues, OpenP
 
 void SiteCheckView::setSite(const Website& site)
 {
+    setSite(site, reviewIssues(site));
+}
+
+void SiteCheckView::setSite(const Website& site, QList<SiteIssue> issues)
+{
     m_site = site;
-    QList<SiteIssue> issues = reviewIssues(m_site);
     if (issues == m_issues)
         return;
     m_issues = std::move(issues);

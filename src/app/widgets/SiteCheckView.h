@@ -32,6 +32,8 @@ public:
 
     // Checks `site` again; the rows are kept when the findings are the same.
     void setSite(const Website& site);
+    // Shows `site` with its findings made elsewhere, e.g. on a worker.
+    void setSite(const Website& site, QList<SiteIssue> issues);
 
     const QList<SiteIssue>& issues() const { return m_issues; }
     // The rows made so far, in the findings' order.
@@ -41,8 +43,9 @@ public:
     QScrollArea* list() const { return m_scroll; }
     QPushButton* doneButton() const { return m_done; }
 
-    // How many rows are made at a time.
-    static constexpr int rowBatch = 40;
+    // How many rows are made at a time: more than the list shows at once, and no more,
+    // since each row made before the sheet first shows is styled and laid out first.
+    static constexpr int rowBatch = 10;
 
 private:
     void showIssues();

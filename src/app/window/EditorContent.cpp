@@ -1,7 +1,7 @@
 #include "window/EditorContent.h"
 
 #include "editor/EditorView.h"
-#include "editor/SiteCheckRun.h"
+#include "editor/SharedSiteCheck.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/InspectorSelectionFollower.h"
 #include "publishing/PublishSheet.h"
@@ -84,12 +84,9 @@ EditorContent::EditorContent(EditorView& view, MakeCanvas makeCanvas, QWidget* p
             updateIssueBorders();
     });
     connect(&view.exporter(), &WebsiteExportController::changed, m_sheets, &EditorSheetHost::update);
+    m_siteCheck = new SharedSiteCheck(view, this);
+    connect(m_siteCheck, &SharedSiteCheck::finished, this, &EditorContent::updateIssueBorders);
     addOwnSheets();
-    m_issueCheck = new SiteCheckRun(this);
-    connect(m_issueCheck, &SiteCheckRun::finished, this, [this] {
-        m_canvas->setIssueComponentIDs(EditorView::componentIDsOf(*m_issueCheck->findings()));
-    });
-    connect(&view, &EditorView::websiteChanged, this, &EditorContent::updateIssueBorders);
     view.setDialogParent(this);
     view.setFindFormattingTarget([content = QPointer(this)]() -> TextFormattingTarget* {
         return content ? content->m_canvas->textFormattingTarget() : nullptr;
@@ -102,6 +99,8 @@ EditorContent::~EditorContent()
     // text to the view: by then this content is gone, and the view must not reach back into it.
     disconnect(&m_view.state(), nullptr, m_sheets, nullptr);
     disconnect(&m_view, nullptr, this, nullptr);
+    disconnect(&m_view.state(), nullptr, m_siteCheck, nullptr);
+    disconnect(&m_view, nullptr, m_siteCheck, nullptr);
     m_view.setFindFormattingTarget({});
     m_view.setDialogParent(nullptr);
 }
@@ -136,7 +135,7 @@ void EditorContent::addOwnSheets()
                                window);
                        });
     view.setFeatureAvailable(EditorFeature::PublishReview, true);
-    addLibraryAndCheckSheets(view, *m_sheets);
+    addLibraryAndCheckSheets(view, *m_sheets, *m_siteCheck);
 }
 
 QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)
@@ -159,12 +158,10 @@ void EditorContent::showEvent(QShowEvent* event)
 // borders shown stay until those of the current website are known.
 void EditorContent::updateIssueBorders()
 {
-    if (!m_view.state().showIssueBorders()) {
-        m_issueCheck->cancel();
+    if (!m_view.state().showIssueBorders())
         m_canvas->setIssueComponentIDs({});
-        return;
-    }
-    m_issueCheck->start(m_view.site());
+    else if (const std::optional<QList<SiteIssue>>& findings = m_siteCheck->findings())
+        m_canvas->setIssueComponentIDs(EditorView::componentIDsOf(*findings));
 }
 
 } // namespace tovalen

@@ -15,7 +15,7 @@ class EditorAlert;
 class EditorSheetHost;
 class EditorView;
 class InspectorColumn;
-class SiteCheckRun;
+class SharedSiteCheck;
 class SiteNavigator;
 
 // The content of a document window: the page navigator, the canvas column and the
@@ -54,7 +54,7 @@ private:
     InspectorColumn* m_inspector = nullptr;
     EditorAlert* m_alert = nullptr;
     EditorSheetHost* m_sheets = nullptr;
-    SiteCheckRun* m_issueCheck = nullptr;
+    SharedSiteCheck* m_siteCheck = nullptr;
 };
 
 } // namespace tovalen

@@ -9,8 +9,12 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tovalen {
 
@@ -19,6 +23,9 @@ namespace {
 const QString deletedPage = QStringLiteral(": link points to a deleted page.");
 
 constexpr int labelCharacters = 60;
+
+// Fewer pages than this a part are checked faster than a thread starts.
+constexpr qsizetype minimumPagesPerPart = 250;
 
 // Where the first `count` user-perceived characters of `text` end, or nothing when it
 // has fewer.
@@ -114,14 +121,39 @@ public:
             m_pageIDs.insert(page.id);
     }
 
-    QList<SiteIssue> run()
+    // Reviews the pages from `first` up to `end`.
+    SiteReview& run(qsizetype first, qsizetype end)
     {
-        for (const Page& page : m_site.pages) {
+        for (qsizetype index = first; index < end; ++index) {
             if (m_token)
                 m_token->throwIfCancelled();
-            reviewPage(page);
+            reviewPage(m_site.pages[index]);
         }
-        return m_issues;
+        return *this;
+    }
+    QList<SiteIssue> run() { return run(0, m_site.pages.size()).m_issues; }
+
+    // The findings of the reviews of consecutive runs of pages, in page order, as one
+    // review of them all finds them: a finding a component gives once is left out of a
+    // later part when an earlier part has it.
+    static QList<SiteIssue> joined(const std::vector<SiteReview*>& parts)
+    {
+        QList<SiteIssue> issues = parts.front()->m_issues;
+        for (std::size_t part = 1; part < parts.size(); ++part) {
+            const SiteReview& review = *parts[part];
+            for (qsizetype index = 0; index < review.m_issues.size(); ++index) {
+                const SiteIssue& issue = review.m_issues[index];
+                const bool once = index < qsizetype(review.m_once.size()) && review.m_once[std::size_t(index)];
+                const bool earlier = once &&
+                                     std::any_of(parts.begin(), parts.begin() + qsizetype(part),
+                                                 [&issue](const SiteReview* other) {
+                                                     return other->m_ids.contains(issue.id);
+                                                 });
+                if (!earlier)
+                    issues.append(issue);
+            }
+        }
+        return issues;
     }
 
 private:
@@ -153,6 +185,8 @@ private:
     QSet<QUuid> m_pageIDs;
     QSet<QString> m_ids;
     QList<SiteIssue> m_issues;
+    // For each finding, whether it is given once for its identifier (held in m_ids).
+    std::vector<bool> m_once;
     Component m_linkProbe{ComponentKind::Button, QUuid()};
 };
 
@@ -297,6 +331,8 @@ void SiteReview::addIssue(const Place& place, const QString& suffix, const QStri
         return;
     m_ids.insert(id);
     m_issues.append(SiteIssue{id, place.page.id, place.section.id, place.component.id, message, row, column});
+    m_once.resize(m_issues.size(), false);
+    m_once.back() = true;
 }
 
 } // namespace
@@ -309,6 +345,44 @@ QList<SiteIssue> reviewIssues(const Website& site)
 QList<SiteIssue> reviewIssues(const Website& site, const CancellationToken& token)
 {
     return SiteReview(site, &token).run();
+}
+
+QList<SiteIssue> reviewIssuesInParts(const Website& site, const CancellationToken& token, int parts)
+{
+    const qsizetype pages = site.pages.size();
+    const qsizetype count = std::clamp<qsizetype>(pages / minimumPagesPerPart, 1, std::max(parts, 1));
+    if (count == 1)
+        return reviewIssues(site, token);
+    std::vector<std::unique_ptr<SiteReview>> reviews;
+    std::vector<SiteReview*> joining;
+    for (qsizetype part = 0; part < count; ++part) {
+        reviews.push_back(std::make_unique<SiteReview>(site, &token));
+        joining.push_back(reviews.back().get());
+    }
+    const auto first = [pages, count](qsizetype part) { return pages * part / count; };
+    std::vector<std::future<void>> others;
+    for (qsizetype part = 1; part < count; ++part) {
+        others.push_back(std::async(std::launch::async, [&reviews, &first, part] {
+            reviews[std::size_t(part)]->run(first(part), first(part + 1));
+        }));
+    }
+    // Every part has ended, cancelled or not, before the reviews go.
+    std::exception_ptr failure;
+    try {
+        reviews.front()->run(first(0), first(1));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (std::future<void>& other : others) {
+        try {
+            other.get();
+        } catch (...) {
+            failure = failure ? failure : std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return SiteReview::joined(joining);
 }
 
 SiteIssueField siteIssueField(const SiteIssue& issue)

@@ -23,7 +23,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -381,6 +383,79 @@ const HeldCheckCase heldCheckCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SiteCheckOffTheWindowThread, testing::ValuesIn(heldCheckCases),
                          [](const testing::TestParamInfo<HeldCheckCase>& info) { return info.param.name; });
+
+// Counts the checks of every run of the window, whatever thread they run on.
+std::shared_ptr<std::atomic<int>> countChecks(EditorContent& content)
+{
+    auto count = std::make_shared<std::atomic<int>>(0);
+    for (SiteCheckRun* run : content.findChildren<SiteCheckRun*>()) {
+        run->setCheck([count](const Website& site, const CancellationToken& token) {
+            ++*count;
+            return reviewIssues(site, token);
+        });
+    }
+    return count;
+}
+
+// Lets every check of the window end and what it posted back be handled.
+void settleChecks(EditorContent& content)
+{
+    for (SiteCheckRun* run : content.findChildren<SiteCheckRun*>())
+        run->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+struct SharedCheckCase
+{
+    const char* name;
+    bool bordersShownBefore;
+};
+
+class OneCheckForTheSheetAndTheBorders : public SiteCheckSheetInWindow,
+                                         public testing::WithParamInterface<SharedCheckCase>
+{};
+
+// "Check Website" shows its sheet and the issue borders from one check of the website,
+// and a change while the sheet is open is checked once for both.
+TEST_P(OneCheckForTheSheetAndTheBorders, EachWebsiteIsCheckedOnce)
+{
+    const std::shared_ptr<std::atomic<int>> checks = countChecks(*harness.content);
+    QList<SiteIssue> expected = reviewIssues(harness.site());
+    ASSERT_TRUE(EditorView::componentIDsOf(expected).contains(sample.button));
+    if (GetParam().bordersShownBefore) {
+        toolbar.issueBordersAction()->trigger();
+        ASSERT_TRUE(harness.state().showIssueBorders());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.canvas().issueComponentIDs.isEmpty(); }));
+    }
+    SiteCheckSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->checkView()->issues(), expected);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return harness.canvas().issueComponentIDs == EditorView::componentIDsOf(expected); }));
+    settleChecks(*harness.content);
+    EXPECT_EQ(checks->load(), 1);
+
+    Website site = harness.site();
+    site.pages[0].sections[1].components[0].link = QStringLiteral("https://example.com");
+    harness.view->write(site);
+    expected = reviewIssues(harness.site());
+    ASSERT_FALSE(EditorView::componentIDsOf(expected).contains(sample.button));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->checkView()->issues() == expected; }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return harness.canvas().issueComponentIDs == EditorView::componentIDsOf(expected); }));
+    settleChecks(*harness.content);
+    EXPECT_EQ(checks->load(), 2);
+    ASSERT_EQ(harness.content->sheets()->openSheets().size(), 1);
+    EXPECT_EQ(harness.content->sheets()->openSheets().first(), sheet);
+}
+
+const SharedCheckCase sharedCheckCases[] = {
+    {"BordersHidden", false},
+    {"BordersShownBefore", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneCheckForTheSheetAndTheBorders, testing::ValuesIn(sharedCheckCases),
+                         [](const testing::TestParamInfo<SharedCheckCase>& info) { return info.param.name; });
 
 struct OpeningCase
 {

@@ -1,7 +1,10 @@
 #include "render/SiteCheck.h"
 
+#include "common/CancelledError.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -329,6 +332,34 @@ TEST(SiteCheck, OrderFollowsPagesThenRulesThenComponents)
                                 photoID + u"-image", photoID + u"-component-invalid-not a link",
                                 photoID + u"-text-invalid-nope", orderID + u"-component-page-" + text(goneID),
                                 p2 + u"-h1"}));
+}
+
+// Checked in parts at once, a site gives the findings of one check in the same order,
+// with a finding of a component that shows on pages of several parts given once.
+TEST(SiteCheck, InPartsAsInOne)
+{
+    const Component shared = button(QStringLiteral("Shared"), std::nullopt, std::nullopt);
+    Website site;
+    site.pages.clear();
+    for (int index = 0; index < 1200; ++index) {
+        Page page(QStringLiteral("Page %1").arg(index));
+        Section section;
+        section.components = {button(QStringLiteral("Own"), std::nullopt, std::nullopt), shared, heading(1)};
+        if (index % 3 == 0)
+            section.components.append(heading(1));
+        page.sections = {section};
+        site.pages.append(page);
+    }
+    const QList<SiteIssue> whole = reviewIssues(site);
+    const auto sharedFindings = std::count_if(whole.cbegin(), whole.cend(), [&shared](const SiteIssue& issue) {
+        return issue.componentID == shared.id;
+    });
+    ASSERT_EQ(sharedFindings, 1);
+    const CancellationToken token;
+    for (const int parts : {1, 2, 3, 4, 7})
+        EXPECT_EQ(reviewIssuesInParts(site, token, parts), whole) << parts << " parts";
+    token.cancel();
+    EXPECT_THROW(reviewIssuesInParts(site, token, 4), CancelledError);
 }
 
 // Each finding names the setting that fixes it, or none when the fix is in the text itself.
