@@ -11,6 +11,7 @@
 #include "editor/EditorDialogs.h"
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
+#include "editor/SharedSiteCheck.h"
 #include "render/SiteCheck.h"
 #include "sheets/AssetBrowser.h"
 #include "sheets/SiteCheckSheet.h"
@@ -197,9 +198,10 @@ void openedSiteCheck(benchmark::State& state)
     QWidget window;
     window.resize(1280, 800);
     window.show();
+    const SharedSiteCheck check(*editor.view);
     qsizetype findings = 0;
     for (auto _ : state) {
-        SiteCheckSheet sheet(*editor.view, reviewIssues(editor.view->site()), &window);
+        SiteCheckSheet sheet(*editor.view, check, reviewIssues(editor.view->site()), &window);
         sheet.show();
         sheet.repaint();
         findings = sheet.checkView()->issues().size();
