@@ -251,6 +251,8 @@ public:
                     std::unique_lock lock(m_mutex);
                     ++m_started;
                     m_onMainThread = m_onMainThread || QThread::currentThread() == qApp->thread();
+                    m_inSharedPool =
+                        m_inSharedPool || QThreadPool::globalInstance()->contains(QThread::currentThread());
                     m_changed.wait(lock, [this] { return m_released; });
                 }
                 return reviewIssues(site, token);
@@ -294,6 +296,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_onMainThread;
     }
+    // Qt's raster painting waits for the threads of the application's shared pool.
+    bool ranInSharedPool()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_inSharedPool;
+    }
 
 private:
     QList<QPointer<SiteCheckRun>> m_runs;
@@ -301,6 +309,7 @@ private:
     std::condition_variable m_changed;
     bool m_released = false;
     bool m_onMainThread = false;
+    bool m_inSharedPool = false;
     qsizetype m_started = 0;
 };
 
@@ -326,15 +335,17 @@ TEST_P(SiteCheckOffTheWindowThread, TheWindowAnswersUntilTheFindingsShow)
 {
     const QList<SiteCheckRun*> runs = harness.content->findChildren<SiteCheckRun*>();
     ASSERT_FALSE(runs.isEmpty());
-    // The application's shared pool no larger than the checks, as on a machine of two cores.
+    // The application's shared pool as on a machine of two cores, which a held check in
+    // it and one other task of the window would fill.
     QThreadPool& shared = *QThreadPool::globalInstance();
     const int sharedThreads = shared.maxThreadCount();
     const auto restoreShared = qScopeGuard([&] { shared.setMaxThreadCount(sharedThreads); });
-    shared.setMaxThreadCount(int(runs.size()));
+    shared.setMaxThreadCount(2);
     HeldChecks checks(runs);
     toolbar.checkWebsiteAction()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return checks.started() == runs.size(); }));
     EXPECT_FALSE(checks.ranOnMainThread());
+    EXPECT_FALSE(checks.ranInSharedPool());
     // The window's event loop goes on while the checks are held.
     bool ticked = false;
     QTimer::singleShot(0, [&ticked] { ticked = true; });
