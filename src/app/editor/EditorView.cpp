@@ -1,11 +1,11 @@
 #include "editor/EditorView.h"
 
 #include "common/ErrorText.h"
+#include "common/MainThreadPost.h"
 #include "common/UuidText.h"
 #include "document/SiteDocument.h"
 #include "editor/EditingKeyScope.h"
 #include "editor/EditorDialogs.h"
-#include "editor/MainThreadPost.h"
 #include "editor/SelectionFormatting.h"
 #include "editor/TextFormattingTarget.h"
 #include "model/IndexOfID.h"

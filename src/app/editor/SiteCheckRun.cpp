@@ -1,7 +1,7 @@
 #include "editor/SiteCheckRun.h"
 
 #include "common/CancelledError.h"
-#include "editor/MainThreadPost.h"
+#include "common/MainThreadPost.h"
 #include "render/SiteCheck.h"
 
 #include <QPointer>
@@ -11,8 +11,7 @@
 namespace tovalen {
 
 SiteCheckRun::SiteCheckRun(QObject* parent)
-    : QObject(parent),
-      m_check([](const Website& site, const CancellationToken& token) {
+    : QObject(parent), m_check([](const Website& site, const CancellationToken& token) {
           // The window's thread needs little while it waits, so a big site is checked on
           // every core.
           return reviewIssuesInParts(site, token, QThread::idealThreadCount());

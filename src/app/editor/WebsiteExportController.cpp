@@ -4,7 +4,7 @@
 #include "common/CancelledError.h"
 #include "common/CountText.h"
 #include "common/ErrorText.h"
-#include "editor/MainThreadPost.h"
+#include "common/MainThreadPost.h"
 
 #include <QDir>
 #include <QPointer>

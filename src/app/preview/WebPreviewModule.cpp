@@ -1,6 +1,6 @@
 #include "preview/WebPreviewModule.h"
 
-#include "editor/MainThreadPost.h"
+#include "common/MainThreadPost.h"
 #include "preview/WebEngineGraphicsSharing.h"
 #include "preview/WebPreviewEngineFactory.h"
 
