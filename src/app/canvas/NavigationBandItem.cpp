@@ -5,7 +5,6 @@
 #include "canvas/LayoutAlignment.h"
 #include "canvas/NavigationWrapLayout.h"
 #include "editor/EditorView.h"
-#include "model/PagesAgree.h"
 #include "widgets/ModelColor.h"
 
 #include <QGraphicsProxyWidget>
@@ -79,20 +78,21 @@ NavigationBandItem::Shown NavigationBandItem::Shown::of(const Website& site, QLi
     return shown;
 }
 
+bool NavigationBandItem::linkedAlike(const Page& first, const Page& second)
+{
+    return first.id == second.id && first.title == second.title &&
+           first.isInNavigation() == second.isInNavigation();
+}
+
 const QList<NavigationBandItem::Shown::Link>& NavigationBandItem::pageLinks(const PageList& pages)
 {
-    const auto linkedAlike = [](const Page& first, const Page& second) {
-        return first.id == second.id && first.title == second.title &&
-               first.isInNavigation() == second.isInNavigation();
-    };
-    if (!m_linkedPages || !pagesAgree(*m_linkedPages, pages, linkedAlike)) {
+    if (m_linkedPages.changedTo(pages)) {
         m_pageLinks.clear();
         for (const Page& page : pages) {
             if (page.isInNavigation())
                 m_pageLinks.append({page.id, page.title, false});
         }
     }
-    m_linkedPages = pages;
     return m_pageLinks;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/PageList.h"
+#include "model/PagesSeen.h"
 #include "model/SharedTextStyle.h"
 
 #include <QColor>
@@ -85,6 +85,7 @@ private:
     // navigation changes: typing into a page of a big site reads the page list's changed
     // chunk alone.
     const QList<Shown::Link>& pageLinks(const PageList& pages);
+    static bool linkedAlike(const Page& first, const Page& second);
     QPushButton* makeButton(QWidget* parent);
     // Places the links at `frames` of the layout starting at `origin`; the height they take.
     double placeLinks(const QList<QRectF>& frames, QPointF origin);
@@ -101,7 +102,7 @@ private:
     QList<QPushButton*> m_links;
     QList<QUuid> m_linkPages;
     std::optional<Shown> m_shown;
-    std::optional<PageList> m_linkedPages;
+    PagesSeen m_linkedPages{linkedAlike};
     QList<Shown::Link> m_pageLinks;
     QString m_alignment;
     QColor m_color;

@@ -39,11 +39,6 @@ private:
 
 namespace {
 
-bool sameID(const Page& first, const Page& second)
-{
-    return first.id == second.id;
-}
-
 template <typename List> std::optional<qsizetype> editorIndexOf(const List& list, const QUuid& id)
 {
     return indexOfID(list, id);
@@ -149,18 +144,21 @@ void EditorView::runSiteReactions()
 
 // ---- Resolving the selection ----
 
+bool EditorView::sameID(const Page& first, const Page& second)
+{
+    return first.id == second.id;
+}
+
 std::optional<qsizetype> EditorView::pageIndex() const
 {
     if (!m_state.pageID())
         return std::nullopt;
     const QUuid& id = *m_state.pageID();
     const PageList& pages = site().pages;
-    if (m_foundPage && m_foundPage->id == id && pagesAgree(m_foundPage->pages, pages, sameID)) {
-        // The later lookups of the same key find the very list, without reading a page.
-        m_foundPage->pages = pages;
-        return m_foundPage->index;
-    }
-    m_foundPage = FoundPage{pages, id, editorIndexOf(pages, id)};
+    // The later lookups of the same key find the very list, without reading a page.
+    const bool idsMoved = m_pagesSearched.changedTo(pages);
+    if (idsMoved || !m_foundPage || m_foundPage->id != id)
+        m_foundPage = FoundPage{id, editorIndexOf(pages, id)};
     return m_foundPage->index;
 }
 

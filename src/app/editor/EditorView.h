@@ -11,6 +11,7 @@
 #include "editor/TextFormattingActions.h"
 #include "editor/WebsiteExportController.h"
 #include "model/ComponentKind.h"
+#include "model/PagesSeen.h"
 #include "model/PublishingConnection.h"
 #include "model/Website.h"
 #include "preview/BrowserPreviewServer.h"
@@ -256,15 +257,16 @@ private:
     QSet<EditorFeature> m_features;
     PublishingTools m_publishingTools;
     PageList m_lastPages;
-    // Where the selected page was found last, in which pages: the same identifiers in
-    // the same places give the same place, read from the changed chunk alone, so the
-    // many lookups of a key do not walk the pages before the selected one.
+    // Where the selected page was found last: the same identifiers in the same places
+    // give the same place, read from the changed chunk alone, so the many lookups of a
+    // key do not walk the pages before the selected one.
     struct FoundPage
     {
-        PageList pages;
         QUuid id;
         std::optional<qsizetype> index;
     };
+    static bool sameID(const Page& first, const Page& second);
+    mutable PagesSeen m_pagesSearched{sameID};
     mutable std::optional<FoundPage> m_foundPage;
     mutable PageFileNamesCache m_fileNames;
     int m_operationDepth = 0;

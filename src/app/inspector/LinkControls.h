@@ -1,7 +1,8 @@
 #pragma once
 
 #include "inspector/ComponentControls.h"
-#include "inspector/ListedPages.h"
+#include "inspector/ListedAlike.h"
+#include "model/PagesSeen.h"
 
 class QCheckBox;
 class QLabel;
@@ -41,7 +42,7 @@ private:
     QCheckBox* m_newTab = nullptr;
     QLabel* m_missingNote = nullptr;
     QPushButton* m_removeLink = nullptr;
-    ListedPages m_listedPages;
+    PagesSeen m_listedPages{listedAlike};
 };
 
 } // namespace tovalen

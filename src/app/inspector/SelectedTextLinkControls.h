@@ -1,6 +1,7 @@
 #pragma once
 
-#include "inspector/ListedPages.h"
+#include "inspector/ListedAlike.h"
+#include "model/PagesSeen.h"
 
 #include <QWidget>
 
@@ -52,7 +53,7 @@ private:
     QCheckBox* m_underline = nullptr;
     QPushButton* m_apply = nullptr;
     QPushButton* m_remove = nullptr;
-    ListedPages m_listedPages;
+    PagesSeen m_listedPages{listedAlike};
 };
 
 } // namespace tovalen

@@ -1,6 +1,5 @@
 #include "window/PageListModel.h"
 
-#include "model/PagesAgree.h"
 #include "widgets/EditorIcons.h"
 
 #include <QApplication>
@@ -39,23 +38,16 @@ qsizetype PageListModel::indexOfKey(const Key& key, qsizetype from) const
     return -1;
 }
 
-namespace {
-
-// Pages alike in what a row shows of them. The order of the identifiers gives the
-// rows' keys, the title the shown title.
-bool shownAlike(const Page& first, const Page& second)
+// The order of the identifiers gives the rows' keys, the title the shown title.
+bool PageListModel::shownAlike(const Page& first, const Page& second)
 {
     return first.id == second.id && first.title == second.title &&
            first.isInNavigation() == second.isInNavigation();
 }
 
-} // namespace
-
 void PageListModel::setPages(const PageList& pages)
 {
-    const bool rowsAsMade = m_shownPages && pagesAgree(*m_shownPages, pages, shownAlike);
-    m_shownPages = pages;
-    if (rowsAsMade)
+    if (!m_shownPages.changedTo(pages))
         return;
     const QList<Row> wanted = rowsOf(pages);
     if (wanted == m_rows)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/PageList.h"
+#include "model/PagesSeen.h"
 
 #include <QAbstractListModel>
 #include <QIcon>
@@ -53,6 +53,8 @@ private:
         bool operator==(const Row&) const = default;
     };
     static QList<Row> rowsOf(const PageList& pages);
+    // Pages alike in what a row shows of them.
+    static bool shownAlike(const Page& first, const Page& second);
     qsizetype indexOfKey(const Key& key, qsizetype from) const;
     void removeRowsNotIn(const QList<Row>& wanted);
     void placeRows(const QList<Row>& wanted);
@@ -60,7 +62,7 @@ private:
     DragToken m_dragToken;
     QList<Row> m_rows;
     // The pages the rows were made from, shared with the website until it changes.
-    std::optional<PageList> m_shownPages;
+    PagesSeen m_shownPages{shownAlike};
     // The row rowOf() found last, until the rows change: the navigator asks for the
     // selected page's row at every change of the website.
     mutable std::optional<std::pair<QUuid, std::optional<int>>> m_foundRow;

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "model/PageList.h"
+#include "model/PagesSeen.h"
 #include "render/PageFileNames.h"
-
-#include <QList>
-#include <optional>
 
 namespace tovalen {
 
@@ -14,15 +11,16 @@ struct Website;
 // when what they depend on changes: the pages' order, identifiers, titles and export
 // names. Typing in a page leaves them as they were, whatever the number of pages.
 //
-// Keeps a copy of the page list it named, so that no page of it changes in place
-// unseen. Not thread-safe.
+// Not thread-safe.
 class PageFileNamesCache
 {
 public:
     const PageFileNames& names(const Website& site);
 
 private:
-    std::optional<PageList> m_namedPages;
+    static bool namedAlike(const Page& first, const Page& second);
+
+    PagesSeen m_namedPages{namedAlike};
     PageFileNames m_names;
 };
 
