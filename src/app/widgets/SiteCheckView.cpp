@@ -74,11 +74,6 @@ SiteCheckView::SiteCheckView(const Website& site, QList<SiteIssue> issues, OpenP
     showIssues();
 }
 
-void SiteCheckView::setSite(const Website& site)
-{
-    setSite(site, reviewIssues(site));
-}
-
 void SiteCheckView::setSite(const Website& site, QList<SiteIssue> issues)
 {
     m_site = site;

@@ -30,9 +30,8 @@ public:
     SiteCheckView(const Website& site, QList<SiteIssue> issues, OpenPage openPage, Close close,
                   QWidget* parent = nullptr);
 
-    // Checks `site` again; the rows are kept when the findings are the same.
-    void setSite(const Website& site);
-    // Shows `site` with its findings made elsewhere, e.g. on a worker.
+    // Shows `site` with its findings, checked elsewhere (on a worker); the rows are
+    // kept when the findings are the same.
     void setSite(const Website& site, QList<SiteIssue> issues);
 
     const QList<SiteIssue>& issues() const { return m_issues; }

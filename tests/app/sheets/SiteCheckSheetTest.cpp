@@ -151,16 +151,16 @@ TEST(SiteCheckViewRows, RowsAreMadeAsTheyScrollIntoView)
     EXPECT_EQ(rowMessage(view.rows().last())->text(), view.issues().last().message);
 }
 
-TEST(SiteCheckViewRows, ChangedWebsiteIsCheckedAgain)
+TEST(SiteCheckViewRows, ChangedWebsiteShowsItsFindingsAndTheSameFindingsKeepTheRows)
 {
     SampleEditorSite sample;
     SiteCheckView view(sample.site, {}, {});
     const qsizetype before = view.issues().size();
     QWidget* firstRow = view.rows().value(0);
-    view.setSite(sample.site);
+    view.setSite(sample.site, reviewIssues(sample.site));
     EXPECT_EQ(view.rows().value(0), firstRow);
     sample.site.pages.removeLast();
-    view.setSite(sample.site);
+    view.setSite(sample.site, reviewIssues(sample.site));
     EXPECT_LT(view.issues().size(), before);
     EXPECT_EQ(view.issues(), reviewIssues(sample.site));
 }
