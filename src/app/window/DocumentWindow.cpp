@@ -87,7 +87,7 @@ void DocumentWindow::buildMenus()
     QAction* quit = file->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+    connect(quit, &QAction::triggered, this, [this] { m_host.quit(); }, Qt::QueuedConnection);
 
     m_undo = new SiteUndoCommands(menuBar()->addMenu(QStringLiteral("&Edit")), *m_document);
     new FormatCommands(menuBar()->addMenu(QStringLiteral("F&ormat")), *m_editor);
@@ -170,6 +170,7 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
     };
     if (m_saveRun) {
         m_closeAfterSave = true;
+        m_quitAfterSave = m_quitAfterSave || m_host.isQuitting();
         event->ignore();
         return;
     }
@@ -194,12 +195,16 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
         std::optional<bool> saved;
     };
     const auto outcome = std::make_shared<Outcome>();
-    save([self = QPointer(this), outcome](bool saved) {
+    // A quit that asked goes on once the package is written.
+    save([self = QPointer(this), outcome, quitting = m_host.isQuitting()](bool saved) {
         if (!outcome->returned) {
             outcome->saved = saved;
         } else if (saved && self) {
             self->m_closeApproved = true;
-            self->close();
+            if (quitting)
+                self->m_host.quit();
+            else
+                self->close();
         }
     });
     outcome->returned = true;
@@ -333,7 +338,11 @@ void DocumentWindow::finishWriting(const std::shared_ptr<PendingSave>& pending, 
         done(saved);
     // A close that waited for the save is asked again: an edit made during the save
     // still asks whether to save it.
-    if (self && std::exchange(m_closeAfterSave, false) && isVisible())
+    if (!self || !std::exchange(m_closeAfterSave, false) || !isVisible())
+        return;
+    if (std::exchange(m_quitAfterSave, false))
+        m_host.quit();
+    else
         close();
 }
 

@@ -82,6 +82,8 @@ private:
     bool m_closeApproved = false;
     // A close asked for while a save writes waits for the save, then is tried again.
     bool m_closeAfterSave = false;
+    // ... and a quit that it held up goes on.
+    bool m_quitAfterSave = false;
     // The plain save waiting for its turn, which a further Save joins.
     std::shared_ptr<PendingSave> m_waitingSave;
     bool m_drawn = false;

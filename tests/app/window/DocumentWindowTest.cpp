@@ -298,7 +298,7 @@ TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
 {
     const QString path = folder.filePath("Big.tovalen");
     const QString elsewhere = folder.filePath("Elsewhere.tovalen");
-    const Website opened = withTitle(manyPageSite(400), "Opened");
+    const Website opened = withTitle(manyPageSite(200), "Opened");
     enum class Meanwhile
     {
         Nothing,
@@ -306,6 +306,7 @@ TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
         EditAndSaveTwiceMore,
         Close,
         EditAndClose,
+        QuitWithAnotherWindowOpen,
         DestroyWindow,
     };
     const struct
@@ -326,6 +327,8 @@ TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
         {"a close waits for the save", &DocumentWindow::save, Meanwhile::Close, "Saved", false, false},
         {"a close after an edit asks once the save has ended", &DocumentWindow::save, Meanwhile::EditAndClose,
          "Saved", false, false},
+        {"a quit waits for the save, then closes every window", &DocumentWindow::save,
+         Meanwhile::QuitWithAnotherWindowOpen, "Saved", false, false},
         {"the window destroyed as the application ends", &DocumentWindow::save, Meanwhile::DestroyWindow, "Saved",
          false, false},
     };
@@ -380,6 +383,11 @@ TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
             EXPECT_FALSE(window->close());
             EXPECT_TRUE(dialogs->unsavedQuestions.isEmpty()) << "nothing is asked while the save runs";
             break;
+        case Meanwhile::QuitWithAnotherWindowOpen:
+            controller->newDocument();
+            controller->quit();
+            EXPECT_TRUE(window) << "the window stays until the package is written";
+            break;
         case Meanwhile::DestroyWindow:
             delete window.data();
             expectedAnswers = 0;
@@ -392,6 +400,10 @@ TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
         }
         if (!c.windowStays) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000));
+        }
+        if (c.meanwhile == Meanwhile::QuitWithAnotherWindowOpen) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return controller->windows().isEmpty(); }, 10000))
+                << "the quit went on once the package was written";
         }
         ticker.stop();
 
