@@ -232,16 +232,31 @@ struct DocumentWindow::PendingSave
 
 void DocumentWindow::save(Done done)
 {
+    // Where a save writes is decided when its turn comes: a Save As under way may give
+    // the document a new place. Saves asked for meanwhile are one save.
+    if (m_saveRun || m_waitingSave) {
+        if (!m_waitingSave) {
+            m_waitingSave = std::make_shared<QList<Done>>();
+            m_file->performFileAccess([self = QPointer(this), waiting = m_waitingSave](
+                                          ReconciledDocument::Completion finished) {
+                finished();
+                if (!self || self->m_waitingSave != waiting)
+                    return;
+                self->m_waitingSave.reset();
+                self->save([waiting](bool saved) {
+                    for (const Done& each : std::as_const(*waiting))
+                        each(saved);
+                });
+            });
+        }
+        if (done)
+            m_waitingSave->append(std::move(done));
+        return;
+    }
     const std::optional<QString> location = m_file->fileLocation();
     // An older single-file document is saved as a package, somewhere new.
     if (!location || !m_file->tree() || !m_file->tree()->isFolder()) {
         saveAs(std::move(done));
-        return;
-    }
-    // A save waiting for its turn writes what the document holds when it starts.
-    if (m_waitingSave && m_waitingSave->path == *location) {
-        if (done)
-            m_waitingSave->done.append(std::move(done));
         return;
     }
     writeTo(*location, true, std::move(done));
@@ -267,9 +282,6 @@ void DocumentWindow::writeTo(const QString& path, bool checkOutsideChange, Done 
     pending->checkOutsideChange = checkOutsideChange;
     if (done)
         pending->done.append(std::move(done));
-    // Only a plain save is joined by later ones: a Save As has its own place.
-    if (checkOutsideChange)
-        m_waitingSave = pending;
     m_file->performFileAccess([self = QPointer(this), pending](ReconciledDocument::Completion finished) {
         // However the save ends, even with its window gone, the file is free again.
         const auto completion = std::make_shared<FileAccessCompletion>(std::move(finished));
@@ -281,8 +293,6 @@ void DocumentWindow::writeTo(const QString& path, bool checkOutsideChange, Done 
 
 void DocumentWindow::startWriting(const std::shared_ptr<PendingSave>& pending, std::function<void()> finishAccess)
 {
-    if (m_waitingSave == pending)
-        m_waitingSave.reset();
     const auto refused = [&] {
         finishAccess();
         for (const Done& done : std::as_const(pending->done))

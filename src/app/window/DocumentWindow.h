@@ -39,8 +39,9 @@ public:
 
     // Writes the document to its file; a document without a package file asks where first.
     // The package is written off the window's thread: `done` comes later, from the event
-    // loop. A save asked for while another runs waits for it; one that is already
-    // waiting takes in the new request, so that repeated presses write once more at most.
+    // loop. A save asked for while another runs waits for it, and goes where the
+    // document's file is then; one already waiting takes in the new request, so that
+    // repeated presses write once more at most.
     void save(Done done = {});
     // Asks where, then writes a package there, which becomes the document's file.
     void saveAs(Done done = {});
@@ -84,8 +85,9 @@ private:
     bool m_closeAfterSave = false;
     // ... and a quit that it held up goes on.
     bool m_quitAfterSave = false;
-    // The plain save waiting for its turn, which a further Save joins.
-    std::shared_ptr<PendingSave> m_waitingSave;
+    // The answers awaited by the Save asked for while another save runs, which a
+    // further Save joins.
+    std::shared_ptr<QList<Done>> m_waitingSave;
     bool m_drawn = false;
 
     SiteUndoCommands* m_undo = nullptr;

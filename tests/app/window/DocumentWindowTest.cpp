@@ -324,6 +324,8 @@ TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
         {"an edit during Save As stays unsaved", &DocumentWindow::saveAs, Meanwhile::Edit, "Saved", true, true},
         {"saves asked for meanwhile write the edit once more", &DocumentWindow::save,
          Meanwhile::EditAndSaveTwiceMore, "Edited", true, false},
+        {"saves asked for during Save As go to the new package", &DocumentWindow::saveAs,
+         Meanwhile::EditAndSaveTwiceMore, "Edited", true, false},
         {"a close waits for the save", &DocumentWindow::save, Meanwhile::Close, "Saved", false, false},
         {"a close after an edit asks once the save has ended", &DocumentWindow::save, Meanwhile::EditAndClose,
          "Saved", false, false},
@@ -408,6 +410,9 @@ TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
         ticker.stop();
 
         const Website onDisk = readPackage(target);
+        if (target != path) {
+            EXPECT_EQ(readPackage(path).title, "Opened") << "Save As leaves the package it came from";
+        }
         EXPECT_EQ(onDisk.title, c.titleOnDisk);
         if (QString(c.titleOnDisk) == "Saved") {
             EXPECT_EQ(onDisk, snapshot) << "the package holds the whole snapshot";
