@@ -347,6 +347,8 @@ TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
         window->siteDocument().edit(withTitle(window->siteDocument().site(), "Saved"));
         const Website snapshot = window->siteDocument().site();
         const QString target = c.save == &DocumentWindow::saveAs ? elsewhere : path;
+        if (c.meanwhile == Meanwhile::QuitWithAnotherWindowOpen)
+            controller->newDocument();
 
         int turns = 0;
         QTimer ticker;
@@ -386,7 +388,6 @@ TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
             EXPECT_TRUE(dialogs->unsavedQuestions.isEmpty()) << "nothing is asked while the save runs";
             break;
         case Meanwhile::QuitWithAnotherWindowOpen:
-            controller->newDocument();
             controller->quit();
             EXPECT_TRUE(window) << "the window stays until the package is written";
             break;
