@@ -20,6 +20,7 @@
 //   the bytes of website.json and the bytes the process wrote meanwhile; then the
 //   saved package opened in a fresh process of the same build: whether it opens again
 //   (its window drawn) or is refused (another window shows instead), and how long that took;
+//   with the longest time the window took to answer a _NET_WM_PING meanwhile;
 // - site check: from the click on "Check Website…" in the Publish menu to its sheet
 //   drawn, with the longest time the window took to answer a _NET_WM_PING sent every
 //   10 ms meanwhile.
@@ -183,6 +184,7 @@ struct Figures
     double saveSeconds = -1;
     double savedMB = -1;   // website.json after the save
     double writtenMB = -1; // what the process wrote meanwhile
+    double saveStall = -1; // ms, the longest ping unanswered during the save
     double checkSeconds = -1;
     double longestStall = -1; // ms
     double reopened = -1;     // 1 when the saved package opened again, 0 when refused
@@ -268,6 +270,8 @@ bool save(Display* display, const bench::XFakeInput& input, const MeasuredProces
     }
     const FileState before = fileState(json);
     const qint64 writtenBefore = bench::processIoCount(application.pid(), "wchar");
+    bench::WindowPingWatch pings(window);
+    QThread::msleep(50);
     QElapsedTimer clock;
     clock.start();
     input.pressKey(display, XK_Control_L);
@@ -281,6 +285,11 @@ bool save(Display* display, const bench::XFakeInput& input, const MeasuredProces
             figures.savedMB = double(fileState(json).size) / 1e6;
             figures.writtenMB =
                 double(bench::processIoCount(application.pid(), "wchar") - writtenBefore) / 1e6;
+            pings.stop();
+            if (pings.usable() && pings.answers() > 0)
+                figures.saveStall = pings.longestWaitMilliseconds();
+            else
+                std::fprintf(stderr, "the window answered none of %d pings during the save\n", pings.pings());
             return true;
         }
         QThread::msleep(1);
@@ -479,6 +488,7 @@ const std::vector<Row>& bigSiteRows()
         {"first key ms", &Figures::firstKey, " %10.1f", "", true},
         {"steady key ms (median)", &Figures::steadyKey, " %10.1f", "5,000 pages <= 1.3x 100 pages", true},
         {"save: Ctrl+S to written, no * s", &Figures::saveSeconds, " %10.2f", ""},
+        {"  longest ping unanswered ms", &Figures::saveStall, " %10.0f", "<= 100 ms"},
         {"saved website.json MB", &Figures::savedMB, " %10.1f", ""},
         {"written by the process MB", &Figures::writtenMB, " %10.1f", ""},
         {"saved package opens again (1/0)", &Figures::reopened, " %10.0f", "1"},
@@ -518,11 +528,11 @@ QByteArray keyTime(double milliseconds)
 void printRound(const QString& what, int round, const Build& build, const Figures& f)
 {
     std::printf("%s round %d %-8s open %.2f s (shown %.2f s), %.0f MiB resident, %.0f MiB PSS, %.0f windows "
-                "(%.0f mapped); first key %s, steady %s; save %.2f s, %.1f MB (%.1f MB written); "
+                "(%.0f mapped); first key %s, steady %s; save %.2f s (stall %.0f ms), %.1f MB (%.1f MB written); "
                 "check %.2f s, longest stall %.0f ms; saved package %s in %.2f s\n",
                 qPrintable(what), round, qPrintable(build.name), f.drawnSeconds, f.mappedSeconds,
                 f.residentMiB, f.treeProportionalMiB, f.windows, f.mappedWindows,
-                keyTime(f.firstKey).constData(), keyTime(f.steadyKey).constData(), f.saveSeconds, f.savedMB,
+                keyTime(f.firstKey).constData(), keyTime(f.steadyKey).constData(), f.saveSeconds, f.saveStall, f.savedMB,
                 f.writtenMB, f.checkSeconds, f.longestStall,
                 f.reopened < 0   ? "not reopened"
                 : f.reopened > 0 ? "opens again"

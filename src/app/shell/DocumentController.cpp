@@ -112,6 +112,13 @@ void DocumentController::openAtLaunch(const QStringList& paths)
         newDocument();
 }
 
+void DocumentController::quit()
+{
+    m_quitting = true;
+    QApplication::closeAllWindows();
+    m_quitting = false;
+}
+
 QList<DocumentWindow*> DocumentController::windows() const
 {
     QList<DocumentWindow*> open;

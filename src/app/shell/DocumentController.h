@@ -46,6 +46,8 @@ public:
 
     void openNewDocument() override { newDocument(); }
     void openDocumentWithPanel(QWidget* parent) override { openWithPanel(parent); }
+    void quit() override;
+    bool isQuitting() const override { return m_quitting; }
 
     QList<DocumentWindow*> windows() const;
     DocumentDialogs& dialogs() const override { return *m_dialogs; }
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<EditorDialogs> m_editorDialogs;
     QList<QPointer<DocumentWindow>> m_windows;
     int m_untitledCount = 0;
+    bool m_quitting = false;
 };
 
 } // namespace tovalen

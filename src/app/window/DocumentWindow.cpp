@@ -52,6 +52,8 @@ DocumentWindow::DocumentWindow(DocumentWindowHost& host, std::unique_ptr<SiteDoc
 
 DocumentWindow::~DocumentWindow()
 {
+    // A save under way finishes writing first: the file is never left half written.
+    m_saveRun.reset();
     // The content goes first: it shows the document's website.
     delete takeCentralWidget();
 }
@@ -85,7 +87,7 @@ void DocumentWindow::buildMenus()
     QAction* quit = file->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+    connect(quit, &QAction::triggered, this, [this] { m_host.quit(); }, Qt::QueuedConnection);
 
     m_undo = new SiteUndoCommands(menuBar()->addMenu(QStringLiteral("&Edit")), *m_document);
     new FormatCommands(menuBar()->addMenu(QStringLiteral("F&ormat")), *m_editor);
@@ -166,6 +168,12 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
         m_editor->stopServices();
         event->accept();
     };
+    if (m_saveRun) {
+        m_closeAfterSave = true;
+        m_quitAfterSave = m_quitAfterSave || m_host.isQuitting();
+        event->ignore();
+        return;
+    }
     if (m_closeApproved || !m_file->hasUnsavedChanges()) {
         accept();
         return;
@@ -187,12 +195,16 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
         std::optional<bool> saved;
     };
     const auto outcome = std::make_shared<Outcome>();
-    save([self = QPointer(this), outcome](bool saved) {
+    // A quit that asked goes on once the package is written.
+    save([self = QPointer(this), outcome, quitting = m_host.isQuitting()](bool saved) {
         if (!outcome->returned) {
             outcome->saved = saved;
         } else if (saved && self) {
             self->m_closeApproved = true;
-            self->close();
+            if (quitting)
+                self->m_host.quit();
+            else
+                self->close();
         }
     });
     outcome->returned = true;
@@ -210,8 +222,37 @@ QString DocumentWindow::proposedPackageName() const
     return QFileInfo(*location).completeBaseName() + u'.' + PackageType::extension;
 }
 
+// A save between its request and its end: where it writes, and whom it tells.
+struct DocumentWindow::PendingSave
+{
+    QString path;
+    bool checkOutsideChange = false;
+    QList<Done> done;
+};
+
 void DocumentWindow::save(Done done)
 {
+    // Where a save writes is decided when its turn comes: a Save As under way may give
+    // the document a new place. Saves asked for meanwhile are one save.
+    if (m_saveRun || m_waitingSave) {
+        if (!m_waitingSave) {
+            m_waitingSave = std::make_shared<QList<Done>>();
+            m_file->performFileAccess([self = QPointer(this), waiting = m_waitingSave](
+                                          ReconciledDocument::Completion finished) {
+                finished();
+                if (!self || self->m_waitingSave != waiting)
+                    return;
+                self->m_waitingSave.reset();
+                self->save([waiting](bool saved) {
+                    for (const Done& each : std::as_const(*waiting))
+                        each(saved);
+                });
+            });
+        }
+        if (done)
+            m_waitingSave->append(std::move(done));
+        return;
+    }
     const std::optional<QString> location = m_file->fileLocation();
     // An older single-file document is saved as a package, somewhere new.
     if (!location || !m_file->tree() || !m_file->tree()->isFolder()) {
@@ -236,45 +277,83 @@ void DocumentWindow::saveAs(Done done)
 
 void DocumentWindow::writeTo(const QString& path, bool checkOutsideChange, Done done)
 {
-    m_file->performFileAccess([self = QPointer(this), path, checkOutsideChange,
-                               done = std::move(done)](ReconciledDocument::Completion finished) {
-        FileAccessCompletion completion(std::move(finished));
+    const auto pending = std::make_shared<PendingSave>();
+    pending->path = path;
+    pending->checkOutsideChange = checkOutsideChange;
+    if (done)
+        pending->done.append(std::move(done));
+    m_file->performFileAccess([self = QPointer(this), pending](ReconciledDocument::Completion finished) {
+        // However the save ends, even with its window gone, the file is free again.
+        const auto completion = std::make_shared<FileAccessCompletion>(std::move(finished));
         if (!self)
             return;
-        const bool saved = self->writeNow(path, checkOutsideChange);
-        // The next access may start before `done`, which can close the window.
-        completion.complete();
-        if (done)
-            done(saved);
+        self->startWriting(pending, [completion] { completion->complete(); });
     });
 }
 
-bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
+void DocumentWindow::startWriting(const std::shared_ptr<PendingSave>& pending, std::function<void()> finishAccess)
 {
+    const auto refused = [&] {
+        finishAccess();
+        for (const Done& done : std::as_const(pending->done))
+            done(false);
+    };
     try {
-        if (checkOutsideChange) {
-            const std::optional<DiskItemStatus> disk = DiskItemStatus::ifExists(path);
+        if (pending->checkOutsideChange) {
+            const std::optional<DiskItemStatus> disk = DiskItemStatus::ifExists(pending->path);
             if (disk && disk->modificationDate() != m_file->fileModificationDate() &&
-                !m_host.dialogs().askToSaveOverOutsideChange(this, displayName()))
-                return false;
+                !m_host.dialogs().askToSaveOverOutsideChange(this, displayName())) {
+                refused();
+                return;
+            }
         }
-        const Website snapshot = m_document->snapshot();
-        FileNodePtr tree = m_document->fileWrapper(snapshot, m_file->tree());
-        tree->write(path);
-        WebsiteArchive::releaseText(*tree);
-        m_file->setTree(std::move(tree));
-        m_file->setFileLocation(path);
-        m_file->setFileModificationDate(DiskItemStatus::of(path).modificationDate());
-        m_savedSite = snapshot;
-        updateEditedState();
-        return true;
-    } catch (const DocumentError& error) {
-        showSaveFailure(error.text() + u' ' + error.recoverySuggestion());
-        return false;
     } catch (const Error& error) {
         showSaveFailure(error.text());
-        return false;
+        refused();
+        return;
     }
+    // The snapshot is taken here, on the window's thread; from now on the user may go
+    // on editing, and an edit made meanwhile stays an unsaved change.
+    const Website snapshot = m_document->snapshot();
+    m_saveRun = std::make_unique<PackageSaveRun>(
+        *m_document, snapshot, m_file->tree(), pending->path, this,
+        [this, pending, snapshot, finishAccess = std::move(finishAccess)](PackageSaveRun::Outcome outcome) {
+            finishWriting(pending, snapshot, finishAccess, std::move(outcome));
+        });
+}
+
+void DocumentWindow::finishWriting(const std::shared_ptr<PendingSave>& pending, const Website& snapshot,
+                                   const std::function<void()>& finishAccess, PackageSaveRun::Outcome outcome)
+{
+    m_saveRun.reset();
+    bool saved = false;
+    try {
+        if (outcome.failure)
+            std::rethrow_exception(outcome.failure);
+        m_file->setTree(std::move(outcome.tree));
+        m_file->setFileLocation(pending->path);
+        m_file->setFileModificationDate(outcome.modificationDate);
+        m_savedSite = snapshot;
+        updateEditedState();
+        saved = true;
+    } catch (const DocumentError& error) {
+        showSaveFailure(error.text() + u' ' + error.recoverySuggestion());
+    } catch (const Error& error) {
+        showSaveFailure(error.text());
+    }
+    // The next access may start before `done`, which can close the window.
+    finishAccess();
+    const QPointer<DocumentWindow> self(this);
+    for (const Done& done : std::as_const(pending->done))
+        done(saved);
+    // A close that waited for the save is asked again: an edit made during the save
+    // still asks whether to save it.
+    if (!self || !std::exchange(m_closeAfterSave, false) || !isVisible())
+        return;
+    if (std::exchange(m_quitAfterSave, false))
+        m_host.quit();
+    else
+        close();
 }
 
 void DocumentWindow::showSaveFailure(const QString& reason)

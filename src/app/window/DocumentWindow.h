@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/PackageSaveRun.h"
 #include "model/Website.h"
 
 #include <QMainWindow>
@@ -37,9 +38,15 @@ public:
     QString displayName() const;
 
     // Writes the document to its file; a document without a package file asks where first.
+    // The package is written off the window's thread: `done` comes later, from the event
+    // loop. A save asked for while another runs waits for it, and goes where the
+    // document's file is then; one already waiting takes in the new request, so that
+    // repeated presses write once more at most.
     void save(Done done = {});
     // Asks where, then writes a package there, which becomes the document's file.
     void saveAs(Done done = {});
+    // Whether a save is writing the package now.
+    bool isSaving() const { return m_saveRun != nullptr; }
 
     QAction* undoAction() const;
     QAction* redoAction() const;
@@ -60,7 +67,10 @@ private:
     void updateEditedState();
     void updateTitle();
     void writeTo(const QString& path, bool checkOutsideChange, Done done);
-    bool writeNow(const QString& path, bool checkOutsideChange);
+    struct PendingSave;
+    void startWriting(const std::shared_ptr<PendingSave>& pending, std::function<void()> finishAccess);
+    void finishWriting(const std::shared_ptr<PendingSave>& pending, const Website& snapshot,
+                       const std::function<void()>& finishAccess, PackageSaveRun::Outcome outcome);
     void showSaveFailure(const QString& reason);
     QString proposedPackageName() const;
 
@@ -71,12 +81,21 @@ private:
     // The website as last read or written: any other value is an unsaved change.
     Website m_savedSite;
     bool m_closeApproved = false;
+    // A close asked for while a save writes waits for the save, then is tried again.
+    bool m_closeAfterSave = false;
+    // ... and a quit that it held up goes on.
+    bool m_quitAfterSave = false;
+    // The answers awaited by the Save asked for while another save runs, which a
+    // further Save joins.
+    std::shared_ptr<QList<Done>> m_waitingSave;
     bool m_drawn = false;
 
     SiteUndoCommands* m_undo = nullptr;
     SaveDiagnosticCommands* m_diagnostics = nullptr;
     std::unique_ptr<EditorView> m_editor;
     EditorContent* m_content = nullptr;
+    // The save writing now; its destruction waits for the writing to end.
+    std::unique_ptr<PackageSaveRun> m_saveRun;
 };
 
 } // namespace tovalen

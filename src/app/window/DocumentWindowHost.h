@@ -22,6 +22,12 @@ public:
     virtual void openNewDocument() = 0;
     // Asks for a file and opens it.
     virtual void openDocumentWithPanel(QWidget* parent) = 0;
+    // Closes every window, as Quit does: each asks about its unsaved changes, and the
+    // first one kept open ends the quit. A window whose save is under way keeps the
+    // quit waiting and lets it go on once the package is written.
+    virtual void quit() = 0;
+    // Whether a quit is closing the windows now.
+    virtual bool isQuitting() const = 0;
 
     virtual DocumentDialogs& dialogs() const = 0;
     virtual SaveDiagnosticsSwitch& diagnosticsSwitch() = 0;

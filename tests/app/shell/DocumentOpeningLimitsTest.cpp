@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "WindowSaving.h"
 
 #include "document/DiskItemStatus.h"
 #include "document/PackageReadLimits.h"
@@ -76,9 +77,7 @@ TEST_F(DocumentOpeningLimitsTest, APackageWithAHugeFileOpensAndSavesWithoutTouch
     EXPECT_EQ(window->siteDocument().site().title, "Sample");
 
     window->siteDocument().edit(withTitle(window->siteDocument().site(), "Changed"));
-    std::optional<bool> saved;
-    window->save([&](bool ok) { saved = ok; });
-    ASSERT_EQ(saved, true);
+    ASSERT_EQ(saveAndWait(*window), true);
     EXPECT_TRUE(dialogs->failures.isEmpty());
     EXPECT_EQ(DiskItemStatus::of(huge), before);
     EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(package)).title, "Changed");
@@ -151,9 +150,7 @@ TEST_F(DocumentOpeningLimitsTest, APackageWithMissingPicturesOpensAndSaysWhich)
     EXPECT_EQ(window->siteDocument().site().pages[0].sections[0].components[0].assetID, shown.id());
 
     window->siteDocument().edit(withTitle(window->siteDocument().site(), "Changed"));
-    std::optional<bool> saved;
-    window->save([&](bool ok) { saved = ok; });
-    ASSERT_EQ(saved, true);
+    ASSERT_EQ(saveAndWait(*window), true);
     const Website reopened = WebsiteArchive::read(*WebsiteArchive::readTree(package));
     EXPECT_EQ(reopened.title, "Changed");
     EXPECT_EQ(reopened.missingAssets, window->siteDocument().site().missingAssets);
@@ -188,9 +185,7 @@ TEST_F(DocumentOpeningLimitsTest, ASaveThatCouldNotBeOpenedAgainIsRefused)
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         dialogs->failures.clear();
-        std::optional<bool> saved;
-        (window->*c.save)([&](bool ok) { saved = ok; });
-        EXPECT_EQ(saved, false);
+        EXPECT_EQ(saveAndWait(*window, c.save), false);
         ASSERT_EQ(dialogs->failures.size(), 1);
         EXPECT_EQ(dialogs->failures.first().text.toStdString(), "The document “Site” could not be saved.");
         EXPECT_TRUE(dialogs->failures.first().informativeText.startsWith(
@@ -206,9 +201,7 @@ TEST_F(DocumentOpeningLimitsTest, ASaveThatCouldNotBeOpenedAgainIsRefused)
     limits.json = editedJson;
     window->siteDocument().setPackageLimits(limits);
     dialogs->failures.clear();
-    std::optional<bool> saved;
-    window->save([&](bool ok) { saved = ok; });
-    EXPECT_EQ(saved, true);
+    EXPECT_EQ(saveAndWait(*window), true);
     EXPECT_TRUE(dialogs->failures.isEmpty());
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(package, limits), limits), edited);

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "ShellTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "WindowSaving.h"
 
 #include "canvas/CanvasView.h"
 #include "document/DocumentFile.h"
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <functional>
@@ -50,12 +52,14 @@ protected:
         return WebsiteArchive::read(*WebsiteArchive::readTree(path));
     }
 
-    // Closes the window and lets its deferred deletion happen.
+    // Closes the window and lets its deferred deletion happen; whether it went away. A
+    // close that saves first ends once the package is written.
     static bool closeAndWait(DocumentWindow* window)
     {
         QPointer<DocumentWindow> guard(window);
-        const bool closed = window->close();
-        return QTest::qWaitFor([&] { return guard.isNull(); }, 2000) && closed;
+        if (!window->close() && !window->isSaving())
+            return false;
+        return QTest::qWaitFor([&] { return guard.isNull(); }, 5000);
     }
 
     QTemporaryDir folder;
@@ -115,9 +119,7 @@ TEST_F(DocumentWindowTest, SaveAsWritesANewPackageThatOpenRoundTrips)
 
     // A new document asks where; the extension is added when missing.
     dialogs->saveChoice = folder.filePath("My Site");
-    bool saved = false;
-    window->save([&](bool ok) { saved = ok; });
-    ASSERT_TRUE(saved);
+    ASSERT_EQ(saveAndWait(*window), true);
     EXPECT_EQ(dialogs->saveProposals, QStringList{"Website.tovalen"});
     const QString path = folder.filePath("My Site.tovalen");
     EXPECT_EQ(window->documentFile()->fileLocation(), path);
@@ -128,16 +130,14 @@ TEST_F(DocumentWindowTest, SaveAsWritesANewPackageThatOpenRoundTrips)
 
     // Save writes to the same package without asking.
     window->siteDocument().edit(withTitle(window->siteDocument().site(), "Second title"));
-    window->save([&](bool ok) { saved = ok; });
-    ASSERT_TRUE(saved);
+    ASSERT_EQ(saveAndWait(*window), true);
     EXPECT_EQ(dialogs->saveProposals.size(), 1);
     EXPECT_EQ(readPackage(path).title, "Second title");
 
     // Save As moves the document to a new package and leaves the old one as it was.
     dialogs->saveChoice = folder.filePath("Copy.tovalen");
     window->siteDocument().edit(withTitle(window->siteDocument().site(), "Copied"));
-    window->saveAs([&](bool ok) { saved = ok; });
-    ASSERT_TRUE(saved);
+    ASSERT_EQ(saveAndWait(*window, &DocumentWindow::saveAs), true);
     EXPECT_EQ(dialogs->saveProposals.last(), "My Site.tovalen");
     EXPECT_EQ(readPackage(folder.filePath("Copy.tovalen")).title, "Copied");
     EXPECT_EQ(readPackage(path).title, "Second title");
@@ -264,12 +264,175 @@ TEST_F(DocumentWindowTest, SavingOverAFileChangedOutsideAsksFirst)
 
     for (const bool saveAnyway : {false, true}) {
         dialogs->saveOverOutsideChange = saveAnyway;
-        std::optional<bool> saved;
-        window->save([&](bool ok) { saved = ok; });
-        EXPECT_EQ(saved, saveAnyway);
+        EXPECT_EQ(saveAndWait(*window), saveAnyway);
         EXPECT_EQ(readPackage(path).title, saveAnyway ? "Mine" : "Sample");
     }
     EXPECT_EQ(dialogs->outsideChangeQuestions, 2);
+}
+
+// A site of many long pages, whose package takes a while to write.
+Website manyPageSite(int pageCount)
+{
+    Website site = sampleSite();
+    const QString paragraph = QStringLiteral("Fresh bread every morning, baked with care. ").repeated(40);
+    for (int index = 0; index < pageCount; ++index) {
+        Page page(QStringLiteral("Page %1").arg(index));
+        for (int s = 0; s < 4; ++s) {
+            Section section;
+            for (int c = 0; c < 6; ++c) {
+                Component text(ComponentKind::Text);
+                text.content = paragraph;
+                section.components.append(text);
+            }
+            page.sections.append(section);
+        }
+        site.pages.append(page);
+    }
+    return site;
+}
+
+// The package of a big site is written off the window's thread: Save returns at once,
+// the window's event loop turns until the answer comes, and what the user does in the
+// meantime is kept, waits for the save, or joins it.
+TEST_F(DocumentWindowTest, ABigSiteIsSavedWhileTheWindowGoesOnAnswering)
+{
+    const QString path = folder.filePath("Big.tovalen");
+    const QString elsewhere = folder.filePath("Elsewhere.tovalen");
+    const Website opened = withTitle(manyPageSite(200), "Opened");
+    enum class Meanwhile
+    {
+        Nothing,
+        Edit,
+        EditAndSaveTwiceMore,
+        Close,
+        EditAndClose,
+        QuitWithAnotherWindowOpen,
+        DestroyWindow,
+    };
+    const struct
+    {
+        const char* name;
+        void (DocumentWindow::*save)(DocumentWindow::Done);
+        Meanwhile meanwhile;
+        // The title in the package once everything has ended.
+        const char* titleOnDisk;
+        bool windowStays;
+        bool modifiedAfter;
+    } cases[] = {
+        {"save", &DocumentWindow::save, Meanwhile::Nothing, "Saved", true, false},
+        {"an edit during the save stays unsaved", &DocumentWindow::save, Meanwhile::Edit, "Saved", true, true},
+        {"an edit during Save As stays unsaved", &DocumentWindow::saveAs, Meanwhile::Edit, "Saved", true, true},
+        {"saves asked for meanwhile write the edit once more", &DocumentWindow::save,
+         Meanwhile::EditAndSaveTwiceMore, "Edited", true, false},
+        {"saves asked for during Save As go to the new package", &DocumentWindow::saveAs,
+         Meanwhile::EditAndSaveTwiceMore, "Edited", true, false},
+        {"a close waits for the save", &DocumentWindow::save, Meanwhile::Close, "Saved", false, false},
+        {"a close after an edit asks once the save has ended", &DocumentWindow::save, Meanwhile::EditAndClose,
+         "Saved", false, false},
+        {"a quit waits for the save, then closes every window", &DocumentWindow::save,
+         Meanwhile::QuitWithAnotherWindowOpen, "Saved", false, false},
+        {"the window destroyed as the application ends", &DocumentWindow::save, Meanwhile::DestroyWindow, "Saved",
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        writePackage(opened, path);
+        dialogs->saveChoice = elsewhere;
+        dialogs->unsavedAnswer = DocumentDialogs::UnsavedChangesAnswer::DontSave;
+        dialogs->unsavedQuestions.clear();
+        QPointer<DocumentWindow> window = controller->openDocument(path);
+        ASSERT_TRUE(window);
+        window->siteDocument().edit(withTitle(window->siteDocument().site(), "Saved"));
+        const Website snapshot = window->siteDocument().site();
+        const QString target = c.save == &DocumentWindow::saveAs ? elsewhere : path;
+        if (c.meanwhile == Meanwhile::QuitWithAnotherWindowOpen)
+            controller->newDocument();
+
+        int turns = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+        ticker.start();
+        const auto answers = std::make_shared<QList<bool>>();
+        const auto turnsAtAnswer = std::make_shared<int>(-1);
+        (window->*c.save)([answers, turnsAtAnswer, &turns](bool ok) {
+            answers->append(ok);
+            *turnsAtAnswer = turns;
+        });
+        ASSERT_TRUE(answers->isEmpty()) << "Save returned only once the package was written";
+        EXPECT_TRUE(window->isSaving());
+        EXPECT_TRUE(window->isWindowModified()) << "unsaved until the package is written";
+
+        int expectedAnswers = 1;
+        switch (c.meanwhile) {
+        case Meanwhile::Nothing:
+            break;
+        case Meanwhile::Edit:
+            window->siteDocument().edit(withTitle(window->siteDocument().site(), "Edited"));
+            break;
+        case Meanwhile::EditAndSaveTwiceMore:
+            window->siteDocument().edit(withTitle(window->siteDocument().site(), "Edited"));
+            window->save([answers](bool ok) { answers->append(ok); });
+            window->save([answers](bool ok) { answers->append(ok); });
+            expectedAnswers = 3;
+            break;
+        case Meanwhile::Close:
+            EXPECT_FALSE(window->close()) << "the window stays until the package is written";
+            EXPECT_TRUE(window->isVisible());
+            break;
+        case Meanwhile::EditAndClose:
+            window->siteDocument().edit(withTitle(window->siteDocument().site(), "Edited"));
+            EXPECT_FALSE(window->close());
+            EXPECT_TRUE(dialogs->unsavedQuestions.isEmpty()) << "nothing is asked while the save runs";
+            break;
+        case Meanwhile::QuitWithAnotherWindowOpen:
+            controller->quit();
+            EXPECT_TRUE(window) << "the window stays until the package is written";
+            break;
+        case Meanwhile::DestroyWindow:
+            delete window.data();
+            expectedAnswers = 0;
+            break;
+        }
+        if (expectedAnswers > 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answers->size() == expectedAnswers; }, 60000));
+            EXPECT_EQ(*answers, QList<bool>(expectedAnswers, true));
+            EXPECT_GT(*turnsAtAnswer, 0) << "the window's event loop turned while the package was written";
+        }
+        if (!c.windowStays) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000));
+        }
+        if (c.meanwhile == Meanwhile::QuitWithAnotherWindowOpen) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return controller->windows().isEmpty(); }, 10000))
+                << "the quit went on once the package was written";
+        }
+        ticker.stop();
+
+        const Website onDisk = readPackage(target);
+        if (target != path) {
+            EXPECT_EQ(readPackage(path).title, "Opened") << "Save As leaves the package it came from";
+        }
+        EXPECT_EQ(onDisk.title, c.titleOnDisk);
+        if (QString(c.titleOnDisk) == "Saved") {
+            EXPECT_EQ(onDisk, snapshot) << "the package holds the whole snapshot";
+        }
+        if (c.meanwhile == Meanwhile::EditAndClose) {
+            EXPECT_EQ(dialogs->unsavedQuestions, QStringList{"Big"});
+        }
+        if (c.windowStays) {
+            ASSERT_TRUE(window);
+            EXPECT_FALSE(window->isSaving());
+            EXPECT_EQ(window->siteDocument().site().title,
+                      c.meanwhile == Meanwhile::Nothing ? "Saved" : "Edited")
+                << "the document keeps what was edited during the save";
+            EXPECT_EQ(window->isWindowModified(), c.modifiedAfter);
+            EXPECT_EQ(window->documentFile()->fileLocation(), target);
+            EXPECT_TRUE(closeAndWait(window));
+        }
+        EXPECT_TRUE(dialogs->failures.isEmpty());
+    }
 }
 
 TEST_F(DocumentWindowTest, OneEditEnablesUndoAndTheMenusFollowTheHistory)
