@@ -53,7 +53,12 @@ private:
     void written(const QString& relative);
     void stepDone(const QString& relative) const;
 
+    void checkPlace() const;
+
     const FileNode::WriteStepObserver& m_afterEachStep;
+    // The folder written into, when the item written is one.
+    const SaveProtocol::PlaceWrittenInto* m_place = nullptr;
+    std::optional<SaveProtocol::PlaceWrittenInto> m_folderInPlace;
     FileNode::WriteResult m_result;
     QList<StaleEntry> m_stale;
 };
@@ -189,12 +194,26 @@ void FileNodeDisk::stepDone(const QString& relative) const
 FileNode::WriteResult FileNodeDisk::write(FileNode& root, const QString& path)
 {
     const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(path);
-    if (root.isFolder() && (!existing || existing->type != DiskItemStatus::Type::Folder))
+    if (root.isFolder() && (!existing || existing->type != DiskItemStatus::Type::Folder)) {
         writeNewFolder(root, path);
-    else
-        writeItem(root, path, path, QString());
+        return std::move(m_result);
+    }
+    if (existing && existing->type == DiskItemStatus::Type::Folder) {
+        m_folderInPlace.emplace(path, QFileInfo(path).fileName());
+        m_folderInPlace->holdExclusively();
+        m_place = &*m_folderInPlace;
+    }
+    writeItem(root, path, path, QString());
     removeStaleEntries();
     return std::move(m_result);
+}
+
+// Each change below a folder goes through its path: should another program put
+// something else under that path meanwhile, the save stops before it changes that.
+void FileNodeDisk::checkPlace() const
+{
+    if (m_place)
+        m_place->check();
 }
 
 void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QString& logical,
@@ -203,6 +222,7 @@ void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QStr
     const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(physical);
     if (node.isFolder()) {
         if (!existing || existing->type != DiskItemStatus::Type::Folder) {
+            checkPlace();
             if (existing)
                 DiskAccess::removeItem(physical);
             if (::mkdir(QFile::encodeName(physical).constData(), 0777) != 0)
@@ -214,6 +234,7 @@ void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QStr
     }
     if (isUnchangedOnDisk(node, logical, existing))
         return;
+    checkPlace();
     if (node.m_leftOnDisk) {
         writeLeftOnDisk(node, physical, logical, relative);
         return;
@@ -267,6 +288,7 @@ void FileNodeDisk::removeStaleEntries()
     // Everything the tree names is in place by now, so whatever cannot be removed is
     // only an entry nothing uses: the next write tries again.
     for (const StaleEntry& entry : std::as_const(m_stale)) {
+        checkPlace();
         try {
             DiskAccess::removeItem(entry.physical);
         } catch (const FileError&) {
@@ -280,8 +302,11 @@ void FileNodeDisk::removeStaleEntries()
 void FileNodeDisk::writeNewFolder(FileNode& node, const QString& path)
 {
     SaveProtocol::FolderSave save(path, m_afterEachStep);
+    m_place = &save.workingFolder();
     written(QString());
     writeItem(node, save.workingPath(), path, QString());
+    removeStaleEntries();
+    m_place = nullptr;
     save.finish();
 }
 

@@ -24,19 +24,6 @@ namespace {
 constexpr char recordHeader[] = "tovalen-save";
 constexpr qsizetype largestRecord = 64 * 1024;
 
-// Which item a name holds: the same file or folder keeps it when renamed. A number
-// freed by a removal may be given to the next item made, so the kind of item and,
-// where the file system keeps it, the moment it was made go with the number.
-struct Identity
-{
-    quint64 device = 0;
-    quint64 fileNumber = 0;
-    quint32 kind = 0;
-    qint64 bornSeconds = 0;
-    quint32 bornNanoseconds = 0;
-    bool operator==(const Identity&) const = default;
-};
-
 std::optional<Identity> identityFrom(int folder, const char* path, int flags)
 {
     struct statx info = {};
@@ -275,6 +262,45 @@ void settleOne(const QString& folder, const QString& lockName, Settled& settled)
 
 } // namespace
 
+PlaceWrittenInto::PlaceWrittenInto(const QString& path, const QString& documentName)
+    : m_path(path), m_documentName(documentName),
+      m_folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+{
+    if (!m_folder.isValid() || !identityOf(m_folder.get()))
+        throw DiskAccess::writeError(errno ? errno : EIO, path);
+}
+
+void PlaceWrittenInto::holdExclusively()
+{
+    if (::flock(m_folder.get(), LOCK_EX | LOCK_NB) == 0)
+        return;
+    if (errno != EWOULDBLOCK)
+        return; // A file system without locks is saved to as before.
+    throw FileError(FileError::WriteUnknown,
+                    QStringLiteral("The file “%1” couldn’t be saved because another save of it is under way.")
+                        .arg(m_documentName));
+}
+
+std::optional<Identity> PlaceWrittenInto::identity() const
+{
+    return identityOf(m_folder.get());
+}
+
+bool PlaceWrittenInto::isInPlace() const
+{
+    return identityAt(m_path) == identity();
+}
+
+void PlaceWrittenInto::check() const
+{
+    if (!isInPlace())
+        throw FileError(
+            FileError::WriteUnknown,
+            QStringLiteral("The file “%1” couldn’t be saved because another program moved, replaced "
+                           "or removed it while it was being saved.")
+                .arg(m_documentName));
+}
+
 FolderSave::FolderSave(const QString& path, const StepObserver& afterEachStep)
     : m_path(path), m_afterEachStep(afterEachStep)
 {
@@ -303,15 +329,10 @@ FolderSave::FolderSave(const QString& path, const StepObserver& afterEachStep)
         record(recordHeader);
         record("name " + QFile::encodeName(QFileInfo(path).fileName()).toBase64());
         record("working " + QFile::encodeName(QFileInfo(m_working).fileName()).toBase64());
-        const QByteArray working = QFile::encodeName(m_working);
-        if (::mkdir(working.constData(), 0777) != 0)
+        if (::mkdir(QFile::encodeName(m_working).constData(), 0777) != 0)
             throw DiskAccess::writeError(errno, path);
-        m_workingFolder.reset(::open(working.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        const std::optional<Identity> built =
-            m_workingFolder.isValid() ? identityOf(m_workingFolder.get()) : std::nullopt;
-        if (!built)
-            throw DiskAccess::writeError(errno, path);
-        record("built " + identityText(*built));
+        m_workingFolder.emplace(m_working, QFileInfo(path).fileName());
+        record("built " + identityText(*m_workingFolder->identity()));
     } catch (...) {
         DiskAccess::removeIfPossible(m_working);
         ::unlink(QFile::encodeName(m_lockPath).constData());
@@ -323,7 +344,7 @@ FolderSave::~FolderSave()
 {
     if (m_finished)
         return;
-    if (m_workingFolder.isValid() && identityAt(m_working) == identityOf(m_workingFolder.get()))
+    if (m_workingFolder && m_workingFolder->isInPlace())
         DiskAccess::removeIfPossible(m_working);
     // A record that still names an item set aside is how that item is found again.
     const std::optional<Record> left = peekRecord(m_lockPath);
@@ -356,11 +377,7 @@ void FolderSave::finish()
 {
     // Another program may have moved or removed the folder while it was built: what
     // stands there now is not known to be whole.
-    if (identityAt(m_working) != identityOf(m_workingFolder.get()))
-        throw FileError(FileError::WriteUnknown,
-                        QStringLiteral("The file “%1” couldn’t be saved because the folder it was being "
-                                       "written to was changed or removed by another program.")
-                            .arg(QFileInfo(m_path).fileName()));
+    m_workingFolder->check();
     const std::optional<QString> replaced = takeName();
     // From here on the name holds the new folder, and the record says so to whoever
     // settles the folder should this save stop.

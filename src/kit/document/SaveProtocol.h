@@ -30,8 +30,46 @@ namespace tovalen {
 //   kept under a visible name beside it ("NAME (recovered).EXT").
 namespace SaveProtocol {
 
+// Which item a name holds: the same file or folder keeps it when renamed. A number
+// freed by a removal may be given to the next item made, so the kind of item and,
+// where the file system keeps it, the moment it was made go with the number.
+struct Identity
+{
+    quint64 device = 0;
+    quint64 fileNumber = 0;
+    quint32 kind = 0;
+    qint64 bornSeconds = 0;
+    quint32 bornNanoseconds = 0;
+    bool operator==(const Identity&) const = default;
+};
+
 // Called after each change a save makes on disk; see FileNode::WriteStepObserver.
 using StepObserver = std::function<void(const QString& relativePath)>;
+
+// The folder a save writes into, which must be the one under its path for as long as
+// the save changes it: another program may move, replace or remove it meanwhile.
+class PlaceWrittenInto
+{
+public:
+    // `documentName` names the document in the error. Throws FileError when nothing
+    // can be opened at `path`.
+    PlaceWrittenInto(const QString& path, const QString& documentName);
+
+    // Takes an exclusive flock on the folder for as long as this lives, so that two
+    // saves never change one folder in place at once. Throws FileError when another
+    // save holds it.
+    void holdExclusively();
+
+    // Throws FileError when `path` no longer holds the folder it held at first.
+    void check() const;
+    bool isInPlace() const;
+    std::optional<Identity> identity() const;
+
+private:
+    QString m_path;
+    QString m_documentName;
+    UniqueFd m_folder;
+};
 
 // One save that builds a folder beside `path` and moves it into place.
 class FolderSave
@@ -46,6 +84,8 @@ public:
 
     // Where the folder is built.
     const QString& workingPath() const { return m_working; }
+    // Checks that the folder being built is still the one this save made.
+    const PlaceWrittenInto& workingFolder() const { return *m_workingFolder; }
 
     // Checks that the folder built is still the one this save made, gives it the name,
     // removes the item it replaced and the record. Throws FileError when the folder
@@ -62,7 +102,7 @@ private:
     QString m_working;
     QString m_lockPath;
     UniqueFd m_lock;
-    UniqueFd m_workingFolder;
+    std::optional<PlaceWrittenInto> m_workingFolder;
     const StepObserver& m_afterEachStep;
     bool m_finished = false;
 };
