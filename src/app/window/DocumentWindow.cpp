@@ -8,6 +8,7 @@
 #include "document/DocumentFile.h"
 #include "document/FileAccessCompletion.h"
 #include "document/PackageType.h"
+#include "document/RecoveredDocumentsNotice.h"
 #include "document/SaveDiagnosticsSwitch.h"
 #include "document/SiteDocument.h"
 #include "document/SiteUndoCommands.h"
@@ -260,13 +261,17 @@ bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
         }
         const Website snapshot = m_document->snapshot();
         FileNodePtr tree = m_document->fileWrapper(snapshot, m_file->tree());
-        tree->write(path);
+        const FileNode::WriteResult written = tree->write(path);
         WebsiteArchive::releaseText(*tree);
         m_file->setTree(std::move(tree));
         m_file->setFileLocation(path);
         m_file->setFileModificationDate(DiskItemStatus::of(path).modificationDate());
         m_savedSite = snapshot;
         updateEditedState();
+        if (const std::optional<RecoveredDocumentsNotice> recovered =
+                RecoveredDocumentsNotice::of(written.recoveredBeside))
+            m_host.dialogs().showFailure(this, applicationDisplayName(), recovered->text,
+                                         recovered->informativeText);
         return true;
     } catch (const DocumentError& error) {
         showSaveFailure(error.text() + u' ' + error.recoverySuggestion());

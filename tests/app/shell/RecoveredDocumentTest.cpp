@@ -32,7 +32,48 @@ void writeFile(const QString& path, const QByteArray& contents)
     ASSERT_EQ(file.write(contents), contents.size());
 }
 
+// The folder after a save stopped dead once it had taken the document "Today" from
+// its name "Site.json", and the user put a copy of the backup "Yesterday" there.
+void layOutAfterAStoppedSave(const QString& folder, bool exchangesNames)
+{
+    const QString document = folder + "/Site.json";
+    writeFile(document, titled("Today").encode());
+    ASSERT_TRUE(stopASaveOnceTheOldDocumentLeftItsName(titled("Tomorrow"), document, exchangesNames));
+    QDir(document).removeRecursively();
+    writeFile(document, titled("Yesterday").encode());
+}
+
 } // namespace
+
+// A save of another document into that folder keeps "Today" the same way, and says so.
+TEST(RecoveredDocument, ASaveIntoTheFolderKeepsTheDocumentASaveTookAwayAndSaysSo)
+{
+    for (const bool exchangesNames : {true, false}) {
+        SCOPED_TRACE(exchangesNames ? "exchanging two names" : "unable to exchange names");
+        QTemporaryDir folder;
+        layOutAfterAStoppedSave(folder.path(), exchangesNames);
+        auto dialogs = std::make_unique<FakeDialogs>();
+        FakeDialogs& told = *dialogs;
+        told.saveChoice = folder.filePath("Other.tovalen");
+        DocumentController controller(std::move(dialogs), idleTimers());
+        DocumentWindow* window = controller.newDocument();
+        ASSERT_NE(window, nullptr);
+
+        std::optional<bool> saved;
+        window->saveAs([&](bool ok) { saved = ok; });
+
+        ASSERT_EQ(saved, true);
+        ASSERT_EQ(told.failures.size(), 1);
+        EXPECT_EQ(
+            told.failures[0].text,
+            "A document that an interrupted save had left hidden was recovered as “Site (recovered).json”.");
+        EXPECT_EQ(
+            WebsiteArchive::read(*WebsiteArchive::readTree(folder.filePath("Site (recovered).json"))).title,
+            "Today");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"Other.tovalen", "Site (recovered).json", "Site.json"}));
+    }
+}
 
 TEST(RecoveredDocument, OpeningANameThatHoldsAnotherDocumentKeepsTheOneASaveTookAwayAndSaysSoOnce)
 {
@@ -40,10 +81,7 @@ TEST(RecoveredDocument, OpeningANameThatHoldsAnotherDocumentKeepsTheOneASaveTook
         SCOPED_TRACE(exchangesNames ? "exchanging two names" : "unable to exchange names");
         QTemporaryDir folder;
         const QString document = folder.filePath("Site.json");
-        writeFile(document, titled("Today").encode());
-        ASSERT_TRUE(stopASaveOnceTheOldDocumentLeftItsName(titled("Tomorrow"), document, exchangesNames));
-        QDir(document).removeRecursively();
-        writeFile(document, titled("Yesterday").encode());
+        layOutAfterAStoppedSave(folder.path(), exchangesNames);
         auto dialogs = std::make_unique<FakeDialogs>();
         FakeDialogs& told = *dialogs;
         DocumentController controller(std::move(dialogs), idleTimers());

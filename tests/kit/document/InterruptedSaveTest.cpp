@@ -398,6 +398,10 @@ TEST_P(InterruptedSaveWithASecondProcess, EveryVersionSavedIsThereOnceUnderAName
         hidden.sort();
 
         SCOPED_TRACE("stopped after step " + std::to_string(step));
+        // Opening a document never makes a save of it fail.
+        if (!GetParam().secondSaves && GetParam().firstGoesOn) {
+            EXPECT_TRUE(firstSaved);
+        }
         // A save that says it succeeded has put its whole document under the name; a
         // save of the second process after that may have replaced it since.
         if (firstSaved && secondSaved) {
