@@ -2,12 +2,14 @@
 // processes see it: a running save is never disturbed, a document a stopped save took
 // from its name is removed only once the name holds what that save put there, and
 // everything else in the folder is left as it was.
+#include "document/SaveProtocol.h"
 #include "document/DiskItemStatus.h"
 #include "document/WebsiteArchive.h"
 
 #include "common/Error.h"
 
 #include "DiskFixture.h"
+#include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
 
 #include <QDir>
@@ -276,3 +278,69 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, SaveProtocolTest, ::testing::ValuesIn(file
                          [](const ::testing::TestParamInfo<FileSystemCase>& info) {
                              return info.param.name;
                          });
+
+namespace {
+
+using DocumentsWaitingForTheirNames = test::DiskFixture;
+
+// Runs `work` in a forked child that sees every folder as a read-only medium; its
+// exit status, or -1.
+int onReadOnlyMedium(const std::function<int()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!test::seeReadOnlyMedium())
+            ::_exit(3);
+        ::_exit(work());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// A save stopped on a file system that cannot exchange names left the name empty. Read
+// from a read-only medium, where nothing can be renamed, the document set aside is
+// listed under its own name and opens where it waits; a hidden item of another program
+// that only looks like one set aside is not listed.
+TEST_F(DocumentsWaitingForTheirNames, AreListedUnderTheirOwnNamesAndOpenInPlaceOnAReadOnlyMedium)
+{
+    const QString name = QString(120, QChar(0x00e9)) + QStringLiteral(".tovalen");
+    writeFile(name, textSite(QStringLiteral("Today")).encode());
+    writeFile(".settings.ini.before-save", "theirs");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!test::refuseRenameExchange())
+            ::_exit(3);
+        try {
+            WebsiteArchive::write(pictureSite(QStringLiteral("Tomorrow"), 1), nullptr)
+                ->write(path(name), [&](const QString&) {
+                    if (!DiskItemStatus::ifExists(path(name)))
+                        ::_exit(0);
+                });
+        } catch (const Error&) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const int listed = onReadOnlyMedium([&] {
+        const QList<std::pair<QString, QString>> waiting =
+            SaveProtocol::documentsWaitingForTheirNames(folder.path());
+        return waiting.size() == 1 && waiting[0].second == name && waiting[0].first.startsWith(u'.') ? 0 : 1;
+    });
+    const int opened = onReadOnlyMedium([&] {
+        try {
+            return WebsiteArchive::read(*WebsiteArchive::readTree(path(name))).title == u"Today" ? 0 : 1;
+        } catch (const Error&) {
+            return 2;
+        }
+    });
+
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(DiskItemStatus::ifExists(path(name)));
+}
