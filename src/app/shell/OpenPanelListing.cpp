@@ -48,6 +48,12 @@ void OpenPanelListing::refresh()
     invalidateFilter();
 }
 
+void OpenPanelListing::setShowsEveryHiddenItem(bool shows)
+{
+    m_showsEveryHiddenItem = shows;
+    invalidateFilter();
+}
+
 QVariant OpenPanelListing::data(const QModelIndex& index, int role) const
 {
     if (index.column() == 0 &&
@@ -69,7 +75,7 @@ bool OpenPanelListing::filterAcceptsRow(int sourceRow, const QModelIndex& source
     if (!files)
         return true;
     const QString path = files->filePath(files->index(sourceRow, 0, sourceParent));
-    if (!QFileInfo(path).fileName().startsWith(u'.'))
+    if (m_showsEveryHiddenItem || !QFileInfo(path).fileName().startsWith(u'.'))
         return true;
     const QString shown = m_shownFolder();
     if (shown == path || shown.startsWith(path + u'/'))

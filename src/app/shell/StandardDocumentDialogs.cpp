@@ -8,6 +8,7 @@
 #include "shell/OpenPanelListing.h"
 #include "widgets/LiteralText.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -40,6 +41,13 @@ public:
         connect(this, &QFileDialog::filterSelected, this, &OpenPanel::letSetAsideNamesThrough);
         setNameFilters({PackageType::openFilter(), QStringLiteral("All files (*)")});
         letSetAsideNamesThrough();
+        // The file system model always sees hidden items now; the panel's own "Show
+        // hidden files" choice is the listing's to follow.
+        if (auto* showHidden = findChild<QAction*>(QStringLiteral("qt_show_hidden_action"))) {
+            showHidden->disconnect(this);
+            showHidden->setChecked(false);
+            connect(showHidden, &QAction::triggered, m_listing, &OpenPanelListing::setShowsEveryHiddenItem);
+        }
     }
 
     void showFolder(const QString& folder) { setDirectory(folder); }

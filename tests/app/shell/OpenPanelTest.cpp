@@ -5,6 +5,7 @@
 #include "document/WebsiteArchive.h"
 #include "shell/StandardDocumentDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -110,6 +111,8 @@ TEST_F(OpenPanel, ListsADocumentThatAnInterruptedSaveLeftSetAsideUnderItsOwnName
         const QStringList before = snapshot(folder.path());
 
         QStringList shown;
+        QStringList shownWithHidden;
+        QStringList shownAgain;
         QStringList onDiskWhileShown;
         const QDeadlineTimer deadline(30000);
         QTimer poll;
@@ -124,6 +127,14 @@ TEST_F(OpenPanel, ListsADocumentThatAnInterruptedSaveLeftSetAsideUnderItsOwnName
             } else if (shown.isEmpty() && listed.contains(c.name)) {
                 shown = listed;
                 onDiskWhileShown = snapshot(folder.path());
+                // Asked for, every hidden item shows; asked again, they hide again.
+                auto* showHidden = panel->findChild<QAction*>(QStringLiteral("qt_show_hidden_action"));
+                if (showHidden && !showHidden->isChecked()) {
+                    showHidden->trigger();
+                    shownWithHidden = listedNames(*panel);
+                    showHidden->trigger();
+                    shownAgain = listedNames(*panel);
+                }
                 name->setText(c.name);
                 QTest::keyClick(name, Qt::Key_Return);
             }
@@ -134,6 +145,9 @@ TEST_F(OpenPanel, ListsADocumentThatAnInterruptedSaveLeftSetAsideUnderItsOwnName
         const std::optional<QString> chosen = StandardDocumentDialogs().chooseDocumentToOpen(&window);
 
         EXPECT_EQ(shown, QStringList(c.name));
+        EXPECT_TRUE(shownWithHidden.contains(u".settings.ini.before-save"))
+            << shownWithHidden.join(u", ").toStdString();
+        EXPECT_EQ(shownAgain, shown);
         EXPECT_EQ(onDiskWhileShown, before);
         EXPECT_EQ(snapshot(folder.path()), before);
         ASSERT_EQ(chosen.value_or(QString()).toStdString(), document.toStdString());
