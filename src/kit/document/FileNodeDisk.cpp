@@ -371,6 +371,11 @@ void refuseToBuryDocumentSetAside(const QString& path, const SaveProtocol::Settl
             QStringLiteral("The file couldn’t be saved because an item named “%1” already exists: an "
                            "interrupted save had set it aside, and it has its name again.")
                 .arg(name));
+    if (SaveProtocol::readingPathFor(path) != path && SaveProtocol::aSaveRunsFor(path))
+        throw FileError(
+            FileError::WriteUnknown,
+            QStringLiteral("The file “%1” couldn’t be saved because another save of it is under way.")
+                .arg(name));
     if (SaveProtocol::readingPathFor(path) != path)
         throw FileError(FileError::WriteNoPermission,
                         QStringLiteral("The file couldn’t be saved because an interrupted save left the item "

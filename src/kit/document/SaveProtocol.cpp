@@ -449,6 +449,25 @@ QString readingPathFor(const QString& path)
     return path;
 }
 
+bool aSaveRunsFor(const QString& path)
+{
+    const QFileInfo item(path);
+    const std::optional<QStringList> names = DiskAccess::listFolder(item.path());
+    if (!names)
+        return false;
+    for (const QString& name : *names) {
+        if (!isLockName(name))
+            continue;
+        const QString lockPath = item.path() + u'/' + name;
+        const std::optional<Record> record = peekRecord(lockPath);
+        const UniqueFd lock = openLock(lockPath);
+        if (record && record->name == item.fileName() && lock.isValid() &&
+            ::flock(lock.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            return true;
+    }
+    return false;
+}
+
 QList<std::pair<QString, QString>> documentsWaitingForTheirNames(const QString& folder)
 {
     QList<std::pair<QString, QString>> waiting;

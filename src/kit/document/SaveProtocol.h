@@ -125,6 +125,9 @@ Settled settleFolder(const QString& folder);
 // read-only medium), where it waits. Writes nothing.
 QString readingPathFor(const QString& path);
 
+// Whether a save to `path` runs now, in this process or another. Writes nothing.
+bool aSaveRunsFor(const QString& path);
+
 // The hidden items in the folder that are documents our own saves set aside and whose
 // names are empty, with the names they are to have back: (hidden name, own name).
 // Writes nothing.

@@ -344,3 +344,60 @@ TEST_F(DocumentsWaitingForTheirNames, AreListedUnderTheirOwnNamesAndOpenInPlaceO
     EXPECT_EQ(opened, 0);
     EXPECT_FALSE(DiskItemStatus::ifExists(path(name)));
 }
+
+// A save stopped alive once it had set the old document aside, on a file system that
+// cannot exchange names, leaves the name empty for a moment: a save of another process
+// to that name then fails, and says why.
+TEST(SaveWhileAnotherRuns, FailsSayingAnotherSaveOfItIsUnderWay)
+{
+    QTemporaryDir temporary;
+    const QString document = temporary.filePath("Site.json");
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(textSite(QStringLiteral("Today")).encode());
+    }
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        if (!test::refuseRenameExchange())
+            ::_exit(3);
+        try {
+            WebsiteArchive::write(pictureSite(QStringLiteral("Tomorrow"), 1), nullptr)
+                ->write(document, [&](const QString&) {
+                    if (DiskItemStatus::ifExists(document))
+                        return;
+                    (void)!::write(toParent[1], "S", 1);
+                    char word = 0;
+                    (void)!::read(toChild[0], &word, 1);
+                });
+        } catch (const Error&) {
+            ::_exit(2);
+        }
+        ::_exit(1);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    char word = 0;
+    ASSERT_EQ(::read(toParent[0], &word, 1), 1);
+
+    QString failure;
+    try {
+        WebsiteArchive::write(textSite(QStringLiteral("Other")), nullptr)->write(document);
+    } catch (const Error& error) {
+        failure = error.text();
+    }
+    ::close(toChild[1]);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+
+    EXPECT_EQ(failure.toStdString(),
+              "The file “Site.json” couldn’t be saved because another save of it is under way.");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(document)).title, QStringLiteral("Tomorrow"));
+}
