@@ -16,7 +16,7 @@ PackageSaveRun::PackageSaveRun(SiteDocument& document, Website snapshot, FileNod
             // The document's own steps of a save (its diagnostics and its reconciler
             // lock for themselves), then the disk.
             FileNodePtr tree = document.fileWrapper(snapshot, existing);
-            tree->write(path);
+            outcome.recoveredBeside = tree->write(path).recoveredBeside;
             WebsiteArchive::releaseText(*tree);
             outcome.modificationDate = DiskItemStatus::of(path).modificationDate();
             outcome.tree = std::move(tree);

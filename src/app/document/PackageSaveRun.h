@@ -34,6 +34,9 @@ public:
         FileNodePtr tree;
         // The package's date on the disk once written.
         std::optional<QDateTime> modificationDate;
+        // Documents that stopped saves had left hidden, given visible names by this
+        // save: the user is told once.
+        QStringList recoveredBeside;
         // What stopped the save, to be rethrown on the main thread; null on success.
         std::exception_ptr failure;
     };

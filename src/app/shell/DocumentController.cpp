@@ -5,6 +5,7 @@
 #include "document/DocumentError.h"
 #include "document/DocumentFile.h"
 #include "document/MissingPicturesNotice.h"
+#include "document/RecoveredDocumentsNotice.h"
 #include "document/SiteDocument.h"
 #include "document/WebsiteArchive.h"
 #include "sheets/StandardEditorDialogs.h"
@@ -86,6 +87,8 @@ DocumentWindow* DocumentController::openNew(const QString& absolute)
     WebsiteArchive::releaseText(*tree);
     const std::optional<MissingPicturesNotice> missing =
         MissingPicturesNotice::of(document->site(), QFileInfo(absolute).fileName());
+    const std::optional<RecoveredDocumentsNotice> recovered =
+        RecoveredDocumentsNotice::of(tree->recoveredBeside());
     const std::shared_ptr<DocumentFile> file = DocumentFile::create();
     file->setFileLocation(absolute);
     file->setFileModificationDate(tree->modificationDate());
@@ -93,6 +96,8 @@ DocumentWindow* DocumentController::openNew(const QString& absolute)
     DocumentWindow* window = show(new DocumentWindow(*this, std::move(document), file, QString()));
     if (missing)
         m_dialogs->showFailure(window, applicationDisplayName(), missing->text, missing->informativeText);
+    if (recovered)
+        m_dialogs->showFailure(window, applicationDisplayName(), recovered->text, recovered->informativeText);
     return window;
 }
 

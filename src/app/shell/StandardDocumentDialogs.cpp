@@ -4,12 +4,14 @@
 #include "desktop/DesktopOpener.h"
 #include "desktop/PanelFolders.h"
 #include "document/PackageType.h"
-#include "document/SetAsideItem.h"
 #include "sheets/KeyboardReturn.h"
+#include "shell/OpenPanelListing.h"
 #include "widgets/LiteralText.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,7 +23,8 @@ namespace {
 
 // A package is a folder, but users choose it like a file: accepting one opens it
 // instead of stepping inside. A document that an interrupted save left set aside
-// under a hidden name is listed under its own name again in every folder shown.
+// under a hidden name is listed under its own name, and chosen by it; browsing
+// changes nothing on disk.
 class OpenPanel : public QFileDialog
 {
 public:
@@ -30,15 +33,24 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::ExistingFile);
         setAcceptMode(QFileDialog::AcceptOpen);
+        // The listing shows of the hidden items only the documents set aside.
+        setFilter(filter() | QDir::Hidden);
+        m_listing = new OpenPanelListing([this] { return directory().absolutePath(); }, this);
+        setProxyModel(m_listing);
+        connect(this, &QFileDialog::directoryEntered, m_listing, &OpenPanelListing::refresh);
+        connect(this, &QFileDialog::filterSelected, this, &OpenPanel::letSetAsideNamesThrough);
         setNameFilters({PackageType::openFilter(), QStringLiteral("All files (*)")});
-        connect(this, &QFileDialog::directoryEntered, this, &SetAsideItem::restoreEveryNamelessIn);
+        letSetAsideNamesThrough();
+        // The file system model always sees hidden items now; the panel's own "Show
+        // hidden files" choice is the listing's to follow.
+        if (auto* showHidden = findChild<QAction*>(QStringLiteral("qt_show_hidden_action"))) {
+            showHidden->disconnect(this);
+            showHidden->setChecked(false);
+            connect(showHidden, &QAction::triggered, m_listing, &OpenPanelListing::setShowsEveryHiddenItem);
+        }
     }
 
-    void showFolder(const QString& folder)
-    {
-        SetAsideItem::restoreEveryNamelessIn(folder);
-        setDirectory(folder);
-    }
+    void showFolder(const QString& folder) { setDirectory(folder); }
 
     QString chosen;
 
@@ -46,19 +58,47 @@ protected:
     void accept() override
     {
         const QStringList files = selectedFiles();
-        if (files.size() == 1 && QFileInfo(files.first()).isDir() &&
-            files.first().endsWith(u'.' + PackageType::extension)) {
-            chosen = files.first();
-            done(QDialog::Accepted);
-            return;
+        if (files.size() == 1) {
+            const QFileInfo file(files.first());
+            if (const std::optional<QString> own = m_listing->ownNameOf(file.absoluteFilePath())) {
+                chosen = file.absolutePath() + u'/' + *own;
+                done(QDialog::Accepted);
+                return;
+            }
+            if (!file.exists() && m_listing->waitingFor(file.absoluteFilePath())) {
+                chosen = file.absoluteFilePath();
+                done(QDialog::Accepted);
+                return;
+            }
+            if (file.isDir() && files.first().endsWith(u'.' + PackageType::extension)) {
+                chosen = files.first();
+                done(QDialog::Accepted);
+                return;
+            }
         }
-        // A folder named in the panel is stepped into.
-        if (files.size() == 1 && QFileInfo(files.first()).isDir())
-            SetAsideItem::restoreEveryNamelessIn(files.first());
         QFileDialog::accept();
         if (result() == QDialog::Accepted && !files.isEmpty())
             chosen = files.first();
     }
+
+private:
+    // A file set aside is named ".NAME.before-save" (or a save's working name, after
+    // an exchange), which the document filter's patterns do not match; the listing
+    // decides which of them show.
+    void letSetAsideNamesThrough()
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(m_listing->sourceModel());
+        if (!files)
+            return;
+        QStringList patterns = files->nameFilters();
+        for (const QString& pattern : {QStringLiteral(".*.before-save"), QStringLiteral(".*.saving-*")}) {
+            if (!patterns.isEmpty() && !patterns.contains(pattern))
+                patterns.append(pattern);
+        }
+        files->setNameFilters(patterns);
+    }
+
+    OpenPanelListing* m_listing = nullptr;
 };
 
 std::optional<QString> runSavePanel(QFileDialog& panel)

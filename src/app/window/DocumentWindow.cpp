@@ -8,6 +8,7 @@
 #include "document/DocumentFile.h"
 #include "document/FileAccessCompletion.h"
 #include "document/PackageType.h"
+#include "document/RecoveredDocumentsNotice.h"
 #include "document/SaveDiagnosticsSwitch.h"
 #include "document/SiteDocument.h"
 #include "document/SiteUndoCommands.h"
@@ -336,6 +337,10 @@ void DocumentWindow::finishWriting(const std::shared_ptr<PendingSave>& pending, 
         m_savedSite = snapshot;
         updateEditedState();
         saved = true;
+        if (const std::optional<RecoveredDocumentsNotice> recovered =
+                RecoveredDocumentsNotice::of(outcome.recoveredBeside))
+            m_host.dialogs().showFailure(this, applicationDisplayName(), recovered->text,
+                                         recovered->informativeText);
     } catch (const DocumentError& error) {
         showSaveFailure(error.text() + u' ' + error.recoverySuggestion());
     } catch (const Error& error) {

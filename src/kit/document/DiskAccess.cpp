@@ -206,4 +206,14 @@ void removeItem(const QString& path)
         throw writeError(errno, path);
 }
 
+bool removeIfPossible(const QString& path)
+{
+    try {
+        removeItem(path);
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace tovalen::DiskAccess

@@ -37,6 +37,9 @@ void syncFolder(const QString& path);
 // Removes the item at `path` and, for a folder, everything in it. Throws FileError.
 void removeItem(const QString& path);
 
+// Whether removeItem succeeded: for what may stay when it cannot go.
+bool removeIfPossible(const QString& path);
+
 } // namespace DiskAccess
 
 } // namespace tovalen

@@ -42,6 +42,9 @@ public:
     {
         QStringList written;
         QStringList removed;
+        // Documents that saves stopped dead had left under hidden names in the folder,
+        // put under visible names by this write (paths): the user is to be told.
+        QStringList recoveredBeside;
     };
 
     // At most how many bytes of the regular file at `relativePath` a read loads into
@@ -71,12 +74,11 @@ public:
     // links. Only the regular files that `contentLimit` allows, and only when they are
     // no larger than it allows, are loaded; every other file is left on disk. A file
     // that cannot be read has no contents and a folder that cannot be listed has no
-    // children; they still appear in the tree. When nothing has the name `path` but a
-    // write stopped dead left the item it was replacing set aside (SetAsideItem), that
-    // item is given its name back and read, or read where it waits when it cannot be
-    // moved (a read-only medium). Once an item has the name, what stopped writes left
-    // beside it is removed (SaveLeftovers). Throws FileError when the item at `path`
-    // itself cannot be examined.
+    // children; they still appear in the tree. First, what writes stopped dead left in
+    // the folder is settled (SaveProtocol): when nothing has the name `path` but such a
+    // write left the item it was replacing set aside, that item is given its name back
+    // and read, or read where it waits when it cannot be moved (a read-only medium).
+    // Throws FileError when the item at `path` itself cannot be examined.
     static FileNodePtr read(const QString& path, const ContentLimit& contentLimit);
 
     // Called after each step of a write has reached the disk: a file or link put in
@@ -101,7 +103,8 @@ public:
     // place. Should the folder fail to take the name, the item has it again. An item
     // that a stopped write left set aside while the name is empty is never written
     // over: it gets its name back and the write fails (FileError::WriteFileExists).
-    // Once the tree is in place, what earlier writes left beside it is removed. The
+    // What earlier writes stopped dead left in the folder is settled first
+    // (SaveProtocol); a write running in another process is never disturbed. The
     // hidden names beside `path` are shortened where the folder allows no longer
     // names. Throws FileError.
     WriteResult write(const QString& path, const WriteStepObserver& afterEachStep = {});
@@ -161,6 +164,10 @@ public:
 
     // The modification date read from disk, in UTC; none for a node made in memory.
     const std::optional<QDateTime>& modificationDate() const { return m_modificationDate; }
+
+    // Set by `read` on the item read: documents that writes stopped dead had left under
+    // hidden names in its folder, put under visible names by this read (paths).
+    const QStringList& recoveredBeside() const { return m_recoveredBeside; }
     void setModificationDate(std::optional<QDateTime> date) { m_modificationDate = std::move(date); }
 
 private:
@@ -181,6 +188,7 @@ private:
     // Where the node was last read from or written to, and what the item was then.
     QString m_originPath;
     std::optional<DiskItemStatus> m_originStatus;
+    QStringList m_recoveredBeside;
 
     friend class FileNodeDisk;
 };

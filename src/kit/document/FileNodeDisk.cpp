@@ -2,15 +2,12 @@
 #include "document/FileNode.h"
 
 #include "common/FileWriting.h"
-#include "common/HiddenSiblingName.h"
 #include "document/DiskAccess.h"
-#include "document/SaveLeftovers.h"
-#include "document/SetAsideItem.h"
+#include "document/SaveProtocol.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,10 +39,6 @@ private:
     static FileNodePtr make(FileNode::Kind kind) { return FileNodePtr(new FileNode(kind)); }
     void writeItem(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
     void writeNewFolder(FileNode& node, const QString& path);
-    std::optional<QString> takeName(const QString& building, const QString& path);
-    QString takeNameFromItem(const QString& building, const QString& path);
-    static void refuseToBuryItemSetAside(const QString& path);
-    void clearLeftoversBeside(const QString& path);
     void syncFolder(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
     void removeStaleEntries();
     static void writeRegularFile(FileNode& node, const QString& physical);
@@ -60,7 +53,12 @@ private:
     void written(const QString& relative);
     void stepDone(const QString& relative) const;
 
+    void checkPlace() const;
+
     const FileNode::WriteStepObserver& m_afterEachStep;
+    // The folder written into, when the item written is one.
+    const SaveProtocol::PlaceWrittenInto* m_place = nullptr;
+    std::optional<SaveProtocol::PlaceWrittenInto> m_folderInPlace;
     FileNode::WriteResult m_result;
     QList<StaleEntry> m_stale;
 };
@@ -81,27 +79,6 @@ bool isValidName(const QString& name)
 {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
            !name.contains(QChar(0));
-}
-
-bool renameItem(const QString& from, const QString& to)
-{
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool exchangeItems(const QString& one, const QString& other)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(one).constData(), AT_FDCWD,
-                       QFile::encodeName(other).constData(), RENAME_EXCHANGE) == 0;
-}
-
-bool removeIfPossible(const QString& path)
-{
-    try {
-        DiskAccess::removeItem(path);
-    } catch (const FileError&) {
-        return false;
-    }
-    return true;
 }
 
 std::optional<QString> readLinkTarget(const QString& path)
@@ -216,15 +193,27 @@ void FileNodeDisk::stepDone(const QString& relative) const
 
 FileNode::WriteResult FileNodeDisk::write(FileNode& root, const QString& path)
 {
-    refuseToBuryItemSetAside(path);
     const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(path);
-    if (root.isFolder() && (!existing || existing->type != DiskItemStatus::Type::Folder))
+    if (root.isFolder() && (!existing || existing->type != DiskItemStatus::Type::Folder)) {
         writeNewFolder(root, path);
-    else
-        writeItem(root, path, path, QString());
+        return std::move(m_result);
+    }
+    if (existing && existing->type == DiskItemStatus::Type::Folder) {
+        m_folderInPlace.emplace(path, QFileInfo(path).fileName());
+        m_folderInPlace->holdExclusively();
+        m_place = &*m_folderInPlace;
+    }
+    writeItem(root, path, path, QString());
     removeStaleEntries();
-    clearLeftoversBeside(path);
     return std::move(m_result);
+}
+
+// Each change below a folder goes through its path: should another program put
+// something else under that path meanwhile, the save stops before it changes that.
+void FileNodeDisk::checkPlace() const
+{
+    if (m_place)
+        m_place->check();
 }
 
 void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QString& logical,
@@ -233,6 +222,7 @@ void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QStr
     const std::optional<DiskItemStatus> existing = DiskItemStatus::ifExists(physical);
     if (node.isFolder()) {
         if (!existing || existing->type != DiskItemStatus::Type::Folder) {
+            checkPlace();
             if (existing)
                 DiskAccess::removeItem(physical);
             if (::mkdir(QFile::encodeName(physical).constData(), 0777) != 0)
@@ -244,6 +234,7 @@ void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QStr
     }
     if (isUnchangedOnDisk(node, logical, existing))
         return;
+    checkPlace();
     if (node.m_leftOnDisk) {
         writeLeftOnDisk(node, physical, logical, relative);
         return;
@@ -297,6 +288,7 @@ void FileNodeDisk::removeStaleEntries()
     // Everything the tree names is in place by now, so whatever cannot be removed is
     // only an entry nothing uses: the next write tries again.
     for (const StaleEntry& entry : std::as_const(m_stale)) {
+        checkPlace();
         try {
             DiskAccess::removeItem(entry.physical);
         } catch (const FileError&) {
@@ -309,82 +301,13 @@ void FileNodeDisk::removeStaleEntries()
 
 void FileNodeDisk::writeNewFolder(FileNode& node, const QString& path)
 {
-    const QFileInfo target(path);
-    const QString building =
-        hiddenSiblingPath(path, QString(u"saving-" + QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    std::optional<QString> replaced;
-    try {
-        writeItem(node, building, path, QString());
-        replaced = takeName(building, path);
-    } catch (...) {
-        removeIfPossible(building);
-        throw;
-    }
-    stepDone(QString());
-    DiskAccess::syncFolder(target.path());
-    stepDone(QString());
-    // The package stands in its place: the item it replaced is nobody's document any
-    // more, and one that stays is only a hidden leftover.
-    if (replaced && removeIfPossible(*replaced))
-        stepDone(QString());
-}
-
-// Gives the finished folder `building` the name `path`; returns where the item that
-// had the name went.
-std::optional<QString> FileNodeDisk::takeName(const QString& building, const QString& path)
-{
-    if (DiskItemStatus::ifExists(path))
-        return takeNameFromItem(building, path);
-    if (!renameItem(building, path))
-        throw DiskAccess::writeError(errno, path);
-    return std::nullopt;
-}
-
-// The name holds the old item or the new folder at every instant: the two swap names
-// at once, or, where the file system cannot swap them, the old item waits under the
-// name that the reader restores it from until the folder has taken its place.
-QString FileNodeDisk::takeNameFromItem(const QString& building, const QString& path)
-{
-    if (exchangeItems(building, path))
-        return building;
-    const QString aside = SetAsideItem::pathFor(path);
-    if (!renameItem(path, aside))
-        throw DiskAccess::writeError(errno, path);
-    stepDone(QString());
-    if (!renameItem(building, path)) {
-        const int error = errno;
-        // Should this fail too, the reader still finds the old item where it waits.
-        renameItem(aside, path);
-        throw DiskAccess::writeError(error, path);
-    }
-    return aside;
-}
-
-// A save stopped dead between setting the old item aside and putting its folder in
-// place leaves the name empty. Whatever is saved under the name next, the item set
-// aside has the name first: replacing it is for the user to choose, once it shows.
-void FileNodeDisk::refuseToBuryItemSetAside(const QString& path)
-{
-    if (!SetAsideItem::waitsForItsName(path))
-        return;
-    const QString name = QFileInfo(path).fileName();
-    if (SetAsideItem::restoreIfNameless(path) != path)
-        throw FileError(FileError::WriteNoPermission,
-                        QStringLiteral("The file couldn’t be saved because an interrupted save left the item "
-                                       "“%1” set aside, and it can’t be given its name back.")
-                            .arg(name));
-    throw FileError(FileError::WriteFileExists,
-                    QStringLiteral("The file couldn’t be saved because an item named “%1” already exists: an "
-                                   "interrupted save had set it aside, and it has its name again.")
-                        .arg(name));
-}
-
-void FileNodeDisk::clearLeftoversBeside(const QString& path)
-{
-    // The item written stands under its name: what earlier saves of it left beside it
-    // (a write stopped after its folder took the name leaves the old item aside) is
-    // nobody's document any more.
-    SaveLeftovers::clearBeside(path, [this](const QString&) { stepDone(QString()); });
+    SaveProtocol::FolderSave save(path, m_afterEachStep);
+    m_place = &save.workingFolder();
+    written(QString());
+    writeItem(node, save.workingPath(), path, QString());
+    removeStaleEntries();
+    m_place = nullptr;
+    save.finish();
 }
 
 void FileNodeDisk::writeRegularFile(FileNode& node, const QString& physical)
@@ -434,14 +357,42 @@ void FileNodeDisk::writeLink(FileNode& node, const QString& physical)
         throw DiskAccess::writeError(errno, physical);
 }
 
+namespace {
+
+// A save stopped dead left the name empty and the document it was replacing set aside:
+// whatever is saved under the name next, that document has the name first, and
+// replacing it is for the user to choose once it shows.
+void refuseToBuryDocumentSetAside(const QString& path, const SaveProtocol::Settled& settled)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (settled.restored.contains(path))
+        throw FileError(
+            FileError::WriteFileExists,
+            QStringLiteral("The file couldn’t be saved because an item named “%1” already exists: an "
+                           "interrupted save had set it aside, and it has its name again.")
+                .arg(name));
+    if (SaveProtocol::readingPathFor(path) != path && SaveProtocol::aSaveRunsFor(path))
+        throw FileError(
+            FileError::WriteUnknown,
+            QStringLiteral("The file “%1” couldn’t be saved because another save of it is under way.")
+                .arg(name));
+    if (SaveProtocol::readingPathFor(path) != path)
+        throw FileError(FileError::WriteNoPermission,
+                        QStringLiteral("The file couldn’t be saved because an interrupted save left the item "
+                                       "“%1” set aside, and it can’t be given its name back.")
+                            .arg(name));
+}
+
+} // namespace
+
 FileNodePtr FileNode::read(const QString& path, const ContentLimit& contentLimit)
 {
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString source = SetAsideItem::restoreIfNameless(cleaned);
-    if (source == cleaned)
-        SaveLeftovers::clearBeside(cleaned);
+    const SaveProtocol::Settled settled = SaveProtocol::settleFolder(QFileInfo(cleaned).path());
+    const QString source = SaveProtocol::readingPathFor(cleaned);
     FileNodePtr node = FileNodeDisk::read(source, QString(), DiskItemStatus::of(source), contentLimit);
     node->setPreferredName(QFileInfo(cleaned).fileName());
+    node->m_recoveredBeside = settled.recovered;
     return node;
 }
 
@@ -449,7 +400,12 @@ FileNode::WriteResult FileNode::write(const QString& path, const WriteStepObserv
 {
     FileNodeDisk::validateNames(*this);
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return FileNodeDisk(afterEachStep).write(*this, cleaned);
+    // What saves stopped dead left in the folder is settled before this one begins.
+    const SaveProtocol::Settled settled = SaveProtocol::settleFolder(QFileInfo(cleaned).path());
+    refuseToBuryDocumentSetAside(cleaned, settled);
+    FileNode::WriteResult result = FileNodeDisk(afterEachStep).write(*this, cleaned);
+    result.recoveredBeside = settled.recovered;
+    return result;
 }
 
 } // namespace tovalen

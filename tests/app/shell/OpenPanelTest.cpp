@@ -1,12 +1,15 @@
+#include "StoppedSave.h"
 #include "WidgetTestSupport.h"
 
 #include "desktop/PanelFolders.h"
-#include "document/SetAsideItem.h"
+#include "document/WebsiteArchive.h"
 #include "shell/StandardDocumentDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -15,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace tovalen {
 namespace {
@@ -32,12 +37,36 @@ QStringList listedNames(QFileDialog& panel)
     return names;
 }
 
-void makeSetAsidePackage(const QString& document)
+Website titled(const QString& title)
 {
-    const QString aside = SetAsideItem::pathFor(document);
-    ASSERT_TRUE(QDir().mkpath(aside + QStringLiteral("/assets")));
-    QFile json(aside + QStringLiteral("/website.json"));
-    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    Website site;
+    site.version = 1;
+    site.title = title;
+    return site;
+}
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(contents), contents.size());
+}
+
+// Every item below `folder` with its file number and dates: what a write would change.
+QStringList snapshot(const QString& folder)
+{
+    QStringList items;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info = {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        items.append(path + u' ' + QString::number(info.st_ino) + u' ' +
+                     QString::number(info.st_mtim.tv_nsec) + u' ' + QString::number(info.st_ctim.tv_nsec));
+    }
+    items.sort();
+    return items;
 }
 
 class OpenPanel : public ::testing::Test
@@ -49,20 +78,103 @@ protected:
     test::QtWarningGuard warnings;
 };
 
-// A save stopped dead on a file system that cannot swap two names left two documents
-// set aside under hidden names: the panel lists each under its own name, in the folder
-// it starts in and in one the user steps into, and opens it when its name is typed.
-TEST_F(OpenPanel, ListsADocumentThatAnInterruptedSaveLeftSetAside)
+// A save stopped dead left a single-file document under a hidden name, on a file system
+// that cannot swap two names (the name is then empty) or on one that can (the name
+// then holds the new package); another program left ".settings.ini.before-save". The
+// panel lists each document of ours under its own name, also a name too long for the
+// hidden name to hold it whole, lists nothing else of the hidden items, and changes
+// nothing on disk; the document chosen by its name opens under exactly that name.
+TEST_F(OpenPanel, ListsADocumentThatAnInterruptedSaveLeftSetAsideUnderItsOwnNameAndWritesNothing)
+{
+    struct Case
+    {
+        const char* label;
+        QString name;
+        bool exchangesNames;
+    };
+    const Case cases[] = {
+        {"unable to exchange names", QStringLiteral("Old Site.tovalen"), false},
+        {"a long name, unable to exchange names", QString(120, QChar(0x00e9)) + QStringLiteral(".tovalen"),
+         false},
+        {"exchanging two names", QStringLiteral("Old Site.tovalen"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir folder;
+        const QDir start(folder.path());
+        const QString document = start.filePath(c.name);
+        writeFile(document, titled(QStringLiteral("Saved")).encode());
+        ASSERT_TRUE(test::stopASaveOnceTheOldDocumentLeftItsName(titled(QStringLiteral("Newer")), document,
+                                                                 c.exchangesNames));
+        writeFile(start.filePath(QStringLiteral(".settings.ini.before-save")), "theirs");
+        PanelFolders::remember(PanelFolders::Panel::Open, start.filePath(QStringLiteral("Earlier.json")));
+        const QStringList before = snapshot(folder.path());
+
+        QStringList shown;
+        QStringList shownWithHidden;
+        QStringList shownAgain;
+        QStringList onDiskWhileShown;
+        const QDeadlineTimer deadline(30000);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!panel)
+                return;
+            const QStringList listed = listedNames(*panel);
+            auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (deadline.hasExpired() || !name) {
+                panel->reject();
+            } else if (shown.isEmpty() && listed.contains(c.name)) {
+                shown = listed;
+                onDiskWhileShown = snapshot(folder.path());
+                // Asked for, every hidden item shows; asked again, they hide again.
+                auto* showHidden = panel->findChild<QAction*>(QStringLiteral("qt_show_hidden_action"));
+                if (showHidden && !showHidden->isChecked()) {
+                    showHidden->trigger();
+                    shownWithHidden = listedNames(*panel);
+                    showHidden->trigger();
+                    shownAgain = listedNames(*panel);
+                }
+                name->setText(c.name);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        });
+        poll.start(10);
+        QWidget window;
+        window.show();
+        const std::optional<QString> chosen = StandardDocumentDialogs().chooseDocumentToOpen(&window);
+
+        EXPECT_EQ(shown, QStringList(c.name));
+        EXPECT_TRUE(shownWithHidden.contains(u".settings.ini.before-save"))
+            << shownWithHidden.join(u", ").toStdString();
+        EXPECT_EQ(shownAgain, shown);
+        EXPECT_EQ(onDiskWhileShown, before);
+        EXPECT_EQ(snapshot(folder.path()), before);
+        ASSERT_EQ(chosen.value_or(QString()).toStdString(), document.toStdString());
+        const FileNodePtr opened = WebsiteArchive::readTree(*chosen);
+        EXPECT_EQ(WebsiteArchive::read(*opened).title,
+                  c.exchangesNames ? QStringLiteral("Newer") : QStringLiteral("Saved"));
+        EXPECT_TRUE(QFileInfo(document).exists());
+        EXPECT_EQ(QFile(start.filePath(QStringLiteral(".settings.ini.before-save"))).size(), 6);
+    }
+}
+
+// A folder stepped into is listed the same way, and a package of ours set aside there
+// opens under its own name.
+TEST_F(OpenPanel, ListsADocumentSetAsideInAFolderSteppedInto)
 {
     QTemporaryDir folder;
     const QDir start(folder.path());
     ASSERT_TRUE(start.mkdir(QStringLiteral("Inner")));
-    makeSetAsidePackage(start.filePath(QStringLiteral("Old Site.tovalen")));
-    makeSetAsidePackage(start.filePath(QStringLiteral("Inner/Inner Site.tovalen")));
-    PanelFolders::remember(PanelFolders::Panel::Open, start.filePath(QStringLiteral("Earlier.tovalen")));
+    const QString document = start.filePath(QStringLiteral("Inner/Inner Site.json"));
+    writeFile(document, titled(QStringLiteral("Saved")).encode());
+    ASSERT_TRUE(
+        test::stopASaveOnceTheOldDocumentLeftItsName(titled(QStringLiteral("Newer")), document, false));
+    PanelFolders::remember(PanelFolders::Panel::Open, start.filePath(QStringLiteral("Earlier.json")));
+    const QStringList before = snapshot(folder.path());
 
-    QStringList shownAtStart;
     QStringList shownInside;
+    bool steppedIn = false;
     const QDeadlineTimer deadline(30000);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -73,14 +185,13 @@ TEST_F(OpenPanel, ListsADocumentThatAnInterruptedSaveLeftSetAside)
         auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (deadline.hasExpired() || !name) {
             panel->reject();
-        } else if (shownAtStart.isEmpty() && listed.contains(u"Old Site.tovalen")) {
-            shownAtStart = listed;
+        } else if (!steppedIn && listed.contains(u"Inner")) {
+            steppedIn = true;
             name->setText(QStringLiteral("Inner"));
             QTest::keyClick(name, Qt::Key_Return);
-        } else if (!shownAtStart.isEmpty() && shownInside.isEmpty() &&
-                   listed.contains(u"Inner Site.tovalen")) {
+        } else if (steppedIn && shownInside.isEmpty() && listed.contains(u"Inner Site.json")) {
             shownInside = listed;
-            name->setText(QStringLiteral("Inner Site.tovalen"));
+            name->setText(QStringLiteral("Inner Site.json"));
             QTest::keyClick(name, Qt::Key_Return);
         }
     });
@@ -89,11 +200,9 @@ TEST_F(OpenPanel, ListsADocumentThatAnInterruptedSaveLeftSetAside)
     window.show();
     const std::optional<QString> chosen = StandardDocumentDialogs().chooseDocumentToOpen(&window);
 
-    EXPECT_TRUE(shownAtStart.contains(u"Old Site.tovalen")) << shownAtStart.join(u", ").toStdString();
-    EXPECT_TRUE(shownInside.contains(u"Inner Site.tovalen")) << shownInside.join(u", ").toStdString();
-    EXPECT_EQ(chosen.value_or(QString()).toStdString(),
-              start.filePath(QStringLiteral("Inner/Inner Site.tovalen")).toStdString());
-    EXPECT_TRUE(QFileInfo::exists(start.filePath(QStringLiteral("Old Site.tovalen/website.json"))));
+    EXPECT_EQ(shownInside, QStringList(u"Inner Site.json"_qs));
+    EXPECT_EQ(snapshot(folder.path()), before);
+    EXPECT_EQ(chosen.value_or(QString()).toStdString(), document.toStdString());
 }
 
 } // namespace

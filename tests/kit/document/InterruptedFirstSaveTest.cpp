@@ -154,8 +154,9 @@ protected:
     // the document, the old file set aside, and the package being built.
     std::string unexpectedNames() const
     {
-        static const QRegularExpression saving(QStringLiteral(
-            "^\\.Site\\.json\\.saving-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+        static const QRegularExpression saving(
+            QStringLiteral("^\\.Site\\.json\\.saving-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]"
+                           "{12}(\\.lock)?$"));
         QStringList names =
             folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         names.removeIf([](const QString& name) {

@@ -1,0 +1,104 @@
+// A save stopped dead once it had taken the old document from its name; the user then
+// put a copy of a backup under that name. Opening the name opens the backup, keeps the
+// document the save took away under a name the user sees, and says so once.
+#include "ShellTestSupport.h"
+#include "StoppedSave.h"
+#include "WindowSaving.h"
+
+#include "document/WebsiteArchive.h"
+#include "shell/DocumentController.h"
+#include "window/DocumentWindow.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tovalen;
+using namespace tovalen::test;
+
+namespace {
+
+Website titled(const QString& title)
+{
+    Website site;
+    site.version = 1;
+    site.title = title;
+    return site;
+}
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(contents), contents.size());
+}
+
+// The folder after a save stopped dead once it had taken the document "Today" from
+// its name "Site.json", and the user put a copy of the backup "Yesterday" there.
+void layOutAfterAStoppedSave(const QString& folder, bool exchangesNames)
+{
+    const QString document = folder + "/Site.json";
+    writeFile(document, titled("Today").encode());
+    ASSERT_TRUE(stopASaveOnceTheOldDocumentLeftItsName(titled("Tomorrow"), document, exchangesNames));
+    QDir(document).removeRecursively();
+    writeFile(document, titled("Yesterday").encode());
+}
+
+} // namespace
+
+// A save of another document into that folder keeps "Today" the same way, and says so.
+TEST(RecoveredDocument, ASaveIntoTheFolderKeepsTheDocumentASaveTookAwayAndSaysSo)
+{
+    for (const bool exchangesNames : {true, false}) {
+        SCOPED_TRACE(exchangesNames ? "exchanging two names" : "unable to exchange names");
+        QTemporaryDir folder;
+        layOutAfterAStoppedSave(folder.path(), exchangesNames);
+        auto dialogs = std::make_unique<FakeDialogs>();
+        FakeDialogs& told = *dialogs;
+        told.saveChoice = folder.filePath("Other.tovalen");
+        DocumentController controller(std::move(dialogs), idleTimers());
+        DocumentWindow* window = controller.newDocument();
+        ASSERT_NE(window, nullptr);
+
+        ASSERT_EQ(saveAndWait(*window, &DocumentWindow::saveAs), true);
+        ASSERT_EQ(told.failures.size(), 1);
+        EXPECT_EQ(
+            told.failures[0].text,
+            "A document that an interrupted save had left hidden was recovered as “Site (recovered).json”.");
+        EXPECT_EQ(
+            WebsiteArchive::read(*WebsiteArchive::readTree(folder.filePath("Site (recovered).json"))).title,
+            "Today");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"Other.tovalen", "Site (recovered).json", "Site.json"}));
+    }
+}
+
+TEST(RecoveredDocument, OpeningANameThatHoldsAnotherDocumentKeepsTheOneASaveTookAwayAndSaysSoOnce)
+{
+    for (const bool exchangesNames : {true, false}) {
+        SCOPED_TRACE(exchangesNames ? "exchanging two names" : "unable to exchange names");
+        QTemporaryDir folder;
+        const QString document = folder.filePath("Site.json");
+        layOutAfterAStoppedSave(folder.path(), exchangesNames);
+        auto dialogs = std::make_unique<FakeDialogs>();
+        FakeDialogs& told = *dialogs;
+        DocumentController controller(std::move(dialogs), idleTimers());
+
+        DocumentWindow* backup = controller.openDocument(document);
+
+        ASSERT_NE(backup, nullptr);
+        EXPECT_EQ(backup->siteDocument().site().title, "Yesterday");
+        ASSERT_EQ(told.failures.size(), 1);
+        EXPECT_EQ(
+            told.failures[0].text,
+            "A document that an interrupted save had left hidden was recovered as “Site (recovered).json”.");
+        EXPECT_TRUE(told.failures[0].informativeText.contains(QDir::toNativeSeparators(folder.path())))
+            << told.failures[0].informativeText.toStdString();
+        DocumentWindow* recovered = controller.openDocument(folder.filePath("Site (recovered).json"));
+        ASSERT_NE(recovered, nullptr);
+        EXPECT_EQ(recovered->siteDocument().site().title, "Today");
+        EXPECT_EQ(told.failures.size(), 1);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"Site (recovered).json", "Site.json"}));
+    }
+}
