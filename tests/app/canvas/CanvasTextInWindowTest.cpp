@@ -17,7 +17,9 @@
 #include "window/PageCanvasColumn.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -391,6 +393,120 @@ TEST_F(CanvasTextInWindow, TheKeyboardReturnsToTheSelectedCellAfterARowOrColumnG
     }
     if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
         window->grab().save(shots + QStringLiteral("/table-keyboard-after-delete.png"));
+}
+
+// Rows and columns deleted one after another through the panel's pickers and buttons:
+// after each deletion the selection is the same index, or the new last row or column
+// when the last one went, whatever the deletions before it left behind.
+TEST_F(CanvasTextInWindow, EachDeletionThroughThePanelSelectsTheSameOrTheNewLastRowOrColumn)
+{
+    const QUuid tableID = showAboutTable();
+    EditorView& view = window->editorView();
+    const auto storedTable = [this, tableID] {
+        return storedComponent(window->siteDocument().site(), tableID)->table();
+    };
+    // Five rows and five columns, each cell named by its row and column: "r1c1" … "r5c5".
+    {
+        Website site = window->siteDocument().site();
+        SiteTable table;
+        table.cells.clear();
+        for (int row = 1; row <= 5; ++row) {
+            QStringList cells;
+            for (int column = 1; column <= 5; ++column)
+                cells.append(QStringLiteral("r%1c%2").arg(row).arg(column));
+            table.cells.append(cells);
+        }
+        site.pages[1].sections[0].components[0].setTable(table);
+        window->siteDocument().edit(std::move(site));
+    }
+    view.state().setSectionID(window->siteDocument().site().pages[1].sections[0].id);
+    view.state().setComponentID(tableID);
+    TableControls* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (TableControls* candidate : window->findChildren<TableControls*>()) {
+            if (candidate->isVisible())
+                panel = candidate;
+        }
+        return panel != nullptr;
+    })) << "the table's panel is shown";
+    auto* scroll = window->findChild<InspectorPanel*>();
+    ASSERT_NE(scroll, nullptr);
+    const auto showWidget = [&](QWidget* widget) {
+        return QTest::qWaitFor([&] {
+            scroll->ensureWidgetVisible(widget);
+            return window->childAt(widget->mapTo(window, widget->rect().center())) == widget;
+        });
+    };
+    // Chooses an item of a picker as the user does: opening its list and clicking the item.
+    const auto choose = [&](QComboBox* picker, const QString& item) {
+        ASSERT_TRUE(showWidget(picker));
+        QTest::mouseClick(picker, Qt::LeftButton);
+        QAbstractItemView* list = picker->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list opens";
+        const int index = picker->findText(item);
+        ASSERT_GE(index, 0) << item.toStdString();
+        const QModelIndex at = list->model()->index(index, 0);
+        list->scrollTo(at);
+        // The list takes no release for a double-click's time after it opened.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (list->isVisible())
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+            return !list->isVisible();
+        })) << "the list closes";
+    };
+    const auto press = [&](QPushButton* button) {
+        ASSERT_TRUE(showWidget(button));
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // The first cell of each row, or the first row's cell of each column.
+    const auto rowNames = [&] {
+        QStringList names;
+        for (const QStringList& row : storedTable().rows())
+            names.append(row.value(0).left(2));
+        return names.join(u' ');
+    };
+    const auto columnNames = [&] {
+        QStringList names;
+        for (const QString& cell : storedTable().rows().value(0))
+            names.append(cell.mid(2));
+        return names.join(u' ');
+    };
+
+    struct Step
+    {
+        bool rows;
+        int chosen;
+        const char* left;
+        qint64 selected;
+    };
+    const Step steps[] = {
+        {true, 2, "r1 r3 r4 r5", 1},      // the second row goes: the next one moves up into the selection
+        {true, 4, "r1 r3 r4", 2},         // the last row goes: the new last row is selected
+        {true, 1, "r3 r4", 0},            // the first row goes
+        {true, 2, "r3", 0},               // the last row goes again
+        {false, 5, "c1 c2 c3 c4", 3},     // the last column goes
+        {false, 2, "c1 c3 c4", 1},        // the second column goes
+        {false, 3, "c1 c3", 1},           // the last column goes after another went
+        {false, 1, "c3", 0},              // the first column goes
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << (step.rows ? "row " : "column ") << step.chosen);
+        QComboBox* picker = step.rows ? panel->row() : panel->column();
+        choose(picker, (step.rows ? QStringLiteral("Row %1") : QStringLiteral("Column %1")).arg(step.chosen));
+        EXPECT_EQ(step.rows ? view.state().tableRow() : view.state().tableColumn(), step.chosen - 1);
+        press(step.rows ? panel->deleteRow() : panel->deleteColumn());
+        EXPECT_EQ((step.rows ? rowNames() : columnNames()).toStdString(), step.left);
+        // Once the canvas has the keyboard again, with whatever its items tell the window late.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return column->canvas()->hasFocus(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(step.rows ? view.state().tableRow() : view.state().tableColumn(), step.selected);
+        EXPECT_EQ(picker->currentIndex(), step.selected) << "the picker shows the selection";
+        if (step.rows && step.chosen == 4)
+            EXPECT_EQ(panel->cellHeading()->text(), "Selected cell: row 3, column 1");
+    }
+    if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(shots + QStringLiteral("/table-after-deletions.png"));
 }
 
 // A new heading or text takes the keys at once; any other new component leaves the
