@@ -112,7 +112,22 @@ void EditorView::gesture(bool begin)
 
 void EditorView::endEditing()
 {
+    if (m_undoStepDepth > 0)
+        return;
     m_binding.endEditing();
+}
+
+void EditorView::beginUndoStep()
+{
+    if (m_undoStepDepth++ == 0)
+        m_binding.gesture(true);
+}
+
+void EditorView::endUndoStep()
+{
+    Q_ASSERT(m_undoStepDepth > 0);
+    if (--m_undoStepDepth == 0)
+        m_binding.gesture(false);
 }
 
 void EditorView::siteDidChange()
