@@ -13,7 +13,6 @@
 #include "model/Reordering.h"
 #include "preview/BrowserPreviewServer.h"
 #include "publish/ConnectionRules.h"
-#include "render/SiteCheck.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -228,13 +227,6 @@ bool EditorView::validTextSelection() const
         return true;
     const QString cell = QString::number(m_state.tableRow()) + u':' + QString::number(m_state.tableColumn());
     return m_state.selectedTextCell() == cell;
-}
-
-QSet<QUuid> EditorView::issueComponentIDs() const
-{
-    if (!m_state.showIssueBorders())
-        return {};
-    return componentIDsOf(reviewIssues(site()));
 }
 
 QSet<QUuid> EditorView::componentIDsOf(const QList<SiteIssue>& findings)

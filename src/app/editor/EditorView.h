@@ -112,8 +112,6 @@ public:
     const Component* selectedComponent() const;
     double viewportWidth() const;
     bool validTextSelection() const;
-    // While issue borders are on, the components that the site check finds fault with.
-    QSet<QUuid> issueComponentIDs() const;
     // The components that `findings` name.
     static QSet<QUuid> componentIDsOf(const QList<SiteIssue>& findings);
 

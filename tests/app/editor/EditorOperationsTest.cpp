@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "common/UuidText.h"
+#include "editor/SharedSiteCheck.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -452,18 +453,24 @@ TEST(EditorToolbarOperations, CheckWebsiteTurnsBordersOnAndTheyStayOn)
 {
     const SampleEditorSite sample;
     EditorHarness harness(sample.site);
-    EXPECT_TRUE(harness.view->issueComponentIDs().isEmpty());
+    // The window's one check, whose findings the borders show once it has ended.
+    SharedSiteCheck check(*harness.view);
+    const auto bordered = [&check] {
+        return check.findings() ? EditorView::componentIDsOf(*check.findings()) : QSet<QUuid>();
+    };
+    EXPECT_FALSE(check.findings().has_value()) << "nothing checks while nothing shows";
     harness.view->checkWebsite();
     EXPECT_TRUE(harness.state().showSiteCheck());
     harness.state().setShowSiteCheck(false);
     EXPECT_TRUE(harness.state().showIssueBorders());
     // The sample's button has no destination.
-    EXPECT_TRUE(harness.view->issueComponentIDs().contains(sample.button));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bordered().contains(sample.button); }, 20000));
 
     Website fixed = harness.site();
     fixed.pages[0].sections[1].components[0].link = QStringLiteral("https://example.com");
     harness.view->write(fixed);
-    EXPECT_FALSE(harness.view->issueComponentIDs().contains(sample.button));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return check.findings().has_value(); }, 20000));
+    EXPECT_FALSE(bordered().contains(sample.button));
 }
 
 // ---- Name sheet saves ----
