@@ -10,6 +10,7 @@
 #include "canvas/SectionBandItem.h"
 #include "editor/EditorView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QLoggingCategory>
@@ -245,6 +246,16 @@ void CanvasView::resizeEvent(QResizeEvent* event)
     // During a sync the refresh lays the scene out once its items are finished.
     if (!m_syncing)
         layoutScene();
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        // The list hands the keys back to its control as it closes.
+        setFocus(Qt::MouseFocusReason);
+    }
+    QGraphicsView::mousePressEvent(event);
 }
 
 void CanvasView::contextMenuEvent(QContextMenuEvent* event)
