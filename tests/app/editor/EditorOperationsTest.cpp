@@ -55,6 +55,59 @@ TEST_P(EditorOperationSequence, CallsAndUndoSteps)
     EXPECT_EQ(harness.undoSteps(), GetParam().undoSteps);
 }
 
+// The writes of one undo step stay one step whatever they select between them (a
+// table cell selects its table before it writes); an operation that ends editing
+// after the step starts a new one.
+TEST(EditorUndoStep, WritesInsideOneStepAreOneUndoStepWhateverTheySelect)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(EditorHarness&, const SampleEditorSite&)> between;
+    };
+    const Case cases[] = {
+        {"nothing selected between", [](EditorHarness&, const SampleEditorSite&) {}},
+        {"another component selected",
+         [](EditorHarness& h, const SampleEditorSite& s) {
+             h.state().setSectionID(s.homeFirstSection);
+             h.state().setComponentID(s.text);
+         }},
+        {"another section selected",
+         [](EditorHarness& h, const SampleEditorSite& s) { h.state().setSectionID(s.homeSecondSection); }},
+        {"an editing field taken", [](EditorHarness& h, const SampleEditorSite&) {
+             h.state().setEditingField(QStringLiteral("some-field"));
+         }},
+        {"editing ended outright", [](EditorHarness& h, const SampleEditorSite&) { h.view->endEditing(); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const SampleEditorSite sample;
+        EditorHarness harness(sample.site);
+        harness.view->contentShown();
+        harness.state().setSectionID(sample.homeFirstSection);
+        harness.state().setComponentID(sample.heading);
+        harness.view->beginUndoStep();
+        // Nested, as a drop inside another step would be: only the outer end closes it.
+        harness.view->beginUndoStep();
+        Website first = harness.site();
+        first.pages[0].sections[0].components[0].content = QStringLiteral("Taken out");
+        harness.view->write(first);
+        row.between(harness, sample);
+        Website second = harness.site();
+        second.pages[0].sections[0].components[1].content = QStringLiteral("Put in");
+        harness.view->write(second);
+        harness.view->endUndoStep();
+        EXPECT_EQ(harness.undoSteps(), 1);
+        harness.view->endUndoStep();
+        EXPECT_EQ(harness.undoSteps(), 1) << "one step";
+        // The step is closed: the next write is a step of its own.
+        Website third = harness.site();
+        third.contentWidth = 900;
+        harness.view->write(third);
+        EXPECT_EQ(harness.undoSteps(), 2);
+    }
+}
+
 const auto selectHomeFirstSection = [](EditorHarness& h, const SampleEditorSite& s) {
     h.state().setSectionID(s.homeFirstSection);
 };
