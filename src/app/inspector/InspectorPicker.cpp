@@ -1,7 +1,7 @@
 #include "inspector/InspectorPicker.h"
 
 #include "inspector/ColumnWheel.h"
-#include "inspector/PickerListClickThrough.h"
+#include "widgets/PickerListClickThrough.h"
 
 #include <QSignalBlocker>
 

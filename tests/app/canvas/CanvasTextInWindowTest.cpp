@@ -608,6 +608,13 @@ TEST_F(CanvasTextInWindow, AClickIntoACanvasTextOrCellTakesTheKeysFromAnyInspect
              auto* picker = static_cast<QComboBox*>(widget);
              ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->view()->isVisible(); }));
          }},
+        {"the toolbar's canvas picker with its list open",
+         [this](TableControls&) -> QWidget* { return window->findChild<EditorToolbar*>()->devicePicker(); },
+         [&](QWidget* widget) {
+             click(widget, widget->rect().center());
+             auto* picker = static_cast<QComboBox*>(widget);
+             ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->view()->isVisible(); }));
+         }},
         {"the row picker", [](TableControls& panel) -> QWidget* { return panel.row(); },
          [&](QWidget* widget) { choose(static_cast<QComboBox*>(widget), QStringLiteral("Row 2")); }},
         {"the table's alignment picker", [](TableControls& panel) -> QWidget* { return panel.alignment(); },

@@ -1,4 +1,4 @@
-#include "inspector/PickerListClickThrough.h"
+#include "widgets/PickerListClickThrough.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
