@@ -44,12 +44,13 @@ private:
 };
 
 // Everything one drop changes is one undo step of its own, the words taken from the
-// text they were dragged out of included.
+// text they were dragged out of included, also when the words land in a table cell,
+// which makes its table the selected component between the two writes.
 class DropUndoStep
 {
 public:
-    explicit DropUndoStep(EditorView& view) : m_view(view) { m_view.gesture(true); }
-    ~DropUndoStep() { m_view.gesture(false); }
+    explicit DropUndoStep(EditorView& view) : m_view(view) { m_view.beginUndoStep(); }
+    ~DropUndoStep() { m_view.endUndoStep(); }
     DropUndoStep(const DropUndoStep&) = delete;
     DropUndoStep& operator=(const DropUndoStep&) = delete;
 

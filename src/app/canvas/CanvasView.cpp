@@ -10,8 +10,10 @@
 #include "canvas/SectionBandItem.h"
 #include "editor/EditorView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
+#include <QLoggingCategory>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -19,7 +21,14 @@
 
 namespace tovalen {
 
+Q_LOGGING_CATEGORY(canvasLog, "tovalen.canvas", QtWarningMsg)
+
 namespace {
+
+// Rounds of one refresh: a sync that asks for another is the usual one more, while
+// the text that took the focus selects its component; far more than that is an item
+// that asks at every sync, and the rest waits for the event loop.
+constexpr int mostRefreshRounds = 16;
 
 // Secondary text on the page: the page's default text colour, faded.
 QColor canvasSecondaryText()
@@ -107,19 +116,31 @@ void CanvasView::refresh()
         m_refreshPending = true;
         return;
     }
-    const QScopedValueRollback refreshing(m_refreshing, true);
-    do {
-        m_refreshPending = false;
-        {
-            const QScopedValueRollback syncing(m_syncing, true);
-            m_page->sync(m_view.selectedPage(), syncContext());
-        }
-        // A text that took the focus during the sync selects its component now: the
-        // scene is whole, and the change it makes is synced in the next round.
-        runPostponed();
-        if (!m_refreshPending)
-            layoutScene();
-    } while (m_refreshPending);
+    {
+        const QScopedValueRollback refreshing(m_refreshing, true);
+        int rounds = 0;
+        do {
+            if (++rounds > mostRefreshRounds) {
+                qCWarning(canvasLog) << "The canvas was asked for another refresh at each of"
+                                     << mostRefreshRounds << "syncs in a row; the next one waits.";
+                layoutScene();
+                break;
+            }
+            m_refreshPending = false;
+            {
+                const QScopedValueRollback syncing(m_syncing, true);
+                m_page->sync(m_view.selectedPage(), syncContext());
+            }
+            // A text that took the focus during the sync selects its component now: the
+            // scene is whole, and the change it makes is synced in the next round.
+            runPostponed();
+            if (!m_refreshPending)
+                layoutScene();
+        } while (m_refreshPending);
+    }
+    // Left by the bound: later, so the window answers meanwhile.
+    if (m_refreshPending)
+        QMetaObject::invokeMethod(this, &CanvasView::refresh, Qt::QueuedConnection);
 }
 
 bool CanvasView::postponeWhileSyncing(QGraphicsObject& item, std::function<void()> step)
@@ -225,6 +246,16 @@ void CanvasView::resizeEvent(QResizeEvent* event)
     // During a sync the refresh lays the scene out once its items are finished.
     if (!m_syncing)
         layoutScene();
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        // The list hands the keys back to its control as it closes.
+        setFocus(Qt::MouseFocusReason);
+    }
+    QGraphicsView::mousePressEvent(event);
 }
 
 void CanvasView::contextMenuEvent(QContextMenuEvent* event)

@@ -62,6 +62,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A press on the canvas closes a list left open in another control first, so the
+    // text or cell pressed takes the keys: a window system's pointer grab would have
+    // closed it, and without one the list kept the keys.
+    void mousePressEvent(QMouseEvent* event) override;
     // The context-menu key opens the menu of the selection, beside it.
     void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -16,10 +16,17 @@ void CanvasView::takeKeyboard()
     // be another component's: the selection's own item takes them instead.
     if (QGraphicsItem* remembered = m_scene->focusItem())
         remembered->clearFocus();
-    setFocus(Qt::OtherFocusReason);
+    // Read before the view takes the focus: the scene then hands it back to the item
+    // that had it when the view lost it, and a table cell given the focus makes itself
+    // the selected cell, though the selection moved on meanwhile (another row chosen in
+    // the inspector, a row deleted).
     const EditorState& state = m_view.state();
-    ComponentCellItem* cell = state.componentID() ? cellOf(*state.componentID()) : nullptr;
-    if (cell && cell->tableItem() && cell->tableItem()->editCell(state.tableRow(), state.tableColumn()))
+    const std::optional<QUuid> componentID = state.componentID();
+    const qint64 row = state.tableRow();
+    const qint64 column = state.tableColumn();
+    setFocus(Qt::OtherFocusReason);
+    ComponentCellItem* cell = componentID ? cellOf(*componentID) : nullptr;
+    if (cell && cell->tableItem() && cell->tableItem()->editCell(row, column))
         return;
     if (cell && cell->textItem()) {
         CanvasTextItem* text = cell->textItem();

@@ -13,7 +13,6 @@
 #include "model/Reordering.h"
 #include "preview/BrowserPreviewServer.h"
 #include "publish/ConnectionRules.h"
-#include "render/SiteCheck.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -112,7 +111,22 @@ void EditorView::gesture(bool begin)
 
 void EditorView::endEditing()
 {
+    if (m_undoStepDepth > 0)
+        return;
     m_binding.endEditing();
+}
+
+void EditorView::beginUndoStep()
+{
+    if (m_undoStepDepth++ == 0)
+        m_binding.gesture(true);
+}
+
+void EditorView::endUndoStep()
+{
+    Q_ASSERT(m_undoStepDepth > 0);
+    if (--m_undoStepDepth == 0)
+        m_binding.gesture(false);
 }
 
 void EditorView::siteDidChange()
@@ -213,13 +227,6 @@ bool EditorView::validTextSelection() const
         return true;
     const QString cell = QString::number(m_state.tableRow()) + u':' + QString::number(m_state.tableColumn());
     return m_state.selectedTextCell() == cell;
-}
-
-QSet<QUuid> EditorView::issueComponentIDs() const
-{
-    if (!m_state.showIssueBorders())
-        return {};
-    return componentIDsOf(reviewIssues(site()));
 }
 
 QSet<QUuid> EditorView::componentIDsOf(const QList<SiteIssue>& findings)

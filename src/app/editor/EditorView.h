@@ -92,7 +92,14 @@ public:
     // A write that merges with the previous one under the same key.
     void writeWithKey(const QString& key, Website site);
     void gesture(bool begin);
+    // Ends the open undo group, so that the next change starts a new undo step; inside
+    // an undo step of several writes, nothing.
     void endEditing();
+    // Everything written from here to the matching end is one undo step, whatever the
+    // writes select meanwhile: a table cell makes itself the selection before it writes,
+    // which otherwise ends the step between the writes of one action. Steps may nest.
+    void beginUndoStep();
+    void endUndoStep();
     // Must be called after every change of the website (edit, undo, redo).
     void siteDidChange();
 
@@ -105,8 +112,6 @@ public:
     const Component* selectedComponent() const;
     double viewportWidth() const;
     bool validTextSelection() const;
-    // While issue borders are on, the components that the site check finds fault with.
-    QSet<QUuid> issueComponentIDs() const;
     // The components that `findings` name.
     static QSet<QUuid> componentIDsOf(const QList<SiteIssue>& findings);
 
@@ -270,6 +275,7 @@ private:
     mutable std::optional<FoundPage> m_foundPage;
     mutable PageFileNamesCache m_fileNames;
     int m_operationDepth = 0;
+    int m_undoStepDepth = 0;
     bool m_siteReactionsPending = false;
 };
 

@@ -1,6 +1,7 @@
 #include "inspector/InspectorIndexPicker.h"
 
 #include "inspector/ColumnWheel.h"
+#include "widgets/PickerListClickThrough.h"
 
 #include <QSignalBlocker>
 
@@ -13,6 +14,7 @@ InspectorIndexPicker::InspectorIndexPicker(const QString& title, const QString& 
     setFocusPolicy(Qt::StrongFocus);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);
+    PickerListClickThrough::install(*this);
 }
 
 void InspectorIndexPicker::showCount(qint64 count)

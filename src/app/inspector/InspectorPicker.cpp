@@ -1,6 +1,7 @@
 #include "inspector/InspectorPicker.h"
 
 #include "inspector/ColumnWheel.h"
+#include "widgets/PickerListClickThrough.h"
 
 #include <QSignalBlocker>
 
@@ -13,6 +14,7 @@ InspectorPicker::InspectorPicker(const QString& title, const Choices& choices, W
     setFocusPolicy(Qt::StrongFocus);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(6);
+    PickerListClickThrough::install(*this);
     for (const auto& [choiceTitle, value] : choices)
         addItem(choiceTitle, value);
     connect(this, &QComboBox::activated, this, [this](int index) { choose(itemData(index).toString()); });

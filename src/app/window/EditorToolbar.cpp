@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 #include "widgets/EditorIcons.h"
+#include "widgets/PickerListClickThrough.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -121,6 +122,7 @@ void EditorToolbar::buildDevicePicker()
     m_device->setFixedWidth(110);
     m_device->setToolTip(QStringLiteral("Choose desktop, tablet, or phone canvas width"));
     m_device->setAccessibleName(QStringLiteral("Canvas"));
+    PickerListClickThrough::install(*m_device);
     for (EditorDevice device : allEditorDevices())
         m_device->addItem(editorDeviceText(device), int(device));
     connect(m_device, &QComboBox::activated, this,

@@ -178,7 +178,6 @@ public:
     void clear();
     // New pages are default pages, each with an identifier of its own, as QList<Page> makes them.
     void resize(qsizetype size);
-    void reserve(qsizetype) {}
     template <typename Predicate> qsizetype removeIf(Predicate predicate);
 
     bool isSharedWith(const PageList& other) const { return m_chunks.isSharedWith(other.m_chunks); }

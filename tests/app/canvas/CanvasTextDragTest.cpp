@@ -1,9 +1,11 @@
 #include "CanvasTestSupport.h"
 #include "SampleWords.h"
 #include "ShellTestSupport.h"
+#include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
 #include "canvas/ComponentCellItem.h"
+#include "canvas/TableCellTextItem.h"
 #include "document/WebsiteArchive.h"
 #include "shell/DocumentController.h"
 #include "window/DocumentWindow.h"
@@ -25,9 +27,9 @@ using namespace test;
 
 const QString storedBreakContent = QStringLiteral("Alpha\r\nBeta gamma\nDelta");
 
-// The sample site, its text a few lines of words told apart from each other, and a
-// second text whose paragraphs are parted by a stored "\r\n".
-Website draggedWordsSite(const SampleEditorSite& sample, QUuid& breaksID)
+// The sample site, its text a few lines of words told apart from each other, a
+// second text whose paragraphs are parted by a stored "\r\n", and a small table.
+Website draggedWordsSite(const SampleEditorSite& sample, QUuid& breaksID, QUuid& tableID)
 {
     Website site = sample.site;
     QList<Component>& components = site.pages[0].sections[0].components;
@@ -36,6 +38,13 @@ Website draggedWordsSite(const SampleEditorSite& sample, QUuid& breaksID)
     breaks.content = storedBreakContent;
     breaksID = breaks.id;
     components.append(breaks);
+    Component table(ComponentKind::Table);
+    SiteTable cells;
+    cells.cells = {{QStringLiteral("Day"), QStringLiteral("Time")},
+                   {QStringLiteral("Monday"), QStringLiteral("Noon")}};
+    table.setTable(cells);
+    tableID = table.id;
+    components.append(table);
     return site;
 }
 
@@ -51,7 +60,7 @@ protected:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server to move its pointer";
-        writePackage(draggedWordsSite(sample, breaksID), path);
+        writePackage(draggedWordsSite(sample, breaksID, tableID), path);
         window = controller.openDocument(path);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -77,6 +86,20 @@ protected:
         for (const Component& component : site.pages[0].sections[0].components) {
             if (component.id == id)
                 return component.content;
+        }
+        return {};
+    }
+    // The editor of the table's cell at (row, column).
+    TableCellTextItem* cellItem(qint64 row, qint64 column) const
+    {
+        ComponentCellItem* cell = canvas->cellOf(tableID);
+        return cell && cell->tableItem() ? cell->tableItem()->cellItem(row, column) : nullptr;
+    }
+    QString storedCell(qint64 row, qint64 column) const
+    {
+        for (const Component& component : window->siteDocument().site().pages[0].sections[0].components) {
+            if (component.id == tableID)
+                return component.table().cellText(row, column);
         }
         return {};
     }
@@ -146,6 +169,7 @@ protected:
     DocumentWindow* window = nullptr;
     CanvasView* canvas = nullptr;
     QUuid breaksID;
+    QUuid tableID;
 };
 
 // A word selected with the pointer and dragged elsewhere in its text moves there, and
@@ -210,6 +234,79 @@ TEST_F(CanvasTextDragInWindow, AWordDraggedWithThePointerMovesOrWithCtrlCopiesAs
         EXPECT_EQ(source->toPlainText(), text);
         EXPECT_EQ(textItem(sample.heading)->toPlainText(), heading);
     }
+}
+
+// Words dragged between a text and a table's cells, either way, and between two
+// cells, move as one undo step: one Ctrl+Z puts them back where they were, although a
+// drop into a cell makes its table the selected component between taking the words
+// out and putting them in.
+TEST_F(CanvasTextDragInWindow, WordsDraggedIntoOrOutOfATableCellMoveAsOneUndoStep)
+{
+    // A place in the texts: a component's text, or a cell's when `cell` is set.
+    struct Place
+    {
+        QUuid component;
+        std::optional<std::pair<qint64, qint64>> cell;
+    };
+    struct Case
+    {
+        const char* name;
+        Place from;
+        QString word;
+        Place to;
+        int dropAt;
+    };
+    const Place text{breaksID, std::nullopt};
+    const Place day{tableID, std::pair<qint64, qint64>(0, 0)};
+    const Place monday{tableID, std::pair<qint64, qint64>(1, 0)};
+    const Place time{tableID, std::pair<qint64, qint64>(0, 1)};
+    const Case cases[] = {
+        {"from a text into a cell", text, QStringLiteral("Alpha"), day, 3},
+        {"from a cell into a text", monday, QStringLiteral("Mon"), text, 2},
+        {"from a cell into another cell", monday, QStringLiteral("Mon"), time, 4},
+    };
+    const auto item = [this](const Place& place) -> CanvasTextItem* {
+        if (place.cell)
+            return cellItem(place.cell->first, place.cell->second);
+        return textItem(place.component);
+    };
+    const auto storedAt = [this](const Place& place) {
+        return place.cell ? storedCell(place.cell->first, place.cell->second) : stored(place.component);
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        CanvasTextItem* source = item(row.from);
+        CanvasTextItem* target = item(row.to);
+        ASSERT_TRUE(source && target);
+        const QString sourceBefore = storedAt(row.from);
+        const QString targetBefore = storedAt(row.to);
+        const int wordAt = int(sourceBefore.indexOf(row.word));
+        ASSERT_GE(wordAt, 0);
+        for (const QPoint& point : {screenPoint(*source, wordAt), screenPoint(*target, row.dropAt)})
+            ASSERT_TRUE(canvas->viewport()->rect().contains(canvas->viewport()->mapFromGlobal(point)))
+                << "both places show";
+
+        selectWithPointer(*source, wordAt, wordAt + int(row.word.size()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return source->textCursor().selectedText() == row.word; }, 5000))
+            << source->textCursor().selectedText().toStdString();
+        QString expectedSource = sourceBefore;
+        expectedSource.remove(wordAt, row.word.size());
+        QString expectedTarget = targetBefore;
+        expectedTarget.insert(row.dropAt, row.word);
+        const qsizetype steps = window->siteDocument().history().undoStates().size();
+        runPointer(pointerDrag(screenPoint(*source, wordAt + 1, 2), screenPoint(*target, row.dropAt), false));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedAt(row.to) != targetBefore; }, 5000));
+        EXPECT_EQ(storedAt(row.from).toStdString(), expectedSource.toStdString());
+        EXPECT_EQ(storedAt(row.to).toStdString(), expectedTarget.toStdString());
+        EXPECT_EQ(window->siteDocument().history().undoStates().size(), steps + 1) << "one undo step";
+
+        QTest::keyClick(canvas->viewport(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(storedAt(row.from).toStdString(), sourceBefore.toStdString()) << "the words are back";
+        EXPECT_EQ(storedAt(row.to).toStdString(), targetBefore.toStdString());
+        EXPECT_EQ(item(row.from)->toPlainText(), sourceBefore.split(QStringLiteral("\r\n")).join(u'\n'));
+    }
+    if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(shots + QStringLiteral("/words-dragged-through-a-table.png"));
 }
 
 // Dragged words keep their paragraph breaks as they were stored, not as the line

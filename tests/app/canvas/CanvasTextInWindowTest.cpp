@@ -7,7 +7,10 @@
 #include "canvas/PageItem.h"
 #include "canvas/SectionBandItem.h"
 #include "canvas/TableCellTextItem.h"
+#include "inspector/CaptionEditor.h"
 #include "inspector/InspectorPanel.h"
+#include "inspector/InspectorPicker.h"
+#include "inspector/InspectorSlider.h"
 #include "inspector/TableControls.h"
 #include "shell/DocumentController.h"
 #include "window/DocumentWindow.h"
@@ -17,10 +20,14 @@
 #include "window/PageCanvasColumn.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -391,6 +398,323 @@ TEST_F(CanvasTextInWindow, TheKeyboardReturnsToTheSelectedCellAfterARowOrColumnG
     }
     if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
         window->grab().save(shots + QStringLiteral("/table-keyboard-after-delete.png"));
+}
+
+// Rows and columns deleted one after another through the panel's pickers and buttons:
+// after each deletion the selection is the same index, or the new last row or column
+// when the last one went, whatever the deletions before it left behind.
+TEST_F(CanvasTextInWindow, EachDeletionThroughThePanelSelectsTheSameOrTheNewLastRowOrColumn)
+{
+    const QUuid tableID = showAboutTable();
+    EditorView& view = window->editorView();
+    const auto storedTable = [this, tableID] {
+        return storedComponent(window->siteDocument().site(), tableID)->table();
+    };
+    // Five rows and five columns, each cell named by its row and column: "r1c1" … "r5c5".
+    {
+        Website site = window->siteDocument().site();
+        SiteTable table;
+        table.cells.clear();
+        for (int row = 1; row <= 5; ++row) {
+            QStringList cells;
+            for (int column = 1; column <= 5; ++column)
+                cells.append(QStringLiteral("r%1c%2").arg(row).arg(column));
+            table.cells.append(cells);
+        }
+        site.pages[1].sections[0].components[0].setTable(table);
+        window->siteDocument().edit(std::move(site));
+    }
+    view.state().setSectionID(window->siteDocument().site().pages[1].sections[0].id);
+    view.state().setComponentID(tableID);
+    TableControls* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (TableControls* candidate : window->findChildren<TableControls*>()) {
+            if (candidate->isVisible())
+                panel = candidate;
+        }
+        return panel != nullptr;
+    })) << "the table's panel is shown";
+    auto* scroll = window->findChild<InspectorPanel*>();
+    ASSERT_NE(scroll, nullptr);
+    const auto showWidget = [&](QWidget* widget) {
+        return QTest::qWaitFor([&] {
+            scroll->ensureWidgetVisible(widget);
+            return window->childAt(widget->mapTo(window, widget->rect().center())) == widget;
+        });
+    };
+    // Chooses an item of a picker as the user does: opening its list and clicking the item.
+    const auto choose = [&](QComboBox* picker, const QString& item) {
+        ASSERT_TRUE(showWidget(picker));
+        QTest::mouseClick(picker, Qt::LeftButton);
+        QAbstractItemView* list = picker->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list opens";
+        const int index = picker->findText(item);
+        ASSERT_GE(index, 0) << item.toStdString();
+        const QModelIndex at = list->model()->index(index, 0);
+        list->scrollTo(at);
+        // The list takes no release for a double-click's time after it opened.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (list->isVisible())
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+            return !list->isVisible();
+        })) << "the list closes";
+    };
+    const auto press = [&](QPushButton* button) {
+        ASSERT_TRUE(showWidget(button));
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // The first cell of each row, or the first row's cell of each column.
+    const auto rowNames = [&] {
+        QStringList names;
+        for (const QStringList& row : storedTable().rows())
+            names.append(row.value(0).left(2));
+        return names.join(u' ');
+    };
+    const auto columnNames = [&] {
+        QStringList names;
+        for (const QString& cell : storedTable().rows().value(0))
+            names.append(cell.mid(2));
+        return names.join(u' ');
+    };
+
+    struct Step
+    {
+        bool rows;
+        int chosen;
+        const char* left;
+        qint64 selected;
+    };
+    const Step steps[] = {
+        {true, 2, "r1 r3 r4 r5", 1},      // the second row goes: the next one moves up into the selection
+        {true, 4, "r1 r3 r4", 2},         // the last row goes: the new last row is selected
+        {true, 1, "r3 r4", 0},            // the first row goes
+        {true, 2, "r3", 0},               // the last row goes again
+        {false, 5, "c1 c2 c3 c4", 3},     // the last column goes
+        {false, 2, "c1 c3 c4", 1},        // the second column goes
+        {false, 3, "c1 c3", 1},           // the last column goes after another went
+        {false, 1, "c3", 0},              // the first column goes
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << (step.rows ? "row " : "column ") << step.chosen);
+        QComboBox* picker = step.rows ? panel->row() : panel->column();
+        choose(picker, (step.rows ? QStringLiteral("Row %1") : QStringLiteral("Column %1")).arg(step.chosen));
+        EXPECT_EQ(step.rows ? view.state().tableRow() : view.state().tableColumn(), step.chosen - 1);
+        press(step.rows ? panel->deleteRow() : panel->deleteColumn());
+        EXPECT_EQ((step.rows ? rowNames() : columnNames()).toStdString(), step.left);
+        // Once the canvas has the keyboard again, with whatever its items tell the window late.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return column->canvas()->hasFocus(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(step.rows ? view.state().tableRow() : view.state().tableColumn(), step.selected);
+        EXPECT_EQ(picker->currentIndex(), step.selected) << "the picker shows the selection";
+        if (step.rows && step.chosen == 4)
+            EXPECT_EQ(panel->cellHeading()->text(), "Selected cell: row 3, column 1");
+    }
+    if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(shots + QStringLiteral("/table-after-deletions.png"));
+}
+
+// Whatever inspector control had the keys (a picker just chosen from, a field typed
+// in, a slider moved), a click into a canvas text or a table cell gives them to the
+// text: the keys edit its words and leave the control's value alone. Under X the
+// clicks are the server's own pointer.
+TEST_F(CanvasTextInWindow, AClickIntoACanvasTextOrCellTakesTheKeysFromAnyInspectorControl)
+{
+    const QUuid tableID = showAboutTable();
+    EditorView& view = window->editorView();
+    // A text beside the table, on the same page.
+    Component words(ComponentKind::Text);
+    words.content = QStringLiteral("Third column");
+    {
+        Website site = window->siteDocument().site();
+        site.pages[1].sections[0].components.append(words);
+        window->siteDocument().edit(std::move(site));
+    }
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto runPointer = [](const QStringList& steps) {
+        QProcess pointer;
+        pointer.start(QStringLiteral("xdotool"), steps);
+        ASSERT_TRUE(pointer.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pointer.state() == QProcess::NotRunning; }, 20000));
+        ASSERT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
+    };
+    // A click at a point of a widget: the X server's pointer where there is one.
+    const auto click = [&](QWidget* widget, QPoint at) {
+        if (!onX) {
+            QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+            return;
+        }
+        const QPoint global = widget->mapToGlobal(at);
+        runPointer({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                    QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("click"),
+                    QStringLiteral("1")});
+    };
+    CanvasView& canvas = *column->canvas();
+    auto* scroll = window->findChild<InspectorPanel*>();
+    ASSERT_NE(scroll, nullptr);
+    const auto showWidget = [&](QWidget* widget) {
+        // Shown where it was at the last look too: the inspector has stopped scrolling
+        // to the selection, so the pointer finds it where it is seen.
+        std::optional<QPoint> seen;
+        return QTest::qWaitFor([&] {
+            scroll->ensureWidgetVisible(widget);
+            const QPoint place = widget->mapTo(window, widget->rect().center());
+            QWidget* shown = window->childAt(place);
+            const bool still = seen == place;
+            seen = place;
+            return still && (shown == widget || widget->isAncestorOf(shown));
+        });
+    };
+    const auto tablePanel = [&]() -> TableControls* {
+        for (TableControls* candidate : window->findChildren<TableControls*>()) {
+            if (candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    };
+    // Chooses a picker's item by opening its list and clicking the item.
+    const auto choose = [&](QComboBox* picker, const QString& item) {
+        ASSERT_TRUE(showWidget(picker));
+        click(picker, picker->rect().center());
+        QAbstractItemView* list = picker->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list opens";
+        const QModelIndex at = list->model()->index(picker->findText(item), 0);
+        ASSERT_TRUE(at.isValid()) << item.toStdString();
+        list->scrollTo(at);
+        // The list takes no release for a double-click's time after it opened.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (list->isVisible())
+                click(list->viewport(), list->visualRect(at).center());
+            return !list->isVisible();
+        })) << "the list closes";
+    };
+
+    struct Control
+    {
+        const char* name;
+        std::function<QWidget*(TableControls&)> widget;
+        // What the user does in it; it then has the keys.
+        std::function<void(QWidget*)> use;
+    };
+    const Control controls[] = {
+        {"the cell alignment picker", [](TableControls& panel) -> QWidget* { return panel.cellAlignment(); },
+         [&](QWidget* widget) { choose(static_cast<QComboBox*>(widget), QStringLiteral("Table default")); }},
+        // A click on an item too soon after the list opened leaves it open.
+        {"the cell alignment picker with its list open",
+         [](TableControls& panel) -> QWidget* { return panel.cellAlignment(); },
+         [&](QWidget* widget) {
+             ASSERT_TRUE(showWidget(widget));
+             click(widget, widget->rect().center());
+             auto* picker = static_cast<QComboBox*>(widget);
+             ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->view()->isVisible(); }));
+         }},
+        {"the toolbar's canvas picker with its list open",
+         [this](TableControls&) -> QWidget* { return window->findChild<EditorToolbar*>()->devicePicker(); },
+         [&](QWidget* widget) {
+             click(widget, widget->rect().center());
+             auto* picker = static_cast<QComboBox*>(widget);
+             ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->view()->isVisible(); }));
+         }},
+        {"the row picker", [](TableControls& panel) -> QWidget* { return panel.row(); },
+         [&](QWidget* widget) { choose(static_cast<QComboBox*>(widget), QStringLiteral("Row 2")); }},
+        {"the table's alignment picker", [](TableControls& panel) -> QWidget* { return panel.alignment(); },
+         [&](QWidget* widget) { choose(static_cast<QComboBox*>(widget), QStringLiteral("Center")); }},
+        {"the caption field", [](TableControls& panel) -> QWidget* { return panel.caption(); },
+         [&](QWidget* widget) {
+             ASSERT_TRUE(showWidget(widget));
+             click(widget, widget->rect().center());
+             ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }));
+             QTest::keyClicks(widget, QStringLiteral("Hours"));
+         }},
+        {"the padding slider", [](TableControls& panel) -> QWidget* { return panel.padding(); },
+         [&](QWidget* widget) {
+             ASSERT_TRUE(showWidget(widget));
+             click(widget, widget->rect().center());
+             ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }));
+         }},
+    };
+    struct Target
+    {
+        const char* name;
+        std::optional<std::pair<qint64, qint64>> cell;
+    };
+    const Target targets[] = {{"a table cell", std::pair<qint64, qint64>(1, 1)}, {"a text", std::nullopt}};
+    const auto storedWords = [&](const Target& target) {
+        const Component* component = storedComponent(window->siteDocument().site(),
+                                                      target.cell ? tableID : words.id);
+        return target.cell ? component->table().cellText(target.cell->first, target.cell->second)
+                           : component->content;
+    };
+    const auto textItem = [&](const Target& target) -> CanvasTextItem* {
+        ComponentCellItem* cell = canvas.cellOf(target.cell ? tableID : words.id);
+        if (!cell)
+            return nullptr;
+        if (target.cell)
+            return cell->tableItem()->cellItem(target.cell->first, target.cell->second);
+        return cell->textItem();
+    };
+    for (const Control& control : controls) {
+        for (const Target& target : targets) {
+            SCOPED_TRACE(testing::Message() << control.name << ", then " << target.name);
+            // The table's panel shows while the table is selected.
+            view.state().setSectionID(window->siteDocument().site().pages[1].sections[0].id);
+            view.state().setComponentID(tableID);
+            TableControls* panel = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (panel = tablePanel()) != nullptr; }));
+            CanvasTextItem* item = textItem(target);
+            ASSERT_NE(item, nullptr);
+            const QPoint at = canvas.mapFromScene(item->mapToScene(item->boundingRect().center()));
+            // The text had the keys before the control took them. Without a window
+            // manager nothing makes the window active again after a list went away.
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            click(canvas.viewport(), at);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return item->hasFocus(); }));
+            view.state().setSectionID(window->siteDocument().site().pages[1].sections[0].id);
+            view.state().setComponentID(tableID);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (panel = tablePanel()) != nullptr; }));
+            QWidget* widget = control.widget(*panel);
+            control.use(widget);
+            ASSERT_TRUE(QApplication::focusWidget() == widget ||
+                        (QApplication::activePopupWidget() &&
+                         QApplication::activePopupWidget()->isAncestorOf(QApplication::focusWidget())))
+                << "the control has the keys";
+
+            const QString before = storedWords(target);
+            const Website beforeKeys = window->siteDocument().site();
+            click(canvas.viewport(), at);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return item->hasFocus(); })) << "the text has the keys";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no list is left open";
+            for (const Qt::Key key : {Qt::Key_End, Qt::Key_Return, Qt::Key_Return, Qt::Key_Up, Qt::Key_Delete})
+                QTest::keyClick(QApplication::focusWidget(), key);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xy"));
+            EXPECT_EQ(storedWords(target).toStdString(), QString(before + QStringLiteral("\nxy")).toStdString());
+            // Nothing but the words changed: the control wrote nothing.
+            Website expected = beforeKeys;
+            Website seen = window->siteDocument().site();
+            for (Website* site : {&expected, &seen}) {
+                for (Component& component : site->pages[1].sections[0].components) {
+                    SiteTable table = component.table();
+                    // Typing into a cell may leave an empty map of its runs.
+                    if (component.id == tableID && target.cell) {
+                        table.setCell(target.cell->first, target.cell->second, QString());
+                        table.cellTextRuns.reset();
+                    }
+                    if (component.id == tableID)
+                        component.setTable(table);
+                    if (component.id == words.id && !target.cell)
+                        component.content.clear();
+                }
+            }
+            EXPECT_TRUE(expected == seen) << "the control changed nothing"
+                << QJsonDocument(expected.pages[1].sections[0].components[0].toJson()).toJson().toStdString()
+                << QJsonDocument(seen.pages[1].sections[0].components[0].toJson()).toJson().toStdString();
+            EXPECT_EQ(window->siteDocument().site().pages[1].sections[0].components[0].table().cellStyles,
+                      beforeKeys.pages[1].sections[0].components[0].table().cellStyles);
+        }
+    }
+    if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(shots + QStringLiteral("/keys-after-inspector-controls.png"));
 }
 
 // A new heading or text takes the keys at once; any other new component leaves the

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "common/UuidText.h"
+#include "editor/SharedSiteCheck.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +53,59 @@ TEST_P(EditorOperationSequence, CallsAndUndoSteps)
     GetParam().operation(harness, sample);
     EXPECT_EQ(harness.takeCalls(), GetParam().calls);
     EXPECT_EQ(harness.undoSteps(), GetParam().undoSteps);
+}
+
+// The writes of one undo step stay one step whatever they select between them (a
+// table cell selects its table before it writes); an operation that ends editing
+// after the step starts a new one.
+TEST(EditorUndoStep, WritesInsideOneStepAreOneUndoStepWhateverTheySelect)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(EditorHarness&, const SampleEditorSite&)> between;
+    };
+    const Case cases[] = {
+        {"nothing selected between", [](EditorHarness&, const SampleEditorSite&) {}},
+        {"another component selected",
+         [](EditorHarness& h, const SampleEditorSite& s) {
+             h.state().setSectionID(s.homeFirstSection);
+             h.state().setComponentID(s.text);
+         }},
+        {"another section selected",
+         [](EditorHarness& h, const SampleEditorSite& s) { h.state().setSectionID(s.homeSecondSection); }},
+        {"an editing field taken", [](EditorHarness& h, const SampleEditorSite&) {
+             h.state().setEditingField(QStringLiteral("some-field"));
+         }},
+        {"editing ended outright", [](EditorHarness& h, const SampleEditorSite&) { h.view->endEditing(); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const SampleEditorSite sample;
+        EditorHarness harness(sample.site);
+        harness.view->contentShown();
+        harness.state().setSectionID(sample.homeFirstSection);
+        harness.state().setComponentID(sample.heading);
+        harness.view->beginUndoStep();
+        // Nested, as a drop inside another step would be: only the outer end closes it.
+        harness.view->beginUndoStep();
+        Website first = harness.site();
+        first.pages[0].sections[0].components[0].content = QStringLiteral("Taken out");
+        harness.view->write(first);
+        row.between(harness, sample);
+        Website second = harness.site();
+        second.pages[0].sections[0].components[1].content = QStringLiteral("Put in");
+        harness.view->write(second);
+        harness.view->endUndoStep();
+        EXPECT_EQ(harness.undoSteps(), 1);
+        harness.view->endUndoStep();
+        EXPECT_EQ(harness.undoSteps(), 1) << "one step";
+        // The step is closed: the next write is a step of its own.
+        Website third = harness.site();
+        third.contentWidth = 900;
+        harness.view->write(third);
+        EXPECT_EQ(harness.undoSteps(), 2);
+    }
 }
 
 const auto selectHomeFirstSection = [](EditorHarness& h, const SampleEditorSite& s) {
@@ -452,18 +506,24 @@ TEST(EditorToolbarOperations, CheckWebsiteTurnsBordersOnAndTheyStayOn)
 {
     const SampleEditorSite sample;
     EditorHarness harness(sample.site);
-    EXPECT_TRUE(harness.view->issueComponentIDs().isEmpty());
+    // The window's one check, whose findings the borders show once it has ended.
+    SharedSiteCheck check(*harness.view);
+    const auto bordered = [&check] {
+        return check.findings() ? EditorView::componentIDsOf(*check.findings()) : QSet<QUuid>();
+    };
+    EXPECT_FALSE(check.findings().has_value()) << "nothing checks while nothing shows";
     harness.view->checkWebsite();
     EXPECT_TRUE(harness.state().showSiteCheck());
     harness.state().setShowSiteCheck(false);
     EXPECT_TRUE(harness.state().showIssueBorders());
     // The sample's button has no destination.
-    EXPECT_TRUE(harness.view->issueComponentIDs().contains(sample.button));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bordered().contains(sample.button); }, 20000));
 
     Website fixed = harness.site();
     fixed.pages[0].sections[1].components[0].link = QStringLiteral("https://example.com");
     harness.view->write(fixed);
-    EXPECT_FALSE(harness.view->issueComponentIDs().contains(sample.button));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return check.findings().has_value(); }, 20000));
+    EXPECT_FALSE(bordered().contains(sample.button));
 }
 
 // ---- Name sheet saves ----
