@@ -253,7 +253,10 @@ TEST_F(PublishRunIntegrationTest, ACancelDuringTheThirdOfFiveFilesLeavesTheHisto
 // next publish sends, while the history says the new file is there.
 TEST_F(PublishRunIntegrationTest, ATransferEndsWithTheApplicationKilledDuringIt)
 {
-    *files = SiteFiles{{"index.html", "<h1>Home</h1>"}, {"assets/big.bin", QByteArray(200000, 'o')}};
+    // At the slow listener's pace the big file takes over a minute and a half: a
+    // transfer left running is still running when the wait below gives up.
+    const qsizetype bigSize = 400000;
+    *files = SiteFiles{{"index.html", "<h1>Home</h1>"}, {"assets/big.bin", QByteArray(bigSize, 'o')}};
     auto s = session("slow");
     s->setBackupBeforeUpload(false);
     prepare(*s);
@@ -281,8 +284,9 @@ TEST_F(PublishRunIntegrationTest, ATransferEndsWithTheApplicationKilledDuringIt)
     ::kill(pid_t(publisher.processId()), SIGKILL);
     ASSERT_TRUE(publisher.waitForFinished(30000));
 
+    // The kernel ends them as the application ends; on a busy machine that may take a while.
     const bool transfersEnded = test::waitUntil(
-        [&] { return std::none_of(transfers.begin(), transfers.end(), isLiving); }, std::chrono::seconds(1));
+        [&] { return std::none_of(transfers.begin(), transfers.end(), isLiving); }, std::chrono::seconds(30));
     for (const pid_t transfer : transfers) {
         if (isLiving(transfer))
             ::kill(-transfer, SIGKILL); // not to leave it running for minutes
@@ -291,7 +295,7 @@ TEST_F(PublishRunIntegrationTest, ATransferEndsWithTheApplicationKilledDuringIt)
     // Once no process has the file open, nothing writes to it any more.
     EXPECT_TRUE(test::waitUntil([&] { return !isOpenInAnyProcess(remoteFile); }, std::chrono::seconds(30)))
         << "the server still writes the interrupted file";
-    EXPECT_LT(QFileInfo(remoteFile).size(), 200000);
+    EXPECT_LT(QFileInfo(remoteFile).size(), bigSize);
 
     // The next publish, with other bytes in the file, leaves the server equal to the export.
     files->insert("assets/big.bin", QByteArray(8000, 'n'));

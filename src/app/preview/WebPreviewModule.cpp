@@ -36,13 +36,20 @@ void WebPreviewModule::load(QObject* owner, std::function<void()> loaded)
     // engine's only checks that the application's shared OpenGL context is in place,
     // which it has been since the application object started.
     QThread* worker = QThread::create([this, path = m_path, alive, loaded = std::move(loaded)] {
+        // Asked once the application has begun to quit: what has not begun yet is
+        // left undone, since nobody will see the preview.
+        const auto quitting = [] { return QThread::currentThread()->isInterruptionRequested(); };
+        if (quitting())
+            return;
         auto loader = std::make_shared<QPluginLoader>(path);
         loader->setLoadHints(QLibrary::PreventUnloadHint);
         // The OpenGL driver that the engine's start makes the shared context load is
         // tens of megabytes more to relocate. A platform that cannot make contexts off
         // its main thread has the context made there, as the engine is made.
-        if (loader->load() && QOpenGLContext::supportsThreadedOpenGL())
+        if (loader->load() && !quitting() && QOpenGLContext::supportsThreadedOpenGL())
             WebEngineGraphicsSharing::prepareForEngine();
+        if (quitting())
+            return;
         // Handed over, so that it is used and ends on the main thread.
         loader->moveToThread(QCoreApplication::instance()->thread());
         postToMainThread([this, alive, loaded, loader] {
@@ -53,6 +60,15 @@ void WebPreviewModule::load(QObject* owner, std::function<void()> loaded)
         });
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    // However the event loop ends (Quit, the last window closed, a stop signal), the
+    // application waits for the thread before it goes on to end: left running, the
+    // thread would make the OpenGL context on the X connection that the application
+    // closes, or run the libraries' initialisers while the process's exit runs their
+    // destructors. The owner may be gone long before; the thread never touches it.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, worker, [worker] {
+        worker->requestInterruption();
+        worker->wait();
+    });
     worker->start();
 }
 

@@ -11,12 +11,15 @@ namespace tovalen {
 
 class WebPreviewEngineFactory;
 
-// The preview's web-engine module, read from a file. Mapping and relocating it, the
-// engine's libraries and the OpenGL driver that the engine's start loads takes
-// hundreds of milliseconds of a processor, so that happens on a thread of its own while
-// the window keeps answering; its root object is then made on the main thread, like
-// every object of the engine. The module stays loaded until
-// the process ends, since the web engine cannot be unloaded safely.
+// The preview's web-engine module, read from a file. Mapping and relocating it and the
+// engine's libraries takes hundreds of milliseconds of a processor, so that happens on
+// a thread of its own while the window keeps answering. The OpenGL driver that the
+// engine's start loads comes on that thread too only where the platform makes OpenGL
+// contexts off its main thread (Qt's X11 platform does with most drivers); elsewhere it
+// loads on the main thread as the engine is made. The module's root object is then made on the main thread, like every
+// object of the engine. The module stays loaded until the process ends, since the web
+// engine cannot be unloaded safely; the application waits for the loading thread as it
+// quits, which then begins nothing more.
 class WebPreviewModule
 {
 public:

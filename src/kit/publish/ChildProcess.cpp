@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -49,6 +51,8 @@ struct ChildPlan
     int errorFd;   // -1: the null device
     int failureFd; // receives errno when the program cannot be started
     pid_t parent;
+    // Above every descriptor open() can have given: where closing them one by one ends.
+    unsigned descriptorLimit;
 };
 
 // The descriptor as the target, open across the exec.
@@ -96,6 +100,17 @@ void resetSignalHandlers()
     }
 }
 
+// Closes the descriptors from `first` to `last`, both included. One call closes them
+// all on kernels since 5.9; an older kernel, or a sandbox that refuses the call, has
+// them closed one by one, up to the limit.
+void closeDescriptors(unsigned first, unsigned last, unsigned limit)
+{
+    if (first > last || ::close_range(first, last, 0) == 0)
+        return;
+    for (unsigned fd = first; fd <= last && fd < limit; ++fd)
+        ::close(int(fd));
+}
+
 // Runs in the child between the fork and the exec; its signals are all blocked,
 // as they are on the thread that forks.
 [[noreturn]] void becomeProgram(const ChildPlan& plan)
@@ -119,9 +134,8 @@ void resetSignalHandlers()
         failChild(failureFd);
     // Nothing else of this process reaches the program, whatever other threads
     // opened without close-on-exec; the failure pipe closes on the exec.
-    if (failureFd > STDERR_FILENO + 1)
-        ::close_range(STDERR_FILENO + 1, unsigned(failureFd) - 1, 0);
-    ::close_range(unsigned(failureFd) + 1, ~0U, 0);
+    closeDescriptors(STDERR_FILENO + 1, unsigned(failureFd) - 1, plan.descriptorLimit);
+    closeDescriptors(unsigned(failureFd) + 1, ~0U, plan.descriptorLimit);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -130,11 +144,14 @@ void resetSignalHandlers()
 }
 
 // Forks on the spawning thread; the child's pid, or -1 with errno's value in error.
+// _Fork, not fork: fork runs the handlers every library registered with pthread_atfork
+// (the web engine's among them once the preview has loaded it), in this process and
+// in the child, where nothing but async-signal-safe calls may run before the exec.
 pid_t forkChild(const ChildPlan& plan, int& error)
 {
     pid_t pid = -1;
     SpawningThread::run([&] {
-        pid = ::fork();
+        pid = ::_Fork();
         if (pid == 0)
             becomeProgram(plan);
         error = errno;
@@ -152,6 +169,15 @@ int startFailure(const UniqueFd& failureRead)
         n = ::read(failureRead.get(), &error, sizeof error);
     } while (n < 0 && errno == EINTR);
     return n == ssize_t(sizeof error) ? error : 0;
+}
+
+// The soft limit of open descriptors: open() gives none at or above it.
+unsigned descriptorLimit()
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1U << 20;
+    return unsigned(std::min<rlim_t>(limit.rlim_cur, 1U << 30));
 }
 
 void reapQuietly(pid_t pid)
@@ -216,6 +242,7 @@ ChildProcess ChildProcess::launch(const QString& executable, const QStringList& 
     plan.errorFd = errorFd;
     plan.failureFd = failure.writeEnd.get();
     plan.parent = ::getpid();
+    plan.descriptorLimit = descriptorLimit();
 
     int forkError = 0;
     const pid_t pid = forkChild(plan, forkError);

@@ -9,10 +9,20 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <mutex>
 #include <optional>
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -119,4 +129,97 @@ TEST(ChildProcessTest, AProgramOutlivesTheThreadThatStartedIt)
     }
     ASSERT_TRUE(child->waitForExit(std::chrono::seconds(60)));
     EXPECT_EQ(child->exit().statusCode(), 3);
+}
+
+namespace {
+
+// Where the fork handlers below note that they ran; -1 while no test listens.
+std::atomic<int> forkHandlerPipe{-1};
+
+void noteForkHandler()
+{
+    const int fd = forkHandlerPipe.load();
+    if (fd >= 0)
+        (void)!::write(fd, "h", 1);
+}
+
+} // namespace
+
+// Libraries register work for every fork of the process (the web engine does, once
+// the preview has loaded it): none of it may run for a transfer program, neither here
+// nor in the child before its exec, where only async-signal-safe calls are allowed.
+TEST(ChildProcessTest, NoForkHandlerOfALibraryRuns)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { ::pthread_atfork(noteForkHandler, noteForkHandler, noteForkHandler); });
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    forkHandlerPipe = ends[1];
+    std::optional<ChildProcess::Exit> exit;
+    {
+        ChildProcess child = ChildProcess::launch("/bin/sh", {"-c", "exit 0"}, {}, -1, -1);
+        child.writeInputAndClose({});
+        if (child.waitForExit(std::chrono::seconds(60)))
+            exit = child.exit();
+    }
+    forkHandlerPipe = -1;
+    char notes[16];
+    const ssize_t noted = ::read(ends[0], notes, sizeof notes);
+    ::close(ends[0]);
+    ::close(ends[1]);
+
+    ASSERT_TRUE(exit);
+    EXPECT_TRUE(exit->isSuccess()) << exit->statusCode();
+    EXPECT_EQ(noted, -1) << "fork handlers ran " << noted << " times";
+}
+
+namespace {
+
+// From here on close_range fails on every thread of this process as on a kernel
+// before 5.9 or in a sandbox that refuses it. False when the filter could not be set.
+bool refuseCloseRange()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{sizeof filter / sizeof filter[0], filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0 &&
+           ::close_range(1000, 1000, 0) != 0;
+}
+
+// Exit status 0 when a program started while close_range is refused sees none of
+// the descriptors this process opened without close-on-exec, else why not.
+[[noreturn]] void startWithCloseRangeRefused()
+{
+    if (!refuseCloseRange()) {
+        std::fprintf(stderr, "close_range could not be refused\n");
+        std::_Exit(2);
+    }
+    const int opened = ::open("/dev/null", O_RDONLY);
+    const int openedHigh = ::fcntl(opened, F_DUPFD, 200);
+    if (opened < 0 || openedHigh < 200)
+        std::_Exit(2);
+    const QString script = QStringLiteral("for fd in %1 %2; do [ -e /proc/$$/fd/$fd ] && exit 1; done; exit 0")
+                               .arg(opened)
+                               .arg(openedHigh);
+    ChildProcess child = ChildProcess::launch("/bin/sh", {"-c", script}, {}, -1, -1);
+    child.writeInputAndClose({});
+    if (!child.waitForExit(std::chrono::seconds(60)))
+        std::_Exit(3);
+    if (!child.exit().isSuccess())
+        std::fprintf(stderr, "the program saw the descriptors\n");
+    std::_Exit(child.exit().statusCode());
+}
+
+} // namespace
+
+TEST(ChildProcessTest, TheProgramGetsNoDescriptorWhereTheKernelRefusesToCloseARange)
+{
+    // The filter cannot be taken back: a fresh copy of this program takes it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startWithCloseRangeRefused(), ::testing::ExitedWithCode(0), "");
 }
