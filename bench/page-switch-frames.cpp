@@ -4,7 +4,9 @@
 // makes it, until the window has handled every event that follows, the first switch
 // and then the median of N more (default 10), each to another page never shown before. Offscreen
 // by default; under `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X server. One size
-// at a time under perf: `perf record -g page-switch-frames 5000`.
+// at a time under perf: `perf record -g page-switch-frames 5000`; under callgrind the
+// first switch alone is counted: `valgrind --tool=callgrind --instr-atstart=no
+// page-switch-frames --switches 1 5000`.
 #include "document/WebsiteArchive.h"
 #include "editor/EditorState.h"
 #include "editor/EditorView.h"
@@ -20,6 +22,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +66,9 @@ void measure(DocumentController& documents, int pages, int switches)
         std::fprintf(stderr, "the window was not exposed\n");
     QTest::qWait(500);
     const PageList& all = window->editorView().site().pages;
+    CALLGRIND_START_INSTRUMENTATION;
     const double first = switchTo(*window, all[pages / 2].id);
+    CALLGRIND_STOP_INSTRUMENTATION;
     std::vector<double> later;
     for (int step = 1; step <= switches; ++step)
         later.push_back(switchTo(*window, all[(pages / 2 + step * 7) % pages].id));
