@@ -1,12 +1,13 @@
-// page-switch-frames [--switches N] [PAGES...]: the first page switches in the document window of the
-// application over the generated big site (bench/BigSite.h) of each size (default
-// 100,1000,5000,10000): from the new page's selection, as a click in the page list
-// makes it, until the window has handled every event that follows, the first switch
-// and then the median of N more (default 10), each to another page never shown before. Offscreen
-// by default; under `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X server. One size
-// at a time under perf: `perf record -g page-switch-frames 5000`; under callgrind the
-// first switch alone is counted: `valgrind --tool=callgrind --instr-atstart=no
-// page-switch-frames --switches 1 5000`.
+// page-switch-frames [--switches N] [PAGES...]: the first page switches in the
+// document window of the application over the generated big site (bench/BigSite.h) of
+// each size (default 100,1000,5000): from the new page's selection, as a click in the
+// page list makes it, until the window has handled every event that follows, the first
+// switch and then the median of N more (default 10), each to another page never shown
+// before. Offscreen by default; under `xvfb-run -a env QT_QPA_PLATFORM=xcb` on a real X
+// server. One size at a time under perf: `perf record -g page-switch-frames 5000`; under
+// callgrind the first switch alone is counted: `valgrind --tool=callgrind
+// --instr-atstart=no page-switch-frames --switches 1 5000`, where the main thread's
+// share is that of switchTo().
 #include "document/WebsiteArchive.h"
 #include "editor/EditorState.h"
 #include "editor/EditorView.h"
@@ -99,7 +100,8 @@ int main(int argc, char** argv)
             sizes.push_back(std::max(1, QString::fromLocal8Bit(argv[index]).toInt()));
     }
     if (sizes.empty())
-        sizes = {100, 1000, 5000, 10000};
+        // 10,000 pages are more than an archive this system writes may hold.
+        sizes = {100, 1000, 5000};
     DocumentController documents(std::make_unique<StandardDocumentDialogs>());
     for (const int pages : sizes)
         measure(documents, pages, switches);
