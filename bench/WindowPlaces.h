@@ -94,6 +94,8 @@ inline std::optional<WindowPlaces> windowPlaces(const QStringList& arguments)
     QTemporaryDir home;
     QProcess child;
     child.setProcessEnvironment(freshHomeEnvironment(home.path()));
+    // What it says of parts it could not find shows with the benchmark's own messages.
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 QStringList{QString::fromLatin1(windowPlacesFlag)} + arguments);
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)

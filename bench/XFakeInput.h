@@ -42,6 +42,12 @@ public:
         m_button(display, 1, True, 0);
         m_button(display, 1, False, 0);
     }
+    // Presses and releases `button` (4 and 5: a notch of the wheel up and down).
+    void clickButton(Display* display, unsigned int button) const
+    {
+        m_button(display, button, True, 0);
+        m_button(display, button, False, 0);
+    }
     // Moves the pointer to (x, y), gives the window under it 100 ms to take the pointer
     // in, as a user's hand does, and clicks; the click has reached the server on return.
     void clickAt(Display* display, int x, int y) const

@@ -7,10 +7,13 @@
 #include "inspector/ColorChoices.h"
 #include "inspector/ComponentGroup.h"
 #include "inspector/ComponentKindBlock.h"
+#include "inspector/ContentControls.h"
+#include "inspector/InspectorMultilineEditor.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/InspectorSlider.h"
 #include "inspector/KeyedLineEdit.h"
 #include "inspector/PageGroup.h"
+#include "inspector/SectionGroup.h"
 #include "inspector/TableControls.h"
 #include "window/CanvasColumn.h"
 #include "window/EditorContent.h"
@@ -19,6 +22,7 @@
 #include "BenchEditorParts.h"
 #include "BenchSites.h"
 #include "BenchWidgets.h"
+#include "BigSite.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,11 +43,16 @@ struct InspectorBenchWindow
     std::unique_ptr<EditorView> view;
     std::unique_ptr<EditorContent> content;
 
-    explicit InspectorBenchWindow(Website site) : document(std::move(site), WebsiteHistory())
+    // `realCanvas`: the canvas draws the page, as in the window, where it is quiet otherwise.
+    explicit InspectorBenchWindow(Website site, bool realCanvas = false)
+        : document(std::move(site), WebsiteHistory())
     {
         view = EditorView::forDocument(document, groups, dialogs);
-        content = std::make_unique<EditorContent>(
-            *view, [](EditorView& editor) -> CanvasColumn* { return new bench::QuietCanvas(editor); });
+        content = realCanvas
+                      ? std::make_unique<EditorContent>(*view)
+                      : std::make_unique<EditorContent>(*view, [](EditorView& editor) -> CanvasColumn* {
+                            return new bench::QuietCanvas(editor);
+                        });
         content->resize(1280, 800);
         content->show();
         const Page& page = view->site().pages.first();
@@ -173,6 +182,55 @@ void tablePaddingDragStep(benchmark::State& state)
         state.SkipWithError("the inspector does not show the written padding");
 }
 BENCHMARK(tablePaddingDragStep)->Unit(benchmark::kMillisecond);
+
+// A key in the page's title field (argument 1: 0), in the Content field (1) or a step of
+// the column-gap slider of a section of two columns (2), through the widgets of the
+// editor with its real canvas over the big site of argument 0 pages (bench/BigSite.h),
+// until the inspector and the canvas have handled it: the key should cost the same on
+// every size.
+void bigSiteInspectorKey(benchmark::State& state)
+{
+    Website site = bench::bigSite(int(state.range(0)));
+    site.pages[0].sections[0].setColumnCount(2);
+    InspectorBenchWindow window(site, true);
+    QWidget* target = nullptr;
+    int key = Qt::Key_X;
+    if (state.range(1) == 0) {
+        target = window.panel().pageGroup()->titleField();
+    } else if (state.range(1) == 1) {
+        for (ContentControls* controls : window.panel().findChildren<ContentControls*>())
+            if (controls->isVisibleTo(&window.panel()))
+                target = controls->editor();
+    } else {
+        target = window.panel().sectionGroup()->columnGap();
+        key = Qt::Key_Right;
+    }
+    if (!target || !target->isEnabled()) {
+        state.SkipWithError("no such control shown");
+        return;
+    }
+    target->setFocus();
+    QApplication::processEvents();
+    int writes = 0;
+    QObject::connect(&window.document, &SiteDocument::siteChanged, [&writes] { ++writes; });
+    int step = 0;
+    for (auto _ : state) {
+        // The slider goes back and forth, so that each step moves it.
+        const int pressed = key == Qt::Key_X ? key : (++step / 40) % 2 ? Qt::Key_Left : Qt::Key_Right;
+        const QString text = key == Qt::Key_X ? QStringLiteral("x") : QString();
+        QKeyEvent press(QEvent::KeyPress, pressed, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, pressed, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &release);
+        QApplication::processEvents();
+    }
+    if (writes < int(state.iterations()))
+        state.SkipWithError("a key wrote nothing");
+}
+BENCHMARK(bigSiteInspectorKey)
+    ->ArgsProduct({{100, 1000, 5000}, {0, 1, 2}})
+    ->ArgNames({"pages", "control"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,6 +21,8 @@
 //   saved package opened in a fresh process of the same build: whether it opens again
 //   (its window drawn) or is refused (another window shows instead), and how long that took;
 //   with the longest time the window took to answer a _NET_WM_PING meanwhile;
+// - keys in the inspector: the page's title field, the Content field and a column-gap
+//   slider step (bench/InspectorKeyFigures.h), after the canvas keys;
 // - site check: from the click on "Check Website…" in the Publish menu to its sheet
 //   drawn, with the longest time the window took to answer a _NET_WM_PING sent every
 //   10 ms meanwhile.
@@ -70,6 +72,7 @@
 #include <sys/stat.h>
 
 // Last: Xlib's macros break Qt's headers.
+#include "InspectorKeyFigures.h"
 #include "KeyToPixels.h"
 #include "ProcessWindows.h"
 #include "WindowAtRest.h"
@@ -117,6 +120,7 @@ std::optional<bench::WindowPlaces> findParts(DocumentWindow& window)
             places->insert(QStringLiteral("publish"), bench::placeIn(*button, window));
             places->insert(QStringLiteral("checkItem"),
                            PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()});
+            bench::addInspectorPlaces(window, *places);
             return places;
         }
     }
@@ -190,6 +194,7 @@ struct Figures
     double reopened = -1;     // 1 when the saved package opened again, 0 when refused
     double reopenSeconds = -1;
     int windowWidth = 0; // of the document window when it first showed
+    bench::InspectorKeyFigures inspector;
 };
 
 // Waits for the document window: the times to its log line and to its window shown.
@@ -441,6 +446,8 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
     if (!typeKeys(display, input, whole, places->value(QStringLiteral("text")).movedBy(shown.x, shown.y),
                   counts, keys, figures))
         return false;
+    bench::measureInspectorKeys(display, input, whole, resting->topLevel.id, shown, *places, keys, counts,
+                                longestStepMilliseconds, figures.inspector);
     if (!save(display, input, application, resting->topLevel.id, package, figures))
         return false;
     QElapsedTimer sinceSave;
@@ -538,7 +545,7 @@ void printRound(const QString& what, int round, const Build& build, const Figure
                 : f.reopened > 0 ? "opens again"
                                  : "REFUSED",
                 f.reopenSeconds);
-    std::fflush(stdout);
+    bench::printInspectorKeyRound(f.inspector);
 }
 
 void printTable(const QString& title, const std::vector<Build>& builds, const Results& results,
@@ -734,6 +741,13 @@ int main(int argc, char** argv)
         QDir(package).removeRecursively();
         printTable(QStringLiteral("%1 pages, median of %2").arg(pages).arg(rounds), options->builds, results,
                    bigSiteRows());
+        std::vector<std::pair<QString, std::vector<bench::InspectorKeyFigures>>> inspectorKeys;
+        for (const Build& build : options->builds) {
+            inspectorKeys.emplace_back(build.name, std::vector<bench::InspectorKeyFigures>());
+            for (const Figures& figures : results.at(build.name))
+                inspectorKeys.back().second.push_back(figures.inspector);
+        }
+        bench::printInspectorKeyRows(inspectorKeys);
     }
 
     for (const QString& package : options->packages) {

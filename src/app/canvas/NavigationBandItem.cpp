@@ -80,8 +80,9 @@ NavigationBandItem::Shown NavigationBandItem::Shown::of(const Website& site, QLi
 
 bool NavigationBandItem::linkedAlike(const Page& first, const Page& second)
 {
-    return first.id == second.id && first.title == second.title &&
-           first.isInNavigation() == second.isInNavigation();
+    // The title of a page outside the navigation is in no link: renaming it leaves the links.
+    return first.id == second.id && first.isInNavigation() == second.isInNavigation() &&
+           (!first.isInNavigation() || first.title == second.title);
 }
 
 const QList<NavigationBandItem::Shown::Link>& NavigationBandItem::pageLinks(const PageList& pages)

@@ -81,9 +81,9 @@ private:
         bool operator==(const Shown&) const = default;
     };
 
-    // The pages' links, made again only when a page's identifier, title or place in the
-    // navigation changes: typing into a page of a big site reads the page list's changed
-    // chunk alone.
+    // The pages' links, made again only when a page's identifier or place in the
+    // navigation, or the title of a page in it, changes: typing into a page of a big site
+    // reads the page list's changed chunk alone.
     const QList<Shown::Link>& pageLinks(const PageList& pages);
     static bool linkedAlike(const Page& first, const Page& second);
     QPushButton* makeButton(QWidget* parent);

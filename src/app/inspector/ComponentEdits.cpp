@@ -1,6 +1,7 @@
 #include "inspector/ComponentEdits.h"
 
 #include "editor/EditorView.h"
+#include "model/IndexOfID.h"
 
 #include <algorithm>
 
@@ -11,23 +12,30 @@ namespace {
 constexpr double smallestMinimumTextSize = 12;
 constexpr double largestMinimumTextSize = 96;
 
-// Const or not after the website it searches.
-template <typename SiteType> auto* componentAtAddress(SiteType& site, const ComponentAddress& address)
+struct ComponentPlace
 {
-    using Pointer = decltype(&site.pages.front().sections.front().components.front());
-    for (auto& page : site.pages) {
-        if (page.id != address.page)
+    qsizetype page = 0;
+    qsizetype section = 0;
+    qsizetype component = 0;
+};
+
+// Where the component at `address` is, found by reading: an edit then writes through
+// the one page it changes, and every other page of the website stays shared.
+std::optional<ComponentPlace> componentPlace(const Website& site, const ComponentAddress& address)
+{
+    for (qsizetype page = 0; page < site.pages.size(); ++page) {
+        const QList<Section>& sections = site.pages[page].sections;
+        if (site.pages[page].id != address.page)
             continue;
-        for (auto& section : page.sections) {
-            if (section.id != address.section)
+        for (qsizetype section = 0; section < sections.size(); ++section) {
+            if (sections[section].id != address.section)
                 continue;
-            for (auto& component : section.components) {
-                if (component.id == address.component)
-                    return &component;
-            }
+            if (const std::optional<qsizetype> component =
+                    indexOfID(sections[section].components, address.component))
+                return ComponentPlace{page, section, *component};
         }
     }
-    return static_cast<Pointer>(nullptr);
+    return std::nullopt;
 }
 
 QString componentKeyText(const QUuid& id)
@@ -39,7 +47,8 @@ QString componentKeyText(const QUuid& id)
 
 const Component* ComponentEdits::find(const Website& site, const ComponentAddress& address)
 {
-    return componentAtAddress(site, address);
+    const std::optional<ComponentPlace> place = componentPlace(site, address);
+    return place ? &site.pages[place->page].sections[place->section].components[place->component] : nullptr;
 }
 
 QString ComponentEdits::contentKey(const QUuid& component)
@@ -60,11 +69,12 @@ QString ComponentEdits::captionKey(const QUuid& component)
 bool ComponentEdits::edit(const ComponentAddress& address, const Change& change,
                           const std::optional<QString>& key)
 {
-    Website site = m_view.site();
-    Component* target = componentAtAddress(site, address);
-    if (!target)
+    const std::optional<ComponentPlace> place = componentPlace(m_view.site(), address);
+    if (!place)
         return false;
-    change(m_view.site(), *target);
+    Website site = m_view.site();
+    Component& target = site.pages[place->page].sections[place->section].components[place->component];
+    change(m_view.site(), target);
     if (key)
         m_view.writeWithKey(*key, std::move(site));
     else
@@ -74,19 +84,23 @@ bool ComponentEdits::edit(const ComponentAddress& address, const Change& change,
 
 void ComponentEdits::deleteComponent(const ComponentAddress& address)
 {
-    Website site = m_view.site();
-    for (Page& page : site.pages) {
-        for (Section& section : page.sections) {
-            if (page.id != address.page || section.id != address.section)
-                continue;
-            const qsizetype removed = section.components.removeIf(
-                [&address](const Component& component) { return component.id == address.component; });
-            if (removed == 0)
-                return;
-            m_view.write(std::move(site));
-            m_view.state().setComponentID(std::nullopt);
+    // The first section at the address is the one the component leaves, if it holds it.
+    const Website& current = m_view.site();
+    for (qsizetype page = 0; page < current.pages.size(); ++page) {
+        if (current.pages[page].id != address.page)
+            continue;
+        const std::optional<qsizetype> section = indexOfID(current.pages[page].sections, address.section);
+        if (!section)
+            continue;
+        const QList<Component>& components = current.pages[page].sections[*section].components;
+        if (!indexOfID(components, address.component))
             return;
-        }
+        Website site = current;
+        site.pages[page].sections[*section].components.removeIf(
+            [&address](const Component& component) { return component.id == address.component; });
+        m_view.write(std::move(site));
+        m_view.state().setComponentID(std::nullopt);
+        return;
     }
 }
 

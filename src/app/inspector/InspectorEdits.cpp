@@ -1,6 +1,7 @@
 #include "inspector/InspectorEdits.h"
 
 #include "editor/EditorView.h"
+#include "model/IndexOfID.h"
 
 namespace tovalen {
 
@@ -68,12 +69,13 @@ QString InspectorEdits::pageDescriptionKey(const QUuid& page)
 template <typename Change>
 void InspectorEdits::editPage(const QUuid& page, const std::optional<QString>& key, Change change)
 {
-    Website site = m_view.site();
-    const auto found = std::find_if(site.pages.begin(), site.pages.end(),
-                                    [&page](const Page& candidate) { return candidate.id == page; });
-    if (found == site.pages.end())
+    // Found by reading: writing through the index copies this page's chunk of the page
+    // list alone, and every other page stays shared with the website before the edit.
+    const std::optional<qsizetype> index = indexOfID(m_view.site().pages, page);
+    if (!index)
         return;
-    change(*found);
+    Website site = m_view.site();
+    change(site.pages[*index]);
     if (key)
         m_view.writeWithKey(*key, std::move(site));
     else

@@ -67,7 +67,12 @@ LinkControls::LinkControls(EditorView& view, ComponentEdits& edits, bool image, 
 
 void LinkControls::showPages()
 {
-    if (!m_listedPages.changedTo(m_view.site().pages))
+    const std::optional<QList<qsizetype>> changed = m_listedPages.changesTo(m_view.site().pages);
+    if (changed && changed->isEmpty())
+        return;
+    // A rename sets its item's text, whatever the number of pages.
+    if (changed && mendListedTitles(*m_destination, m_view.site().pages, *changed,
+                                    [](const Page& page) { return linkPageText(page.id); }))
         return;
     QStringList titles = {m_image ? QStringLiteral("No link / website or email")
                                   : QStringLiteral("Website or email link")};

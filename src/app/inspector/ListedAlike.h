@@ -1,6 +1,14 @@
 #pragma once
 
 #include "model/Page.h"
+#include "model/PageList.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
 
 namespace tovalen {
 
@@ -9,5 +17,12 @@ namespace tovalen {
 // at every edit of the site: making it reads every page, and typing would cost more
 // the bigger the site.
 bool listedAlike(const Page& first, const Page& second);
+
+// Brings a list of link destinations (a first item of its own, then an item a page in
+// order, holding `value(page)` as its data) in line with `pages` at the places
+// `changed`, where the pages kept their places: a rename sets the one item's text.
+// False, changing nothing, when the list holds other pages: make it again.
+bool mendListedTitles(QComboBox& list, const PageList& pages, const QList<qsizetype>& changed,
+                      const std::function<QString(const Page&)>& value);
 
 } // namespace tovalen

@@ -1,40 +1,44 @@
 #include "inspector/SectionEdits.h"
 
 #include "editor/EditorView.h"
+#include "model/IndexOfID.h"
+
+#include <optional>
+#include <utility>
 
 namespace tovalen {
 
 namespace {
 
-// Const or not after the website it searches.
-template <typename SiteType> auto* sectionAtAddress(SiteType& site, const SectionAddress& address)
+// Where the section at `address` is, found by reading: an edit then writes through the
+// one page it changes, and every other page of the website stays shared.
+std::optional<std::pair<qsizetype, qsizetype>> sectionPlace(const Website& site,
+                                                            const SectionAddress& address)
 {
-    using Pointer = decltype(&site.pages.front().sections.front());
-    for (auto& page : site.pages) {
-        if (page.id != address.page)
+    for (qsizetype page = 0; page < site.pages.size(); ++page) {
+        if (site.pages[page].id != address.page)
             continue;
-        for (auto& section : page.sections) {
-            if (section.id == address.section)
-                return &section;
-        }
+        if (const std::optional<qsizetype> section = indexOfID(site.pages[page].sections, address.section))
+            return std::pair(page, *section);
     }
-    return static_cast<Pointer>(nullptr);
+    return std::nullopt;
 }
 
 } // namespace
 
 const Section* SectionEdits::find(const Website& site, const SectionAddress& section)
 {
-    return sectionAtAddress(site, section);
+    const auto place = sectionPlace(site, section);
+    return place ? &site.pages[place->first].sections[place->second] : nullptr;
 }
 
 template <typename Change> void SectionEdits::editSection(const SectionAddress& section, Change change)
 {
-    Website site = m_view.site();
-    Section* target = sectionAtAddress(site, section);
-    if (!target)
+    const auto place = sectionPlace(m_view.site(), section);
+    if (!place)
         return;
-    change(site, *target);
+    Website site = m_view.site();
+    change(site, site.pages[place->first].sections[place->second]);
     m_view.write(std::move(site));
 }
 

@@ -118,7 +118,12 @@ void SelectedTextLinkControls::refresh()
 
 void SelectedTextLinkControls::showPages()
 {
-    if (!m_listedPages.changedTo(m_view.site().pages))
+    const std::optional<QList<qsizetype>> changed = m_listedPages.changesTo(m_view.site().pages);
+    if (changed && changed->isEmpty())
+        return;
+    // A rename sets its item's text, whatever the number of pages.
+    if (changed && mendListedTitles(*m_destination, m_view.site().pages, *changed,
+                                    [](const Page& page) { return uuidText(page.id); }))
         return;
     const InspectorPicker::Choices choices = destinationChoices(m_view.site());
     bool same = m_destination->count() == choices.size();

@@ -47,7 +47,10 @@ bool PageListModel::shownAlike(const Page& first, const Page& second)
 
 void PageListModel::setPages(const PageList& pages)
 {
-    if (!m_shownPages.changedTo(pages))
+    const std::optional<QList<qsizetype>> changed = m_shownPages.changesTo(pages);
+    if (changed && changed->isEmpty())
+        return;
+    if (changed && m_rows.size() == pages.size() && mendRows(pages, *changed))
         return;
     const QList<Row> wanted = rowsOf(pages);
     if (wanted == m_rows)
@@ -65,6 +68,24 @@ void PageListModel::setPages(const PageList& pages)
     placeRows(wanted);
     // A row asked for while the rows changed was found among rows that have changed since.
     m_foundRow.reset();
+}
+
+bool PageListModel::mendRows(const PageList& pages, const QList<qsizetype>& changed)
+{
+    // Pages that keep their identifiers keep their rows' keys and places.
+    for (const qsizetype index : changed) {
+        if (m_rows[index].key.id != pages[index].id)
+            return false;
+    }
+    for (const qsizetype index : changed) {
+        const Row row{m_rows[index].key, pages[index].shownTitle(), pages[index].isInNavigation()};
+        if (row == m_rows[index])
+            continue;
+        m_rows[index] = row;
+        const QModelIndex mended = this->index(int(index));
+        Q_EMIT dataChanged(mended, mended);
+    }
+    return true;
 }
 
 void PageListModel::removeRowsNotIn(const QList<Row>& wanted)

@@ -56,6 +56,9 @@ private:
     // Pages alike in what a row shows of them.
     static bool shownAlike(const Page& first, const Page& second);
     qsizetype indexOfKey(const Key& key, qsizetype from) const;
+    // Brings the rows at `changed` in line with pages that kept their identifiers there,
+    // touching no other row; false, changing nothing, when an identifier changed.
+    bool mendRows(const PageList& pages, const QList<qsizetype>& changed);
     void removeRowsNotIn(const QList<Row>& wanted);
     void placeRows(const QList<Row>& wanted);
 

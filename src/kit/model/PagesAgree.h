@@ -2,7 +2,10 @@
 
 #include "model/PageList.h"
 
+#include <QList>
+
 #include <algorithm>
+#include <optional>
 
 namespace tovalen {
 
@@ -27,6 +30,29 @@ template <typename Same> bool pagesAgree(const PageList& first, const PageList& 
         }
     }
     return true;
+}
+
+// The places at which two lists of one length hold pages `same` tells apart, in order,
+// reading only the chunks the lists do not share; none when the lengths differ. A value
+// derived from the pages can then be mended at those places instead of made again.
+template <typename Same>
+std::optional<QList<qsizetype>> placesWhereDiffer(const PageList& first, const PageList& second, Same same)
+{
+    if (first.size() != second.size())
+        return std::nullopt;
+    QList<qsizetype> places;
+    if (first.isSharedWith(second))
+        return places;
+    for (qsizetype chunk = 0; chunk < first.chunkCount(); ++chunk) {
+        if (first.sharesChunkWith(second, chunk))
+            continue;
+        const qsizetype end = std::min(first.size(), (chunk + 1) * PageList::chunkSize);
+        for (qsizetype index = chunk * PageList::chunkSize; index < end; ++index) {
+            if (!same(first[index], second[index]))
+                places.append(index);
+        }
+    }
+    return places;
 }
 
 } // namespace tovalen

@@ -12,4 +12,13 @@ bool PagesSeen::changedTo(const PageList& pages)
     return changed;
 }
 
+std::optional<QList<qsizetype>> PagesSeen::changesTo(const PageList& pages)
+{
+    std::optional<QList<qsizetype>> places;
+    if (m_seen)
+        places = placesWhereDiffer(*m_seen, pages, m_same);
+    m_seen = pages;
+    return places;
+}
+
 } // namespace tovalen

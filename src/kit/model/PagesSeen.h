@@ -2,6 +2,8 @@
 
 #include "model/PageList.h"
 
+#include <QList>
+
 #include <optional>
 
 namespace tovalen {
@@ -23,6 +25,10 @@ public:
     // Whether `pages` differ, in what `same` reads, from the pages seen last (always
     // for the first pages seen); they are remembered as seen.
     bool changedTo(const PageList& pages);
+    // As changedTo(), telling where: the places of the pages that differ from those seen
+    // last at the same place (empty when none does); none for the first pages seen and for
+    // a list of another length, where the value is best made again.
+    std::optional<QList<qsizetype>> changesTo(const PageList& pages);
 
 private:
     Same m_same;

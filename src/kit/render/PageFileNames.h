@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
 
 namespace tovalen {
 
+struct Page;
 struct Website;
 
 // The export file names of all pages of a website, made once so that every link of
@@ -24,6 +26,13 @@ public:
     // As find(), with "page.html" for an unknown page.
     QString filename(const QUuid& pageID) const;
 
+    // Takes a new title or export name of the page at `index`, which keeps its place and
+    // identifier, when that changes the name of this page alone: true when the names are
+    // then those a table made anew would give. False, changing nothing, when the change
+    // may reach other pages' names (a name another page tried or takes, a page whose
+    // name has a number) or the page is not the one at `index`: make the table again.
+    bool renamePage(qsizetype index, const Page& page);
+
     // Lower-case ASCII letters, digits and single hyphens: the base folded (NFD,
     // marks dropped, lower-cased), split at every other character, cut to 70
     // characters; "page" when nothing remains.
@@ -36,7 +45,19 @@ public:
     static qint64 tablesMade();
 
 private:
+    // Whether another page than the one at `index` tried `name` while names were made.
+    bool triedByAnother(const QString& name, qsizetype index) const;
+
     QHash<QUuid, QString> m_names;
+    // By place: the identifiers, the names before they were made unique ("index" for the
+    // first page), and the number each took (1: none).
+    QList<QUuid> m_ids;
+    QList<QString> m_bases;
+    QList<int> m_numbers;
+    // How many pages after the first have each base, and the highest number taken with it.
+    QHash<QString, int> m_baseCounts;
+    QHash<QString, int> m_highestNumbers;
+    bool m_repeatedIDs = false;
 };
 
 } // namespace tovalen

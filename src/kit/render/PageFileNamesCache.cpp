@@ -11,8 +11,19 @@ bool PageFileNamesCache::namedAlike(const Page& first, const Page& second)
 
 const PageFileNames& PageFileNamesCache::names(const Website& site)
 {
-    if (m_namedPages.changedTo(site.pages))
+    const std::optional<QList<qsizetype>> changed = m_namedPages.changesTo(site.pages);
+    if (!changed) {
         m_names = PageFileNames(site);
+        return m_names;
+    }
+    // A rename usually changes its page's name alone; the table is made again only when
+    // it may change others'.
+    for (const qsizetype index : *changed) {
+        if (!m_names.renamePage(index, site.pages[index])) {
+            m_names = PageFileNames(site);
+            break;
+        }
+    }
     return m_names;
 }
 

@@ -9,7 +9,8 @@ struct Website;
 
 // The file names of the pages of a website that changes by edits, made again only
 // when what they depend on changes: the pages' order, identifiers, titles and export
-// names. Typing in a page leaves them as they were, whatever the number of pages.
+// names. Typing in a page leaves them as they were, whatever the number of pages, and
+// typing a page's title mends that page's name alone where no other name depends on it.
 //
 // Not thread-safe.
 class PageFileNamesCache

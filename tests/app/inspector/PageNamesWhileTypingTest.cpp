@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<EditorWindowHarness> harness = std::make_unique<EditorWindowHarness>(sample.site);
 };
 
-TEST_F(PageNamesWhileTypingTest, KeysInOneTextMakeNoNewTableOfPageNamesAndARenameDoes)
+TEST_F(PageNamesWhileTypingTest, KeysInOneTextAndARenameMakeNoNewTableOfPageNames)
 {
     ASSERT_EQ(harness->state().selectionLinkPage(), std::optional<QUuid>(sample.about));
     typeKey();
@@ -69,7 +69,8 @@ TEST_F(PageNamesWhileTypingTest, KeysInOneTextMakeNoNewTableOfPageNamesAndARenam
     Website renamed = harness->site();
     renamed.pages[1].title = QStringLiteral("Our Story");
     harness->view->write(renamed);
-    EXPECT_GT(PageFileNames::tablesMade(), before);
+    // The rename changes no other page's name: the table is mended, not made again.
+    EXPECT_EQ(PageFileNames::tablesMade(), before);
     EXPECT_EQ(exportPreview(), QStringLiteral("Export: our-story.html"));
 }
 
