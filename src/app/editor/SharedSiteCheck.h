@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <optional>
 
 namespace tovalen {
@@ -13,9 +14,11 @@ class SiteCheckRun;
 
 // The one site check of a window's website, shared by everything that shows its
 // findings: the issue borders and the "Check Website" sheet. It checks while either
-// of them is wanted and again after each change of the website meanwhile, so that a
-// website value is checked once however many of them want it; the check is dropped
-// only when neither is wanted any more.
+// of them is wanted and again once typing pauses after changes of the website
+// meanwhile, so that a website value is checked once however many of them want it;
+// the check is dropped when neither is wanted any more. Each check after the first
+// reviews only the pages changed since the one before, also when nothing wanted the
+// findings in between (the "Check Website" of an edited website).
 class SharedSiteCheck : public QObject
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ private:
 
     EditorView& m_view;
     SiteCheckRun* m_run = nullptr;
+    // Runs from a change of the website until typing pauses.
+    QTimer m_pause;
 };
 
 } // namespace tovalen

@@ -2,7 +2,7 @@
 
 #include "common/CancelledError.h"
 #include "common/MainThreadPost.h"
-#include "render/SiteCheck.h"
+#include "render/SiteCheckCache.h"
 
 #include <QPointer>
 #include <QThread>
@@ -11,10 +11,11 @@
 namespace tovalen {
 
 SiteCheckRun::SiteCheckRun(QObject* parent)
-    : QObject(parent), m_check([](const Website& site, const CancellationToken& token) {
-          // The window's thread needs little while it waits, so a big site is checked on
-          // every core.
-          return reviewIssuesInParts(site, token, QThread::idealThreadCount());
+    : QObject(parent), m_cache(std::make_shared<SiteCheckCache>()),
+      m_check([cache = m_cache](const Website& site, const CancellationToken& token) {
+          // The window's thread needs little while it waits, so the many pages of a big
+          // site's first check are reviewed on every core.
+          return cache->review(site, token, QThread::idealThreadCount());
       })
 {
     // A check started while another is cancelled waits for it to stop between pages.
@@ -24,6 +25,11 @@ SiteCheckRun::SiteCheckRun(QObject* parent)
 SiteCheckRun::~SiteCheckRun()
 {
     cancel();
+}
+
+qint64 SiteCheckRun::pagesReviewed() const
+{
+    return m_cache->pagesReviewed();
 }
 
 void SiteCheckRun::start(const Website& site)

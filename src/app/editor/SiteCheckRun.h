@@ -8,14 +8,18 @@
 #include <QObject>
 #include <QThreadPool>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tovalen {
 
+class SiteCheckCache;
+
 // The site check of one website value on a worker thread, so that the window keeps
 // answering while a big site is checked. The findings come back through a queued call
 // and are dropped when a newer check was started, the run was cancelled or this
-// object is gone by then.
+// object is gone by then. The findings of each page are kept from check to check, also
+// across a cancel, so that a check after an edit reviews only the pages it changed.
 class SiteCheckRun : public QObject
 {
     Q_OBJECT
@@ -36,6 +40,8 @@ public:
 
     // What the worker runs; tests hold it to watch the window meanwhile.
     void setCheck(Check check) { m_check = std::move(check); }
+    // How many pages this run's checks have reviewed so far (tests watch an edit's check).
+    qint64 pagesReviewed() const;
     // Waits until no check of this run is on its thread any more, cancelled or not.
     void waitForDone() { m_worker.waitForDone(); }
 
@@ -45,6 +51,8 @@ Q_SIGNALS:
 private:
     void finish(quint64 run, const QList<SiteIssue>& findings);
 
+    // Used by one check at a time: the worker runs one check at a time.
+    std::shared_ptr<SiteCheckCache> m_cache;
     Check m_check;
     std::optional<CancellationToken> m_token;
     std::optional<QList<SiteIssue>> m_findings;
