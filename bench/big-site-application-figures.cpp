@@ -22,7 +22,9 @@
 //   (its window drawn) or is refused (another window shows instead), and how long that took;
 // - site check: from the click on "Check Website…" in the Publish menu to its sheet
 //   drawn, with the longest time the window took to answer a _NET_WM_PING sent every
-//   10 ms meanwhile.
+//   10 ms meanwhile;
+// - processor time per canvas key with the issue borders off and on, before the save
+//   (bench/BordersKeyFigures.h).
 // --package PATH (repeatable) also opens an existing package, e.g. the photo site of
 // picture-stream-figures, --package-rounds times (default 1): open time and memory,
 // beside the floor of sha256sum plus cp of its assets folder into a temporary folder.
@@ -69,6 +71,7 @@
 #include <sys/stat.h>
 
 // Last: Xlib's macros break Qt's headers.
+#include "BordersKeyFigures.h"
 #include "KeyToPixels.h"
 #include "ProcessWindows.h"
 #include "WindowAtRest.h"
@@ -116,6 +119,7 @@ std::optional<bench::WindowPlaces> findParts(DocumentWindow& window)
             places->insert(QStringLiteral("publish"), bench::placeIn(*button, window));
             places->insert(QStringLiteral("checkItem"),
                            PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()});
+            bench::noteBordersItem(*menu, *places);
             return places;
         }
     }
@@ -187,6 +191,8 @@ struct Figures
     double longestStall = -1; // ms
     double reopened = -1;     // 1 when the saved package opened again, 0 when refused
     double reopenSeconds = -1;
+    double bordersOffKeyProcessor = -1; // ms
+    double bordersOnKeyProcessor = -1;  // ms
     int windowWidth = 0; // of the document window when it first showed
 };
 
@@ -432,6 +438,10 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
     if (!typeKeys(display, input, whole, places->value(QStringLiteral("text")).movedBy(shown.x, shown.y),
                   counts, keys, figures))
         return false;
+    const bench::BordersKeyFigures borders = bench::measureBordersKeys(
+        display, input, pid, resting->topLevel.id, whole, shown, *places, counts, keys);
+    figures.bordersOffKeyProcessor = borders.offMilliseconds;
+    figures.bordersOnKeyProcessor = borders.onMilliseconds;
     if (!save(display, input, application, resting->topLevel.id, package, figures))
         return false;
     QElapsedTimer sinceSave;
@@ -485,6 +495,9 @@ const std::vector<Row>& bigSiteRows()
         {"  reopen: start to drawn/refused s", &Figures::reopenSeconds, " %10.2f", ""},
         {"site check: item to sheet s", &Figures::checkSeconds, " %10.2f", "<= 0.3 s at 5,000 pages"},
         {"longest ping unanswered ms", &Figures::longestStall, " %10.0f", "<= 100 ms"},
+        {"processor per key, borders off ms", &Figures::bordersOffKeyProcessor, " %10.1f", ""},
+        {"processor per key, borders on ms", &Figures::bordersOnKeyProcessor, " %10.1f",
+         "<= 2x borders off at 5,000 pages"},
     };
     return rows;
 }
