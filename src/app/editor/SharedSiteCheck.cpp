@@ -39,6 +39,11 @@ const std::optional<QList<SiteIssue>>& SharedSiteCheck::findings() const
     return m_run->findings();
 }
 
+const QSet<QUuid>& SharedSiteCheck::componentIDs() const
+{
+    return m_run->componentIDs();
+}
+
 bool SharedSiteCheck::wanted() const
 {
     return m_view.state().showIssueBorders() || m_view.state().showSiteCheck();

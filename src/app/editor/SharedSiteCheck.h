@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QUuid>
 #include <QTimer>
 #include <optional>
 
@@ -27,6 +29,8 @@ public:
 
     // The findings of the view's current website, once its check has ended.
     const std::optional<QList<SiteIssue>>& findings() const;
+    // The components those findings name (the issue borders'); empty while they are unknown.
+    const QSet<QUuid>& componentIDs() const;
     SiteCheckRun& run() const { return *m_run; }
 
 Q_SIGNALS:

@@ -6,7 +6,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QThreadPool>
+#include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,9 +39,11 @@ public:
     bool isRunning() const { return m_token.has_value(); }
     // The findings of the last check that ended, until the next start or cancel.
     const std::optional<QList<SiteIssue>>& findings() const { return m_findings; }
+    // The components those findings name; empty while there are none.
+    const QSet<QUuid>& componentIDs() const { return m_componentIDs; }
 
     // What the worker runs; tests hold it to watch the window meanwhile.
-    void setCheck(Check check) { m_check = std::move(check); }
+    void setCheck(Check check);
     // How many pages this run's checks have reviewed so far (tests watch an edit's check).
     qint64 pagesReviewed() const;
     // Waits until no check of this run is on its thread any more, cancelled or not.
@@ -49,11 +53,16 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void finish(quint64 run, const QList<SiteIssue>& findings);
+    using ComponentsNamed = std::function<QSet<QUuid>(const QList<SiteIssue>& findings)>;
+
+    void finish(quint64 run, const QList<SiteIssue>& findings, const QSet<QUuid>& componentIDs);
 
     // Used by one check at a time: the worker runs one check at a time.
     std::shared_ptr<SiteCheckCache> m_cache;
     Check m_check;
+    // The components a check's findings name, worked out on the worker after it.
+    ComponentsNamed m_componentsNamed;
+    QSet<QUuid> m_componentIDs;
     std::optional<CancellationToken> m_token;
     std::optional<QList<SiteIssue>> m_findings;
     // Tells the findings of the current check from those of an earlier one.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tovalen {
@@ -42,17 +43,48 @@ public:
     // then those of the last check that ended.
     QList<SiteIssue> review(const Website& site, const CancellationToken& token, int parts);
 
+    // The components the findings of the last check that ended name.
+    const QSet<QUuid>& componentIDs() const { return m_componentIDs; }
+
     // How many pages the checks of this object have reviewed so far.
     qint64 pagesReviewed() const { return m_reviewed.load(std::memory_order_relaxed); }
 
 private:
-    using Kept = std::shared_ptr<const PageReview>;
+    const PageReview* keptFor(const PageList& pages, qsizetype index);
+    // Takes the reviews of `pages` in place of those of the pages checked before.
+    void keep(const PageList& pages, std::vector<const PageReview*>&& reviews);
+    // Notes that one more page (`change` 1) or one page fewer (-1) uses `review`.
+    void use(const PageReview* review, int change);
+    QList<SiteIssue> joined() const;
+    // Writes the findings of the pages at `changed` (ascending) into the last joined
+    // findings in place of those they had.
+    void patchJoined(const std::vector<std::size_t>& changed);
 
-    Kept keptFor(const PageList& pages, qsizetype index);
+    struct Held
+    {
+        std::unique_ptr<const PageReview> review;
+        qsizetype uses = 0;
+    };
 
-    // The pages last checked, and each one's review, place by place.
+    // The pages last checked, and each one's review, place by place; equal pages may
+    // share one review.
     std::optional<PageList> m_pages;
-    std::vector<Kept> m_reviews;
+    std::vector<const PageReview*> m_reviews;
+    std::unordered_map<const PageReview*, Held> m_held;
+    // How many of those pages give each finding that the website gives once, and the
+    // findings more than one page gives: normally none, and then the pages' findings
+    // are joined without looking any up.
+    QHash<QString, qsizetype> m_onceGivers;
+    QSet<QString> m_repeated;
+    qsizetype m_findings = 0;
+    // How many findings name each component.
+    QHash<QUuid, qsizetype> m_componentFindings;
+    QSet<QUuid> m_componentIDs;
+    // The findings last given and, while no finding is repeated, where each page's
+    // findings start in them (one more for the end): a change of a few pages writes
+    // only theirs, without copying every finding of a big site.
+    QList<SiteIssue> m_joined;
+    std::vector<qsizetype> m_starts;
     QSet<QUuid> m_pageIDs;
     QMap<QString, MediaAsset> m_assets;
     // Where each page last checked stood, by identifier; made when a page is met out of place.

@@ -262,7 +262,18 @@ private:
     int m_made = 0;
 };
 
-// After every random edit, the kept findings equal a fresh check's, order and all.
+QSet<QUuid> componentsNamed(const QList<SiteIssue>& findings)
+{
+    QSet<QUuid> ids;
+    for (const SiteIssue& issue : findings) {
+        if (issue.componentID)
+            ids.insert(*issue.componentID);
+    }
+    return ids;
+}
+
+// After every random edit, the kept findings equal a fresh check's, order and all, and
+// so do the components they name.
 TEST(SiteCheckCache, AgreesWithAWholeCheckAfterEveryEdit)
 {
     const Pictures pictures;
@@ -273,11 +284,21 @@ TEST(SiteCheckCache, AgreesWithAWholeCheckAfterEveryEdit)
         SiteCheckCache cache;
         ASSERT_EQ(cache.review(site, token, 2), reviewIssues(site)) << "seed " << seed;
         QStringList done;
+        // Now and then the findings given are still held when the next check runs, as
+        // the open "Check Website" sheet holds them.
+        QList<SiteIssue> held;
+        QList<SiteIssue> heldWhole;
         for (int step = 0; step < 150; ++step) {
             done.append(edits.edit(site));
             const QList<SiteIssue> whole = reviewIssues(site);
-            ASSERT_EQ(cache.review(site, token, 2), whole)
+            const QList<SiteIssue> given = cache.review(site, token, 2);
+            // What was given before stays as it was.
+            ASSERT_EQ(held, heldWhole) << "seed " << seed << ", step " << step;
+            held = step % 3 == 0 ? given : QList<SiteIssue>();
+            heldWhole = step % 3 == 0 ? whole : QList<SiteIssue>();
+            ASSERT_EQ(given, whole)
                 << "seed " << seed << ", step " << step << ": " << done.join(u", ").toStdString();
+            ASSERT_EQ(cache.componentIDs(), componentsNamed(whole)) << "seed " << seed << ", step " << step;
         }
     }
 }
