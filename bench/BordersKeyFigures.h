@@ -6,7 +6,9 @@
 // quiet again after the last, divided by the keys. The borders are switched by the
 // "Show Issue Borders" item of the Publish / Export menu; the time their switching
 // costs (the first whole check) is left out, since the keys start once the process is
-// quiet again.
+// quiet again. With BORDERS_PERF_CONTROL naming the control pipe of a `perf record -D -1
+// --control fifo:PIPE` that runs this benchmark, perf records only while the keys with
+// the borders on are typed, e.g. to see where a big site's key goes.
 #include "PixelRect.h"
 #include "WindowPlaces.h"
 
@@ -38,7 +40,8 @@ inline void noteBordersItem(QMenu& menu, WindowPlaces& places)
         if (item->text() != bordersItemText)
             continue;
         const QRect geometry = menu.actionGeometry(item);
-        places.insert(bordersItemPlace, PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()});
+        places.insert(bordersItemPlace,
+                      PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()});
     }
 }
 
@@ -110,8 +113,9 @@ inline bool clickBordersItem(Display* display, const XFakeInput& input, long pid
 // Processor time per key of `keys` keys typed into the canvas text at `click` (in the
 // window), once the process is quiet; none when a key was not seen.
 inline std::optional<double> processorPerKey(Display* display, const XFakeInput& input, long pid,
-                                             XScreenReader& whole, const PixelRect& shown, const WindowPlaces& places,
-                                             const PixelsChanged& counts, int keys)
+                                             XScreenReader& whole, const PixelRect& shown,
+                                             const WindowPlaces& places, const PixelsChanged& counts,
+                                             int keys)
 {
     const PixelRect click = places.value(QStringLiteral("click"));
     if (!clickCaretInto(display, input, whole, shown.x + click.x, shown.y + click.y, counts, 1000, 120000))
@@ -128,6 +132,17 @@ inline std::optional<double> processorPerKey(Display* display, const XFakeInput&
     return (*after - *before) / keys;
 }
 
+// Tells a perf that runs this benchmark to record, or to stop, when asked for.
+inline void tellPerf(const char* command)
+{
+    const QString pipe = qEnvironmentVariable("BORDERS_PERF_CONTROL");
+    if (pipe.isEmpty())
+        return;
+    QFile control(pipe);
+    if (control.open(QIODevice::WriteOnly))
+        control.write(QByteArray(command) + '\n');
+}
+
 struct BordersKeyFigures
 {
     double offMilliseconds = -1;
@@ -135,19 +150,25 @@ struct BordersKeyFigures
 };
 
 // Keys with the borders off, then with them on; the borders are off again afterwards.
-inline BordersKeyFigures measureBordersKeys(Display* display, const XFakeInput& input, long pid, Window window,
-                                            XScreenReader& whole, const PixelRect& shown,
+inline BordersKeyFigures measureBordersKeys(Display* display, const XFakeInput& input, long pid,
+                                            Window window, XScreenReader& whole, const PixelRect& shown,
                                             const WindowPlaces& places, const PixelsChanged& counts, int keys)
 {
     BordersKeyFigures figures;
-    if (const std::optional<double> off = processorPerKey(display, input, pid, whole, shown, places, counts, keys))
+    if (const std::optional<double> off =
+            processorPerKey(display, input, pid, whole, shown, places, counts, keys))
         figures.offMilliseconds = *off;
     if (!clickBordersItem(display, input, pid, window, shown, places)) {
         std::fprintf(stderr, "the borders' item could not be clicked\n");
         return figures;
     }
-    if (const std::optional<double> on = processorPerKey(display, input, pid, whole, shown, places, counts, keys))
+    // The first whole check the borders ask for ends before perf is told to record.
+    processorMillisecondsOnceQuiet(pid);
+    tellPerf("enable");
+    if (const std::optional<double> on =
+            processorPerKey(display, input, pid, whole, shown, places, counts, keys))
         figures.onMilliseconds = *on;
+    tellPerf("disable");
     if (!clickBordersItem(display, input, pid, window, shown, places))
         std::fprintf(stderr, "the borders could not be switched off again\n");
     processorMillisecondsOnceQuiet(pid);

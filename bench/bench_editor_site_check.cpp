@@ -188,10 +188,11 @@ void measure(int pages, int rounds)
             stalls.push_back(figure.longestStall);
         }
     }
-    std::printf("%5d pages: %lld findings (digest %s); check %.3f s; after a key in one page %.2f ms of processor; "
-                "command to sheet %.3f s, longest stall %.3f s\n",
-                pages, qlonglong(issues.size()), digestOf(site, issues).constData(), median(checks),
-                median(afterKey) * 1000, median(sheets), median(stalls));
+    std::printf(
+        "%5d pages: %lld findings (digest %s); check %.3f s; after a key in one page %.2f ms of processor; "
+        "command to sheet %.3f s, longest stall %.3f s\n",
+        pages, qlonglong(issues.size()), digestOf(site, issues).constData(), median(checks),
+        median(afterKey) * 1000, median(sheets), median(stalls));
     std::fflush(stdout);
 }
 

@@ -191,9 +191,10 @@ struct Figures
     double longestStall = -1; // ms
     double reopened = -1;     // 1 when the saved package opened again, 0 when refused
     double reopenSeconds = -1;
-    double bordersOffKeyProcessor = -1; // ms
-    double bordersOnKeyProcessor = -1;  // ms
     int windowWidth = 0; // of the document window when it first showed
+    // Processor time per canvas key, ms, with the issue borders off and on.
+    double bordersOffKeyProcessor = -1;
+    double bordersOnKeyProcessor = -1;
 };
 
 // Waits for the document window: the times to its log line and to its window shown.

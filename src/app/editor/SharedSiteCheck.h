@@ -5,8 +5,8 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <QUuid>
 #include <QTimer>
+#include <QUuid>
 #include <optional>
 
 namespace tovalen {

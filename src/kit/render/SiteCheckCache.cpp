@@ -42,12 +42,15 @@ bool sameKeys(const QMap<QString, MediaAsset>& before, const QMap<QString, Media
 }
 
 // Whether the website now answers the look-ups of `review` as it did then.
-bool lookUpsHold(const PageReview& review, const QSet<QUuid>& pageIDs, const QMap<QString, MediaAsset>& assets)
+bool lookUpsHold(const PageReview& review, const QSet<QUuid>& pageIDs,
+                 const QMap<QString, MediaAsset>& assets)
 {
-    return std::all_of(review.pagesLookedUp.cbegin(), review.pagesLookedUp.cend(),
-                       [&pageIDs](const auto& lookUp) { return pageIDs.contains(lookUp.first) == lookUp.second; }) &&
-           std::all_of(review.assetsLookedUp.cbegin(), review.assetsLookedUp.cend(),
-                       [&assets](const auto& lookUp) { return assets.contains(lookUp.first) == lookUp.second; });
+    return std::all_of(
+               review.pagesLookedUp.cbegin(), review.pagesLookedUp.cend(),
+               [&pageIDs](const auto& lookUp) { return pageIDs.contains(lookUp.first) == lookUp.second; }) &&
+           std::all_of(
+               review.assetsLookedUp.cbegin(), review.assetsLookedUp.cend(),
+               [&assets](const auto& lookUp) { return assets.contains(lookUp.first) == lookUp.second; });
 }
 
 } // namespace
@@ -70,7 +73,8 @@ const PageReview* SiteCheckCache::keptFor(const PageList& pages, qsizetype index
         for (qsizetype place = 0; place < before.size(); ++place)
             m_places->insert(before[place].id, place);
     }
-    for (auto found = m_places->constFind(page.id); found != m_places->cend() && found.key() == page.id; ++found) {
+    for (auto found = m_places->constFind(page.id); found != m_places->cend() && found.key() == page.id;
+         ++found) {
         if (before[found.value()] == page)
             return m_reviews[std::size_t(found.value())];
     }

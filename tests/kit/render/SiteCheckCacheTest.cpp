@@ -53,9 +53,9 @@ public:
     }
     std::optional<QString> someAddress()
     {
-        static const QStringList addresses = {QStringLiteral("https://example.com/a"), QStringLiteral("mailto:"),
-                                              QStringLiteral("files/report.pdf"), QStringLiteral(" "),
-                                              QStringLiteral("http://example.org")};
+        static const QStringList addresses = {QStringLiteral("https://example.com/a"),
+                                              QStringLiteral("mailto:"), QStringLiteral("files/report.pdf"),
+                                              QStringLiteral(" "), QStringLiteral("http://example.org")};
         if (chance(20))
             return std::nullopt;
         return addresses[below(int(addresses.size()))];
@@ -156,8 +156,9 @@ public:
         }
         switch (below(16)) {
         case 0:
-            site.pages[index].pageDescription =
-                chance(50) ? std::optional<QString>() : std::optional<QString>(QStringLiteral("Now described"));
+            site.pages[index].pageDescription = chance(50)
+                                                    ? std::optional<QString>()
+                                                    : std::optional<QString>(QStringLiteral("Now described"));
             return QStringLiteral("description");
         case 1:
             site.pages[index].title += u'x';
@@ -296,8 +297,8 @@ TEST(SiteCheckCache, AgreesWithAWholeCheckAfterEveryEdit)
             ASSERT_EQ(held, heldWhole) << "seed " << seed << ", step " << step;
             held = step % 3 == 0 ? given : QList<SiteIssue>();
             heldWhole = step % 3 == 0 ? whole : QList<SiteIssue>();
-            ASSERT_EQ(given, whole)
-                << "seed " << seed << ", step " << step << ": " << done.join(u", ").toStdString();
+            ASSERT_EQ(given, whole) << "seed " << seed << ", step " << step << ": "
+                                    << done.join(u", ").toStdString();
             ASSERT_EQ(cache.componentIDs(), componentsNamed(whole)) << "seed " << seed << ", step " << step;
         }
     }
