@@ -2,6 +2,7 @@
 
 #include "common/CancelledError.h"
 #include "common/MainThreadPost.h"
+#include "editor/EditorView.h"
 #include "render/SiteCheckCache.h"
 
 #include <QPointer>
@@ -34,14 +35,7 @@ SiteCheckRun::~SiteCheckRun()
 void SiteCheckRun::setCheck(Check check)
 {
     m_check = std::move(check);
-    m_componentsNamed = [](const QList<SiteIssue>& findings) {
-        QSet<QUuid> ids;
-        for (const SiteIssue& issue : findings) {
-            if (issue.componentID)
-                ids.insert(*issue.componentID);
-        }
-        return ids;
-    };
+    m_componentsNamed = &EditorView::componentIDsOf;
 }
 
 qint64 SiteCheckRun::pagesReviewed() const
