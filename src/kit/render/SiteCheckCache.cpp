@@ -64,9 +64,14 @@ const PageReview* SiteCheckCache::keptFor(const PageList& pages, qsizetype index
         return nullptr;
     const PageList& before = *m_pages;
     const Page& page = pages[index];
-    if (index < before.size() &&
-        (before.sharesChunkWith(pages, index / PageList::chunkSize) || before[index] == page))
-        return m_reviews[std::size_t(index)];
+    if (index < before.size()) {
+        if (before.sharesChunkWith(pages, index / PageList::chunkSize) || before[index] == page)
+            return m_reviews[std::size_t(index)];
+        // The page in its place was changed, as by typing: it is reviewed again,
+        // without looking for it elsewhere.
+        if (before[index].id == page.id)
+            return nullptr;
+    }
     if (!m_places) {
         m_places.emplace();
         m_places->reserve(before.size());
