@@ -3,7 +3,9 @@
 // size: the check alone on this thread, and from the "Check Website" command of an
 // editor window (offscreen, with its real canvas) until its sheet is open, with the
 // longest time the window's event loop did not run meanwhile (the longest gap between
-// ticks of a 5 ms timer). Medians of ROUNDS rounds (default 3). The findings' count
+// ticks of a 5 ms timer); and the processor time of the check that keeps each page's
+// findings, on this thread, after a key typed into one page of a website it checked before. Medians of ROUNDS
+// rounds (default 3). The findings' count
 // and a digest of them are printed so that two builds can be compared.
 #include "BenchWidgets.h"
 #include "BigSite.h"
@@ -14,6 +16,7 @@
 #include "editor/EditorView.h"
 #include "editor/InspectorGroupFlags.h"
 #include "render/SiteCheck.h"
+#include "render/SiteCheckCache.h"
 #include "sheets/EditorSheetHost.h"
 #include "window/EditorContent.h"
 #include "window/EditorToolbar.h"
@@ -28,11 +31,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace tovalen;
 
 namespace {
+
+// Seconds of processor time this thread has used.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 double median(std::vector<double> values)
 {
@@ -150,6 +162,22 @@ void measure(int pages, int rounds)
         issues = reviewIssues(site);
         checks.push_back(double(clock.nsecsElapsed()) / 1e9);
     }
+    std::vector<double> afterKey;
+    {
+        SiteCheckCache cache;
+        const CancellationToken token;
+        Website edited = site;
+        cache.review(edited, token, 1);
+        for (int round = 0; round < rounds; ++round) {
+            Page& page = edited.pages[pages / 2];
+            page.title += u'x';
+            const double start = threadSeconds();
+            const QList<SiteIssue> kept = cache.review(edited, token, 1);
+            afterKey.push_back(threadSeconds() - start);
+            if (kept.size() != issues.size())
+                std::fprintf(stderr, "the kept findings differ from a whole check's\n");
+        }
+    }
     std::vector<double> sheets;
     std::vector<double> stalls;
     {
@@ -160,10 +188,11 @@ void measure(int pages, int rounds)
             stalls.push_back(figure.longestStall);
         }
     }
-    std::printf("%5d pages: %lld findings (digest %s); check %.3f s; command to sheet %.3f s, longest "
-                "stall %.3f s\n",
-                pages, qlonglong(issues.size()), digestOf(site, issues).constData(), median(checks),
-                median(sheets), median(stalls));
+    std::printf(
+        "%5d pages: %lld findings (digest %s); check %.3f s; after a key in one page %.2f ms of processor; "
+        "command to sheet %.3f s, longest stall %.3f s\n",
+        pages, qlonglong(issues.size()), digestOf(site, issues).constData(), median(checks),
+        median(afterKey) * 1000, median(sheets), median(stalls));
     std::fflush(stdout);
 }
 

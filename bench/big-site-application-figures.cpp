@@ -20,12 +20,14 @@
 //   the bytes of website.json and the bytes the process wrote meanwhile; then the
 //   saved package opened in a fresh process of the same build: whether it opens again
 //   (its window drawn) or is refused (another window shows instead), and how long that took;
-//   with the longest time the window took to answer a _NET_WM_PING meanwhile;
+//   with the longest time the window took to answer a _NET_WM_PING during the save;
 // - keys in the inspector: the page's title field, the Content field and a column-gap
 //   slider step (bench/InspectorKeyFigures.h), after the canvas keys;
 // - site check: from the click on "Check Website…" in the Publish menu to its sheet
 //   drawn, with the longest time the window took to answer a _NET_WM_PING sent every
-//   10 ms meanwhile.
+//   10 ms meanwhile;
+// - processor time per canvas key with the issue borders off and on, before the save
+//   (bench/BordersKeyFigures.h).
 // --package PATH (repeatable) also opens an existing package, e.g. the photo site of
 // picture-stream-figures, --package-rounds times (default 1): open time and memory,
 // beside the floor of sha256sum plus cp of its assets folder into a temporary folder.
@@ -73,6 +75,7 @@
 
 // Last: Xlib's macros break Qt's headers.
 #include "InspectorKeyFigures.h"
+#include "BordersKeyFigures.h"
 #include "KeyToPixels.h"
 #include "ProcessWindows.h"
 #include "WindowAtRest.h"
@@ -121,6 +124,7 @@ std::optional<bench::WindowPlaces> findParts(DocumentWindow& window)
             places->insert(QStringLiteral("checkItem"),
                            PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()});
             bench::addInspectorPlaces(window, *places);
+            bench::noteBordersItem(*menu, *places);
             return places;
         }
     }
@@ -195,6 +199,9 @@ struct Figures
     double reopenSeconds = -1;
     int windowWidth = 0; // of the document window when it first showed
     bench::InspectorKeyFigures inspector;
+    // Processor time per canvas key, ms, with the issue borders off and on.
+    double bordersOffKeyProcessor = -1;
+    double bordersOnKeyProcessor = -1;
 };
 
 // Waits for the document window: the times to its log line and to its window shown.
@@ -448,6 +455,10 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
         return false;
     bench::measureInspectorKeys(display, input, whole, resting->topLevel.id, shown, *places, keys, counts,
                                 longestStepMilliseconds, figures.inspector);
+    const bench::BordersKeyFigures borders = bench::measureBordersKeys(
+        display, input, pid, resting->topLevel.id, whole, shown, *places, counts, keys);
+    figures.bordersOffKeyProcessor = borders.offMilliseconds;
+    figures.bordersOnKeyProcessor = borders.onMilliseconds;
     if (!save(display, input, application, resting->topLevel.id, package, figures))
         return false;
     QElapsedTimer sinceSave;
@@ -502,6 +513,9 @@ const std::vector<Row>& bigSiteRows()
         {"  reopen: start to drawn/refused s", &Figures::reopenSeconds, " %10.2f", ""},
         {"site check: item to sheet s", &Figures::checkSeconds, " %10.2f", "<= 0.3 s at 5,000 pages"},
         {"longest ping unanswered ms", &Figures::longestStall, " %10.0f", "<= 100 ms"},
+        {"processor per key, borders off ms", &Figures::bordersOffKeyProcessor, " %10.1f", ""},
+        {"processor per key, borders on ms", &Figures::bordersOnKeyProcessor, " %10.1f",
+         "<= 2x borders off at 5,000 pages"},
     };
     return rows;
 }

@@ -4,6 +4,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QUuid>
 #include <optional>
 
 namespace tovalen {
@@ -13,9 +16,11 @@ class SiteCheckRun;
 
 // The one site check of a window's website, shared by everything that shows its
 // findings: the issue borders and the "Check Website" sheet. It checks while either
-// of them is wanted and again after each change of the website meanwhile, so that a
-// website value is checked once however many of them want it; the check is dropped
-// only when neither is wanted any more.
+// of them is wanted and again once typing pauses after changes of the website
+// meanwhile, so that a website value is checked once however many of them want it;
+// the check is dropped when neither is wanted any more. Each check after the first
+// reviews only the pages changed since the one before, also when nothing wanted the
+// findings in between (the "Check Website" of an edited website).
 class SharedSiteCheck : public QObject
 {
     Q_OBJECT
@@ -24,6 +29,8 @@ public:
 
     // The findings of the view's current website, once its check has ended.
     const std::optional<QList<SiteIssue>>& findings() const;
+    // The components those findings name (the issue borders'); empty while they are unknown.
+    const QSet<QUuid>& componentIDs() const;
     SiteCheckRun& run() const { return *m_run; }
 
 Q_SIGNALS:
@@ -36,6 +43,8 @@ private:
 
     EditorView& m_view;
     SiteCheckRun* m_run = nullptr;
+    // Runs from a change of the website until typing pauses.
+    QTimer m_pause;
 };
 
 } // namespace tovalen

@@ -6,16 +6,22 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QThreadPool>
+#include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tovalen {
 
+class SiteCheckCache;
+
 // The site check of one website value on a worker thread, so that the window keeps
 // answering while a big site is checked. The findings come back through a queued call
 // and are dropped when a newer check was started, the run was cancelled or this
-// object is gone by then.
+// object is gone by then. The findings of each page are kept from check to check, also
+// across a cancel, so that a check after an edit reviews only the pages it changed.
 class SiteCheckRun : public QObject
 {
     Q_OBJECT
@@ -33,9 +39,13 @@ public:
     bool isRunning() const { return m_token.has_value(); }
     // The findings of the last check that ended, until the next start or cancel.
     const std::optional<QList<SiteIssue>>& findings() const { return m_findings; }
+    // The components those findings name; empty while there are none.
+    const QSet<QUuid>& componentIDs() const { return m_componentIDs; }
 
     // What the worker runs; tests hold it to watch the window meanwhile.
-    void setCheck(Check check) { m_check = std::move(check); }
+    void setCheck(Check check);
+    // How many pages this run's checks have reviewed so far (tests watch an edit's check).
+    qint64 pagesReviewed() const;
     // Waits until no check of this run is on its thread any more, cancelled or not.
     void waitForDone() { m_worker.waitForDone(); }
 
@@ -43,9 +53,16 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void finish(quint64 run, const QList<SiteIssue>& findings);
+    using ComponentsNamed = std::function<QSet<QUuid>(const QList<SiteIssue>& findings)>;
 
+    void finish(quint64 run, const QList<SiteIssue>& findings, const QSet<QUuid>& componentIDs);
+
+    // Used by one check at a time: the worker runs one check at a time.
+    std::shared_ptr<SiteCheckCache> m_cache;
     Check m_check;
+    // The components a check's findings name, worked out on the worker after it.
+    ComponentsNamed m_componentsNamed;
+    QSet<QUuid> m_componentIDs;
     std::optional<CancellationToken> m_token;
     std::optional<QList<SiteIssue>> m_findings;
     // Tells the findings of the current check from those of an earlier one.

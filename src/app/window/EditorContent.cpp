@@ -160,8 +160,8 @@ void EditorContent::updateIssueBorders()
 {
     if (!m_view.state().showIssueBorders())
         m_canvas->setIssueComponentIDs({});
-    else if (const std::optional<QList<SiteIssue>>& findings = m_siteCheck->findings())
-        m_canvas->setIssueComponentIDs(EditorView::componentIDsOf(*findings));
+    else if (m_siteCheck->findings())
+        m_canvas->setIssueComponentIDs(m_siteCheck->componentIDs());
 }
 
 } // namespace tovalen

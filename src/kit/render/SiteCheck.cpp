@@ -4,15 +4,14 @@
 #include "render/AssetFiles.h"
 #include "render/HTMLRenderer.h"
 #include "render/PageFileNames.h"
+#include "render/PageReview.h"
+#include "render/SiteCheckCache.h"
 
 #include <QSet>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <exception>
 #include <functional>
-#include <future>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,9 +22,6 @@ namespace {
 const QString deletedPage = QStringLiteral(": link points to a deleted page.");
 
 constexpr int labelCharacters = 60;
-
-// Fewer pages than this a part are checked faster than a thread starts.
-constexpr qsizetype minimumPagesPerPart = 250;
 
 // Where the first `count` user-perceived characters of `text` end, or nothing when it
 // has fewer.
@@ -114,46 +110,33 @@ QString invalidAddress(const QString& label, const QString& address)
 class SiteReview
 {
 public:
-    SiteReview(const Website& site, const CancellationToken* token)
-        : m_site(site), m_token(token), m_fileNames(site)
+    // Looks the pages that links name up in `pageIDs` and the pictures of images in
+    // `assets`; notes each look-up in `lookedUp` when given.
+    SiteReview(const QSet<QUuid>& pageIDs, const QMap<QString, MediaAsset>& assets,
+               const CancellationToken* token, PageReview* lookedUp = nullptr)
+        : m_pageIDs(pageIDs), m_assets(assets), m_token(token), m_lookedUp(lookedUp)
     {
-        for (const Page& page : site.pages)
-            m_pageIDs.insert(page.id);
     }
 
     // Reviews the pages from `first` up to `end`.
-    SiteReview& run(qsizetype first, qsizetype end)
+    SiteReview& run(const PageList& pages, qsizetype first, qsizetype end)
     {
         for (qsizetype index = first; index < end; ++index) {
             if (m_token)
                 m_token->throwIfCancelled();
-            reviewPage(m_site.pages[index]);
+            reviewPage(pages[index]);
         }
         return *this;
     }
-    QList<SiteIssue> run() { return run(0, m_site.pages.size()).m_issues; }
+    QList<SiteIssue> run(const PageList& pages) { return run(pages, 0, pages.size()).m_issues; }
+    void reviewPage(const Page& page);
 
-    // The findings of the reviews of consecutive runs of pages, in page order, as one
-    // review of them all finds them: a finding a component gives once is left out of a
-    // later part when an earlier part has it.
-    static QList<SiteIssue> joined(const std::vector<SiteReview*>& parts)
+    // What the review of one page alone found, with what it looked up.
+    void takeInto(PageReview& review)
     {
-        QList<SiteIssue> issues = parts.front()->m_issues;
-        for (std::size_t part = 1; part < parts.size(); ++part) {
-            const SiteReview& review = *parts[part];
-            for (qsizetype index = 0; index < review.m_issues.size(); ++index) {
-                const SiteIssue& issue = review.m_issues[index];
-                const bool once = index < qsizetype(review.m_once.size()) && review.m_once[std::size_t(index)];
-                const bool earlier = once &&
-                                     std::any_of(parts.begin(), parts.begin() + qsizetype(part),
-                                                 [&issue](const SiteReview* other) {
-                                                     return other->m_ids.contains(issue.id);
-                                                 });
-                if (!earlier)
-                    issues.append(issue);
-            }
-        }
-        return issues;
+        review.issues = std::move(m_issues);
+        m_once.resize(std::size_t(review.issues.size()), false);
+        review.once = std::move(m_once);
     }
 
 private:
@@ -164,7 +147,6 @@ private:
         const Component& component;
     };
 
-    void reviewPage(const Page& page);
     void reviewHeadings(const Page& page);
     void reviewImage(const Place& place);
     // Texts of findings, made only when a finding needs them.
@@ -174,15 +156,17 @@ private:
     void reviewRuns(const Place& place, const TextRuns& runs, const Naming& stem, const Naming& name,
                     std::optional<qint64> row, std::optional<qint64> column);
     void reviewCells(const Place& place);
+    bool pageExists(const QUuid& id);
+    bool hasPicture(const Component& image);
     bool isValidAddress(const QString& address);
     void addPageIssue(const Page& page, const QString& suffix, const QString& message);
     void addIssue(const Place& place, const QString& suffix, const QString& message,
                   std::optional<qint64> row = std::nullopt, std::optional<qint64> column = std::nullopt);
 
-    const Website& m_site;
+    const QSet<QUuid>& m_pageIDs;
+    const QMap<QString, MediaAsset>& m_assets;
     const CancellationToken* m_token;
-    PageFileNames m_fileNames;
-    QSet<QUuid> m_pageIDs;
+    PageReview* m_lookedUp;
     QSet<QString> m_ids;
     QList<SiteIssue> m_issues;
     // For each finding, whether it is given once for its identifier (held in m_ids).
@@ -271,7 +255,7 @@ void SiteReview::reviewImage(const Place& place)
         (image.content.trimmed().isEmpty() || image.content == u"Describe your image"))
         addIssue(place, QStringLiteral("alt"),
                  QStringLiteral("Image needs alternative text describing its content or purpose."));
-    if (!m_site.asset(image) && !image.imageData)
+    if (!hasPicture(image) && !image.imageData)
         addIssue(place, QStringLiteral("image"), QStringLiteral("Image component has no image."));
 }
 
@@ -279,7 +263,7 @@ void SiteReview::reviewComponentLink(const Place& place, const LazyLabel& name)
 {
     const Component& component = place.component;
     if (component.targetPageID) {
-        if (!m_pageIDs.contains(*component.targetPageID))
+        if (!pageExists(*component.targetPageID))
             addIssue(place, u"component-page-" + uuidText(*component.targetPageID),
                      name.text() + deletedPage);
         return;
@@ -297,7 +281,7 @@ void SiteReview::reviewRuns(const Place& place, const TextRuns& runs, const Nami
 {
     for (const TextRun& run : runs) {
         if (run.style.targetPageID) {
-            if (!m_pageIDs.contains(*run.style.targetPageID))
+            if (!pageExists(*run.style.targetPageID))
                 addIssue(place, stem() + u"-page-" + uuidText(*run.style.targetPageID), name() + deletedPage,
                          row, column);
             continue;
@@ -308,13 +292,32 @@ void SiteReview::reviewRuns(const Place& place, const TextRuns& runs, const Nami
     }
 }
 
-// The renderer's own rule for a fresh button, so the check and the pages agree. The
-// rule reads the button's link and target page only, so one button without a target
-// page serves every address.
+bool SiteReview::pageExists(const QUuid& id)
+{
+    const bool exists = m_pageIDs.contains(id);
+    if (m_lookedUp)
+        m_lookedUp->pagesLookedUp.append({id, exists});
+    return exists;
+}
+
+// As the website's own look-up of a component's picture.
+bool SiteReview::hasPicture(const Component& image)
+{
+    if (!image.assetID)
+        return false;
+    const bool found = m_assets.contains(*image.assetID);
+    if (m_lookedUp)
+        m_lookedUp->assetsLookedUp.append({*image.assetID, found});
+    return found;
+}
+
+// The renderer's own rule for a fresh button, so the check and the pages agree. An
+// address without a target page names no page file, so no table of file names is
+// needed.
 bool SiteReview::isValidAddress(const QString& address)
 {
     m_linkProbe.link = address;
-    return HTMLRenderer::destination(m_linkProbe, m_fileNames).has_value();
+    return HTMLRenderer::destination(m_linkProbe, PageFileNames()).has_value();
 }
 
 void SiteReview::addPageIssue(const Page& page, const QString& suffix, const QString& message)
@@ -337,52 +340,37 @@ void SiteReview::addIssue(const Place& place, const QString& suffix, const QStri
 
 } // namespace
 
+QSet<QUuid> pageIDsOf(const PageList& pages)
+{
+    QSet<QUuid> ids;
+    ids.reserve(pages.size());
+    for (const Page& page : pages)
+        ids.insert(page.id);
+    return ids;
+}
+
+PageReview reviewPage(const Page& page, const QSet<QUuid>& pageIDs, const QMap<QString, MediaAsset>& assets)
+{
+    PageReview review;
+    SiteReview reviewer(pageIDs, assets, nullptr, &review);
+    reviewer.reviewPage(page);
+    reviewer.takeInto(review);
+    return review;
+}
+
 QList<SiteIssue> reviewIssues(const Website& site)
 {
-    return SiteReview(site, nullptr).run();
+    return SiteReview(pageIDsOf(site.pages), site.assets, nullptr).run(site.pages);
 }
 
 QList<SiteIssue> reviewIssues(const Website& site, const CancellationToken& token)
 {
-    return SiteReview(site, &token).run();
+    return SiteReview(pageIDsOf(site.pages), site.assets, &token).run(site.pages);
 }
 
 QList<SiteIssue> reviewIssuesInParts(const Website& site, const CancellationToken& token, int parts)
 {
-    const qsizetype pages = site.pages.size();
-    const qsizetype count = std::clamp<qsizetype>(pages / minimumPagesPerPart, 1, std::max(parts, 1));
-    if (count == 1)
-        return reviewIssues(site, token);
-    std::vector<std::unique_ptr<SiteReview>> reviews;
-    std::vector<SiteReview*> joining;
-    for (qsizetype part = 0; part < count; ++part) {
-        reviews.push_back(std::make_unique<SiteReview>(site, &token));
-        joining.push_back(reviews.back().get());
-    }
-    const auto first = [pages, count](qsizetype part) { return pages * part / count; };
-    std::vector<std::future<void>> others;
-    for (qsizetype part = 1; part < count; ++part) {
-        others.push_back(std::async(std::launch::async, [&reviews, &first, part] {
-            reviews[std::size_t(part)]->run(first(part), first(part + 1));
-        }));
-    }
-    // Every part has ended, cancelled or not, before the reviews go.
-    std::exception_ptr failure;
-    try {
-        reviews.front()->run(first(0), first(1));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (std::future<void>& other : others) {
-        try {
-            other.get();
-        } catch (...) {
-            failure = failure ? failure : std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-    return SiteReview::joined(joining);
+    return SiteCheckCache().review(site, token, parts);
 }
 
 SiteIssueField siteIssueField(const SiteIssue& issue)

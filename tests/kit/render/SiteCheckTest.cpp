@@ -1,5 +1,6 @@
 #include "render/SiteCheck.h"
 
+#include "SiteIssuePrinting.h"
 #include "common/CancelledError.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,6 @@
 #include <ostream>
 
 namespace tovalen {
-
-void PrintTo(const SiteIssue& issue, std::ostream* out)
-{
-    *out << issue.id.toStdString() << " | " << issue.message.toStdString();
-    if (issue.tableRow)
-        *out << " | cell " << *issue.tableRow << ',' << issue.tableColumn.value_or(-1);
-}
 
 namespace {
 
