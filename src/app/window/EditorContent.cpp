@@ -4,6 +4,7 @@
 #include "editor/SharedSiteCheck.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/InspectorSelectionFollower.h"
+#include "publish/PublishingSetupModel.h"
 #include "publishing/PublishSheet.h"
 #include "publishing/PublishingSetupSheet.h"
 #include "sheets/EditorSheetHost.h"
@@ -116,12 +117,16 @@ void EditorContent::addOwnSheets()
     }
     m_sheets->addSheet([&view] { return view.state().showPublishing(); },
                        [&view](QWidget* window) {
-                           return new PublishingSetupSheet(
+                           auto* sheet = new PublishingSetupSheet(
                                view.connectionForSetup(),
                                [&view](const PublishingConnection& connection) {
                                    view.savePublishingConnection(connection);
                                },
                                [&view] { view.closePublishing(); }, view.publishingTools(), window);
+                           // A new connection is left to be filled in; a stored one says what is wrong.
+                           if (view.site().publishingConnection)
+                               sheet->model().explainStoredConnection();
+                           return sheet;
                        });
     view.setFeatureAvailable(EditorFeature::PublishingSetup, true);
     m_sheets->addSheet([&view] { return view.state().showPublishReview(); },

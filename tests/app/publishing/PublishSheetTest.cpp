@@ -746,6 +746,8 @@ TEST_F(PublishSheetTest, TheDestinationLineShowsTheStoredConnection)
     withAddress.publicWebsiteURL = QStringLiteral("https://example.com/site/");
     const QString configure = QStringLiteral(
         "Configure FTP or FTPS in Publishing Setup first. SFTP uploads are not available in this step.");
+    PublishingConnection hyphenHost = stored(QStringLiteral("ftps"), QStringLiteral("site"));
+    hyphenHost.host = QStringLiteral("-files.example.com");
     struct Case
     {
         const char* name;
@@ -764,6 +766,12 @@ TEST_F(PublishSheetTest, TheDestinationLineShowsTheStoredConnection)
         {"no protocol name", stored(std::nullopt, QStringLiteral("site")),
          "SFTP \u00B7 files.example.com:2121 / site", false, configure},
         {"no connection", std::nullopt, QString(), false, configure},
+        // FTP chosen, a field refused: the status says which and why, as Publishing Setup does.
+        {"folder with a line break", stored(QStringLiteral("ftp"), QStringLiteral("site\nold")),
+         "FTP \u00B7 files.example.com:2121 / site\nold", false,
+         "Enter a remote folder without line breaks. The remote folder contains a line break."},
+        {"host beginning with a hyphen", hyphenHost, "FTPS \u00B7 -files.example.com:2121 / site", false,
+         "Enter a hostname or IPv4 address without a URL prefix. The server name begins with \u201C-\u201D."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
