@@ -12,10 +12,10 @@ class EditorView;
 class SiteCheckRun;
 
 // The one site check of a window's website, shared by everything that shows its
-// findings: the issue borders and the "Check Website" sheet. It checks while either
-// of them is wanted and again after each change of the website meanwhile, so that a
-// website value is checked once however many of them want it; the check is dropped
-// only when neither is wanted any more.
+// findings: the issue borders, the "Check Website" sheet and the publish sheet. It
+// checks while any of them is wanted and again after each change of the website
+// meanwhile, so that a website value is checked once however many of them want it;
+// the check is dropped only when none is wanted any more.
 class SharedSiteCheck : public QObject
 {
     Q_OBJECT

@@ -9,7 +9,6 @@
 #include "publishing/BackupManagerSheet.h"
 #include "publishing/MiddleElidedLabel.h"
 #include "publishing/PublishingSheetWidgets.h"
-#include "render/SiteCheck.h"
 #include "sheets/KeyboardReturn.h"
 #include "widgets/EditorIcons.h"
 #include "widgets/EditorTextStyles.h"
@@ -335,7 +334,7 @@ void PublishSheet::updateFromSession()
     updateLastPublish();
     m_checkRow->setVisible(!state.restoring);
     m_reviewIssues->setEnabled(!busy);
-    updateCheckRow(reviewIssues(m_site).size());
+    updateCheckRow();
     m_checkRestoreNote->setVisible(state.restoring);
     {
         const QSignalBlocker blocker(m_backupBeforeUpload);
@@ -402,8 +401,28 @@ void PublishSheet::updateLastPublish()
         byteCountText(summary.uploadedBytes));
 }
 
-void PublishSheet::updateCheckRow(qsizetype findings)
+void PublishSheet::showFindings(const QList<SiteIssue>& findings)
 {
+    if (m_left)
+        return;
+    m_findings = findings;
+    updateCheckRow();
+    if (std::exchange(m_reviewWhenChecked, false))
+        showSiteCheck();
+    if (std::exchange(m_publishWhenChecked, false))
+        publishWithFindings();
+}
+
+// Blank until the findings are known, so that no count stands for another website's.
+void PublishSheet::updateCheckRow()
+{
+    if (!m_findings) {
+        m_checkLabel->clear();
+        m_checkSymbol->clear();
+        m_checkSymbolName.clear();
+        return;
+    }
+    const qsizetype findings = m_findings->size();
     m_checkLabel->setText(findings == 0 ? QStringLiteral("Website check: no issues found")
                                         : QStringLiteral("Website check: ") +
                                               countText(findings, QStringLiteral("item to review"),
@@ -456,9 +475,23 @@ void PublishSheet::publishNow()
 {
     if (m_session->state().restoring)
         return m_session->publish();
-    const qsizetype findings = reviewIssues(m_site).size();
-    if (findings > 0)
-        return confirmFindings(findings);
+    if (!m_findings) {
+        m_publishWhenChecked = true;
+        return;
+    }
+    publishWithFindings();
+}
+
+void PublishSheet::publishWithFindings()
+{
+    // The sheet may have changed while the findings were awaited.
+    const PublishState& state = m_session->state();
+    if (m_left || state.isBusy() || m_confirmation)
+        return;
+    if (state.restoring)
+        return m_session->publish();
+    if (!m_findings->isEmpty())
+        return confirmFindings(m_findings->size());
     m_session->publish();
 }
 
@@ -496,6 +529,10 @@ void PublishSheet::showSiteCheck()
 {
     if (m_siteCheck || m_left)
         return;
+    if (!m_findings) {
+        m_reviewWhenChecked = true;
+        return;
+    }
     auto* sheet = new QDialog(this);
     sheet->setWindowTitle(QStringLiteral("Check Website"));
     sheet->setFixedSize(600, 480);
@@ -508,7 +545,7 @@ void PublishSheet::showSiteCheck()
             guarded->close();
     };
     layout->addWidget(new SiteCheckView(
-        m_site,
+        m_site, *m_findings,
         [this, closeCheck](const SiteIssue& issue) {
             m_issueToOpen = issue;
             closeCheck();
@@ -615,6 +652,8 @@ void PublishSheet::leave()
     if (m_left)
         return;
     m_left = true;
+    m_publishWhenChecked = false;
+    m_reviewWhenChecked = false;
     if (m_confirmation)
         m_confirmation->close();
     if (m_siteCheck)

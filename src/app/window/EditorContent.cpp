@@ -130,17 +130,28 @@ void EditorContent::addOwnSheets()
                        });
     view.setFeatureAvailable(EditorFeature::PublishingSetup, true);
     m_sheets->addSheet([&view] { return view.state().showPublishReview(); },
-                       [&view](QWidget* window) {
-                           return new PublishSheet(
-                               view.site(),
-                               [&view](const SiteIssue& issue) {
-                                   view.openIssue(issue, EditorView::IssueSource::PublishSheet);
-                               },
-                               [&view] { view.state().setShowPublishReview(false); }, view.publishingTools(),
-                               window);
+                       [&view, &check = *m_siteCheck](QWidget* window) {
+                           return makePublishSheet(view, check, window);
                        });
     view.setFeatureAvailable(EditorFeature::PublishReview, true);
     addLibraryAndCheckSheets(view, *m_sheets, *m_siteCheck);
+}
+
+// The sheet shows the findings of the window's one check of the website, which checks
+// on a worker while the sheet is wanted: the sheet's state changes (keys, switches, each
+// uploaded file) check nothing.
+QDialog* EditorContent::makePublishSheet(EditorView& view, const SharedSiteCheck& check, QWidget* window)
+{
+    auto* sheet = new PublishSheet(
+        view.site(), [&view](const SiteIssue& issue) { view.openIssue(issue, EditorView::IssueSource::PublishSheet); },
+        [&view] { view.state().setShowPublishReview(false); }, view.publishingTools(), window);
+    const auto showFindings = [sheet, &check] {
+        if (const std::optional<QList<SiteIssue>>& findings = check.findings())
+            sheet->showFindings(*findings);
+    };
+    showFindings();
+    connect(&check, &SharedSiteCheck::finished, sheet, showFindings);
+    return sheet;
 }
 
 QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)
