@@ -770,6 +770,8 @@ TEST_F(PublishSheetTest, TheSheetTakesTheFindingsOfTheWindowsCheckOffTheWindowsT
         EXPECT_EQ(sheet->checkLabel()->text(), QString());
         EXPECT_EQ(sheet->confirmationAlert(), nullptr);
         EXPECT_EQ(sheet->siteCheckSheet(), nullptr);
+        if (const QByteArray path = qgetenv("TOVALEN_PUBLISH_SHEET_UNCHECKED_PICTURE"); !path.isEmpty())
+            sheet->grab().save(QString::fromLocal8Bit(path));
 
         const QList<SiteIssue> expected = reviewIssues(window.harness.site());
         ASSERT_FALSE(expected.isEmpty());
