@@ -326,7 +326,8 @@ void PublishSheet::updateFromSession()
     const PublishState& state = m_session->state();
     const std::optional<PublishingConnection>& connection = m_site.publishingConnection;
     const bool busy = state.isBusy();
-    const QList<PublishFile> selected = state.selectedFiles();
+    const bool selectionChanged = updateSelection();
+    const QList<PublishFile>& selected = m_selected;
 
     m_destination->setVisible(connection.has_value());
     if (connection)
@@ -358,12 +359,10 @@ void PublishSheet::updateFromSession()
                              "outside the backup are not restored.")
             : QStringLiteral("Turn on to repair missing or externally changed files on the server. "
                              "Every website file will be uploaded again, including unchanged files."));
-    qint64 bytes = 0;
-    for (const PublishFile& file : selected)
-        bytes += file.bytes;
-    m_selection->setText(countText(selected.size(), QStringLiteral("file"), QStringLiteral("files")) +
-                         middleDot + byteCountText(bytes));
-    updateFileList();
+    if (selectionChanged) {
+        m_selection->setText(m_selectionText);
+        updateFileList();
+    }
     m_passwordRow->setEnabled(!busy);
     PublishingSheetWidgets::showText(*m_password, state.password);
     m_openPublished->setVisible(connection && publishedURL(*connection));
@@ -454,10 +453,29 @@ void PublishSheet::updateBackupPicker()
     m_backupPicker->setCurrentIndex(std::max(chosen, 0));
 }
 
+bool PublishSheet::updateSelection()
+{
+    const PublishState& state = m_session->state();
+    if (m_selectionMade && state.files.isSharedWith(m_selectedFrom) && state.previous.isSharedWith(m_selectedSince) &&
+        state.uploadAll == m_selectedAll)
+        return false;
+    m_selectionMade = true;
+    m_selectedFrom = state.files;
+    m_selectedSince = state.previous;
+    m_selectedAll = state.uploadAll;
+    m_selected = state.selectedFiles();
+    qint64 bytes = 0;
+    for (const PublishFile& file : std::as_const(m_selected))
+        bytes += file.bytes;
+    m_selectionText = countText(m_selected.size(), QStringLiteral("file"), QStringLiteral("files")) + middleDot +
+                      byteCountText(bytes);
+    return true;
+}
+
 void PublishSheet::updateFileList()
 {
     // Replaced only when paths or sizes change, so that scrolling and selection stay.
-    QList<QPair<QString, qint64>> listed = listedFilesOf(m_session->state().selectedFiles());
+    QList<QPair<QString, qint64>> listed = listedFilesOf(m_selected);
     if (listed == m_listedFiles)
         return;
     m_listedFiles = std::move(listed);

@@ -3,6 +3,8 @@
 #include "editor/PublishingTools.h"
 #include "model/Website.h"
 #include "publish/PublishBackup.h"
+#include "publish/PublishFile.h"
+#include "publish/PublishHistoryMap.h"
 #include "publishing/MiddleElidedLabel.h"
 #include "render/SiteIssue.h"
 
@@ -104,6 +106,7 @@ private:
     void updateLastPublish();
     void updateCheckRow();
     void updateBackupPicker();
+    bool updateSelection();
     void updateFileList();
     void publishNow();
     void publishWithFindings();
@@ -129,6 +132,15 @@ private:
     bool m_left = false;
     int m_sessionCloses = 0;
     QList<QPair<QString, qint64>> m_listedFiles;
+    // The files a publish would upload, and what they were worked out from: made again
+    // only when the staged files, the history or "Force Upload All Files" changed, so
+    // that a key, a click or an uploaded file costs the same however many files there are.
+    QList<PublishFile> m_selected;
+    QString m_selectionText;
+    QList<PublishFile> m_selectedFrom;
+    PublishHistoryMap m_selectedSince;
+    bool m_selectedAll = false;
+    bool m_selectionMade = false;
     QList<PublishBackup> m_pickedBackups;
 
     MiddleElidedLabel* m_destination = nullptr;
