@@ -173,8 +173,8 @@ protected:
         const auto answerFolder = [&](QWidget* window) { answerFilePanel(window, parent); };
         input::chooseFromMenu([&] { input::clickAction(&toolbar, toolbar.publishAction()); },
                               QStringLiteral("Export Website…"), {answerOptions, answerFolder});
-        ASSERT_TRUE(editor->site().imageExportOptions.has_value());
-        EXPECT_TRUE(editor->site().imageExportOptions->enabled);
+        // Options equal to those the website gives are not stored again; optimised images are.
+        EXPECT_TRUE(editor->site().exportPreferences().enabled);
     }
 
     // Step 6.
