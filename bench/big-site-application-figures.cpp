@@ -22,7 +22,10 @@
 //   (its window drawn) or is refused (another window shows instead), and how long that took;
 // - site check: from the click on "Check Website…" in the Publish menu to its sheet
 //   drawn, with the longest time the window took to answer a _NET_WM_PING sent every
-//   10 ms meanwhile.
+//   10 ms meanwhile;
+// - the Publish Website sheet: its opening, a key in its Password field, "Force Upload
+//   All Files" and a publish of 500 changed files to a loopback FTP server, each with the
+//   longest unanswered ping (bench/PublishSheetFigures.h).
 // --package PATH (repeatable) also opens an existing package, e.g. the photo site of
 // picture-stream-figures, --package-rounds times (default 1): open time and memory,
 // beside the floor of sha256sum plus cp of its assets folder into a temporary folder.
@@ -42,6 +45,7 @@
 #include "MachineLoad.h"
 #include "PixelRect.h"
 #include "ProcessMemory.h"
+#include "PublishSheetPlaces.h"
 #include "WindowPlaces.h"
 
 #include "document/WebsiteArchive.h"
@@ -71,6 +75,7 @@
 // Last: Xlib's macros break Qt's headers.
 #include "KeyToPixels.h"
 #include "ProcessWindows.h"
+#include "PublishSheetFigures.h"
 #include "WindowAtRest.h"
 #include "WindowPingWatch.h"
 #include "XFakeInput.h"
@@ -116,6 +121,7 @@ std::optional<bench::WindowPlaces> findParts(DocumentWindow& window)
             places->insert(QStringLiteral("publish"), bench::placeIn(*button, window));
             places->insert(QStringLiteral("checkItem"),
                            PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()});
+            bench::addPublishSheetPlaces(window, *menu, *places);
             return places;
         }
     }
@@ -188,6 +194,14 @@ struct Figures
     double reopened = -1;     // 1 when the saved package opened again, 0 when refused
     double reopenSeconds = -1;
     int windowWidth = 0; // of the document window when it first showed
+    bench::PublishSheetFigures publish;
+};
+
+// Where the generated sites publish to, with the history each process is given.
+struct PublishContext
+{
+    const bench::PublishServer* server = nullptr;
+    bench::PublishHistoryToWrite history;
 };
 
 // Waits for the document window: the times to its log line and to its window shown.
@@ -396,7 +410,7 @@ bool checkSite(Display* display, const bench::XFakeInput& input, long pid, Windo
 // `places` null for a package that is only opened. True when it saved.
 bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const QString& executable,
                          const QString& package, const bench::WindowPlaces* places, int keys,
-                         Figures& figures)
+                         const PublishContext* publish, Figures& figures)
 {
     MeasuredProcess application(executable, package);
     if (!application.started() || !waitForOpen(display, application, figures)) {
@@ -440,16 +454,20 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
     if (!checkSite(display, input, pid, resting->topLevel.id, shown, *places, figures))
         std::fprintf(stderr, "the application %s; its messages:\n%s\n",
                      application.running() ? "runs" : "ended", application.log().right(3000).constData());
+    if (publish)
+        bench::measurePublishSheet(display, input, pid, resting->topLevel.id, shown, *places, *publish->server,
+                                   publish->history, figures.publish);
     input.moveToCorner(display);
     XSync(display, False);
     return true;
 }
 
 Figures measure(Display* display, const bench::XFakeInput& input, const QString& executable,
-                const QString& package, const bench::WindowPlaces* places, int keys)
+                const QString& package, const bench::WindowPlaces* places, int keys,
+                const PublishContext* publish = nullptr)
 {
     Figures figures;
-    if (measureInOneProcess(display, input, executable, package, places, keys, figures))
+    if (measureInOneProcess(display, input, executable, package, places, keys, publish, figures))
         reopen(display, executable, package, figures);
     return figures;
 }
@@ -646,9 +664,9 @@ std::optional<Options> parse(const QStringList& arguments)
     return options;
 }
 
-void writeBigSite(int pages, bool compactJson, const QString& package)
+void writeBigSite(const Website& site, bool compactJson, const QString& package)
 {
-    const FileNodePtr generated = WebsiteArchive::write(bench::bigSite(pages), nullptr);
+    const FileNodePtr generated = WebsiteArchive::write(site, nullptr);
     if (compactJson) {
         const QByteArray indented = *generated->child(WebsiteArchive::jsonName)->contents();
         generated->removeChild(WebsiteArchive::jsonName);
@@ -692,12 +710,18 @@ int main(int argc, char** argv)
     bench::printLoad("before");
     QTemporaryDir folder(options->folder + QStringLiteral("/big-site-application-figures-XXXXXX"));
     std::map<int, Results> bySize;
+    const bench::PublishServer publishServer;
 
     for (std::size_t size = 0; size < options->pages.size(); ++size) {
         const int pages = options->pages[size];
         const int rounds = options->rounds[std::min(size, options->rounds.size() - 1)];
         const QString package = folder.filePath(QStringLiteral("Big-%1.tovalen").arg(pages));
-        writeBigSite(pages, options->compactJson, package);
+        Website site = bench::bigSite(pages);
+        site.publishingConnection = publishServer.connection();
+        writeBigSite(site, options->compactJson, package);
+        PublishContext publish{&publishServer, {}};
+        if (publishServer.usable())
+            publish.history = bench::historyWithChangedFiles(site, 500);
         std::printf("%d pages: website.json of %.1f MB%s\n", pages,
                     double(QFileInfo(package + QStringLiteral("/website.json")).size()) / 1e6,
                     options->compactJson ? ", without indentation" : "");
@@ -715,7 +739,7 @@ int main(int argc, char** argv)
                 if (!copyFolder(package, copy))
                     return 1;
                 const Figures figures =
-                    measure(display, input, build.executable, copy, &*places, options->keys);
+                    measure(display, input, build.executable, copy, &*places, options->keys, &publish);
                 printRound(what, round + 1, build, figures);
                 results[build.name].push_back(figures);
                 QDir(copy).removeRecursively();
@@ -724,6 +748,15 @@ int main(int argc, char** argv)
         QDir(package).removeRecursively();
         printTable(QStringLiteral("%1 pages, median of %2").arg(pages).arg(rounds), options->builds, results,
                    bigSiteRows());
+        std::vector<QString> buildNames;
+        std::map<QString, std::vector<bench::PublishSheetFigures>> publishResults;
+        for (const Build& build : options->builds) {
+            buildNames.push_back(build.name);
+            for (const Figures& figures : results[build.name])
+                publishResults[build.name].push_back(figures.publish);
+        }
+        bench::printPublishSheetTable(QStringLiteral("%1 pages, publish sheet").arg(pages), buildNames,
+                                      publishResults);
     }
 
     for (const QString& package : options->packages) {
