@@ -282,6 +282,8 @@ TEST(PublishingSetupSheetTest, AStoredConnectionThatIsRefusedSaysWhichFieldAndWh
         EXPECT_EQ(sheet->statusLabel()->isVisibleTo(sheet), !c.status.isEmpty());
         if (c.status.isEmpty())
             continue;
+        if (const QString path = qEnvironmentVariable("TOVALEN_SETUP_REFUSAL_PICTURE"); !path.isEmpty())
+            sheet->grab().save(path);
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
         EXPECT_EQ(sheet->statusLabel()->text(), c.status);
         EXPECT_EQ(window.harness.site().publishingConnection, c.connection);
