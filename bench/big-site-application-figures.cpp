@@ -27,7 +27,10 @@
 //   drawn, with the longest time the window took to answer a _NET_WM_PING sent every
 //   10 ms meanwhile;
 // - processor time per canvas key with the issue borders off and on, before the save
-//   (bench/BordersKeyFigures.h).
+//   (bench/BordersKeyFigures.h);
+// - the Publish Website sheet: its opening, a key in its Password field, "Force Upload
+//   All Files" and a publish of 500 changed files to a loopback FTP server, each with the
+//   longest unanswered ping (bench/PublishSheetFigures.h).
 // --package PATH (repeatable) also opens an existing package, e.g. the photo site of
 // picture-stream-figures, --package-rounds times (default 1): open time and memory,
 // beside the floor of sha256sum plus cp of its assets folder into a temporary folder.
@@ -47,6 +50,7 @@
 #include "MachineLoad.h"
 #include "PixelRect.h"
 #include "ProcessMemory.h"
+#include "PublishSheetPlaces.h"
 #include "WindowPlaces.h"
 
 #include "document/WebsiteArchive.h"
@@ -78,6 +82,7 @@
 #include "BordersKeyFigures.h"
 #include "KeyToPixels.h"
 #include "ProcessWindows.h"
+#include "PublishSheetFigures.h"
 #include "WindowAtRest.h"
 #include "WindowPingWatch.h"
 #include "XFakeInput.h"
@@ -125,6 +130,7 @@ std::optional<bench::WindowPlaces> findParts(DocumentWindow& window)
                            PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()});
             bench::addInspectorPlaces(window, *places);
             bench::noteBordersItem(*menu, *places);
+            bench::addPublishSheetPlaces(window, *menu, *places);
             return places;
         }
     }
@@ -202,6 +208,14 @@ struct Figures
     // Processor time per canvas key, ms, with the issue borders off and on.
     double bordersOffKeyProcessor = -1;
     double bordersOnKeyProcessor = -1;
+    bench::PublishSheetFigures publish;
+};
+
+// Where the generated sites publish to, with the history each process is given.
+struct PublishContext
+{
+    const bench::PublishServer* server = nullptr;
+    bench::PublishHistoryToWrite history;
 };
 
 // Waits for the document window: the times to its log line and to its window shown.
@@ -417,7 +431,7 @@ bool checkSite(Display* display, const bench::XFakeInput& input, long pid, Windo
 // `places` null for a package that is only opened. True when it saved.
 bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const QString& executable,
                          const QString& package, const bench::WindowPlaces* places, int keys,
-                         Figures& figures)
+                         const PublishContext* publish, Figures& figures)
 {
     MeasuredProcess application(executable, package);
     if (!application.started() || !waitForOpen(display, application, figures)) {
@@ -467,16 +481,20 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
     if (!checkSite(display, input, pid, resting->topLevel.id, shown, *places, figures))
         std::fprintf(stderr, "the application %s; its messages:\n%s\n",
                      application.running() ? "runs" : "ended", application.log().right(3000).constData());
+    if (publish)
+        bench::measurePublishSheet(display, input, pid, resting->topLevel.id, shown, *places, *publish->server,
+                                   publish->history, figures.publish);
     input.moveToCorner(display);
     XSync(display, False);
     return true;
 }
 
 Figures measure(Display* display, const bench::XFakeInput& input, const QString& executable,
-                const QString& package, const bench::WindowPlaces* places, int keys)
+                const QString& package, const bench::WindowPlaces* places, int keys,
+                const PublishContext* publish = nullptr)
 {
     Figures figures;
-    if (measureInOneProcess(display, input, executable, package, places, keys, figures))
+    if (measureInOneProcess(display, input, executable, package, places, keys, publish, figures))
         reopen(display, executable, package, figures);
     return figures;
 }
@@ -677,9 +695,9 @@ std::optional<Options> parse(const QStringList& arguments)
     return options;
 }
 
-void writeBigSite(int pages, bool compactJson, const QString& package)
+void writeBigSite(const Website& site, bool compactJson, const QString& package)
 {
-    const FileNodePtr generated = WebsiteArchive::write(bench::bigSite(pages), nullptr);
+    const FileNodePtr generated = WebsiteArchive::write(site, nullptr);
     if (compactJson) {
         const QByteArray indented = *generated->child(WebsiteArchive::jsonName)->contents();
         generated->removeChild(WebsiteArchive::jsonName);
@@ -723,12 +741,18 @@ int main(int argc, char** argv)
     bench::printLoad("before");
     QTemporaryDir folder(options->folder + QStringLiteral("/big-site-application-figures-XXXXXX"));
     std::map<int, Results> bySize;
+    const bench::PublishServer publishServer;
 
     for (std::size_t size = 0; size < options->pages.size(); ++size) {
         const int pages = options->pages[size];
         const int rounds = options->rounds[std::min(size, options->rounds.size() - 1)];
         const QString package = folder.filePath(QStringLiteral("Big-%1.tovalen").arg(pages));
-        writeBigSite(pages, options->compactJson, package);
+        Website site = bench::bigSite(pages);
+        site.publishingConnection = publishServer.connection();
+        writeBigSite(site, options->compactJson, package);
+        PublishContext publish{&publishServer, {}};
+        if (publishServer.usable())
+            publish.history = bench::historyWithChangedFiles(site, 500);
         std::printf("%d pages: website.json of %.1f MB%s\n", pages,
                     double(QFileInfo(package + QStringLiteral("/website.json")).size()) / 1e6,
                     options->compactJson ? ", without indentation" : "");
@@ -746,7 +770,7 @@ int main(int argc, char** argv)
                 if (!copyFolder(package, copy))
                     return 1;
                 const Figures figures =
-                    measure(display, input, build.executable, copy, &*places, options->keys);
+                    measure(display, input, build.executable, copy, &*places, options->keys, &publish);
                 printRound(what, round + 1, build, figures);
                 results[build.name].push_back(figures);
                 QDir(copy).removeRecursively();
@@ -762,6 +786,15 @@ int main(int argc, char** argv)
                 inspectorKeys.back().second.push_back(figures.inspector);
         }
         bench::printInspectorKeyRows(inspectorKeys);
+        std::vector<QString> buildNames;
+        std::map<QString, std::vector<bench::PublishSheetFigures>> publishResults;
+        for (const Build& build : options->builds) {
+            buildNames.push_back(build.name);
+            for (const Figures& figures : results[build.name])
+                publishResults[build.name].push_back(figures.publish);
+        }
+        bench::printPublishSheetTable(QStringLiteral("%1 pages, publish sheet").arg(pages), buildNames,
+                                      publishResults);
     }
 
     for (const QString& package : options->packages) {

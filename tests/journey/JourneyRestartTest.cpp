@@ -173,8 +173,8 @@ protected:
         const auto answerFolder = [&](QWidget* window) { answerFilePanel(window, parent); };
         input::chooseFromMenu([&] { input::clickAction(&toolbar, toolbar.publishAction()); },
                               QStringLiteral("Export Website…"), {answerOptions, answerFolder});
-        ASSERT_TRUE(editor->site().imageExportOptions.has_value());
-        EXPECT_TRUE(editor->site().imageExportOptions->enabled);
+        // Options equal to those the website gives are not stored again; optimised images are.
+        EXPECT_TRUE(editor->site().exportPreferences().enabled);
     }
 
     // Step 6.
@@ -313,13 +313,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(input::expectKeysBack(editor->window()));
     }
 
-    // Opens the publish sheet and waits until it has compared the site with the server.
+    // Opens the publish sheet and waits until it has compared the site with the server and
+    // has the site check's findings (from the window's check, on a worker).
     PublishSheet* openPublishSheet()
     {
         [&] { ASSERT_NO_FATAL_FAILURE(chooseInPublishMenu(QStringLiteral("Publish Website…"))); }();
         PublishSheet* sheet = nullptr;
         const bool ready = input::waitFor(
-            [&] { return (sheet = publishSheet()) && !sheet->session().state().preparing; }, 60000);
+            [&] { return (sheet = publishSheet()) && !sheet->session().state().preparing && sheet->findings(); },
+            60000);
         if (!ready)
             return nullptr;
         [&] { ASSERT_NO_FATAL_FAILURE(input::refocus(sheet)); }();

@@ -768,7 +768,9 @@ void EditorView::exportSite()
     if (!folder)
         return;
     const QString destination = *folder + u'/' + exportFolderName();
-    if (site().imageExportOptions != chosen) {
+    // Options the website already gives (stored, or the defaults when none are stored)
+    // are not stored again: an export alone leaves the document unchanged.
+    if (site().exportPreferences() != *chosen) {
         OperationScope operation(*this);
         endEditing();
         Website copy = site();

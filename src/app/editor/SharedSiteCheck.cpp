@@ -21,7 +21,8 @@ SharedSiteCheck::SharedSiteCheck(EditorView& view, QObject* parent)
     connect(&m_pause, &QTimer::timeout, this, &SharedSiteCheck::followInterest);
     connect(m_run, &SiteCheckRun::finished, this, &SharedSiteCheck::finished);
     connect(&view.state(), &EditorState::changed, this, [this](EditorState::Field field) {
-        if (field == EditorState::Field::ShowIssueBorders || field == EditorState::Field::ShowSiteCheck)
+        if (field == EditorState::Field::ShowIssueBorders || field == EditorState::Field::ShowSiteCheck ||
+            field == EditorState::Field::ShowPublishReview)
             followInterest();
     });
     connect(&view, &EditorView::websiteChanged, this, [this] {
@@ -46,7 +47,8 @@ const QSet<QUuid>& SharedSiteCheck::componentIDs() const
 
 bool SharedSiteCheck::wanted() const
 {
-    return m_view.state().showIssueBorders() || m_view.state().showSiteCheck();
+    return m_view.state().showIssueBorders() || m_view.state().showSiteCheck() ||
+           m_view.state().showPublishReview();
 }
 
 // Findings already known are those of the current website: every change while they

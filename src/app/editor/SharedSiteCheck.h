@@ -15,12 +15,12 @@ class EditorView;
 class SiteCheckRun;
 
 // The one site check of a window's website, shared by everything that shows its
-// findings: the issue borders and the "Check Website" sheet. It checks while either
-// of them is wanted and again once typing pauses after changes of the website
-// meanwhile, so that a website value is checked once however many of them want it;
-// the check is dropped when neither is wanted any more. Each check after the first
-// reviews only the pages changed since the one before, also when nothing wanted the
-// findings in between (the "Check Website" of an edited website).
+// findings: the issue borders, the "Check Website" sheet and the publish sheet. It
+// checks while any of them is wanted and again once typing pauses after changes of
+// the website meanwhile, so that a website value is checked once however many of them
+// want it; the check is dropped when none is wanted any more. Each check after the
+// first reviews only the pages changed since the one before, also when nothing wanted
+// the findings in between (the "Check Website" of an edited website).
 class SharedSiteCheck : public QObject
 {
     Q_OBJECT

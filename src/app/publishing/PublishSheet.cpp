@@ -9,7 +9,6 @@
 #include "publishing/BackupManagerSheet.h"
 #include "publishing/MiddleElidedLabel.h"
 #include "publishing/PublishingSheetWidgets.h"
-#include "render/SiteCheck.h"
 #include "sheets/KeyboardReturn.h"
 #include "widgets/EditorIcons.h"
 #include "widgets/EditorTextStyles.h"
@@ -327,7 +326,8 @@ void PublishSheet::updateFromSession()
     const PublishState& state = m_session->state();
     const std::optional<PublishingConnection>& connection = m_site.publishingConnection;
     const bool busy = state.isBusy();
-    const QList<PublishFile> selected = state.selectedFiles();
+    const bool selectionChanged = updateSelection();
+    const QList<PublishFile>& selected = m_selected;
 
     m_destination->setVisible(connection.has_value());
     if (connection)
@@ -335,7 +335,7 @@ void PublishSheet::updateFromSession()
     updateLastPublish();
     m_checkRow->setVisible(!state.restoring);
     m_reviewIssues->setEnabled(!busy);
-    updateCheckRow(reviewIssues(m_site).size());
+    updateCheckRow();
     m_checkRestoreNote->setVisible(state.restoring);
     {
         const QSignalBlocker blocker(m_backupBeforeUpload);
@@ -359,12 +359,10 @@ void PublishSheet::updateFromSession()
                              "outside the backup are not restored.")
             : QStringLiteral("Turn on to repair missing or externally changed files on the server. "
                              "Every website file will be uploaded again, including unchanged files."));
-    qint64 bytes = 0;
-    for (const PublishFile& file : selected)
-        bytes += file.bytes;
-    m_selection->setText(countText(selected.size(), QStringLiteral("file"), QStringLiteral("files")) +
-                         middleDot + byteCountText(bytes));
-    updateFileList();
+    if (selectionChanged) {
+        m_selection->setText(m_selectionText);
+        updateFileList();
+    }
     m_passwordRow->setEnabled(!busy);
     PublishingSheetWidgets::showText(*m_password, state.password);
     m_openPublished->setVisible(connection && publishedURL(*connection));
@@ -402,8 +400,28 @@ void PublishSheet::updateLastPublish()
         byteCountText(summary.uploadedBytes));
 }
 
-void PublishSheet::updateCheckRow(qsizetype findings)
+void PublishSheet::showFindings(const QList<SiteIssue>& findings)
 {
+    if (m_left)
+        return;
+    m_findings = findings;
+    updateCheckRow();
+    if (std::exchange(m_reviewWhenChecked, false))
+        showSiteCheck();
+    if (std::exchange(m_publishWhenChecked, false))
+        publishWithFindings();
+}
+
+// Blank until the findings are known, so that no count stands for another website's.
+void PublishSheet::updateCheckRow()
+{
+    if (!m_findings) {
+        m_checkLabel->clear();
+        m_checkSymbol->clear();
+        m_checkSymbolName.clear();
+        return;
+    }
+    const qsizetype findings = m_findings->size();
     m_checkLabel->setText(findings == 0 ? QStringLiteral("Website check: no issues found")
                                         : QStringLiteral("Website check: ") +
                                               countText(findings, QStringLiteral("item to review"),
@@ -435,10 +453,29 @@ void PublishSheet::updateBackupPicker()
     m_backupPicker->setCurrentIndex(std::max(chosen, 0));
 }
 
+bool PublishSheet::updateSelection()
+{
+    const PublishState& state = m_session->state();
+    if (m_selectionMade && state.files.isSharedWith(m_selectedFrom) && state.previous.isSharedWith(m_selectedSince) &&
+        state.uploadAll == m_selectedAll)
+        return false;
+    m_selectionMade = true;
+    m_selectedFrom = state.files;
+    m_selectedSince = state.previous;
+    m_selectedAll = state.uploadAll;
+    m_selected = state.selectedFiles();
+    qint64 bytes = 0;
+    for (const PublishFile& file : std::as_const(m_selected))
+        bytes += file.bytes;
+    m_selectionText = countText(m_selected.size(), QStringLiteral("file"), QStringLiteral("files")) + middleDot +
+                      byteCountText(bytes);
+    return true;
+}
+
 void PublishSheet::updateFileList()
 {
     // Replaced only when paths or sizes change, so that scrolling and selection stay.
-    QList<QPair<QString, qint64>> listed = listedFilesOf(m_session->state().selectedFiles());
+    QList<QPair<QString, qint64>> listed = listedFilesOf(m_selected);
     if (listed == m_listedFiles)
         return;
     m_listedFiles = std::move(listed);
@@ -456,9 +493,23 @@ void PublishSheet::publishNow()
 {
     if (m_session->state().restoring)
         return m_session->publish();
-    const qsizetype findings = reviewIssues(m_site).size();
-    if (findings > 0)
-        return confirmFindings(findings);
+    if (!m_findings) {
+        m_publishWhenChecked = true;
+        return;
+    }
+    publishWithFindings();
+}
+
+void PublishSheet::publishWithFindings()
+{
+    // The sheet may have changed while the findings were awaited.
+    const PublishState& state = m_session->state();
+    if (m_left || state.isBusy() || m_confirmation)
+        return;
+    if (state.restoring)
+        return m_session->publish();
+    if (!m_findings->isEmpty())
+        return confirmFindings(m_findings->size());
     m_session->publish();
 }
 
@@ -496,6 +547,10 @@ void PublishSheet::showSiteCheck()
 {
     if (m_siteCheck || m_left)
         return;
+    if (!m_findings) {
+        m_reviewWhenChecked = true;
+        return;
+    }
     auto* sheet = new QDialog(this);
     sheet->setWindowTitle(QStringLiteral("Check Website"));
     sheet->setFixedSize(600, 480);
@@ -508,7 +563,7 @@ void PublishSheet::showSiteCheck()
             guarded->close();
     };
     layout->addWidget(new SiteCheckView(
-        m_site,
+        m_site, *m_findings,
         [this, closeCheck](const SiteIssue& issue) {
             m_issueToOpen = issue;
             closeCheck();
@@ -615,6 +670,8 @@ void PublishSheet::leave()
     if (m_left)
         return;
     m_left = true;
+    m_publishWhenChecked = false;
+    m_reviewWhenChecked = false;
     if (m_confirmation)
         m_confirmation->close();
     if (m_siteCheck)

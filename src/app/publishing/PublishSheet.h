@@ -3,6 +3,8 @@
 #include "editor/PublishingTools.h"
 #include "model/Website.h"
 #include "publish/PublishBackup.h"
+#include "publish/PublishFile.h"
+#include "publish/PublishHistoryMap.h"
 #include "publishing/MiddleElidedLabel.h"
 #include "render/SiteIssue.h"
 
@@ -37,6 +39,9 @@ class PublishSession;
 // Esc, the window closing) disconnects the view and closes the session exactly once,
 // which cancels its work, waits for it, clears the password and removes the staged
 // folder. While busy, Esc and the title-bar close do nothing.
+// The sheet checks nothing itself: the site check's findings of its website are given
+// to it by whoever checks (the window's one check, on a worker), once they are known.
+// Until then the check line is blank, and "Publish Now" and "Review Issues…" wait for them.
 class PublishSheet : public QDialog
 {
     Q_OBJECT
@@ -79,6 +84,10 @@ public:
     // How often the session has been closed by this sheet: once, after it has left.
     int sessionCloses() const { return m_sessionCloses; }
 
+    // The findings of the sheet's website, checked elsewhere.
+    void showFindings(const QList<SiteIssue>& findings);
+    const std::optional<QList<SiteIssue>>& findings() const { return m_findings; }
+
     void reject() override;
 
 protected:
@@ -95,10 +104,12 @@ private:
     void connectControls();
     void updateFromSession();
     void updateLastPublish();
-    void updateCheckRow(qsizetype findings);
+    void updateCheckRow();
     void updateBackupPicker();
+    bool updateSelection();
     void updateFileList();
     void publishNow();
+    void publishWithFindings();
     void confirmFindings(qsizetype findings);
     void showSiteCheck();
     void siteCheckClosed();
@@ -111,12 +122,25 @@ private:
     std::function<void()> m_closeCallback;
     // A finding chosen in the site-check sheet, handed to the editor once that sheet has closed.
     std::optional<SiteIssue> m_issueToOpen;
+    std::optional<QList<SiteIssue>> m_findings;
+    // "Publish Now" or "Review Issues…" chosen before the findings were known.
+    bool m_publishWhenChecked = false;
+    bool m_reviewWhenChecked = false;
     PublishingTools m_tools;
     PublishSession* m_session = nullptr;
     bool m_prepared = false;
     bool m_left = false;
     int m_sessionCloses = 0;
     QList<QPair<QString, qint64>> m_listedFiles;
+    // The files a publish would upload, and what they were worked out from: made again
+    // only when the staged files, the history or "Force Upload All Files" changed, so
+    // that a key, a click or an uploaded file costs the same however many files there are.
+    QList<PublishFile> m_selected;
+    QString m_selectionText;
+    QList<PublishFile> m_selectedFrom;
+    PublishHistoryMap m_selectedSince;
+    bool m_selectedAll = false;
+    bool m_selectionMade = false;
     QList<PublishBackup> m_pickedBackups;
 
     MiddleElidedLabel* m_destination = nullptr;

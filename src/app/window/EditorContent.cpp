@@ -4,6 +4,7 @@
 #include "editor/SharedSiteCheck.h"
 #include "inspector/InspectorPanel.h"
 #include "inspector/InspectorSelectionFollower.h"
+#include "publish/PublishingSetupModel.h"
 #include "publishing/PublishSheet.h"
 #include "publishing/PublishingSetupSheet.h"
 #include "sheets/EditorSheetHost.h"
@@ -116,26 +117,41 @@ void EditorContent::addOwnSheets()
     }
     m_sheets->addSheet([&view] { return view.state().showPublishing(); },
                        [&view](QWidget* window) {
-                           return new PublishingSetupSheet(
+                           auto* sheet = new PublishingSetupSheet(
                                view.connectionForSetup(),
                                [&view](const PublishingConnection& connection) {
                                    view.savePublishingConnection(connection);
                                },
                                [&view] { view.closePublishing(); }, view.publishingTools(), window);
+                           // A new connection is left to be filled in; a stored one says what is wrong.
+                           if (view.site().publishingConnection)
+                               sheet->model().explainStoredConnection();
+                           return sheet;
                        });
     view.setFeatureAvailable(EditorFeature::PublishingSetup, true);
     m_sheets->addSheet([&view] { return view.state().showPublishReview(); },
-                       [&view](QWidget* window) {
-                           return new PublishSheet(
-                               view.site(),
-                               [&view](const SiteIssue& issue) {
-                                   view.openIssue(issue, EditorView::IssueSource::PublishSheet);
-                               },
-                               [&view] { view.state().setShowPublishReview(false); }, view.publishingTools(),
-                               window);
+                       [&view, &check = *m_siteCheck](QWidget* window) {
+                           return makePublishSheet(view, check, window);
                        });
     view.setFeatureAvailable(EditorFeature::PublishReview, true);
     addLibraryAndCheckSheets(view, *m_sheets, *m_siteCheck);
+}
+
+// The sheet shows the findings of the window's one check of the website, which checks
+// on a worker while the sheet is wanted: the sheet's state changes (keys, switches, each
+// uploaded file) check nothing.
+QDialog* EditorContent::makePublishSheet(EditorView& view, const SharedSiteCheck& check, QWidget* window)
+{
+    auto* sheet = new PublishSheet(
+        view.site(), [&view](const SiteIssue& issue) { view.openIssue(issue, EditorView::IssueSource::PublishSheet); },
+        [&view] { view.state().setShowPublishReview(false); }, view.publishingTools(), window);
+    const auto showFindings = [sheet, &check] {
+        if (const std::optional<QList<SiteIssue>>& findings = check.findings())
+            sheet->showFindings(*findings);
+    };
+    showFindings();
+    connect(&check, &SharedSiteCheck::finished, sheet, showFindings);
+    return sheet;
 }
 
 QDialog* EditorContent::makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window)

@@ -45,6 +45,7 @@ protected:
 private:
     void addOwnSheets();
     static QDialog* makeNameSheet(EditorView& view, EditorNameAction action, QWidget* window);
+    static QDialog* makePublishSheet(EditorView& view, const SharedSiteCheck& check, QWidget* window);
     void updateIssueBorders();
 
     EditorView& m_view;

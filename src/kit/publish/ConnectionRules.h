@@ -24,6 +24,15 @@ bool isFTPS(const PublishingConnection& connection);
 // folder), or none when the connection can be handed to the transfer programs.
 std::optional<QString> validationMessage(const PublishingConnection& connection);
 
+// validationMessage followed by what in the failing field breaks its rule, naming the
+// field as Publishing Setup labels it ("… The server name begins with “-”."), or none
+// when the connection is valid. Every refusal of a stored connection says this.
+std::optional<QString> validationProblem(const PublishingConnection& connection);
+
+// Why a publish of `connection` cannot start, or none when it can: it must be set,
+// valid, and use FTP or FTPS.
+std::optional<QString> publishRefusal(const std::optional<PublishingConnection>& connection);
+
 // The public address of the site when it is an http or https address without login
 // credentials; none otherwise.
 std::optional<QUrl> publishedURL(const PublishingConnection& connection);

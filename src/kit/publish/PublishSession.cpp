@@ -36,8 +36,7 @@ bool isCancellation(const std::exception_ptr& failure)
 
 bool canPublishTo(const Website& site)
 {
-    return site.publishingConnection && !validationMessage(*site.publishingConnection) &&
-           usesFTPTransport(*site.publishingConnection);
+    return !publishRefusal(site.publishingConnection);
 }
 
 QString runFailureText(bool startedUploading, const std::exception_ptr& failure)
@@ -117,10 +116,9 @@ void PublishSession::prepare()
     removeFolder();
     if (std::exchange(m_state.restoring, false))
         m_state.uploadAll = m_uploadAllBeforeRestore;
-    if (!canPublishTo(m_site)) {
+    if (const std::optional<QString> refusal = publishRefusal(m_site.publishingConnection)) {
         m_state.preparing = false;
-        m_state.status = QStringLiteral(
-            "Configure FTP or FTPS in Publishing Setup first. SFTP uploads are not available in this step.");
+        m_state.status = *refusal;
         changed();
         Q_EMIT preparationEnded();
         return;

@@ -144,6 +144,12 @@ bool PublishingSetupModel::callKeyring(const std::function<void()>& call)
     return !m_left;
 }
 
+void PublishingSetupModel::explainStoredConnection()
+{
+    if (const std::optional<QString> problem = validationProblem(m_connection))
+        setStatus(*problem);
+}
+
 void PublishingSetupModel::persist()
 {
     persistAfter(QString());
@@ -155,7 +161,7 @@ void PublishingSetupModel::persistAfter(const QString& testOutcome)
         return;
     if (const std::optional<QString> message = publicURLValidationMessage(m_connection))
         return setStatus(*message);
-    if (const std::optional<QString> message = validationMessage(m_connection))
+    if (const std::optional<QString> message = validationProblem(m_connection))
         return setStatus(*message);
     if (m_rememberPassword && !m_password.isEmpty()) {
         QString keyringProblem;
@@ -187,7 +193,7 @@ void PublishingSetupModel::test()
 {
     if (m_left || m_running)
         return;
-    if (const std::optional<QString> message = validationMessage(m_connection))
+    if (const std::optional<QString> message = validationProblem(m_connection))
         return setStatus(*message);
     if (const std::optional<QString> message = passwordFormatMessage(m_password))
         return setStatus(*message);

@@ -62,6 +62,9 @@ public:
     void setPassword(const QString& password);
     void setRememberPassword(bool remember);
 
+    // Says why the connection as stored with the website cannot be used, if it cannot:
+    // a value the form may show otherwise (a line break shows as a space) has its reason.
+    void explainStoredConnection();
     void persist();
     void test();
     void cancelTest();

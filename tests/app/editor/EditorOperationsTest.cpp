@@ -665,8 +665,10 @@ TEST_P(EditorExportOptions, AreWrittenOnlyWhenTheyDiffer)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, EditorExportOptions,
-    ::testing::Values(ExportOptionsCase{"NoneStored", std::nullopt, ImageExportOptions(true, 2400, 0.8),
-                                        true},
+    ::testing::Values(ExportOptionsCase{"NoneStoredDefaultsChosen", std::nullopt,
+                                        ImageExportOptions(true, 2400, 0.8), false},
+                      ExportOptionsCase{"NoneStoredOthersChosen", std::nullopt,
+                                        ImageExportOptions(true, 1600, 0.8), true},
                       ExportOptionsCase{"Equal", ImageExportOptions(true, 2400, 0.8),
                                         ImageExportOptions(true, 2400, 0.8), false},
                       ExportOptionsCase{"QualityDiffers", ImageExportOptions(true, 2400, 0.85),

@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 #include "PublishingSheetServerTest.h"
 #include "FakeOpener.h"
+#include "HeldSiteChecks.h"
 #include "QtMessageCapture.h"
 #include "ShellTestSupport.h"
 #include "StoredBackup.h"
@@ -139,9 +140,11 @@ protected:
         }
     };
 
+    // Prepared, and the site check's findings given to the sheet: by the window's check
+    // on a worker, or by the test to a sheet of its own.
     static bool prepared(PublishSheet& sheet)
     {
-        return waitUntil([&] { return !sheet.session().state().preparing; });
+        return waitUntil([&] { return !sheet.session().state().preparing && sheet.findings(); });
     }
 
     static void enterPasswordAndPublish(PublishSheet& sheet)
@@ -534,6 +537,7 @@ TEST_F(PublishSheetTest, APublishedWebsiteThatDoesNotOpenIsReported)
     QWidget window;
     window.show();
     auto* sheet = new PublishSheet(site, {}, {}, tools, &window);
+    sheet->showFindings(reviewIssues(site));
     sheet->open();
     ASSERT_TRUE(prepared(*sheet));
     QTest::mouseClick(sheet->openPublishedButton(), Qt::LeftButton);
@@ -704,6 +708,83 @@ TEST_F(PublishSheetTest, AFindingChosenInTheSiteCheckIsShownInTheEditor)
     EXPECT_FALSE(sheet);
 }
 
+// What the sheet does when the findings come after it was asked for them.
+struct FindingsAwaitedCase
+{
+    const char* name;
+    QPushButton* (*button)(const PublishSheet& sheet);
+    // Once the findings are known: what the sheet shows for them.
+    void (*thenCheck)(PublishSheet& sheet, const QList<SiteIssue>& expected);
+};
+
+// The sheet takes its findings from the window's one check of the website, which runs
+// off the window's thread; a key in the password field, "Force Upload All Files" and
+// the files of a publish check nothing more, and "Publish Now" and "Review Issues…"
+// chosen before the findings are known act once they are.
+TEST_F(PublishSheetTest, TheSheetTakesTheFindingsOfTheWindowsCheckOffTheWindowsThread)
+{
+    const QtWarningGuard warnings;
+    const FindingsAwaitedCase cases[] = {
+        {"Publish Now", [](const PublishSheet& sheet) { return sheet.publishButton(); },
+         [](PublishSheet& sheet, const QList<SiteIssue>& expected) {
+             ASSERT_TRUE(waitUntil([&] { return sheet.confirmationAlert() != nullptr; }));
+             EXPECT_EQ(sheet.confirmationAlert()->informativeText(),
+                       "The website check found " + QString::number(expected.size()) +
+                           " items. You can review them before publishing or continue if you accept "
+                           "them. External websites have not been checked.");
+             for (QAbstractButton* button : sheet.confirmationAlert()->buttons())
+                 if (button->text() == "Publish Anyway")
+                     QTest::mouseClick(button, Qt::LeftButton);
+             ASSERT_TRUE(waitUntil([&] { return !sheet.session().state().isBusy(); }));
+             EXPECT_TRUE(sheet.session().state().status.startsWith("Published "))
+                 << sheet.session().state().status.toStdString();
+         }},
+        {"Review Issues", [](const PublishSheet& sheet) { return sheet.reviewIssuesButton(); },
+         [](PublishSheet& sheet, const QList<SiteIssue>& expected) {
+             ASSERT_TRUE(waitUntil([&] { return sheet.siteCheckSheet() != nullptr; }));
+             auto* check = sheet.siteCheckSheet()->findChild<SiteCheckView*>();
+             ASSERT_NE(check, nullptr);
+             EXPECT_EQ(check->issues(), expected);
+         }},
+    };
+    for (const FindingsAwaitedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window(server->connection(remoteFolder), files, QString());
+        const QList<SiteCheckRun*> runs = window.harness.content->findChildren<SiteCheckRun*>();
+        ASSERT_FALSE(runs.isEmpty());
+        test::HeldChecks checks(runs);
+        PublishSheet* sheet = window.open();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return checks.started() == 1; }));
+        EXPECT_FALSE(checks.ranOnMainThread());
+        EXPECT_FALSE(checks.ranInSharedPool());
+        ASSERT_TRUE(waitUntil([&] { return !sheet->session().state().preparing; }));
+
+        // While the check is held: no count of its own, and nothing checked again.
+        QTest::keyClicks(sheet->passwordField(), PublishServerPeer::password());
+        clickSwitch(sheet->uploadAllSwitch());
+        ASSERT_TRUE(sheet->session().state().uploadAll);
+        QTest::mouseClick(c.button(*sheet), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(checks.started(), 1);
+        EXPECT_EQ(sheet->checkLabel()->text(), QString());
+        EXPECT_EQ(sheet->confirmationAlert(), nullptr);
+        EXPECT_EQ(sheet->siteCheckSheet(), nullptr);
+        if (const QByteArray path = qgetenv("TOVALEN_PUBLISH_SHEET_UNCHECKED_PICTURE"); !path.isEmpty())
+            sheet->grab().save(QString::fromLocal8Bit(path));
+
+        const QList<SiteIssue> expected = reviewIssues(window.harness.site());
+        ASSERT_FALSE(expected.isEmpty());
+        checks.release();
+        EXPECT_TRUE(waitUntil([&] {
+            return sheet->checkLabel()->text() ==
+                   "Website check: " + QString::number(expected.size()) + " items to review";
+        })) << sheet->checkLabel()->text().toStdString();
+        c.thenCheck(*sheet, expected);
+        EXPECT_EQ(checks.started(), 1);
+    }
+}
+
 // Quitting does not wait for windows to go: the application's end closes the session
 // itself, cancelling the upload and reaping curl before anything is destroyed.
 TEST_F(PublishSheetTest, QuittingMidUploadClosesTheSession)
@@ -746,6 +827,8 @@ TEST_F(PublishSheetTest, TheDestinationLineShowsTheStoredConnection)
     withAddress.publicWebsiteURL = QStringLiteral("https://example.com/site/");
     const QString configure = QStringLiteral(
         "Configure FTP or FTPS in Publishing Setup first. SFTP uploads are not available in this step.");
+    PublishingConnection hyphenHost = stored(QStringLiteral("ftps"), QStringLiteral("site"));
+    hyphenHost.host = QStringLiteral("-files.example.com");
     struct Case
     {
         const char* name;
@@ -764,6 +847,12 @@ TEST_F(PublishSheetTest, TheDestinationLineShowsTheStoredConnection)
         {"no protocol name", stored(std::nullopt, QStringLiteral("site")),
          "SFTP \u00B7 files.example.com:2121 / site", false, configure},
         {"no connection", std::nullopt, QString(), false, configure},
+        // FTP chosen, a field refused: the status says which and why, as Publishing Setup does.
+        {"folder with a line break", stored(QStringLiteral("ftp"), QStringLiteral("site\nold")),
+         "FTP \u00B7 files.example.com:2121 / site\nold", false,
+         "Enter a remote folder without line breaks. The remote folder contains a line break."},
+        {"host beginning with a hyphen", hyphenHost, "FTPS \u00B7 -files.example.com:2121 / site", false,
+         "Enter a hostname or IPv4 address without a URL prefix. The server name begins with \u201C-\u201D."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -774,6 +863,7 @@ TEST_F(PublishSheetTest, TheDestinationLineShowsTheStoredConnection)
         QWidget window;
         window.show();
         auto* sheet = new PublishSheet(site, {}, {}, tools, &window);
+        sheet->showFindings(reviewIssues(site));
         sheet->open();
         ASSERT_TRUE(prepared(*sheet));
         EXPECT_EQ(sheet->destinationLabel()->isVisibleTo(sheet), c.connection.has_value());
@@ -813,7 +903,9 @@ TEST_F(PublishSheetTest, TheSiteCheckLineCountsTheFindingsBehindItsSymbol)
         Window window(server->connection(remoteFolder), files, QString(), site);
         PublishSheet* sheet = window.open();
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(sheet->checkLabel()->text(), line);
+        // The window's check runs on a worker; the line shows its findings when it ends.
+        EXPECT_TRUE(waitUntil([&] { return sheet->checkLabel()->text() == line; }))
+            << sheet->checkLabel()->text().toStdString();
         const QPixmap symbol = sheet->checkSymbol()->pixmap();
         ASSERT_FALSE(symbol.isNull()) << line.toStdString();
         EXPECT_TRUE(sheet->checkSymbol()->isVisibleTo(sheet));

@@ -38,10 +38,10 @@ const QString successText = QStringLiteral("Connection successful. Login and rem
 // opened through the toolbar command.
 struct SetupWindow
 {
-    EditorWindowHarness harness{Website()};
+    EditorWindowHarness harness;
     EditorToolbar toolbar{*harness.view};
 
-    explicit SetupWindow(PublishingTools tools = {})
+    explicit SetupWindow(PublishingTools tools = {}, Website site = Website()) : harness(std::move(site))
     {
         harness.view->setPublishingTools(std::move(tools));
         harness.view->contentShown();
@@ -210,7 +210,8 @@ TEST(PublishingSetupSheetTest, ProtocolChoiceResetsPortPasswordSwitchAndStatus)
     EXPECT_EQ(sheet->remoteFolderField()->text(), ".");
     EXPECT_FALSE(sheet->loadButton()->isEnabled());
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
-    EXPECT_EQ(sheet->statusLabel()->text(), "Enter a hostname or IPv4 address without a URL prefix.");
+    EXPECT_EQ(sheet->statusLabel()->text(),
+              "Enter a hostname or IPv4 address without a URL prefix. The server name is empty.");
     EXPECT_TRUE(sheet->statusLabel()->isVisibleTo(sheet));
 
     typeInto(sheet->hostField(), "files.example.com");
@@ -242,6 +243,51 @@ TEST(PublishingSetupSheetTest, ProtocolChoiceResetsPortPasswordSwitchAndStatus)
     EXPECT_EQ(sheet->model().connection().port, 22);
     Q_EMIT sheet->portField()->editingFinished();
     EXPECT_EQ(sheet->portField()->text(), "22");
+}
+
+// A stored connection that breaks a rule says at once which field and why, in the words
+// the publish sheet refuses it with, and again when saved; a new one is left to be filled in.
+TEST(PublishingSetupSheetTest, AStoredConnectionThatIsRefusedSaysWhichFieldAndWhy)
+{
+    const QtWarningGuard warnings;
+    const auto stored = [](const QString& host, const QString& folder) {
+        PublishingConnection connection(QStringLiteral("ftp"));
+        connection.host = host;
+        connection.username = QStringLiteral("web");
+        connection.remoteFolder = folder;
+        return std::optional(connection);
+    };
+    struct Case
+    {
+        const char* name;
+        std::optional<PublishingConnection> connection;
+        QString status;
+    };
+    const Case cases[] = {
+        {"folder with a line break", stored(QStringLiteral("files.example.com"), QStringLiteral("site\nold")),
+         "Enter a remote folder without line breaks. The remote folder contains a line break."},
+        {"host beginning with a hyphen", stored(QStringLiteral("-files.example.com"), QStringLiteral("site")),
+         "Enter a hostname or IPv4 address without a URL prefix. The server name begins with \u201C-\u201D."},
+        {"valid", stored(QStringLiteral("files.example.com"), QStringLiteral("site")), QString()},
+        {"none stored", std::nullopt, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Website site;
+        site.publishingConnection = c.connection;
+        SetupWindow window({}, site);
+        PublishingSetupSheet* sheet = window.openSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->statusLabel()->text(), c.status);
+        EXPECT_EQ(sheet->statusLabel()->isVisibleTo(sheet), !c.status.isEmpty());
+        if (c.status.isEmpty())
+            continue;
+        if (const QString path = qEnvironmentVariable("TOVALEN_SETUP_REFUSAL_PICTURE"); !path.isEmpty())
+            sheet->grab().save(path);
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet->statusLabel()->text(), c.status);
+        EXPECT_EQ(window.harness.site().publishingConnection, c.connection);
+    }
 }
 
 TEST(PublishingSetupSheetTest, WhileTestingOnlyCancelTestActs)

@@ -14,6 +14,7 @@
 #include "publishing/MiddleElidedLabel.h"
 #include "publishing/PublishSheet.h"
 #include "publishing/PublishingSetupSheet.h"
+#include "render/SiteCheck.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -133,6 +134,7 @@ TEST_F(SheetsOnLaptopScreenTest, ThePublishSheetOnLaptopScreenShowsItsButtons)
             writeFileAtomically(folder + QStringLiteral("/page-%1.html").arg(file), "<p>x</p>");
     };
     auto* sheet = new PublishSheet(site, {}, {}, tools, &window);
+    sheet->showFindings(reviewIssues(site));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));

@@ -213,7 +213,8 @@ TEST_F(InspectorFollowsSelection, ShowPageFromThePublishSheetFocusesThePageDescr
     auto* sheet = qobject_cast<PublishSheet*>(window->editorContent()->sheets()->openSheets().first());
     ASSERT_NE(sheet, nullptr);
     sheet->reviewIssuesButton()->click();
-    ASSERT_NE(sheet->siteCheckSheet(), nullptr);
+    // It opens with the findings of the window's check, on its worker.
+    ASSERT_TRUE(QTest::qWaitFor([sheet] { return sheet->siteCheckSheet() != nullptr; }));
     auto* check = sheet->siteCheckSheet()->findChild<SiteCheckView*>();
     ASSERT_NE(check, nullptr);
     QPushButton* show =

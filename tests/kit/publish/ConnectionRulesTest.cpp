@@ -135,6 +135,56 @@ TEST(ConnectionRules, ValidationReportsTheFirstFault)
     }
 }
 
+// The refusal of a stored connection: the first fault's message, then what in that
+// field breaks the rule, in the words of the field's label.
+TEST(ConnectionRules, ValidationProblemNamesTheFieldAndWhy)
+{
+    const std::vector<ValidationCase> cases = {
+        {"valid", [](PublishingConnection&) {}, std::nullopt},
+        {"unknown protocol", [](PublishingConnection& c) { c.protocolName = "http"; },
+         protocolMessage + QString::fromUtf8(" The connection type is \u201Chttp\u201D.")},
+        {"empty protocol", [](PublishingConnection& c) { c.protocolName = ""; },
+         protocolMessage + " The connection type is empty."},
+        {"empty host", [](PublishingConnection& c) { c.host.clear(); }, hostMessage + " The server name is empty."},
+        {"host with leading hyphen", [](PublishingConnection& c) { c.host = "-oProxyCommand"; },
+         hostMessage + QString::fromUtf8(" The server name begins with \u201C-\u201D.")},
+        {"host with scheme", [](PublishingConnection& c) { c.host = "ftp://files.example"; },
+         hostMessage + QString::fromUtf8(" The server name contains \u201C:\u201D.")},
+        {"host with trailing space", [](PublishingConnection& c) { c.host = "files.example "; },
+         hostMessage + " The server name contains a space."},
+        {"host with line break", [](PublishingConnection& c) { c.host = "files\nexample"; },
+         hostMessage + " The server name contains a line break."},
+        {"host with letter beyond the plane",
+         [](PublishingConnection& c) { c.host = QString::fromUtf8("files\U0001D400"); },
+         hostMessage + QString::fromUtf8(" The server name contains \u201C\U0001D400\u201D.")},
+        {"port 0", [](PublishingConnection& c) { c.port = 0; }, portMessage + " The port is 0."},
+        {"port 65536", [](PublishingConnection& c) { c.port = 65536; }, portMessage + " The port is 65536."},
+        {"empty user", [](PublishingConnection& c) { c.username.clear(); }, userMessage + " The username is empty."},
+        {"user starting with hyphen", [](PublishingConnection& c) { c.username = "-web"; },
+         userMessage + QString::fromUtf8(" The username begins with \u201C-\u201D.")},
+        {"user with tab", [](PublishingConnection& c) { c.username = "web\tmaster"; },
+         userMessage + " The username contains a tab."},
+        {"empty folder", [](PublishingConnection& c) { c.remoteFolder.clear(); },
+         folderMessage + " The remote folder is empty."},
+        {"folder with line feed", [](PublishingConnection& c) { c.remoteFolder = "a\n!rm x"; },
+         folderMessage + " The remote folder contains a line break."},
+        {"folder with carriage return", [](PublishingConnection& c) { c.remoteFolder = "a\rb"; },
+         folderMessage + " The remote folder contains a line break."},
+        {"folder with zero-width space",
+         [](PublishingConnection& c) { c.remoteFolder = QStringLiteral("a\u200Bb"); },
+         folderMessage + " The remote folder contains the invisible character U+200B."},
+    };
+    for (const ValidationCase& c : cases) {
+        PublishingConnection conn = validSFTP();
+        c.change(conn);
+        EXPECT_EQ(validationProblem(conn), c.message) << c.name;
+        // The message leads: the words of the rule come first, the reason after.
+        if (c.message) {
+            EXPECT_TRUE(c.message->startsWith(*validationMessage(conn) + u' ')) << c.name;
+        }
+    }
+}
+
 TEST(ConnectionRules, PublicAddress)
 {
     const QString message = QStringLiteral(

@@ -116,19 +116,49 @@ TEST_F(PublishSessionTest, StartsWithTheSheetsInitialState)
     EXPECT_TRUE(state.selectedFiles().isEmpty());
 }
 
+// Without an FTP or FTPS destination the refusal says to set one up; an FTP or FTPS
+// destination that breaks a rule is refused with the field and the reason.
 TEST_F(PublishSessionTest, RefusesDestinationsThatCannotBePublishedTo)
 {
-    PublishingConnection sftp = unreachableFtps();
-    sftp.protocolName = QStringLiteral("sftp");
-    PublishingConnection invalid = unreachableFtps();
-    invalid.port = 0;
-    for (const std::optional<PublishingConnection>& connection :
-         {std::optional<PublishingConnection>(), std::optional(sftp), std::optional(invalid)}) {
-        PublishSession session(siteWith(connection), writing(siteFiles));
+    const QString configure = QStringLiteral(
+        "Configure FTP or FTPS in Publishing Setup first. SFTP uploads are not available in this step.");
+    struct Case
+    {
+        const char* name;
+        std::optional<PublishingConnection> connection;
+        QString status;
+    };
+    const auto changed = [](void (*change)(PublishingConnection&)) {
+        PublishingConnection connection = unreachableFtps();
+        change(connection);
+        return std::optional(connection);
+    };
+    const Case cases[] = {
+        {"no connection", std::nullopt, configure},
+        {"sftp", changed([](PublishingConnection& c) { c.protocolName = QStringLiteral("sftp"); }), configure},
+        {"sftp with a line break in its folder",
+         changed([](PublishingConnection& c) {
+             c.protocolName = QStringLiteral("sftp");
+             c.remoteFolder = QStringLiteral("site\nold");
+         }),
+         configure},
+        {"port 0", changed([](PublishingConnection& c) { c.port = 0; }),
+         "Port must be between 1 and 65535. The port is 0."},
+        {"ftp folder with a line break",
+         changed([](PublishingConnection& c) {
+             c.protocolName = QStringLiteral("ftp");
+             c.remoteFolder = QStringLiteral("site\nold");
+         }),
+         "Enter a remote folder without line breaks. The remote folder contains a line break."},
+        {"host beginning with a hyphen", changed([](PublishingConnection& c) { c.host = QStringLiteral("-files"); }),
+         QString::fromUtf8("Enter a hostname or IPv4 address without a URL prefix. The server name begins "
+                           "with \u201C-\u201D.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishSession session(siteWith(c.connection), writing(siteFiles));
         prepared(session);
-        EXPECT_EQ(session.state().status,
-                  "Configure FTP or FTPS in Publishing Setup first. SFTP uploads are not "
-                  "available in this step.");
+        EXPECT_EQ(session.state().status, c.status);
         EXPECT_FALSE(session.state().preparing);
         EXPECT_FALSE(session.state().folder);
         session.publish();

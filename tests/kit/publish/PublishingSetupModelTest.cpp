@@ -105,7 +105,7 @@ TEST(PublishingSetupModelTest, NewSiteDefaults)
     EXPECT_FALSE(model.isRunning());
     EXPECT_FALSE(model.keychainButtonsEnabled());
     fixture.model.persist();
-    EXPECT_EQ(model.status(), "Enter a hostname or IPv4 address without a URL prefix.");
+    EXPECT_EQ(model.status(), "Enter a hostname or IPv4 address without a URL prefix. The server name is empty.");
     EXPECT_TRUE(fixture.saved.isEmpty());
     // A stored connection without a protocol shows the SFTP choice.
     PublishingConnection bare = test::ftps();
@@ -188,7 +188,8 @@ TEST(PublishingSetupModelTest, SaveChecksInOrderAndTouchesTheKeyringOnlyWhenAske
         "Enter a public website address beginning with https:// or http://, without login credentials.";
     const QList<Case> cases = {
         {"address before host", "", "ftp://x", "pw", true, false, addressMessage, 0, {}},
-        {"host", "", "", "pw", true, false, "Enter a hostname or IPv4 address without a URL prefix.", 0, {}},
+        {"host", "", "", "pw", true, false,
+         "Enter a hostname or IPv4 address without a URL prefix. The server name is empty.", 0, {}},
         {"remember off", "files.example.com", "", "pw", false, false, PublishingSetupModel::savedText, 1, {}},
         {"remember on, empty password",
          "files.example.com",
