@@ -93,6 +93,12 @@ bool FileNode::holdsContents(const QByteArray& bytes)
     return true;
 }
 
+void FileNode::carryOverEntriesOtherThan(QStringList managed)
+{
+    if (isFolder())
+        m_managedEntries = std::move(managed);
+}
+
 void FileNode::removeChild(const QString& name)
 {
     if (m_children)

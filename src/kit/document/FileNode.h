@@ -156,6 +156,13 @@ public:
     // The target of a symbolic link; empty for every other node.
     const QString& linkTarget() const { return m_linkTarget; }
 
+    // Folders only: the entries other than `managed` belong to other programs. A write
+    // carries them over as they are at that moment in the folder this node was last
+    // read from or written to, whatever this tree holds for them: it leaves them alone
+    // when it writes to that folder and copies them when it writes elsewhere. What a
+    // stopped atomic write left there is nobody's and is not carried over.
+    void carryOverEntriesOtherThan(QStringList managed);
+
     const QString& preferredName() const { return m_preferredName; }
     void setPreferredName(QString name) { m_preferredName = std::move(name); }
 
@@ -175,10 +182,12 @@ private:
     QString m_backingFile;
     std::shared_ptr<const void> m_backingKeeper;
     std::optional<Children> m_children;
+    std::optional<QStringList> m_managedEntries;
     QString m_linkTarget;
     QString m_preferredName;
     std::optional<QDateTime> m_modificationDate;
-    // Where the node was last read from or written to, and what the item was then.
+    // Where the node was last read from or written to, and what the item was then; a
+    // folder keeps its place also when it changed while it was read.
     QString m_originPath;
     std::optional<DiskItemStatus> m_originStatus;
 

@@ -225,7 +225,9 @@ FileNodePtr write(const Website& site, const FileNodePtr& existing, const Packag
         assets->removeChild(it.key());
         assets->addChild(it.value());
     }
-    if (!reusesRoot)
+    if (reusesRoot)
+        root->carryOverEntriesOtherThan({jsonName, assetsName});
+    else
         root->setPreferredName(packageName);
     return root;
 }
