@@ -93,10 +93,10 @@ bool FileNode::holdsContents(const QByteArray& bytes)
     return true;
 }
 
-void FileNode::carryOverEntriesOtherThan(QStringList managed)
+void FileNode::carryOverEntries(EntryFilter isCarriedOver)
 {
     if (isFolder())
-        m_managedEntries = std::move(managed);
+        m_carriedOver = std::move(isCarriedOver);
 }
 
 void FileNode::removeChild(const QString& name)

@@ -156,12 +156,14 @@ public:
     // The target of a symbolic link; empty for every other node.
     const QString& linkTarget() const { return m_linkTarget; }
 
-    // Folders only: the entries other than `managed` belong to other programs. A write
-    // carries them over as they are at that moment in the folder this node was last
-    // read from or written to, whatever this tree holds for them: it leaves them alone
-    // when it writes to that folder and copies them when it writes elsewhere. What a
-    // stopped atomic write left there is nobody's and is not carried over.
-    void carryOverEntriesOtherThan(QStringList managed);
+    // Folders only: the entries whose names `isCarriedOver` accepts are not this tree's
+    // to say (another program's files). A write carries them over as they are at that
+    // moment in the folder this node was last read from or written to, whatever this
+    // tree holds for them: it leaves them alone when it writes to that folder and
+    // copies them when it writes elsewhere. What a stopped atomic write left there is
+    // nobody's and is not carried over.
+    using EntryFilter = std::function<bool(const QString& name)>;
+    void carryOverEntries(EntryFilter isCarriedOver);
 
     const QString& preferredName() const { return m_preferredName; }
     void setPreferredName(QString name) { m_preferredName = std::move(name); }
@@ -182,7 +184,7 @@ private:
     QString m_backingFile;
     std::shared_ptr<const void> m_backingKeeper;
     std::optional<Children> m_children;
-    std::optional<QStringList> m_managedEntries;
+    EntryFilter m_carriedOver;
     QString m_linkTarget;
     QString m_preferredName;
     std::optional<QDateTime> m_modificationDate;

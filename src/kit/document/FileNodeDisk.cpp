@@ -301,13 +301,12 @@ void FileNodeDisk::syncFolder(FileNode& node, const QString& physical, const QSt
 
 void FileNodeDisk::carryOverOtherEntries(FileNode& node, const QString& physical, const QString& relative)
 {
-    if (!node.m_managedEntries)
+    if (!node.m_carriedOver)
         return;
-    const QStringList& managed = *node.m_managedEntries;
     // What the tree holds of them is as they were when it was read.
     const QStringList held = node.m_children->keys();
     for (const QString& name : held) {
-        if (!managed.contains(name))
+        if (node.m_carriedOver(name))
             node.m_children->remove(name);
     }
     const QString& from = node.m_originPath;
@@ -316,7 +315,7 @@ void FileNodeDisk::carryOverOtherEntries(FileNode& node, const QString& physical
         return;
     const bool inPlace = from == physical;
     for (const QString& name : *names) {
-        if (managed.contains(name) || isAtomicWriteLeftover(name))
+        if (!node.m_carriedOver(name) || isAtomicWriteLeftover(name))
             continue;
         try {
             const QString source = childPath(from, name);

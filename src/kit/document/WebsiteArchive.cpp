@@ -121,10 +121,14 @@ QMap<QString, FileNodePtr> missingAssetFiles(const Website& site, const FileNode
     QMap<QString, FileNodePtr> pending;
     for (const MediaAsset& asset : site.assets) {
         const QString name = asset.filename();
-        // Named by the digest of its bytes: a file of that name already holds them.
+        // Named by the digest of its bytes: a file of that name already holds them,
+        // unless what it was read as says otherwise.
         const FileNodePtr present = assets.child(name);
-        if (present && present->isRegularFile())
-            continue;
+        if (present && present->isRegularFile()) {
+            const std::optional<FileNode::ContentsDigest> digest = present->contentsDigest();
+            if (!digest || (digest->sha256 == asset.sha256() && digest->size == asset.byteCount()))
+                continue;
+        }
         pending.insert(name, assetFile(asset));
     }
     return pending;
@@ -146,6 +150,19 @@ void removeWriteLeftovers(FileNode& root)
         if (isAtomicWriteLeftover(name))
             root.removeChild(name);
     }
+}
+
+// The files of missing pictures, as the package may hold them again by the time the
+// save reaches it: they are the user's pictures, and the next open finds them.
+void carryOverMissingPictures(FileNode& assets, const Website& site)
+{
+    QSet<QString> names;
+    for (const AssetRecord& record : site.missingAssets)
+        names.unite({record.filename(), record.savedFilename()});
+    if (names.isEmpty())
+        assets.carryOverEntries({});
+    else
+        assets.carryOverEntries([names](const QString& name) { return names.contains(name); });
 }
 
 void removeStaleAssetFiles(FileNode& assets, const Website& site)
@@ -221,12 +238,13 @@ FileNodePtr write(const Website& site, const FileNodePtr& existing, const Packag
         root->addChild(assets);
     }
     removeStaleAssetFiles(*assets, stored);
+    carryOverMissingPictures(*assets, stored);
     for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
         assets->removeChild(it.key());
         assets->addChild(it.value());
     }
     if (reusesRoot)
-        root->carryOverEntriesOtherThan({jsonName, assetsName});
+        root->carryOverEntries([](const QString& name) { return name != jsonName && name != assetsName; });
     else
         root->setPreferredName(packageName);
     return root;
