@@ -7,6 +7,7 @@
 #include "document/DocumentError.h"
 #include "document/DocumentFile.h"
 #include "document/FileAccessCompletion.h"
+#include "document/MissingPicturesNotice.h"
 #include "document/PackageType.h"
 #include "document/SaveDiagnosticsSwitch.h"
 #include "document/SiteDocument.h"
@@ -259,7 +260,8 @@ bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
                 return false;
         }
         const Website snapshot = m_document->snapshot();
-        FileNodePtr tree = m_document->fileWrapper(snapshot, m_file->tree());
+        QStringList gone;
+        FileNodePtr tree = m_document->fileWrapper(snapshot, m_file->tree(), &gone);
         tree->write(path);
         WebsiteArchive::releaseText(*tree);
         m_file->setTree(std::move(tree));
@@ -267,6 +269,7 @@ bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
         m_file->setFileModificationDate(DiskItemStatus::of(path).modificationDate());
         m_savedSite = snapshot;
         updateEditedState();
+        reportGonePictures(gone);
         return true;
     } catch (const DocumentError& error) {
         showSaveFailure(error.text() + u' ' + error.recoverySuggestion());
@@ -275,6 +278,18 @@ bool DocumentWindow::writeNow(const QString& path, bool checkOutsideChange)
         showSaveFailure(error.text());
         return false;
     }
+}
+
+void DocumentWindow::reportGonePictures(const QStringList& gone)
+{
+    QStringList untold;
+    for (const QString& name : gone) {
+        if (!m_reportedGonePictures.contains(name))
+            untold.append(name);
+    }
+    m_reportedGonePictures.unite(QSet<QString>(untold.cbegin(), untold.cend()));
+    if (const std::optional<MissingPicturesNotice> notice = MissingPicturesNotice::ofGone(untold, displayName()))
+        m_host.dialogs().showFailure(this, applicationDisplayName(), notice->text, notice->informativeText);
 }
 
 void DocumentWindow::showSaveFailure(const QString& reason)

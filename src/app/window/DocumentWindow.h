@@ -3,6 +3,7 @@
 #include "model/Website.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -62,6 +63,7 @@ private:
     void writeTo(const QString& path, bool checkOutsideChange, Done done);
     bool writeNow(const QString& path, bool checkOutsideChange);
     void showSaveFailure(const QString& reason);
+    void reportGonePictures(const QStringList& gone);
     QString proposedPackageName() const;
 
     DocumentWindowHost& m_host;
@@ -70,6 +72,8 @@ private:
     QString m_untitledName;
     // The website as last read or written: any other value is an unsaved change.
     Website m_savedSite;
+    // Pictures that a save found nowhere any more, told once.
+    QSet<QString> m_reportedGonePictures;
     bool m_closeApproved = false;
     bool m_drawn = false;
 

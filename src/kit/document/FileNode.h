@@ -142,6 +142,9 @@ public:
     void backWith(QString path, ContentsDigest digest, std::shared_ptr<const void> keeper);
     // The file a file-backed node takes its contents from; empty for every other node.
     const QString& backingFile() const { return m_backingFile; }
+    // Where the item was last read from or written to; empty for a node made in memory
+    // and for one that changed while it was read.
+    const QString& placeOnDisk() const { return m_originPath; }
     // What the item was when it was last read or written; none for a node made in
     // memory and for one that changed while it was read.
     const std::optional<DiskItemStatus>& diskStatus() const { return m_originStatus; }

@@ -113,6 +113,28 @@ FileNodePtr assetFile(const MediaAsset& asset)
                                 asset.filename());
 }
 
+// Pictures whose temporary copy is gone (a cleaner of the temporary folder) are copied
+// again from the package, whose file of that name holds the same bytes when its
+// digest says so: from where the tree has it, or else from where the picture was
+// opened from. A picture that is nowhere any more is kept as a missing one, as the
+// reader keeps a record whose file is gone; returns the file names of those.
+QStringList keepPicturesThatAreGone(Website& site, const FileNode& assets)
+{
+    QStringList gone;
+    const QList<MediaAsset> pictures = site.assets.values();
+    for (const MediaAsset& asset : pictures) {
+        if (asset.hasFile())
+            continue;
+        const FileNodePtr present = assets.child(asset.filename());
+        if ((present && asset.restoreFileFrom(present->placeOnDisk())) || asset.restoreFileFrom(asset.sourcePath()))
+            continue;
+        gone.append(asset.filename());
+        site.assets.remove(asset.id());
+        site.missingAssets.insert(asset.id(), {asset.id(), asset.fileExtension()});
+    }
+    return gone;
+}
+
 // New file nodes for the assets that the folder lacks, by file name, which copy the
 // assets' temporary files when written. Every such file is checked before anything
 // in the tree changes, so a missing one changes nothing.
@@ -213,20 +235,22 @@ void releaseText(FileNode& document)
     }
 }
 
-FileNodePtr write(const Website& site, const FileNodePtr& existing, const PackageReadLimits::Limits& limits)
+FileNodePtr write(const Website& site, const FileNodePtr& existing, const PackageReadLimits::Limits& limits,
+                  QStringList* gonePictures)
 {
     Website stored = site;
     stored.migrateLegacyMedia();
-    const QByteArray json = stored.encode();
-    // A file the reader would refuse loses the website behind a save that seemed to work.
-    if (json.size() > limits.json)
-        throw DocumentError::tooLargeToSave(json.size(), limits.json);
-
     const bool reusesRoot = existing && existing->isFolder();
     const FileNodePtr root = reusesRoot ? existing : FileNode::folder();
     const FileNodePtr presentAssets = root->child(assetsName);
     const bool reusesAssets = presentAssets && presentAssets->isFolder();
     const FileNodePtr assets = reusesAssets ? presentAssets : FileNode::folder();
+    const QStringList gone = keepPicturesThatAreGone(stored, *assets);
+
+    const QByteArray json = stored.encode();
+    // A file the reader would refuse loses the website behind a save that seemed to work.
+    if (json.size() > limits.json)
+        throw DocumentError::tooLargeToSave(json.size(), limits.json);
     const QMap<QString, FileNodePtr> pending = missingAssetFiles(stored, *assets);
 
     // Nothing has failed so far; from here on the tree changes.
@@ -247,6 +271,8 @@ FileNodePtr write(const Website& site, const FileNodePtr& existing, const Packag
         root->carryOverEntries([](const QString& name) { return name != jsonName && name != assetsName; });
     else
         root->setPreferredName(packageName);
+    if (gonePictures)
+        *gonePictures = gone;
     return root;
 }
 

@@ -45,9 +45,11 @@ void releaseText(FileNode& document);
 // tree carries it over as it is at that moment. Otherwise a new folder named
 // "Website.tovalen" is returned. Every failure happens before `existing` is touched,
 // among them DocumentError::tooLargeToSave() for a JSON longer than `limits` let
-// `read` open.
+// `read` open. A picture whose temporary copy has gone is copied again from the
+// package when the package holds its bytes; one that is nowhere any more is saved as
+// a missing picture, and its file name goes to `gonePictures`.
 FileNodePtr write(const Website& site, const FileNodePtr& existing,
-                  const PackageReadLimits::Limits& limits = {});
+                  const PackageReadLimits::Limits& limits = {}, QStringList* gonePictures = nullptr);
 
 } // namespace WebsiteArchive
 
