@@ -257,3 +257,30 @@ TEST_F(PackageContentsSaveTest, APictureThatIsNowhereAnyMoreIsToldOnceAndTheRest
         << dialogs->failures[0].informativeText.toStdString();
     window->close();
 }
+
+TEST_F(PackageContentsSaveTest, ADocumentOpenedThroughALinkIsTheOneItPointsTo)
+{
+    const QString path = folder.filePath("Site.tovalen");
+    writePackage(sampleSite(), path);
+    const QString link = folder.filePath("Link.tovalen");
+    const QString linkToLink = folder.filePath("Link to link.tovalen");
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Link.tovalen"), linkToLink));
+    for (const QString& opened : {link, linkToLink}) {
+        SCOPED_TRACE(opened.toStdString());
+        DocumentWindow* window = controller->openDocument(opened);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(dialogs->failures.isEmpty());
+        EXPECT_EQ(window->siteDocument().site().title, "Sample");
+        window->siteDocument().edit(withTitle(window->siteDocument().site(), "Through a link"));
+        ASSERT_TRUE(saveWindow(window, std::nullopt));
+        EXPECT_EQ(readPackage(path).title, "Through a link");
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(QFileInfo(linkToLink).isSymLink());
+        window->siteDocument().edit(withTitle(window->siteDocument().site(), "Sample"));
+        ASSERT_TRUE(saveWindow(window, std::nullopt));
+        const QPointer<DocumentWindow> closing(window);
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 10000));
+    }
+}
