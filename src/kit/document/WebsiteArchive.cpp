@@ -6,6 +6,7 @@
 #include "document/DocumentError.h"
 #include "document/PackageReadLimits.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -47,6 +48,25 @@ QString extensionOf(const QString& name)
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+// The picture's temporary copy. A copy that cannot be written (a full temporary
+// folder) is said to be one, with the folder, rather than as a failure to save a
+// file the user never heard of.
+MediaAsset copiedPicture(const QString& path, const QString& name, qint64 limit)
+{
+    try {
+        return MediaAsset::copiedFrom(path, extensionOf(name), limit);
+    } catch (const FileError& error) {
+        if (error.code() < FileError::WriteUnknown)
+            throw;
+        const QString made =
+            QStringLiteral("The temporary copies of the pictures couldn’t be made in the folder “%1”")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()));
+        const QString text = error.reason().isEmpty() ? QString(made + QStringLiteral(". ") + error.text())
+                                                      : QString(made + QStringLiteral(": ") + error.reason() + u'.');
+        throw FileError(FileError::Code(error.code()), text);
+    }
+}
+
 // A picture the tree lists but does not hold is streamed from the package into its
 // temporary copy while its digest is worked out; from then on the node reads from
 // that copy, so that neither the tree nor the website ever holds the bytes.
@@ -57,7 +77,7 @@ MediaAssetSource assetSource(FileNode& file, const QString& name, qint64 limit)
         return contentsOf(file, name, limit);
     if (file.isLeftOnDisk() && file.diskStatus() && file.diskStatus()->size > limit)
         throw FileError::tooLarge(name, file.diskStatus()->size, limit);
-    MediaAsset copied = MediaAsset::copiedFrom(onDisk, extensionOf(name), limit);
+    MediaAsset copied = copiedPicture(onDisk, name, limit);
     file.backWith(copied.filePath(), {copied.sha256(), copied.byteCount()}, copied.fileKeeper());
     return copied;
 }
