@@ -163,8 +163,7 @@ public:
     // to say (another program's files). A write carries them over as they are at that
     // moment in the folder this node was last read from or written to, whatever this
     // tree holds for them: it leaves them alone when it writes to that folder and
-    // copies them when it writes elsewhere. What a stopped atomic write left there is
-    // nobody's and is not carried over.
+    // copies them when it writes elsewhere, with everything inside them.
     using EntryFilter = std::function<bool(const QString& name)>;
     void carryOverEntries(EntryFilter isCarriedOver);
 

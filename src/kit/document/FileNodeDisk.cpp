@@ -167,9 +167,9 @@ FileNodePtr FileNodeDisk::read(const QString& path, const QString& relative, con
     }
     node->m_preferredName = QFileInfo(path).fileName();
     node->m_modificationDate = status.modificationDate();
-    // Only an item that stayed as it was while it was read may be left alone by a later write.
     if (node->isFolder())
         node->m_originPath = path;
+    // Only an item that stayed as it was while it was read may be left alone by a later write.
     if (DiskItemStatus::ifExists(path) == status) {
         node->m_originPath = path;
         node->m_originStatus = status;
@@ -315,7 +315,7 @@ void FileNodeDisk::carryOverOtherEntries(FileNode& node, const QString& physical
         return;
     const bool inPlace = from == physical;
     for (const QString& name : *names) {
-        if (!node.m_carriedOver(name) || isAtomicWriteLeftover(name))
+        if (!node.m_carriedOver(name))
             continue;
         try {
             const QString source = childPath(from, name);
@@ -327,6 +327,9 @@ void FileNodeDisk::carryOverOtherEntries(FileNode& node, const QString& physical
             // A device, pipe or socket is left where it is and cannot be copied.
             if (!inPlace && entry->kind() == FileNode::Kind::Other && entry->m_linkTarget.isEmpty())
                 continue;
+            // Whatever appears inside it before the write gets there is carried over too.
+            if (entry->isFolder())
+                entry->m_carriedOver = [](const QString&) { return true; };
             node.m_children->insert(name, std::move(entry));
         } catch (const FileError&) {
             continue;

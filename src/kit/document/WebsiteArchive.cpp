@@ -288,7 +288,10 @@ FileNodePtr write(const Website& site, const FileNodePtr& existing, const Packag
         assets->addChild(it.value());
     }
     if (reusesRoot)
-        root->carryOverEntries([](const QString& name) { return name != jsonName && name != assetsName; });
+        // What a killed save left of a file it was writing is no one's, and goes.
+        root->carryOverEntries([](const QString& name) {
+            return name != jsonName && name != assetsName && !isAtomicWriteLeftover(name);
+        });
     else
         root->setPreferredName(packageName);
     if (gonePictures)

@@ -89,6 +89,7 @@ TEST_F(PackageContentsSaveTest, WhatOtherProgramsKeepInThePackageIsCarriedOverAs
         ASSERT_NE(window, nullptr);
         // Another program at work while the document is open.
         put(path + "/notes/b.txt", "second note");
+        put(path + "/notes/deeper/c.txt", "a note further down");
         put(path + "/extra.txt", "added at the top");
         put(path + "/keep.txt", "changed while open");
         ASSERT_TRUE(QFile::remove(path + "/gone.txt"));
@@ -101,6 +102,7 @@ TEST_F(PackageContentsSaveTest, WhatOtherProgramsKeepInThePackageIsCarriedOverAs
         EXPECT_EQ(readPackage(target).title, "Edited");
         EXPECT_EQ(contentsOf(target + "/notes/a.txt"), "first note");
         EXPECT_EQ(contentsOf(target + "/notes/b.txt"), "second note");
+        EXPECT_EQ(contentsOf(target + "/notes/deeper/c.txt"), "a note further down");
         EXPECT_EQ(contentsOf(target + "/extra.txt"), "added at the top");
         EXPECT_EQ(contentsOf(target + "/keep.txt"), "changed while open");
         EXPECT_FALSE(QFileInfo::exists(target + "/gone.txt"));
