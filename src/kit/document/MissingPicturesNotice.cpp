@@ -46,11 +46,13 @@ std::optional<MissingPicturesNotice> MissingPicturesNotice::ofGone(const QString
             ? QStringLiteral("The temporary copy of this picture was removed, and the package doesn’t hold it: %1.")
             : QStringLiteral("The temporary copies of these pictures were removed, and the package doesn’t "
                              "hold them: %1.");
-    return MissingPicturesNotice{
-        headline(fileNames.size(), documentName),
-        files.arg(namesOf(fileNames)) +
-            QStringLiteral(" The rest of the website was saved; the pictures show as missing images, and putting "
-                           "the files back into the package’s assets folder restores them.")};
+    const QString after =
+        fileNames.size() == 1
+            ? QStringLiteral(" The rest of the website was saved; the picture shows as a missing image, and "
+                             "putting the file back into the package’s assets folder restores it.")
+            : QStringLiteral(" The rest of the website was saved; the pictures show as missing images, and "
+                             "putting the files back into the package’s assets folder restores them.");
+    return MissingPicturesNotice{headline(fileNames.size(), documentName), files.arg(namesOf(fileNames)) + after};
 }
 
 std::optional<MissingPicturesNotice> MissingPicturesNotice::of(const Website& site,
