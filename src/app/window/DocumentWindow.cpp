@@ -288,7 +288,8 @@ void DocumentWindow::reportGonePictures(const QStringList& gone)
             untold.append(name);
     }
     m_reportedGonePictures.unite(QSet<QString>(untold.cbegin(), untold.cend()));
-    if (const std::optional<MissingPicturesNotice> notice = MissingPicturesNotice::ofGone(untold, displayName()))
+    if (const std::optional<MissingPicturesNotice> notice =
+            MissingPicturesNotice::ofGone(untold, displayName()))
         m_host.dialogs().showFailure(this, applicationDisplayName(), notice->text, notice->informativeText);
 }
 

@@ -65,7 +65,8 @@ public:
         const Code code = error == EACCES || error == EPERM ? ReadNoPermission
                           : error == ENOENT                 ? ReadNoSuchFile
                                                             : ReadUnknown;
-        FileError failure(code, QStringLiteral("The file “") + name + QStringLiteral("” couldn’t be opened: ") +
+        FileError failure(code, QStringLiteral("The file “") + name +
+                                    QStringLiteral("” couldn’t be opened: ") +
                                     QString::fromLocal8Bit(std::strerror(error)));
         failure.m_reason = QString::fromLocal8Bit(std::strerror(error));
         return failure;
@@ -79,7 +80,8 @@ public:
                           : error == ENOSPC || error == EDQUOT || error == EFBIG ? WriteOutOfSpace
                           : error == EEXIST                                      ? WriteFileExists
                                                                                  : WriteUnknown;
-        FileError failure(code, QStringLiteral("The file “") + name + QStringLiteral("” couldn’t be saved: ") +
+        FileError failure(code, QStringLiteral("The file “") + name +
+                                    QStringLiteral("” couldn’t be saved: ") +
                                     QString::fromLocal8Bit(std::strerror(error)));
         failure.m_reason = QString::fromLocal8Bit(std::strerror(error));
         return failure;

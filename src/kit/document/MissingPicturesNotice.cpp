@@ -43,7 +43,8 @@ std::optional<MissingPicturesNotice> MissingPicturesNotice::ofGone(const QString
         return std::nullopt;
     const QString files =
         fileNames.size() == 1
-            ? QStringLiteral("The temporary copy of this picture was removed, and the package doesn’t hold it: %1.")
+            ? QStringLiteral(
+                  "The temporary copy of this picture was removed, and the package doesn’t hold it: %1.")
             : QStringLiteral("The temporary copies of these pictures were removed, and the package doesn’t "
                              "hold them: %1.");
     const QString after =
@@ -52,7 +53,8 @@ std::optional<MissingPicturesNotice> MissingPicturesNotice::ofGone(const QString
                              "putting the file back into the package’s assets folder restores it.")
             : QStringLiteral(" The rest of the website was saved; the pictures show as missing images, and "
                              "putting the files back into the package’s assets folder restores them.");
-    return MissingPicturesNotice{headline(fileNames.size(), documentName), files.arg(namesOf(fileNames)) + after};
+    return MissingPicturesNotice{headline(fileNames.size(), documentName),
+                                 files.arg(namesOf(fileNames)) + after};
 }
 
 std::optional<MissingPicturesNotice> MissingPicturesNotice::of(const Website& site,

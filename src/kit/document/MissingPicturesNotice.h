@@ -19,7 +19,8 @@ struct MissingPicturesNotice
     // What the user is told after a save that found pictures nowhere any more (their
     // temporary copies gone, the package without them), by file name, and saved them
     // as missing ones. None when `fileNames` is empty.
-    static std::optional<MissingPicturesNotice> ofGone(const QStringList& fileNames, const QString& documentName);
+    static std::optional<MissingPicturesNotice> ofGone(const QStringList& fileNames,
+                                                       const QString& documentName);
 };
 
 } // namespace tovalen

@@ -61,8 +61,9 @@ MediaAsset copiedPicture(const QString& path, const QString& name, qint64 limit)
         const QString made =
             QStringLiteral("The temporary copies of the pictures couldn’t be made in the folder “%1”")
                 .arg(QDir::toNativeSeparators(QDir::tempPath()));
-        const QString text = error.reason().isEmpty() ? QString(made + QStringLiteral(". ") + error.text())
-                                                      : QString(made + QStringLiteral(": ") + error.reason() + u'.');
+        const QString text = error.reason().isEmpty()
+                                 ? QString(made + QStringLiteral(". ") + error.text())
+                                 : QString(made + QStringLiteral(": ") + error.reason() + u'.');
         throw FileError(FileError::Code(error.code()), text);
     }
 }
@@ -146,7 +147,8 @@ QStringList keepPicturesThatAreGone(Website& site, const FileNode& assets)
         if (asset.hasFile())
             continue;
         const FileNodePtr present = assets.child(asset.filename());
-        if ((present && asset.restoreFileFrom(present->placeOnDisk())) || asset.restoreFileFrom(asset.sourcePath()))
+        if ((present && asset.restoreFileFrom(present->placeOnDisk())) ||
+            asset.restoreFileFrom(asset.sourcePath()))
             continue;
         gone.append(asset.filename());
         site.assets.remove(asset.id());

@@ -97,8 +97,8 @@ bool MediaAsset::restoreFileFrom(const QString& path) const
     const QByteArray folder = QFile::encodeName(directory());
     const bool made = ::mkdir(folder.constData(), 0700) == 0;
     struct stat status = {};
-    if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
-        (status.st_mode & 0077) != 0)
+    if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid() || (status.st_mode & 0077) != 0)
         return false;
     if (made) {
         try {
@@ -114,7 +114,8 @@ bool MediaAsset::restoreFileFrom(const QString& path) const
     try {
         const CopiedFileDigest copied = copyToNewFileHashing(path, incoming, byteCount(), options);
         if (copied.sha256 != sha256() || copied.size != byteCount() ||
-            ::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(filePath()).constData()) != 0) {
+            ::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(filePath()).constData()) !=
+                0) {
             QFile::remove(incoming);
             return false;
         }

@@ -33,8 +33,7 @@ struct ReadAsset
     {
         const AssetRecord record = AssetRecord::fromJson(reader);
         const MediaAsset::SourceFiles* files = reader.sourceFiles();
-        if (files && !files->contains(record.filename()) &&
-            !files->contains(record.savedFilename()))
+        if (files && !files->contains(record.filename()) && !files->contains(record.savedFilename()))
             return {record.id, std::nullopt, record};
         const MediaAsset asset = MediaAsset::fromJson(reader);
         return {asset.id(), asset, record};

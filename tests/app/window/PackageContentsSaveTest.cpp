@@ -31,7 +31,10 @@ protected:
         controller = std::make_unique<DocumentController>(std::move(fake), idleTimers());
     }
 
-    static Website readPackage(const QString& path) { return WebsiteArchive::read(*WebsiteArchive::readTree(path)); }
+    static Website readPackage(const QString& path)
+    {
+        return WebsiteArchive::read(*WebsiteArchive::readTree(path));
+    }
 
     static void put(const QString& path, const QByteArray& bytes)
     {
@@ -173,7 +176,8 @@ TEST_F(PackageContentsSaveTest, PicturesWhoseTemporaryCopiesAreGoneAreTakenFromT
     DocumentWindow* window = controller->openDocument(path);
     ASSERT_NE(window, nullptr);
     const QString wholeExport = folder.filePath("Whole export");
-    window->editorView().exporter().start(window->siteDocument().site(), wholeExport, ImageExportOptions(false));
+    window->editorView().exporter().start(window->siteDocument().site(), wholeExport,
+                                          ImageExportOptions(false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->editorView().exporter().isRunning(); }, 20000));
     ASSERT_TRUE(QFileInfo::exists(wholeExport + "/index.html"));
 
@@ -205,7 +209,8 @@ TEST_F(PackageContentsSaveTest, PicturesWhoseTemporaryCopiesAreGoneAreTakenFromT
         }
         window->siteDocument().edit(withTitle(window->siteDocument().site(), c.name));
         const QString target = c.action == Action::SaveAs ? folder.filePath("Copy.tovalen") : path;
-        const bool savedOk = saveWindow(window, c.action == Action::SaveAs ? std::optional(target) : std::nullopt);
+        const bool savedOk =
+            saveWindow(window, c.action == Action::SaveAs ? std::optional(target) : std::nullopt);
         EXPECT_TRUE(savedOk);
         if (!savedOk)
             continue;

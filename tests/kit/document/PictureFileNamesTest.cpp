@@ -51,8 +51,8 @@ protected:
         QDirIterator it(packagePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            files.insert(QDir(packagePath()).relativeFilePath(file), readFile("Site.tovalen/" +
-                                                                            QDir(packagePath()).relativeFilePath(file)));
+            files.insert(QDir(packagePath()).relativeFilePath(file),
+                         readFile("Site.tovalen/" + QDir(packagePath()).relativeFilePath(file)));
         }
         return files;
     }

@@ -90,7 +90,8 @@ TEST_F(SaveOnFullDisk, OpeningWithAFullTemporaryFolderSaysThatThePicturesCouldNo
         }
         return QString();
     });
-    EXPECT_EQ(error, QStringLiteral("The temporary copies of the pictures couldn’t be made in the folder “%1”: "
-                                    "File too large.")
-                         .arg(QDir::tempPath()));
+    EXPECT_EQ(error,
+              QStringLiteral("The temporary copies of the pictures couldn’t be made in the folder “%1”: "
+                             "File too large.")
+                  .arg(QDir::tempPath()));
 }
