@@ -15,7 +15,7 @@ PackageSaveRun::PackageSaveRun(SiteDocument& document, Website snapshot, FileNod
         try {
             // The document's own steps of a save (its diagnostics and its reconciler
             // lock for themselves), then the disk.
-            FileNodePtr tree = document.fileWrapper(snapshot, existing);
+            FileNodePtr tree = document.fileWrapper(snapshot, existing, &outcome.gonePictures);
             outcome.recoveredBeside = tree->write(path).recoveredBeside;
             WebsiteArchive::releaseText(*tree);
             outcome.modificationDate = DiskItemStatus::of(path).modificationDate();

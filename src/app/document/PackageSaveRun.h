@@ -37,6 +37,8 @@ public:
         // Documents that stopped saves had left hidden, given visible names by this
         // save: the user is told once.
         QStringList recoveredBeside;
+        // The file names of pictures found nowhere any more, saved as missing ones.
+        QStringList gonePictures;
         // What stopped the save, to be rethrown on the main thread; null on success.
         std::exception_ptr failure;
     };

@@ -54,11 +54,12 @@ Website SiteDocument::snapshot()
     return m_site;
 }
 
-FileNodePtr SiteDocument::fileWrapper(const Website& snapshot, const FileNodePtr& existing)
+FileNodePtr SiteDocument::fileWrapper(const Website& snapshot, const FileNodePtr& existing,
+                                      QStringList* gonePictures)
 {
     if (existing)
         saveDiagnostics().record(*existing, SaveDiagnosticHistory::frameworkWrapperBeforeSave);
-    FileNodePtr result = WebsiteArchive::write(snapshot, existing, m_packageLimits);
+    FileNodePtr result = WebsiteArchive::write(snapshot, existing, m_packageLimits, gonePictures);
     saveDiagnostics().record(*result, SaveDiagnosticHistory::preparedSave);
     saveReconciler().prepared(*result);
     return result;

@@ -39,8 +39,10 @@ public:
     Website snapshot();
     // The package to write for `snapshot`, built by changing `existing` in place when
     // it is a package. Throws the archive's errors before anything is changed, among
-    // them a website too large for the package limits to open again.
-    FileNodePtr fileWrapper(const Website& snapshot, const FileNodePtr& existing);
+    // them a website too large for the package limits to open again. The file names of
+    // pictures that are nowhere any more, saved as missing ones, go to `gonePictures`.
+    FileNodePtr fileWrapper(const Website& snapshot, const FileNodePtr& existing,
+                            QStringList* gonePictures = nullptr);
     // Tests give smaller limits, so that a site too large to save stays small.
     void setPackageLimits(const PackageReadLimits::Limits& limits) { m_packageLimits = limits; }
 

@@ -64,8 +64,11 @@ DocumentWindow* DocumentController::openDocument(const QString& path, QWidget* p
     }
     const QString failed =
         QStringLiteral("The document “%1” could not be opened.").arg(QFileInfo(absolute).fileName());
+    // A link the user names stands for the document it points to, which the window
+    // then reads and saves; links inside a package are never followed.
+    const QString document = QFileInfo(absolute).isSymLink() && !canonical.isEmpty() ? canonical : absolute;
     try {
-        return openNew(absolute);
+        return openNew(document);
     } catch (const DocumentError& error) {
         m_dialogs->showFailure(parent, applicationDisplayName(), error.text(), error.recoverySuggestion());
     } catch (const Error& error) {

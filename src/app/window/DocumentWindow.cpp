@@ -7,6 +7,7 @@
 #include "document/DocumentError.h"
 #include "document/DocumentFile.h"
 #include "document/FileAccessCompletion.h"
+#include "document/MissingPicturesNotice.h"
 #include "document/PackageType.h"
 #include "document/RecoveredDocumentsNotice.h"
 #include "document/SaveDiagnosticsSwitch.h"
@@ -341,6 +342,7 @@ void DocumentWindow::finishWriting(const std::shared_ptr<PendingSave>& pending, 
                 RecoveredDocumentsNotice::of(outcome.recoveredBeside))
             m_host.dialogs().showFailure(this, applicationDisplayName(), recovered->text,
                                          recovered->informativeText);
+        reportGonePictures(outcome.gonePictures);
     } catch (const DocumentError& error) {
         showSaveFailure(error.text() + u' ' + error.recoverySuggestion());
     } catch (const Error& error) {
@@ -359,6 +361,19 @@ void DocumentWindow::finishWriting(const std::shared_ptr<PendingSave>& pending, 
         m_host.quit();
     else
         close();
+}
+
+void DocumentWindow::reportGonePictures(const QStringList& gone)
+{
+    QStringList untold;
+    for (const QString& name : gone) {
+        if (!m_reportedGonePictures.contains(name))
+            untold.append(name);
+    }
+    m_reportedGonePictures.unite(QSet<QString>(untold.cbegin(), untold.cend()));
+    if (const std::optional<MissingPicturesNotice> notice =
+            MissingPicturesNotice::ofGone(untold, displayName()))
+        m_host.dialogs().showFailure(this, applicationDisplayName(), notice->text, notice->informativeText);
 }
 
 void DocumentWindow::showSaveFailure(const QString& reason)

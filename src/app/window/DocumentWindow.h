@@ -4,6 +4,7 @@
 #include "model/Website.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,7 @@ private:
     void finishWriting(const std::shared_ptr<PendingSave>& pending, const Website& snapshot,
                        const std::function<void()>& finishAccess, PackageSaveRun::Outcome outcome);
     void showSaveFailure(const QString& reason);
+    void reportGonePictures(const QStringList& gone);
     QString proposedPackageName() const;
 
     DocumentWindowHost& m_host;
@@ -80,6 +82,8 @@ private:
     QString m_untitledName;
     // The website as last read or written: any other value is an unsaved change.
     Website m_savedSite;
+    // Pictures that a save found nowhere any more, told once.
+    QSet<QString> m_reportedGonePictures;
     bool m_closeApproved = false;
     // A close asked for while a save writes waits for the save, then is tried again.
     bool m_closeAfterSave = false;

@@ -65,9 +65,11 @@ public:
         const Code code = error == EACCES || error == EPERM ? ReadNoPermission
                           : error == ENOENT                 ? ReadNoSuchFile
                                                             : ReadUnknown;
-        return FileError(code, QStringLiteral("The file “") + name +
-                                   QStringLiteral("” couldn’t be opened: ") +
-                                   QString::fromLocal8Bit(std::strerror(error)));
+        FileError failure(code, QStringLiteral("The file “") + name +
+                                    QStringLiteral("” couldn’t be opened: ") +
+                                    QString::fromLocal8Bit(std::strerror(error)));
+        failure.m_reason = QString::fromLocal8Bit(std::strerror(error));
+        return failure;
     }
 
     // A write of the named item that failed with the C library's error number; the
@@ -78,9 +80,16 @@ public:
                           : error == ENOSPC || error == EDQUOT || error == EFBIG ? WriteOutOfSpace
                           : error == EEXIST                                      ? WriteFileExists
                                                                                  : WriteUnknown;
-        return FileError(code, QStringLiteral("The file “") + name + QStringLiteral("” couldn’t be saved: ") +
-                                   QString::fromLocal8Bit(std::strerror(error)));
+        FileError failure(code, QStringLiteral("The file “") + name +
+                                    QStringLiteral("” couldn’t be saved: ") +
+                                    QString::fromLocal8Bit(std::strerror(error)));
+        failure.m_reason = QString::fromLocal8Bit(std::strerror(error));
+        return failure;
     }
+
+    // The system's reason alone ("No space left on device") for a failure made from
+    // the C library's error number; empty for every other failure.
+    const QString& reason() const { return m_reason; }
 
     static FileError inapplicableStringEncoding()
     {
@@ -110,6 +119,9 @@ public:
     {
         return FileError(ReadUnknown, QStringLiteral("The file couldn’t be opened."));
     }
+
+private:
+    QString m_reason;
 };
 
 } // namespace tovalen

@@ -93,6 +93,12 @@ bool FileNode::holdsContents(const QByteArray& bytes)
     return true;
 }
 
+void FileNode::carryOverEntries(EntryFilter isCarriedOver)
+{
+    if (isFolder())
+        m_carriedOver = std::move(isCarriedOver);
+}
+
 void FileNode::removeChild(const QString& name)
 {
     if (m_children)

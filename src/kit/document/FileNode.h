@@ -145,6 +145,9 @@ public:
     void backWith(QString path, ContentsDigest digest, std::shared_ptr<const void> keeper);
     // The file a file-backed node takes its contents from; empty for every other node.
     const QString& backingFile() const { return m_backingFile; }
+    // Where the item was last read from or written to; empty for a node made in memory
+    // and for one that changed while it was read.
+    const QString& placeOnDisk() const { return m_originPath; }
     // What the item was when it was last read or written; none for a node made in
     // memory and for one that changed while it was read.
     const std::optional<DiskItemStatus>& diskStatus() const { return m_originStatus; }
@@ -158,6 +161,14 @@ public:
 
     // The target of a symbolic link; empty for every other node.
     const QString& linkTarget() const { return m_linkTarget; }
+
+    // Folders only: the entries whose names `isCarriedOver` accepts are not this tree's
+    // to say (another program's files). A write carries them over as they are at that
+    // moment in the folder this node was last read from or written to, whatever this
+    // tree holds for them: it leaves them alone when it writes to that folder and
+    // copies them when it writes elsewhere, with everything inside them.
+    using EntryFilter = std::function<bool(const QString& name)>;
+    void carryOverEntries(EntryFilter isCarriedOver);
 
     const QString& preferredName() const { return m_preferredName; }
     void setPreferredName(QString name) { m_preferredName = std::move(name); }
@@ -182,10 +193,12 @@ private:
     QString m_backingFile;
     std::shared_ptr<const void> m_backingKeeper;
     std::optional<Children> m_children;
+    EntryFilter m_carriedOver;
     QString m_linkTarget;
     QString m_preferredName;
     std::optional<QDateTime> m_modificationDate;
-    // Where the node was last read from or written to, and what the item was then.
+    // Where the node was last read from or written to, and what the item was then; a
+    // folder keeps its place also when it changed while it was read.
     QString m_originPath;
     std::optional<DiskItemStatus> m_originStatus;
     QStringList m_recoveredBeside;

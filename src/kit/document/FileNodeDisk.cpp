@@ -40,6 +40,7 @@ private:
     void writeItem(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
     void writeNewFolder(FileNode& node, const QString& path);
     void syncFolder(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
+    static void carryOverOtherEntries(FileNode& node, const QString& physical, const QString& relative);
     void removeStaleEntries();
     static void writeRegularFile(FileNode& node, const QString& physical);
     void writeLeftOnDisk(FileNode& node, const QString& physical, const QString& logical,
@@ -143,6 +144,8 @@ FileNodePtr FileNodeDisk::read(const QString& path, const QString& relative, con
     }
     node->m_preferredName = QFileInfo(path).fileName();
     node->m_modificationDate = status.modificationDate();
+    if (node->isFolder())
+        node->m_originPath = path;
     // Only an item that stayed as it was while it was read may be left alone by a later write.
     if (DiskItemStatus::ifExists(path) == status) {
         node->m_originPath = path;
@@ -230,6 +233,7 @@ void FileNodeDisk::writeItem(FileNode& node, const QString& physical, const QStr
             written(relative);
         }
         syncFolder(node, physical, logical, relative);
+        node.m_originPath = logical;
         return;
     }
     if (isUnchangedOnDisk(node, logical, existing))
@@ -262,6 +266,9 @@ void FileNodeDisk::syncFolder(FileNode& node, const QString& physical, const QSt
     const std::optional<QStringList> onDisk = DiskAccess::listFolder(physical);
     if (!onDisk)
         throw DiskAccess::writeError(errno ? errno : EACCES, physical);
+    // Taken after the listing above: an entry that appears in between is carried over
+    // rather than taken for one the tree dropped.
+    carryOverOtherEntries(node, physical, relative);
 
     // Folders before files, each folder synced once its entries are in: a package's
     // description file then only ever names items that are already on the disk.
@@ -280,6 +287,44 @@ void FileNodeDisk::syncFolder(FileNode& node, const QString& physical, const QSt
     for (const QString& name : *onDisk) {
         if (!node.m_children->contains(name))
             m_stale.append({childPath(physical, name), relativeChild(relative, name)});
+    }
+}
+
+void FileNodeDisk::carryOverOtherEntries(FileNode& node, const QString& physical, const QString& relative)
+{
+    if (!node.m_carriedOver)
+        return;
+    // What the tree holds of them is as they were when it was read.
+    const QStringList held = node.m_children->keys();
+    for (const QString& name : held) {
+        if (node.m_carriedOver(name))
+            node.m_children->remove(name);
+    }
+    const QString& from = node.m_originPath;
+    const std::optional<QStringList> names = from.isEmpty() ? std::nullopt : DiskAccess::listFolder(from);
+    if (!names)
+        return;
+    const bool inPlace = from == physical;
+    for (const QString& name : *names) {
+        if (!node.m_carriedOver(name))
+            continue;
+        try {
+            const QString source = childPath(from, name);
+            const std::optional<DiskItemStatus> status = DiskItemStatus::ifExists(source);
+            if (!status)
+                continue;
+            // Listed only: files are copied from where they are when their turn comes.
+            FileNodePtr entry = read(source, relative + u'/' + name, *status, {});
+            // A device, pipe or socket is left where it is and cannot be copied.
+            if (!inPlace && entry->kind() == FileNode::Kind::Other && entry->m_linkTarget.isEmpty())
+                continue;
+            // Whatever appears inside it before the write gets there is carried over too.
+            if (entry->isFolder())
+                entry->m_carriedOver = [](const QString&) { return true; };
+            node.m_children->insert(name, std::move(entry));
+        } catch (const FileError&) {
+            continue;
+        }
     }
 }
 

@@ -16,6 +16,11 @@ struct MissingPicturesNotice
 
     // None when every picture of `site` is there. `documentName` is the file name.
     static std::optional<MissingPicturesNotice> of(const Website& site, const QString& documentName);
+    // What the user is told after a save that found pictures nowhere any more (their
+    // temporary copies gone, the package without them), by file name, and saved them
+    // as missing ones. None when `fileNames` is empty.
+    static std::optional<MissingPicturesNotice> ofGone(const QStringList& fileNames,
+                                                       const QString& documentName);
 };
 
 } // namespace tovalen

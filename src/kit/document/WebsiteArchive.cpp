@@ -6,6 +6,7 @@
 #include "document/DocumentError.h"
 #include "document/PackageReadLimits.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -47,6 +48,26 @@ QString extensionOf(const QString& name)
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+// The picture's temporary copy. A copy that cannot be written (a full temporary
+// folder) is said to be one, with the folder, rather than as a failure to save a
+// file the user never heard of.
+MediaAsset copiedPicture(const QString& path, const QString& name, qint64 limit)
+{
+    try {
+        return MediaAsset::copiedFrom(path, extensionOf(name), limit);
+    } catch (const FileError& error) {
+        if (error.code() < FileError::WriteUnknown)
+            throw;
+        const QString made =
+            QStringLiteral("The temporary copies of the pictures couldn’t be made in the folder “%1”")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()));
+        const QString text = error.reason().isEmpty()
+                                 ? QString(made + QStringLiteral(". ") + error.text())
+                                 : QString(made + QStringLiteral(": ") + error.reason() + u'.');
+        throw FileError(FileError::Code(error.code()), text);
+    }
+}
+
 // A picture the tree lists but does not hold is streamed from the package into its
 // temporary copy while its digest is worked out; from then on the node reads from
 // that copy, so that neither the tree nor the website ever holds the bytes.
@@ -57,7 +78,7 @@ MediaAssetSource assetSource(FileNode& file, const QString& name, qint64 limit)
         return contentsOf(file, name, limit);
     if (file.isLeftOnDisk() && file.diskStatus() && file.diskStatus()->size > limit)
         throw FileError::tooLarge(name, file.diskStatus()->size, limit);
-    MediaAsset copied = MediaAsset::copiedFrom(onDisk, extensionOf(name), limit);
+    MediaAsset copied = copiedPicture(onDisk, name, limit);
     file.backWith(copied.filePath(), {copied.sha256(), copied.byteCount()}, copied.fileKeeper());
     return copied;
 }
@@ -113,6 +134,29 @@ FileNodePtr assetFile(const MediaAsset& asset)
                                 asset.filename());
 }
 
+// Pictures whose temporary copy is gone (a cleaner of the temporary folder) are copied
+// again from the package, whose file of that name holds the same bytes when its
+// digest says so: from where the tree has it, or else from where the picture was
+// opened from. A picture that is nowhere any more is kept as a missing one, as the
+// reader keeps a record whose file is gone; returns the file names of those.
+QStringList keepPicturesThatAreGone(Website& site, const FileNode& assets)
+{
+    QStringList gone;
+    const QList<MediaAsset> pictures = site.assets.values();
+    for (const MediaAsset& asset : pictures) {
+        if (asset.hasFile())
+            continue;
+        const FileNodePtr present = assets.child(asset.filename());
+        if ((present && asset.restoreFileFrom(present->placeOnDisk())) ||
+            asset.restoreFileFrom(asset.sourcePath()))
+            continue;
+        gone.append(asset.filename());
+        site.assets.remove(asset.id());
+        site.missingAssets.insert(asset.id(), {asset.id(), asset.fileExtension()});
+    }
+    return gone;
+}
+
 // New file nodes for the assets that the folder lacks, by file name, which copy the
 // assets' temporary files when written. Every such file is checked before anything
 // in the tree changes, so a missing one changes nothing.
@@ -121,10 +165,14 @@ QMap<QString, FileNodePtr> missingAssetFiles(const Website& site, const FileNode
     QMap<QString, FileNodePtr> pending;
     for (const MediaAsset& asset : site.assets) {
         const QString name = asset.filename();
-        // Named by the digest of its bytes: a file of that name already holds them.
+        // Named by the digest of its bytes: a file of that name already holds them,
+        // unless what it was read as says otherwise.
         const FileNodePtr present = assets.child(name);
-        if (present && present->isRegularFile())
-            continue;
+        if (present && present->isRegularFile()) {
+            const std::optional<FileNode::ContentsDigest> digest = present->contentsDigest();
+            if (!digest || (digest->sha256 == asset.sha256() && digest->size == asset.byteCount()))
+                continue;
+        }
         pending.insert(name, assetFile(asset));
     }
     return pending;
@@ -146,6 +194,19 @@ void removeWriteLeftovers(FileNode& root)
         if (isAtomicWriteLeftover(name))
             root.removeChild(name);
     }
+}
+
+// The files of missing pictures, as the package may hold them again by the time the
+// save reaches it: they are the user's pictures, and the next open finds them.
+void carryOverMissingPictures(FileNode& assets, const Website& site)
+{
+    QSet<QString> names;
+    for (const AssetRecord& record : site.missingAssets)
+        names.unite({record.filename(), record.savedFilename()});
+    if (names.isEmpty())
+        assets.carryOverEntries({});
+    else
+        assets.carryOverEntries([names](const QString& name) { return names.contains(name); });
 }
 
 void removeStaleAssetFiles(FileNode& assets, const Website& site)
@@ -196,20 +257,22 @@ void releaseText(FileNode& document)
     }
 }
 
-FileNodePtr write(const Website& site, const FileNodePtr& existing, const PackageReadLimits::Limits& limits)
+FileNodePtr write(const Website& site, const FileNodePtr& existing, const PackageReadLimits::Limits& limits,
+                  QStringList* gonePictures)
 {
     Website stored = site;
     stored.migrateLegacyMedia();
-    const QByteArray json = stored.encode();
-    // A file the reader would refuse loses the website behind a save that seemed to work.
-    if (json.size() > limits.json)
-        throw DocumentError::tooLargeToSave(json.size(), limits.json);
-
     const bool reusesRoot = existing && existing->isFolder();
     const FileNodePtr root = reusesRoot ? existing : FileNode::folder();
     const FileNodePtr presentAssets = root->child(assetsName);
     const bool reusesAssets = presentAssets && presentAssets->isFolder();
     const FileNodePtr assets = reusesAssets ? presentAssets : FileNode::folder();
+    const QStringList gone = keepPicturesThatAreGone(stored, *assets);
+
+    const QByteArray json = stored.encode();
+    // A file the reader would refuse loses the website behind a save that seemed to work.
+    if (json.size() > limits.json)
+        throw DocumentError::tooLargeToSave(json.size(), limits.json);
     const QMap<QString, FileNodePtr> pending = missingAssetFiles(stored, *assets);
 
     // Nothing has failed so far; from here on the tree changes.
@@ -221,12 +284,20 @@ FileNodePtr write(const Website& site, const FileNodePtr& existing, const Packag
         root->addChild(assets);
     }
     removeStaleAssetFiles(*assets, stored);
+    carryOverMissingPictures(*assets, stored);
     for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
         assets->removeChild(it.key());
         assets->addChild(it.value());
     }
-    if (!reusesRoot)
+    if (reusesRoot)
+        // What a killed save left of a file it was writing is no one's, and goes.
+        root->carryOverEntries([](const QString& name) {
+            return name != jsonName && name != assetsName && !isAtomicWriteLeftover(name);
+        });
+    else
         root->setPreferredName(packageName);
+    if (gonePictures)
+        *gonePictures = gone;
     return root;
 }
 

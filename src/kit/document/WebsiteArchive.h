@@ -40,12 +40,16 @@ void releaseText(FileNode& document);
 
 // The package of `site`. When `existing` is a folder it is changed in place and
 // returned: files whose contents are already right stay as they are, so a save
-// without changes changes nothing, and what a killed save left behind is dropped. Otherwise a new folder
-// named "Website.tovalen" is returned. Every failure happens before `existing` is touched,
+// without changes changes nothing, and what a killed save left behind is dropped.
+// Everything else of its top level is other programs' business: the write of the
+// tree carries it over as it is at that moment. Otherwise a new folder named
+// "Website.tovalen" is returned. Every failure happens before `existing` is touched,
 // among them DocumentError::tooLargeToSave() for a JSON longer than `limits` let
-// `read` open.
+// `read` open. A picture whose temporary copy has gone is copied again from the
+// package when the package holds its bytes; one that is nowhere any more is saved as
+// a missing picture, and its file name goes to `gonePictures`.
 FileNodePtr write(const Website& site, const FileNodePtr& existing,
-                  const PackageReadLimits::Limits& limits = {});
+                  const PackageReadLimits::Limits& limits = {}, QStringList* gonePictures = nullptr);
 
 } // namespace WebsiteArchive
 

@@ -18,6 +18,10 @@ struct AssetRecord
 
     // The name of the picture's file in the package's assets folder.
     QString filename() const { return id + u'.' + fileExtension; }
+    // The name its picture is saved under: the identifier, a full stop and the
+    // extension the identifier ends in. A record that spells its extension otherwise
+    // ("jpeg", "PNG") names another file than this.
+    QString savedFilename() const { return id + u'.' + id.section(u'-', -1); }
 
     static AssetRecord fromJson(const JsonReader& reader);
     QJsonObject toJson() const;

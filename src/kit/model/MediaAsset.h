@@ -44,6 +44,18 @@ public:
     QString filename() const { return id() + u'.' + fileExtension(); }
     // The digest part of the identifier: the SHA-256 of the file's bytes.
     QString sha256() const { return id().left(id().indexOf(u'-')); }
+    // The file the bytes were copied from (a package's picture file, for an asset
+    // that copiedFrom made); empty for an asset made of bytes.
+    const QString& sourcePath() const { return m_storage->sourcePath; }
+    // Whether the file at filePath() is there with byteCount() bytes: a cleaner of the
+    // temporary folder may remove it while the asset lives.
+    bool hasFile() const;
+    // Makes the file at filePath() again, once it has gone, from a copy of the file at
+    // `path` that holds the same bytes, as the digest proves; nothing is made of any
+    // other file. Returns whether the file is there afterwards. Safe to call from any
+    // thread; failures only return false.
+    bool restoreFileFrom(const QString& path) const;
+
     // Keeps the file at filePath() where it is for as long as it is held, also once
     // every copy of the asset has gone (a document's tree copies files from there).
     std::shared_ptr<const void> fileKeeper() const { return m_storage; }
@@ -73,6 +85,7 @@ private:
         QString fileExtension;
         qint64 byteCount = 0;
         QString directory;
+        QString sourcePath;
         ~Storage();
     };
     std::shared_ptr<const Storage> m_storage;

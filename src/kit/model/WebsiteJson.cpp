@@ -20,7 +20,9 @@ qint64 readVersion(const JsonReader& reader)
 }
 
 // An asset record as read: the asset, or, when the table of files lacks its file,
-// only the record.
+// only the record. A file that is there under the name its picture is saved as is
+// no missing picture: the record does not name it, which refuses the document rather
+// than have the next save delete the file as one nobody uses.
 struct ReadAsset
 {
     QString id;
@@ -31,7 +33,7 @@ struct ReadAsset
     {
         const AssetRecord record = AssetRecord::fromJson(reader);
         const MediaAsset::SourceFiles* files = reader.sourceFiles();
-        if (files && !files->contains(record.filename()))
+        if (files && !files->contains(record.filename()) && !files->contains(record.savedFilename()))
             return {record.id, std::nullopt, record};
         const MediaAsset asset = MediaAsset::fromJson(reader);
         return {asset.id(), asset, record};

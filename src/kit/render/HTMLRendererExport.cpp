@@ -422,6 +422,14 @@ void SiteExport::writeBytes(const QString& relative, const QByteArray& bytes) co
                     QString::fromLocal8Bit(removal.message().c_str()));
 }
 
+// Pictures whose temporary copy a cleaner of the temporary folder removed are copied
+// again from the package they were opened from, when it still holds their bytes.
+void restoreGonePictures(const Website& site)
+{
+    for (const MediaAsset& asset : site.assets)
+        asset.restoreFileFrom(asset.sourcePath());
+}
+
 } // namespace
 
 ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& folder,
@@ -432,6 +440,7 @@ ImageExportReport HTMLRenderer::exportSite(const Website& site, const QString& f
         progress(0, QStringLiteral("Preparing website…"));
     if (pathTaken(folder))
         throw fileExists(folder);
+    restoreGonePictures(site);
     makeExportFolder(folder, ExportModes().folder);
     try {
         return SiteExport(site, folder, imageOptions, progress, ExportModes(), workers).run();
@@ -447,6 +456,7 @@ ImageExportReport HTMLRenderer::exportSiteIntoPrivateFolder(const Website& site,
     if (progress)
         progress(0, QStringLiteral("Preparing website…"));
     try {
+        restoreGonePictures(site);
         return SiteExport(site, folder, imageOptions, progress, privateModes, workers).run();
     } catch (...) {
         abandon(folder, std::current_exception());

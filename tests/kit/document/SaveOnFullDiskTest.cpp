@@ -73,3 +73,25 @@ TEST_F(SaveOnFullDisk, ASaveAsANewPackageFailsAndLeavesNothing)
     EXPECT_TRUE(error.contains(u"File too large")) << error.toStdString();
     EXPECT_EQ(entries(), QStringList());
 }
+
+TEST_F(SaveOnFullDisk, OpeningWithAFullTemporaryFolderSaysThatThePicturesCouldNotBeCopiedThere)
+{
+    Website site;
+    const MediaAsset picture(QByteArray(4 * int(fileSizeLimit), 'p'), QStringLiteral("png"));
+    site.assets.insert(picture.id(), picture);
+    site.libraryAssetIDs.insert(picture.id());
+    WebsiteArchive::write(site, nullptr)->write(path("Site.tovalen"));
+
+    const QString error = runWithFileSizeLimit(fileSizeLimit, [&] {
+        try {
+            WebsiteArchive::read(*WebsiteArchive::readTree(path("Site.tovalen")));
+        } catch (const Error& error) {
+            return error.text();
+        }
+        return QString();
+    });
+    EXPECT_EQ(error,
+              QStringLiteral("The temporary copies of the pictures couldn’t be made in the folder “%1”: "
+                             "File too large.")
+                  .arg(QDir::tempPath()));
+}

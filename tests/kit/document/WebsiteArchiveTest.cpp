@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tovalen;
 using tovalen::test::siteWithImage;
@@ -318,11 +319,26 @@ TEST(WebsiteArchive, AFailedSaveLeavesTheExistingTreeAsItWas)
     const FileNodePtr package = packageOf(site);
     const FileNodePtr json = package->child("website.json");
 
+    // A new picture and a website that cannot be written: the JSON fails after the
+    // pictures were looked at, before the tree changes.
     Website changed = siteWithImage("other image bytes");
-    ASSERT_TRUE(QFile::remove(changed.assets.first().filePath()));
-    EXPECT_THROW(WebsiteArchive::write(changed, package), FileError);
+    changed.contentWidth = std::numeric_limits<double>::infinity();
+    EXPECT_ANY_THROW(WebsiteArchive::write(changed, package));
     EXPECT_EQ(package->child("website.json"), json);
     EXPECT_EQ(package->child("assets")->children()->keys(), QStringList(site.assets.first().filename()));
+
+    // A new picture that is nowhere any more does not fail the save: it is kept as a
+    // missing one, and the rest is written.
+    Website gone = siteWithImage("gone image bytes");
+    gone.title = QStringLiteral("Saved without its picture");
+    ASSERT_TRUE(QFile::remove(gone.assets.first().filePath()));
+    QStringList gonePictures;
+    WebsiteArchive::write(gone, package, {}, &gonePictures);
+    EXPECT_EQ(gonePictures, QStringList(gone.assets.first().filename()));
+    const Website reopened = WebsiteArchive::read(*package);
+    EXPECT_EQ(reopened.title, gone.title);
+    EXPECT_EQ(reopened.missingAssets.keys(), QStringList(gone.assets.firstKey()));
+    EXPECT_TRUE(reopened.assets.isEmpty());
 }
 
 TEST(WebsiteArchive, AnOlderSingleFileWithInlineImagesOpensAndSavesAsAPackage)
