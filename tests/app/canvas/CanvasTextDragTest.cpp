@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 #include "SampleWords.h"
 #include "ShellTestSupport.h"
+#include "WindowSaving.h"
 #include "canvas/CanvasTableItem.h"
 #include "canvas/CanvasTextItem.h"
 #include "canvas/CanvasView.h"
@@ -107,9 +108,7 @@ protected:
     // The text of a component in the file, once the window has saved it.
     QString saved(const QUuid& id) const
     {
-        bool written = false;
-        window->save([&written](bool ok) { written = ok; });
-        EXPECT_TRUE(written);
+        EXPECT_EQ(saveAndWait(*window), true);
         return contentIn(WebsiteArchive::read(*WebsiteArchive::readTree(path)), id);
     }
     // The screen point at a position of the text, `dx` item points beside it, halfway down its line.
