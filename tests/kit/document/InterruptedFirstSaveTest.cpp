@@ -10,6 +10,7 @@
 #include "common/Error.h"
 
 #include "DiskFixture.h"
+#include "FileSystemCases.h"
 #include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
 
@@ -48,16 +49,7 @@ Website packagedSite(Website site)
     return site;
 }
 
-struct FileSystemCase
-{
-    const char* name;
-    bool exchangesNames;
-};
-
-const FileSystemCase fileSystems[] = {
-    {"ExchangingTwoNames", true},
-    {"UnableToExchangeNames", false},
-};
+using test::FileSystemCase;
 
 enum class SaveEnding
 {
@@ -278,7 +270,5 @@ TEST_P(InterruptedFirstSave, APackageThatCannotTakeTheNameLeavesTheOldFileUnderI
     EXPECT_EQ(besideTheDocument(), "Taken");
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, InterruptedFirstSave, ::testing::ValuesIn(fileSystems),
-                         [](const ::testing::TestParamInfo<FileSystemCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FileSystems, InterruptedFirstSave, ::testing::ValuesIn(test::fileSystems),
+                         test::fileSystemName);

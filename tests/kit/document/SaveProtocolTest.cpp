@@ -9,6 +9,7 @@
 #include "common/Error.h"
 
 #include "DiskFixture.h"
+#include "FileSystemCases.h"
 #include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
 
@@ -49,16 +50,7 @@ Website pictureSite(const QString& title, int pictures)
     return site;
 }
 
-struct FileSystemCase
-{
-    const char* name;
-    bool exchangesNames;
-};
-
-const FileSystemCase fileSystems[] = {
-    {"ExchangingTwoNames", true},
-    {"UnableToExchangeNames", false},
-};
+using test::FileSystemCase;
 
 // The exit statuses of a child that saves.
 constexpr int savedStatus = 1;
@@ -274,10 +266,8 @@ TEST_P(SaveProtocolTest, WhatASaveAsStoppedBeforeItsNameExistedLeftIsClearedInIt
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, SaveProtocolTest, ::testing::ValuesIn(fileSystems),
-                         [](const ::testing::TestParamInfo<FileSystemCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FileSystems, SaveProtocolTest, ::testing::ValuesIn(test::fileSystems),
+                         test::fileSystemName);
 
 namespace {
 
