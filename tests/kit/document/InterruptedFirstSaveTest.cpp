@@ -13,6 +13,7 @@
 #include "FileSystemCases.h"
 #include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
+#include "SampleSites.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -27,26 +28,14 @@ namespace {
 
 Website singleFileSite()
 {
-    Website site;
-    site.version = 1;
-    site.title = QStringLiteral("Before");
-    Component words(ComponentKind::Text);
-    words.content = QStringLiteral("Words");
-    site.pages[0].sections = {Section()};
-    site.pages[0].sections[0].components = {words};
-    return site;
+    return test::textSite(QStringLiteral("Before"));
 }
 
 // Another title and a picture: the package gets an asset file besides its JSON.
 Website packagedSite(Website site)
 {
     site.title = QStringLiteral("After");
-    const MediaAsset picture("a new picture", QStringLiteral("png"));
-    site.assets.insert(picture.id(), picture);
-    Component image(ComponentKind::Image);
-    image.assetID = picture.id();
-    site.pages[0].sections[0].components.append(image);
-    return site;
+    return test::withPicture(site, "a new picture");
 }
 
 using test::FileSystemCase;

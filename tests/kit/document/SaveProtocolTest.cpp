@@ -12,6 +12,7 @@
 #include "FileSystemCases.h"
 #include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
+#include "SampleSites.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -24,29 +25,14 @@ using namespace tovalen;
 
 namespace {
 
-Website textSite(const QString& title)
-{
-    Website site;
-    site.version = 1;
-    site.title = title;
-    Component words(ComponentKind::Text);
-    words.content = QStringLiteral("Words");
-    site.pages[0].sections = {Section()};
-    site.pages[0].sections[0].components = {words};
-    return site;
-}
+using test::textSite;
 
 // A package of `pictures` pictures, so that building it takes many steps.
 Website pictureSite(const QString& title, int pictures)
 {
     Website site = textSite(title);
-    for (int number = 0; number < pictures; ++number) {
-        const MediaAsset asset(QByteArray("picture ") + QByteArray::number(number), QStringLiteral("png"));
-        site.assets.insert(asset.id(), asset);
-        Component image(ComponentKind::Image);
-        image.assetID = asset.id();
-        site.pages[0].sections[0].components.append(image);
-    }
+    for (int number = 0; number < pictures; ++number)
+        site = test::withPicture(site, QByteArray("picture ") + QByteArray::number(number));
     return site;
 }
 
