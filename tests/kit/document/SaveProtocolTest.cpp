@@ -10,6 +10,7 @@
 
 #include "DiskFixture.h"
 #include "FileSystemCases.h"
+#include "PausedSave.h"
 #include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
 #include "SampleSites.h"
@@ -333,34 +334,10 @@ TEST(SaveWhileAnotherRuns, FailsSayingAnotherSaveOfItIsUnderWay)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(textSite(QStringLiteral("Today")).encode());
     }
-    int toParent[2];
-    int toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t first = ::fork();
-    if (first == 0) {
-        ::close(toParent[0]);
-        ::close(toChild[1]);
-        if (!test::refuseRenameExchange())
-            ::_exit(3);
-        try {
-            WebsiteArchive::write(pictureSite(QStringLiteral("Tomorrow"), 1), nullptr)
-                ->write(document, [&](const QString&) {
-                    if (DiskItemStatus::ifExists(document))
-                        return;
-                    (void)!::write(toParent[1], "S", 1);
-                    char word = 0;
-                    (void)!::read(toChild[0], &word, 1);
-                });
-        } catch (const Error&) {
-            ::_exit(2);
-        }
-        ::_exit(1);
-    }
-    ::close(toParent[1]);
-    ::close(toChild[0]);
-    char word = 0;
-    ASSERT_EQ(::read(toParent[0], &word, 1), 1);
+    const test::PausedSave first =
+        test::startPausedSave(WebsiteArchive::write(pictureSite(QStringLiteral("Tomorrow"), 1), nullptr),
+                              document, false, [&] { return !DiskItemStatus::ifExists(document); });
+    ASSERT_TRUE(first.paused);
 
     QString failure;
     try {
@@ -368,9 +345,9 @@ TEST(SaveWhileAnotherRuns, FailsSayingAnotherSaveOfItIsUnderWay)
     } catch (const Error& error) {
         failure = error.text();
     }
-    ::close(toChild[1]);
+    ::close(first.goOn);
     int status = 0;
-    ::waitpid(first, &status, 0);
+    ::waitpid(first.child, &status, 0);
 
     EXPECT_EQ(failure.toStdString(),
               "The file “Site.json” couldn’t be saved because another save of it is under way.");
