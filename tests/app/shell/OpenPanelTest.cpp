@@ -37,20 +37,8 @@ QStringList listedNames(QFileDialog& panel)
     return names;
 }
 
-Website titled(const QString& title)
-{
-    Website site;
-    site.version = 1;
-    site.title = title;
-    return site;
-}
-
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(contents), contents.size());
-}
+using test::titled;
+using test::writeFile;
 
 // Every item below `folder` with its file number and dates: what a write would change.
 QStringList snapshot(const QString& folder)
