@@ -17,6 +17,7 @@
 // did not change and come to rest in time) is reported as "not seen".
 //
 // Include after the Qt headers of the program and before any header that includes Xlib.
+#include "CanvasTextPlaces.h"
 #include "PixelRect.h"
 #include "WindowPlaces.h"
 
@@ -105,18 +106,11 @@ inline std::optional<CanvasText> firstTextInView(DocumentWindow& window)
             continue;
         const Section& section = page->sections[*place];
         for (ComponentCellItem* cell : band->cells()) {
-            CanvasTextItem* item = cell->textItem();
-            if (cell->component().kind != ComponentKind::Text || !item)
-                continue;
-            const QTextLayout* layout = item->document()->firstBlock().layout();
-            if (!layout || layout->lineCount() == 0)
-                continue;
-            const QRectF line = layout->lineAt(0).naturalTextRect().translated(layout->position());
-            const QPoint click = canvas.mapFromScene(item->mapToScene(line.center()));
-            if (!view.contains(click))
+            const std::optional<QPoint> click = firstLineClick(canvas, *cell);
+            if (!click || !view.contains(*click))
                 continue;
             return CanvasText{page->id, section.id, cell->component().id,
-                              canvas.viewport()->mapTo(&window, click)};
+                              canvas.viewport()->mapTo(&window, *click)};
         }
     }
     return std::nullopt;

@@ -18,4 +18,29 @@ inline Website siteWithImage(const QByteArray& bytes = "PNG image bytes", const 
     return site;
 }
 
+// A website titled `title` whose first page holds one text, "Words".
+inline Website textSite(const QString& title)
+{
+    Website site;
+    site.version = 1;
+    site.title = title;
+    Component words(ComponentKind::Text);
+    words.content = QStringLiteral("Words");
+    site.pages[0].sections = {Section()};
+    site.pages[0].sections[0].components = {words};
+    return site;
+}
+
+// `site` with one more picture, of `bytes`, shown last in the first section of its
+// first page.
+inline Website withPicture(Website site, const QByteArray& bytes, const QString& extension = "png")
+{
+    const MediaAsset asset(bytes, extension);
+    site.assets.insert(asset.id(), asset);
+    Component image(ComponentKind::Image);
+    image.assetID = asset.id();
+    site.pages[0].sections[0].components.append(image);
+    return site;
+}
+
 } // namespace tovalen::test

@@ -9,6 +9,24 @@
 
 namespace tovalen {
 
+// Calls `visit` with the place of every page in the chunks two lists of one length do
+// not share, in order, until it returns false; returns whether it never did.
+template <typename Visit> bool visitUnsharedPages(const PageList& first, const PageList& second, Visit visit)
+{
+    if (first.isSharedWith(second))
+        return true;
+    for (qsizetype chunk = 0; chunk < first.chunkCount(); ++chunk) {
+        if (first.sharesChunkWith(second, chunk))
+            continue;
+        const qsizetype end = std::min(first.size(), (chunk + 1) * PageList::chunkSize);
+        for (qsizetype index = chunk * PageList::chunkSize; index < end; ++index) {
+            if (!visit(index))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Whether two page lists hold pages that `same` finds alike, pair by pair in order.
 // Lists that share their data agree without a page being read, and so do the chunks
 // two lists share: a value derived from the page list (file names, link choices) is
@@ -16,20 +34,10 @@ namespace tovalen {
 // be made again when the edit changed nothing `same` reads.
 template <typename Same> bool pagesAgree(const PageList& first, const PageList& second, Same same)
 {
-    if (first.isSharedWith(second))
-        return true;
     if (first.size() != second.size())
         return false;
-    for (qsizetype chunk = 0; chunk < first.chunkCount(); ++chunk) {
-        if (first.sharesChunkWith(second, chunk))
-            continue;
-        const qsizetype end = std::min(first.size(), (chunk + 1) * PageList::chunkSize);
-        for (qsizetype index = chunk * PageList::chunkSize; index < end; ++index) {
-            if (!same(first[index], second[index]))
-                return false;
-        }
-    }
-    return true;
+    return visitUnsharedPages(first, second,
+                              [&](qsizetype index) { return same(first[index], second[index]); });
 }
 
 // The places at which two lists of one length hold pages `same` tells apart, in order,
@@ -41,17 +49,11 @@ std::optional<QList<qsizetype>> placesWhereDiffer(const PageList& first, const P
     if (first.size() != second.size())
         return std::nullopt;
     QList<qsizetype> places;
-    if (first.isSharedWith(second))
-        return places;
-    for (qsizetype chunk = 0; chunk < first.chunkCount(); ++chunk) {
-        if (first.sharesChunkWith(second, chunk))
-            continue;
-        const qsizetype end = std::min(first.size(), (chunk + 1) * PageList::chunkSize);
-        for (qsizetype index = chunk * PageList::chunkSize; index < end; ++index) {
-            if (!same(first[index], second[index]))
-                places.append(index);
-        }
-    }
+    visitUnsharedPages(first, second, [&](qsizetype index) {
+        if (!same(first[index], second[index]))
+            places.append(index);
+        return true;
+    });
     return places;
 }
 

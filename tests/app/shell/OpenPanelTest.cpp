@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace tovalen {
@@ -37,20 +39,8 @@ QStringList listedNames(QFileDialog& panel)
     return names;
 }
 
-Website titled(const QString& title)
-{
-    Website site;
-    site.version = 1;
-    site.title = title;
-    return site;
-}
-
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(contents), contents.size());
-}
+using test::titled;
+using test::writeFile;
 
 // Every item below `folder` with its file number and dates: what a write would change.
 QStringList snapshot(const QString& folder)
@@ -67,6 +57,37 @@ QStringList snapshot(const QString& folder)
     }
     items.sort();
     return items;
+}
+
+// Shows the open panel and calls `look` with it, the names its list shows and its name
+// field every 10 ms until it closes, closing it after 30 seconds; what it chose.
+std::optional<QString>
+chooseInOpenPanel(const std::function<void(QFileDialog&, const QStringList&, QLineEdit&)>& look)
+{
+    const QDeadlineTimer deadline(30000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!panel)
+            return;
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (deadline.hasExpired() || !name) {
+            panel->reject();
+            return;
+        }
+        look(*panel, listedNames(*panel), *name);
+    });
+    poll.start(10);
+    QWidget window;
+    window.show();
+    return StandardDocumentDialogs().chooseDocumentToOpen(&window);
+}
+
+// Types `text` into the panel's name field and presses Return.
+void enter(QLineEdit& name, const QString& text)
+{
+    name.setText(text);
+    QTest::keyClick(&name, Qt::Key_Return);
 }
 
 class OpenPanel : public ::testing::Test
@@ -114,35 +135,22 @@ TEST_F(OpenPanel, ListsADocumentThatAnInterruptedSaveLeftSetAsideUnderItsOwnName
         QStringList shownWithHidden;
         QStringList shownAgain;
         QStringList onDiskWhileShown;
-        const QDeadlineTimer deadline(30000);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!panel)
-                return;
-            const QStringList listed = listedNames(*panel);
-            auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (deadline.hasExpired() || !name) {
-                panel->reject();
-            } else if (shown.isEmpty() && listed.contains(c.name)) {
+        const std::optional<QString> chosen =
+            chooseInOpenPanel([&](QFileDialog& panel, const QStringList& listed, QLineEdit& name) {
+                if (!shown.isEmpty() || !listed.contains(c.name))
+                    return;
                 shown = listed;
                 onDiskWhileShown = snapshot(folder.path());
                 // Asked for, every hidden item shows; asked again, they hide again.
-                auto* showHidden = panel->findChild<QAction*>(QStringLiteral("qt_show_hidden_action"));
+                auto* showHidden = panel.findChild<QAction*>(QStringLiteral("qt_show_hidden_action"));
                 if (showHidden && !showHidden->isChecked()) {
                     showHidden->trigger();
-                    shownWithHidden = listedNames(*panel);
+                    shownWithHidden = listedNames(panel);
                     showHidden->trigger();
-                    shownAgain = listedNames(*panel);
+                    shownAgain = listedNames(panel);
                 }
-                name->setText(c.name);
-                QTest::keyClick(name, Qt::Key_Return);
-            }
-        });
-        poll.start(10);
-        QWidget window;
-        window.show();
-        const std::optional<QString> chosen = StandardDocumentDialogs().chooseDocumentToOpen(&window);
+                enter(name, c.name);
+            });
 
         EXPECT_EQ(shown, QStringList(c.name));
         EXPECT_TRUE(shownWithHidden.contains(u".settings.ini.before-save"))
@@ -175,30 +183,16 @@ TEST_F(OpenPanel, ListsADocumentSetAsideInAFolderSteppedInto)
 
     QStringList shownInside;
     bool steppedIn = false;
-    const QDeadlineTimer deadline(30000);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!panel)
-            return;
-        const QStringList listed = listedNames(*panel);
-        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (deadline.hasExpired() || !name) {
-            panel->reject();
-        } else if (!steppedIn && listed.contains(u"Inner")) {
-            steppedIn = true;
-            name->setText(QStringLiteral("Inner"));
-            QTest::keyClick(name, Qt::Key_Return);
-        } else if (steppedIn && shownInside.isEmpty() && listed.contains(u"Inner Site.json")) {
-            shownInside = listed;
-            name->setText(QStringLiteral("Inner Site.json"));
-            QTest::keyClick(name, Qt::Key_Return);
-        }
-    });
-    poll.start(10);
-    QWidget window;
-    window.show();
-    const std::optional<QString> chosen = StandardDocumentDialogs().chooseDocumentToOpen(&window);
+    const std::optional<QString> chosen =
+        chooseInOpenPanel([&](QFileDialog&, const QStringList& listed, QLineEdit& name) {
+            if (!steppedIn && listed.contains(u"Inner")) {
+                steppedIn = true;
+                enter(name, QStringLiteral("Inner"));
+            } else if (steppedIn && shownInside.isEmpty() && listed.contains(u"Inner Site.json")) {
+                shownInside = listed;
+                enter(name, QStringLiteral("Inner Site.json"));
+            }
+        });
 
     EXPECT_EQ(shownInside, QStringList(u"Inner Site.json"_qs));
     EXPECT_EQ(snapshot(folder.path()), before);

@@ -18,21 +18,6 @@ using namespace tovalen::test;
 
 namespace {
 
-Website titled(const QString& title)
-{
-    Website site;
-    site.version = 1;
-    site.title = title;
-    return site;
-}
-
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(contents), contents.size());
-}
-
 // The folder after a save stopped dead once it had taken the document "Today" from
 // its name "Site.json", and the user put a copy of the backup "Yesterday" there.
 void layOutAfterAStoppedSave(const QString& folder, bool exchangesNames)

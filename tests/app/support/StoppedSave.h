@@ -4,13 +4,32 @@
 
 #include "../../kit/document/RenameExchangeRefusal.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace tovalen::test {
+
+// A website titled `title`, as the documents a stopped save leaves behind are told apart.
+inline Website titled(const QString& title)
+{
+    Website site;
+    site.version = 1;
+    site.title = title;
+    return site;
+}
+
+// Puts `contents` in the file at `path`, as another program or the user would.
+inline void writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(contents), contents.size());
+}
 
 // Saves `site` as a new package over the document at `document` in a child process,
 // on a file system that exchanges two names or on one that cannot, and stops the

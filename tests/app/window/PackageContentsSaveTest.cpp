@@ -58,7 +58,8 @@ protected:
     {
         if (saveAsPath)
             dialogs->saveChoice = *saveAsPath;
-        return saveAndWait(*window, saveAsPath ? &DocumentWindow::saveAs : &DocumentWindow::save).value_or(false);
+        return saveAndWait(*window, saveAsPath ? &DocumentWindow::saveAs : &DocumentWindow::save)
+            .value_or(false);
     }
 
     QTemporaryDir folder;
@@ -151,6 +152,14 @@ void removeTemporaryCopies(const Website& site)
         ASSERT_TRUE(QDir(asset.directory()).removeRecursively());
 }
 
+// Exports the window's website to `folder` as the export sheet does, without optimising
+// images; whether the export ended within 20 seconds.
+bool exportSite(DocumentWindow& window, const QString& folder)
+{
+    window.editorView().exporter().start(window.siteDocument().site(), folder, ImageExportOptions(false));
+    return QTest::qWaitFor([&] { return !window.editorView().exporter().isRunning(); }, 20000);
+}
+
 QStringList exportedFiles(const QString& folder)
 {
     QStringList files;
@@ -172,9 +181,7 @@ TEST_F(PackageContentsSaveTest, PicturesWhoseTemporaryCopiesAreGoneAreTakenFromT
     DocumentWindow* window = controller->openDocument(path);
     ASSERT_NE(window, nullptr);
     const QString wholeExport = folder.filePath("Whole export");
-    window->editorView().exporter().start(window->siteDocument().site(), wholeExport,
-                                          ImageExportOptions(false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->editorView().exporter().isRunning(); }, 20000));
+    ASSERT_TRUE(exportSite(*window, wholeExport));
     ASSERT_TRUE(QFileInfo::exists(wholeExport + "/index.html"));
 
     enum class Action
@@ -195,9 +202,7 @@ TEST_F(PackageContentsSaveTest, PicturesWhoseTemporaryCopiesAreGoneAreTakenFromT
         removeTemporaryCopies(window->siteDocument().site());
         if (c.action == Action::Export) {
             const QString exported = folder.filePath("Export");
-            window->editorView().exporter().start(window->siteDocument().site(), exported,
-                                                  ImageExportOptions(false));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->editorView().exporter().isRunning(); }, 20000));
+            ASSERT_TRUE(exportSite(*window, exported));
             EXPECT_TRUE(window->editorView().exporter().message().value_or(QString()).startsWith("Exported"))
                 << window->editorView().exporter().message().value_or(QString()).toStdString();
             EXPECT_EQ(exportedFiles(exported), exportedFiles(wholeExport));

@@ -10,8 +10,10 @@
 #include "common/Error.h"
 
 #include "DiskFixture.h"
+#include "FileSystemCases.h"
 #include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
+#include "SampleSites.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -26,38 +28,17 @@ namespace {
 
 Website singleFileSite()
 {
-    Website site;
-    site.version = 1;
-    site.title = QStringLiteral("Before");
-    Component words(ComponentKind::Text);
-    words.content = QStringLiteral("Words");
-    site.pages[0].sections = {Section()};
-    site.pages[0].sections[0].components = {words};
-    return site;
+    return test::textSite(QStringLiteral("Before"));
 }
 
 // Another title and a picture: the package gets an asset file besides its JSON.
 Website packagedSite(Website site)
 {
     site.title = QStringLiteral("After");
-    const MediaAsset picture("a new picture", QStringLiteral("png"));
-    site.assets.insert(picture.id(), picture);
-    Component image(ComponentKind::Image);
-    image.assetID = picture.id();
-    site.pages[0].sections[0].components.append(image);
-    return site;
+    return test::withPicture(site, "a new picture");
 }
 
-struct FileSystemCase
-{
-    const char* name;
-    bool exchangesNames;
-};
-
-const FileSystemCase fileSystems[] = {
-    {"ExchangingTwoNames", true},
-    {"UnableToExchangeNames", false},
-};
+using test::FileSystemCase;
 
 enum class SaveEnding
 {
@@ -278,7 +259,5 @@ TEST_P(InterruptedFirstSave, APackageThatCannotTakeTheNameLeavesTheOldFileUnderI
     EXPECT_EQ(besideTheDocument(), "Taken");
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, InterruptedFirstSave, ::testing::ValuesIn(fileSystems),
-                         [](const ::testing::TestParamInfo<FileSystemCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FileSystems, InterruptedFirstSave, ::testing::ValuesIn(test::fileSystems),
+                         test::fileSystemName);

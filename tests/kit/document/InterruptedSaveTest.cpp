@@ -5,6 +5,7 @@
 #include "common/Error.h"
 
 #include "DiskFixture.h"
+#include "PausedSave.h"
 #include "RenameExchangeRefusal.h"
 
 #include <QDirIterator>
@@ -285,37 +286,12 @@ protected:
                                        : WebsiteArchive::readTree(name());
         WebsiteArchive::read(*opened);
         const FileNodePtr edited = WebsiteArchive::write(changed, opened);
-        int toParent[2];
-        int toChild[2];
-        if (::pipe(toParent) != 0 || ::pipe(toChild) != 0)
-            return -1;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(toParent[0]);
-            ::close(toChild[1]);
-            if (!GetParam().exchangesNames && !test::refuseRenameExchange())
-                ::_exit(3);
-            int steps = 0;
-            try {
-                edited->write(name(), [&](const QString&) {
-                    if (++steps != stopAt)
-                        return;
-                    (void)!::write(toParent[1], "S", 1);
-                    char word = 0;
-                    (void)!::read(toChild[0], &word, 1);
-                });
-            } catch (const Error&) {
-                ::_exit(2);
-            }
-            ::_exit(1);
-        }
-        ::close(toParent[1]);
-        ::close(toChild[0]);
-        goOn = toChild[1];
-        char word = 0;
-        stopped = ::read(toParent[0], &word, 1) == 1;
-        ::close(toParent[0]);
-        return child;
+        const test::PausedSave save =
+            test::startPausedSave(edited, name(), GetParam().exchangesNames,
+                                  [stopAt, steps = 0]() mutable { return ++steps == stopAt; });
+        stopped = save.paused;
+        goOn = save.goOn;
+        return save.child;
     }
 
     // The second process: opens the name, or saves another document under it as a

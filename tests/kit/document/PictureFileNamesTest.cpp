@@ -5,6 +5,7 @@
 #include "common/FileError.h"
 
 #include "DiskFixture.h"
+#include "SampleSites.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -19,16 +20,9 @@ protected:
     // A saved package whose page shows the picture of `bytes`.
     MediaAsset savePackageShowing(const QByteArray& bytes, const QString& extension)
     {
-        const MediaAsset asset(bytes, extension);
-        Website site;
-        site.assets.insert(asset.id(), asset);
-        Component image(ComponentKind::Image);
-        image.assetID = asset.id();
-        Section section;
-        section.components.append(image);
-        site.pages[0].sections.append(section);
+        const Website site = test::siteWithImage(bytes, extension);
         WebsiteArchive::write(site, nullptr)->write(packagePath());
-        return asset;
+        return site.assets.first();
     }
 
     QString packagePath() const { return path("Site.tovalen"); }

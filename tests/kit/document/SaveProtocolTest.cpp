@@ -9,8 +9,11 @@
 #include "common/Error.h"
 
 #include "DiskFixture.h"
+#include "FileSystemCases.h"
+#include "PausedSave.h"
 #include "ReadOnlyMedium.h"
 #include "RenameExchangeRefusal.h"
+#include "SampleSites.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -23,42 +26,18 @@ using namespace tovalen;
 
 namespace {
 
-Website textSite(const QString& title)
-{
-    Website site;
-    site.version = 1;
-    site.title = title;
-    Component words(ComponentKind::Text);
-    words.content = QStringLiteral("Words");
-    site.pages[0].sections = {Section()};
-    site.pages[0].sections[0].components = {words};
-    return site;
-}
+using test::textSite;
 
 // A package of `pictures` pictures, so that building it takes many steps.
 Website pictureSite(const QString& title, int pictures)
 {
     Website site = textSite(title);
-    for (int number = 0; number < pictures; ++number) {
-        const MediaAsset asset(QByteArray("picture ") + QByteArray::number(number), QStringLiteral("png"));
-        site.assets.insert(asset.id(), asset);
-        Component image(ComponentKind::Image);
-        image.assetID = asset.id();
-        site.pages[0].sections[0].components.append(image);
-    }
+    for (int number = 0; number < pictures; ++number)
+        site = test::withPicture(site, QByteArray("picture ") + QByteArray::number(number));
     return site;
 }
 
-struct FileSystemCase
-{
-    const char* name;
-    bool exchangesNames;
-};
-
-const FileSystemCase fileSystems[] = {
-    {"ExchangingTwoNames", true},
-    {"UnableToExchangeNames", false},
-};
+using test::FileSystemCase;
 
 // The exit statuses of a child that saves.
 constexpr int savedStatus = 1;
@@ -274,10 +253,8 @@ TEST_P(SaveProtocolTest, WhatASaveAsStoppedBeforeItsNameExistedLeftIsClearedInIt
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, SaveProtocolTest, ::testing::ValuesIn(fileSystems),
-                         [](const ::testing::TestParamInfo<FileSystemCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FileSystems, SaveProtocolTest, ::testing::ValuesIn(test::fileSystems),
+                         test::fileSystemName);
 
 namespace {
 
@@ -357,34 +334,10 @@ TEST(SaveWhileAnotherRuns, FailsSayingAnotherSaveOfItIsUnderWay)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(textSite(QStringLiteral("Today")).encode());
     }
-    int toParent[2];
-    int toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t first = ::fork();
-    if (first == 0) {
-        ::close(toParent[0]);
-        ::close(toChild[1]);
-        if (!test::refuseRenameExchange())
-            ::_exit(3);
-        try {
-            WebsiteArchive::write(pictureSite(QStringLiteral("Tomorrow"), 1), nullptr)
-                ->write(document, [&](const QString&) {
-                    if (DiskItemStatus::ifExists(document))
-                        return;
-                    (void)!::write(toParent[1], "S", 1);
-                    char word = 0;
-                    (void)!::read(toChild[0], &word, 1);
-                });
-        } catch (const Error&) {
-            ::_exit(2);
-        }
-        ::_exit(1);
-    }
-    ::close(toParent[1]);
-    ::close(toChild[0]);
-    char word = 0;
-    ASSERT_EQ(::read(toParent[0], &word, 1), 1);
+    const test::PausedSave first =
+        test::startPausedSave(WebsiteArchive::write(pictureSite(QStringLiteral("Tomorrow"), 1), nullptr),
+                              document, false, [&] { return !DiskItemStatus::ifExists(document); });
+    ASSERT_TRUE(first.paused);
 
     QString failure;
     try {
@@ -392,9 +345,9 @@ TEST(SaveWhileAnotherRuns, FailsSayingAnotherSaveOfItIsUnderWay)
     } catch (const Error& error) {
         failure = error.text();
     }
-    ::close(toChild[1]);
+    ::close(first.goOn);
     int status = 0;
-    ::waitpid(first, &status, 0);
+    ::waitpid(first.child, &status, 0);
 
     EXPECT_EQ(failure.toStdString(),
               "The file “Site.json” couldn’t be saved because another save of it is under way.");
