@@ -178,6 +178,19 @@ QMap<QString, FileNodePtr> missingAssetFiles(const Website& site, const FileNode
     return pending;
 }
 
+// The length of the text the package holds now, without working out its digest.
+qsizetype presentJsonSize(const FileNode& root)
+{
+    const FileNodePtr present = root.child(jsonName);
+    if (!present || !present->isRegularFile())
+        return 0;
+    if (present->contents())
+        return present->contents()->size();
+    if (present->hasReleasedContents())
+        return qsizetype(present->contentsDigest()->size);
+    return 0;
+}
+
 void replaceJsonIfChanged(FileNode& root, const QByteArray& json)
 {
     const FileNodePtr present = root.child(jsonName);
@@ -269,7 +282,7 @@ FileNodePtr write(const Website& site, const FileNodePtr& existing, const Packag
     const FileNodePtr assets = reusesAssets ? presentAssets : FileNode::folder();
     const QStringList gone = keepPicturesThatAreGone(stored, *assets);
 
-    const QByteArray json = stored.encode();
+    const QByteArray json = stored.encode(0, presentJsonSize(*root));
     // A file the reader would refuse loses the website behind a save that seemed to work.
     if (json.size() > limits.json)
         throw DocumentError::tooLargeToSave(json.size(), limits.json);

@@ -139,8 +139,11 @@ void JsonText::endLastItem()
 
 void JsonText::grow(qsizetype length)
 {
-    const qsizetype capacity =
-        std::max<qsizetype>(2 * m_bytes.size(), std::max<qsizetype>(m_size + length, 4096));
+    reallocate(std::max<qsizetype>(2 * m_bytes.size(), std::max<qsizetype>(m_size + length, 4096)));
+}
+
+void JsonText::reallocate(qsizetype capacity)
+{
     // A large document is written into fresh memory, which costs a trap into the kernel
     // at the first touch of each page: a new buffer advised to take huge pages before
     // anything is written into it costs far fewer of them than a grown one.

@@ -87,10 +87,15 @@ public:
     // without building the tree. Long lists of records in it are written by `workers`
     // threads (0: as many as there are idle processors; 1: the calling thread alone).
     // The number of threads is decided once for the whole document: with one, every
-    // list is written as by the one-thread path.
-    template <typename Record> static QByteArray document(const Record& record, int workers = 0)
+    // list is written as by the one-thread path. `expectedSize`: about how long the
+    // text will be (the last one written of the same document), if known; the text is
+    // the same whatever it says.
+    template <typename Record>
+    static QByteArray document(const Record& record, int workers = 0, qsizetype expectedSize = 0)
     {
         JsonText text(threadsFor(workers));
+        if (expectedSize > 0)
+            text.reserve(expectedSize + expectedSize / 8 + 4096);
         writeText(text, 0, record);
         text.append('\n');
         return text.take();
@@ -149,9 +154,12 @@ private:
                 return element.take();
             },
             recordsAheadPerWorker);
+        const qsizetype listBegin = text.size();
         for (qsizetype i = 0; i < list.size(); ++i) {
             try {
                 const QByteArray element = work.next();
+                if (i == parallelListLength)
+                    reserveForList(text, listBegin, i, list.size());
                 text.appendIndent(level + 1);
                 text.append(element.constData(), element.size());
                 text.endItem();
@@ -159,6 +167,18 @@ private:
                 throw error.atIndex(i);
             }
         }
+    }
+
+    // Makes room, once the first `written` of `count` records are in the text, for the
+    // rest at a quarter more than their average, so that the text of a long list is
+    // not copied again at every doubling of its buffer (a site's pages are most of its
+    // text). Without an expected size, the first save of a document is then copied
+    // once, early.
+    static void reserveForList(JsonText& text, qsizetype listBegin, qsizetype written, qsizetype count)
+    {
+        const qsizetype average = (text.size() - listBegin) / written;
+        const qsizetype rest = average * (count - written);
+        text.reserve(text.size() + rest + rest / 4 + 4096);
     }
 
     template <typename T> static constexpr bool isRecord()
