@@ -194,10 +194,14 @@ qsizetype presentJsonSize(const FileNode& root)
 void replaceJsonIfChanged(FileNode& root, const QByteArray& json)
 {
     const FileNodePtr present = root.child(jsonName);
-    if (present && present->isRegularFile() && present->holdsContents(json))
+    // A text as long as the last one is told from it by its digest, which the save's
+    // fingerprint then takes from the new node rather than reading the text again.
+    std::optional<FileNode::ContentsDigest> digest;
+    if (present && present->isRegularFile() && present->holdsContents(json, &digest))
         return;
     root.removeChild(jsonName);
-    root.addChild(FileNode::regularFile(json, jsonName));
+    root.addChild(digest ? FileNode::regularFile(json, jsonName, std::move(*digest))
+                         : FileNode::regularFile(json, jsonName));
 }
 
 void removeWriteLeftovers(FileNode& root)

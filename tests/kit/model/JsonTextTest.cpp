@@ -120,7 +120,8 @@ TEST(JsonText, RoomMadeAheadLeavesTheBytes)
         const Website website = manyPages(count);
         const QByteArray reference = throughQJsonDocument(website);
         const qsizetype exact = reference.size();
-        for (const qsizetype expected : {qsizetype(0), qsizetype(1), exact / 3, exact - 1, exact, exact * 4}) {
+        for (const qsizetype expected :
+             {qsizetype(0), qsizetype(1), exact / 3, exact - 1, exact, exact * 4}) {
             SCOPED_TRACE(expected);
             for (const int workers : {1, 3, 0}) {
                 SCOPED_TRACE(workers);
