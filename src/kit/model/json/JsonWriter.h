@@ -17,6 +17,7 @@
 #include <QString>
 #include <QUuid>
 #include <QVarLengthArray>
+#include <atomic>
 #include <optional>
 #include <type_traits>
 
@@ -146,11 +147,17 @@ private:
     // as from a loop. Lists inside the records are written on their worker's thread.
     template <typename List> static void writeRecordsInParallel(JsonText& text, int level, const List& list)
     {
+        // Each record's text starts with room for about as much as the last one took,
+        // rather than being copied into ever larger buffers as it grows.
+        std::atomic<qsizetype> lastLength = 0;
         OrderedWork<QByteArray> work(
             text.workers(), list.size(),
             [&](qsizetype index) {
                 JsonText element(1);
+                if (const qsizetype last = lastLength.load(std::memory_order_relaxed); last > 0)
+                    element.reserve(last + last / 4);
                 writeText(element, level + 1, list.at(index));
+                lastLength.store(element.size(), std::memory_order_relaxed);
                 return element.take();
             },
             recordsAheadPerWorker);
