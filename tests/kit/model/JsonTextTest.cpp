@@ -112,7 +112,7 @@ TEST(JsonText, ManyPagesAreWrittenAsOneByOne)
 // Room made ahead for the text, from a size given by the caller or from the first
 // pages written, changes none of its bytes: for lists shorter than, as long as and
 // just longer than the part written before room is made, and sizes expected too
-// small, exact and too large, on one thread and on several.
+// small, exact, too large and far more than any memory, on one thread and on several.
 TEST(JsonText, RoomMadeAheadLeavesTheBytes)
 {
     for (const int count : {0, 1, 31, 32, 33, 34, 64, 65, 150}) {
@@ -121,7 +121,7 @@ TEST(JsonText, RoomMadeAheadLeavesTheBytes)
         const QByteArray reference = throughQJsonDocument(website);
         const qsizetype exact = reference.size();
         for (const qsizetype expected :
-             {qsizetype(0), qsizetype(1), exact / 3, exact - 1, exact, exact * 4}) {
+             {qsizetype(0), qsizetype(1), exact / 3, exact - 1, exact, exact * 4, qsizetype(1) << 50}) {
             SCOPED_TRACE(expected);
             for (const int workers : {1, 3, 0}) {
                 SCOPED_TRACE(workers);

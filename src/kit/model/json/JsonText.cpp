@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
 
 namespace tovalen {
 
@@ -148,6 +149,17 @@ void JsonText::endLastItem()
 {
     m_size -= 2;
     append('\n');
+}
+
+void JsonText::reserve(qsizetype total)
+{
+    if (total <= m_bytes.size())
+        return;
+    try {
+        reallocate(total);
+    } catch (const std::bad_alloc&) {
+        // A guess too large for the memory: the buffer stays as it was.
+    }
 }
 
 void JsonText::grow(qsizetype length)

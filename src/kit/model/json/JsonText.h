@@ -32,12 +32,9 @@ public:
 
     qsizetype size() const { return m_size; }
     // Room for `total` bytes in all, so that a text whose length is known about is
-    // written into one buffer, not copied into ever larger ones as it grows.
-    void reserve(qsizetype total)
-    {
-        if (total > m_bytes.size())
-            reallocate(total);
-    }
+    // written into one buffer, not copied into ever larger ones as it grows. Only
+    // advice: room that cannot be had now is left to be found as the text grows.
+    void reserve(qsizetype total);
     QByteArray take()
     {
         m_bytes.truncate(m_size);

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QUuid>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <type_traits>
@@ -155,7 +156,7 @@ private:
             [&](qsizetype index) {
                 JsonText element(1);
                 if (const qsizetype last = lastLength.load(std::memory_order_relaxed); last > 0)
-                    element.reserve(last + last / 4);
+                    element.reserve(std::min(last + last / 4, largestRecordRoom));
                 writeText(element, level + 1, list.at(index));
                 lastLength.store(element.size(), std::memory_order_relaxed);
                 return element.take();
@@ -201,6 +202,9 @@ private:
     // Records written but not yet copied into the document, per worker: a page's text
     // is small, and room to run ahead lets the others go on while the system stops one.
     static constexpr qsizetype recordsAheadPerWorker = 16;
+    // Records longer than this (a page holding a large picture) grow as they are
+    // written, so that the records after them need not start with as much room.
+    static constexpr qsizetype largestRecordRoom = qsizetype(4) << 20;
 
     // A record or a map: its members one level deeper, in key order.
     template <typename Fill> static void writeObject(JsonText& text, int level, const Fill& fill)
