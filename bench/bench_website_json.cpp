@@ -114,8 +114,24 @@ void BM_EncodeWebsite(benchmark::State& state)
     state.counters["json_MB"] = double(size) / 1e6;
 }
 
+// The encoder alone on the calling thread: its own cost, without the sharing out of
+// the pages.
+void BM_EncodeWebsiteOneThread(benchmark::State& state)
+{
+    const Website& website = sample();
+    qint64 size = 0;
+    for (auto _ : state) {
+        const QByteArray json = website.encode(1);
+        size = json.size();
+        benchmark::DoNotOptimize(json.data());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["json_MB"] = double(size) / 1e6;
+}
+
 } // namespace
 
 BENCHMARK(BM_DecodeWebsite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeWebsite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeWebsiteOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

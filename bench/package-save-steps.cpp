@@ -1,9 +1,10 @@
-// package-save-steps [PAGES] [ROUNDS]: where the time of one save of the generated big
-// site (bench/BigSite.h, 5,000 pages by default) goes, off the window's thread as the
+// package-save-steps [PAGES] [ROUNDS] [same-length]: where the time of one save of the
+// generated big site (bench/BigSite.h, 5,000 pages by default) goes, off the window's thread as the
 // application saves: the package made from the website (the JSON text encoded), its
 // fingerprint for the save reconciler, the package written to the disk (synced), and
 // all of them together. Each round edits one page's title first, as a user's save
-// after a key does. Prints each round and the medians; the machine's load is printed
+// after a key does ("same-length": a letter of it changed, which leaves the text as
+// long as before). Prints each round and the medians; the machine's load is printed
 // before and after.
 #include "BigSite.h"
 #include "MachineLoad.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const int pages = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const bool sameLength = argc > 3 && qstrcmp(argv[3], "same-length") == 0;
     bench::printLoad("before");
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Big.tovalen"));
@@ -48,7 +50,11 @@ int main(int argc, char** argv)
 
     std::vector<double> made, fingerprinted, written, whole;
     for (int round = 0; round < rounds; ++round) {
-        site.pages[round % site.pages.size()].title += QStringLiteral("!");
+        QString& title = site.pages[round % site.pages.size()].title;
+        if (sameLength && !title.isEmpty())
+            title.back() = title.back() == u'x' ? u'y' : u'x';
+        else
+            title += QStringLiteral("!");
         QElapsedTimer clock;
         clock.start();
         tree = WebsiteArchive::write(site, tree);

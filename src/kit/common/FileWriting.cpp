@@ -20,16 +20,24 @@ namespace tovalen {
 
 namespace {
 
+constexpr qsizetype startEarlyFrom = qsizetype(64) << 20;
+constexpr qsizetype startEarlyPiece = qsizetype(16) << 20;
+
 // One write may write less than asked, and a full disk or a file size limit may
 // show only as a short count: the loop goes on until all is written at `offset`
 // onwards or a write fails. Returns 0 or the error number.
 int writeAll(int fd, QByteArrayView bytes, off_t offset = 0)
 {
+    // Long contents are handed over in pieces, the disk told to start on each at once, so
+    // that it writes the first pieces while the system copies the later ones, and the
+    // sync that follows waits for less.
+    const qsizetype piece = bytes.size() >= startEarlyFrom ? startEarlyPiece : qsizetype(1) << 30;
     const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written =
-            ::pwrite(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)), offset);
+        const ssize_t written = ::pwrite(fd, data, size_t(std::min(left, piece)), offset);
+        if (written > 0 && piece == startEarlyPiece)
+            ::sync_file_range(fd, offset, written, SYNC_FILE_RANGE_WRITE); // advice only
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)

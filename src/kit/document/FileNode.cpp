@@ -12,6 +12,13 @@ FileNodePtr FileNode::regularFile(QByteArray contents, QString preferredName)
     return node;
 }
 
+FileNodePtr FileNode::regularFile(QByteArray contents, QString preferredName, ContentsDigest digest)
+{
+    FileNodePtr node = regularFile(std::move(contents), std::move(preferredName));
+    node->m_digest = std::move(digest);
+    return node;
+}
+
 FileNodePtr FileNode::fileBacked(QString path, ContentsDigest digest, std::shared_ptr<const void> keeper,
                                  QString preferredName)
 {
@@ -81,13 +88,19 @@ void FileNode::releaseContents()
     m_contents.reset();
 }
 
-bool FileNode::holdsContents(const QByteArray& bytes)
+bool FileNode::holdsContents(const QByteArray& bytes, std::optional<ContentsDigest>* digestOfBytes)
 {
     if (m_contents)
         return *m_contents == bytes;
     const bool comparable = hasReleasedContents() || !m_backingFile.isEmpty();
-    if (!comparable || m_digest->size != bytes.size() || m_digest->sha256 != sha256Hex(bytes))
+    if (!comparable || m_digest->size != bytes.size())
         return false;
+    ContentsDigest digest{sha256Hex(bytes), bytes.size()};
+    if (digest != *m_digest) {
+        if (digestOfBytes)
+            *digestOfBytes = std::move(digest);
+        return false;
+    }
     if (m_backingFile.isEmpty())
         m_contents = bytes;
     return true;

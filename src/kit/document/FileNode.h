@@ -69,6 +69,8 @@ public:
     // bytes stay on disk, and a write copies them from there.
     static FileNodePtr fileBacked(QString path, ContentsDigest digest, std::shared_ptr<const void> keeper,
                                   QString preferredName = QString());
+    // A regular file holding `contents`, whose digest the caller has worked out already.
+    static FileNodePtr regularFile(QByteArray contents, QString preferredName, ContentsDigest digest);
 
     // Reads the item at `path` and everything below it, without following symbolic
     // links. Only the regular files that `contentLimit` allows, and only when they are
@@ -131,8 +133,10 @@ public:
     // Whether the file holds exactly `bytes`. Released contents are compared by size
     // and digest; bytes that match them become the contents again, since a write
     // that finds the file on disk changed needs them. A file-backed node is compared
-    // by size and digest too, and keeps its file.
-    bool holdsContents(const QByteArray& bytes);
+    // by size and digest too, and keeps its file. When the digest of `bytes` was worked
+    // out for the comparison, it is put in `digestOfBytes` (if given), so that a node
+    // made of them need not work it out again.
+    bool holdsContents(const QByteArray& bytes, std::optional<ContentsDigest>* digestOfBytes = nullptr);
     // A regular file listed by a read without loading its contents: they are in the
     // file that `diskStatus` describes.
     bool isLeftOnDisk() const { return m_leftOnDisk; }

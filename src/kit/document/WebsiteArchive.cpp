@@ -178,13 +178,30 @@ QMap<QString, FileNodePtr> missingAssetFiles(const Website& site, const FileNode
     return pending;
 }
 
+// The length of the text the package holds now, without working out its digest.
+qsizetype presentJsonSize(const FileNode& root)
+{
+    const FileNodePtr present = root.child(jsonName);
+    if (!present || !present->isRegularFile())
+        return 0;
+    if (present->contents())
+        return present->contents()->size();
+    if (present->hasReleasedContents())
+        return qsizetype(present->contentsDigest()->size);
+    return 0;
+}
+
 void replaceJsonIfChanged(FileNode& root, const QByteArray& json)
 {
     const FileNodePtr present = root.child(jsonName);
-    if (present && present->isRegularFile() && present->holdsContents(json))
+    // A text as long as the last one is told from it by its digest, which the save's
+    // fingerprint then takes from the new node rather than reading the text again.
+    std::optional<FileNode::ContentsDigest> digest;
+    if (present && present->isRegularFile() && present->holdsContents(json, &digest))
         return;
     root.removeChild(jsonName);
-    root.addChild(FileNode::regularFile(json, jsonName));
+    root.addChild(digest ? FileNode::regularFile(json, jsonName, std::move(*digest))
+                         : FileNode::regularFile(json, jsonName));
 }
 
 void removeWriteLeftovers(FileNode& root)
@@ -269,7 +286,7 @@ FileNodePtr write(const Website& site, const FileNodePtr& existing, const Packag
     const FileNodePtr assets = reusesAssets ? presentAssets : FileNode::folder();
     const QStringList gone = keepPicturesThatAreGone(stored, *assets);
 
-    const QByteArray json = stored.encode();
+    const QByteArray json = stored.encode(0, presentJsonSize(*root));
     // A file the reader would refuse loses the website behind a save that seemed to work.
     if (json.size() > limits.json)
         throw DocumentError::tooLargeToSave(json.size(), limits.json);

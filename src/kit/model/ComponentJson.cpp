@@ -58,37 +58,39 @@ QJsonObject Component::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// Members in key order, the order of the document: members written out of order
+// are moved into place afterwards, copying all they hold once more.
 void Component::writeJson(JsonWriter& writer) const
 {
-    writer.write(u"id", id);
-    writer.write(u"kind", componentKindText(kind));
-    writer.write(u"content", content);
-    writer.writeOptional(u"spacingHeight", spacingHeight);
-    writer.writeOptional(u"lineThickness", lineThickness);
-    writer.writeOptional(u"tableData", tableData);
+    writer.write(u"alignment", alignment);
+    writer.writeOptional(u"assetID", assetID);
     writer.writeOptional(u"buttonStyle", buttonStyle);
-    writer.writeOptional(u"usesSiteFontSize", usesSiteFontSize);
-    writer.writeOptional(u"fontFamily", fontFamily);
-    writer.write(u"fontSize", fontSize);
-    writer.writeOptional(u"responsiveText", responsiveText);
-    writer.writeOptional(u"minimumTextSize", minimumTextSize);
-    writer.writeOptional(u"textRuns", textRuns);
-    writer.writeOptional(u"decorativeImage", decorativeImage);
     writer.writeOptional(u"caption", caption);
     writer.writeOptional(u"captionSize", captionSize);
+    writer.write(u"color", color);
+    writer.write(u"content", content);
     writer.writeOptional(u"cropX", cropX);
     writer.writeOptional(u"cropY", cropY);
-    writer.writeOptional(u"imageFrame", imageFrame);
-    writer.writeOptional(u"imageWidthPercent", imageWidthPercent);
+    writer.writeOptional(u"decorativeImage", decorativeImage);
+    writer.writeOptional(u"fontFamily", fontFamily);
+    writer.write(u"fontSize", fontSize);
     writer.writeOptional(u"headingLevel", headingLevel);
-    writer.write(u"color", color);
-    writer.write(u"alignment", alignment);
-    writer.writeOptional(u"targetPageID", targetPageID);
-    writer.writeOptional(u"opensInNewTab", opensInNewTab);
-    writer.writeOptional(u"link", link);
-    writer.writeOptional(u"assetID", assetID);
+    writer.write(u"id", id);
     writer.writeOptional(u"imageData", imageData);
     writer.writeOptional(u"imageExtension", imageExtension);
+    writer.writeOptional(u"imageFrame", imageFrame);
+    writer.writeOptional(u"imageWidthPercent", imageWidthPercent);
+    writer.write(u"kind", componentKindText(kind));
+    writer.writeOptional(u"lineThickness", lineThickness);
+    writer.writeOptional(u"link", link);
+    writer.writeOptional(u"minimumTextSize", minimumTextSize);
+    writer.writeOptional(u"opensInNewTab", opensInNewTab);
+    writer.writeOptional(u"responsiveText", responsiveText);
+    writer.writeOptional(u"spacingHeight", spacingHeight);
+    writer.writeOptional(u"tableData", tableData);
+    writer.writeOptional(u"targetPageID", targetPageID);
+    writer.writeOptional(u"textRuns", textRuns);
+    writer.writeOptional(u"usesSiteFontSize", usesSiteFontSize);
 }
 
 } // namespace tovalen

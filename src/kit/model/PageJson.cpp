@@ -23,15 +23,17 @@ QJsonObject Page::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// Members in key order, the order of the document: members written out of order
+// are moved into place afterwards, copying all they hold once more.
 void Page::writeJson(JsonWriter& writer) const
 {
-    writer.writeOptional(u"showInNavigation", showInNavigation);
     writer.writeOptional(u"browserTitle", browserTitle);
-    writer.writeOptional(u"pageDescription", pageDescription);
     writer.writeOptional(u"exportName", exportName);
     writer.write(u"id", id);
-    writer.write(u"title", title);
+    writer.writeOptional(u"pageDescription", pageDescription);
     writer.write(u"sections", sections);
+    writer.writeOptional(u"showInNavigation", showInNavigation);
+    writer.write(u"title", title);
 }
 
 } // namespace tovalen

@@ -33,26 +33,28 @@ QJsonObject Section::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// Members in key order, the order of the document: members written out of order
+// are moved into place afterwards, copying all they hold once more.
 void Section::writeJson(JsonWriter& writer) const
 {
-    writer.write(u"id", id);
-    writer.writeOptional(u"verticalAlignment", verticalAlignment);
-    writer.writeOptional(u"firstColumnPercent", firstColumnPercent);
-    writer.writeOptional(u"columnGap", columnGap);
-    writer.writeOptional(u"rowGap", rowGap);
-    writer.writeOptional(u"columns", columns);
-    writer.writeOptional(u"backgroundWidth", backgroundWidth);
-    writer.writeOptional(u"backgroundSizing", backgroundSizing);
+    writer.write(u"background", background);
     writer.writeOptional(u"backgroundAssetID", backgroundAssetID);
+    writer.writeOptional(u"backgroundSizing", backgroundSizing);
+    writer.writeOptional(u"backgroundWidth", backgroundWidth);
     writer.writeOptional(u"backgroundX", backgroundX);
     writer.writeOptional(u"backgroundY", backgroundY);
+    writer.writeOptional(u"columnGap", columnGap);
+    writer.writeOptional(u"columns", columns);
+    writer.write(u"components", components);
+    writer.writeOptional(u"firstColumnPercent", firstColumnPercent);
+    writer.write(u"id", id);
     writer.writeOptional(u"overlayColor", overlayColor);
     writer.writeOptional(u"overlayOpacity", overlayOpacity);
+    writer.write(u"padding", padding);
+    writer.writeOptional(u"rowGap", rowGap);
     writer.writeOptional(u"usesSiteBackground", usesSiteBackground);
     writer.writeOptional(u"usesSitePadding", usesSitePadding);
-    writer.write(u"padding", padding);
-    writer.write(u"background", background);
-    writer.write(u"components", components);
+    writer.writeOptional(u"verticalAlignment", verticalAlignment);
 }
 
 } // namespace tovalen

@@ -102,12 +102,13 @@ QJsonObject ButtonAppearance::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// In key order, as Page::writeJson explains.
 void ButtonAppearance::writeJson(JsonWriter& writer) const
 {
     writer.write(u"background", background);
+    writer.write(u"cornerRadius", cornerRadius);
     writer.write(u"horizontalPadding", horizontalPadding);
     writer.write(u"verticalPadding", verticalPadding);
-    writer.write(u"cornerRadius", cornerRadius);
 }
 
 } // namespace tovalen

@@ -35,25 +35,27 @@ QJsonObject SiteTable::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// Members in key order, the order of the document: members written out of order
+// are moved into place afterwards, copying all they hold once more.
 void SiteTable::writeJson(JsonWriter& writer) const
 {
-    writer.writeOptional(u"caption", caption);
-    writer.writeOptional(u"rowHeaders", rowHeaders);
-    writer.writeOptional(u"cellTextRuns", cellTextRuns);
-    writer.writeOptional(u"merges", merges);
-    writer.writeOptional(u"outsideBorderWidth", outsideBorderWidth);
-    writer.writeOptional(u"outsideBorderColor", outsideBorderColor);
-    writer.writeOptional(u"showCellBorders", showCellBorders);
-    writer.writeOptional(u"cellStyles", cellStyles);
-    writer.writeOptional(u"columnSizes", columnSizes);
-    writer.writeOptional(u"rowSizes", rowSizes);
-    writer.write(u"cells", cells);
-    writer.write(u"headerRow", headerRow);
-    writer.write(u"padding", padding);
-    writer.write(u"borderWidth", borderWidth);
     writer.write(u"background", background);
-    writer.write(u"headerBackground", headerBackground);
     writer.write(u"borderColor", borderColor);
+    writer.write(u"borderWidth", borderWidth);
+    writer.writeOptional(u"caption", caption);
+    writer.writeOptional(u"cellStyles", cellStyles);
+    writer.writeOptional(u"cellTextRuns", cellTextRuns);
+    writer.write(u"cells", cells);
+    writer.writeOptional(u"columnSizes", columnSizes);
+    writer.write(u"headerBackground", headerBackground);
+    writer.write(u"headerRow", headerRow);
+    writer.writeOptional(u"merges", merges);
+    writer.writeOptional(u"outsideBorderColor", outsideBorderColor);
+    writer.writeOptional(u"outsideBorderWidth", outsideBorderWidth);
+    writer.write(u"padding", padding);
+    writer.writeOptional(u"rowHeaders", rowHeaders);
+    writer.writeOptional(u"rowSizes", rowSizes);
+    writer.writeOptional(u"showCellBorders", showCellBorders);
 }
 
 TableMerge TableMerge::fromJson(const JsonReader& reader)
@@ -71,12 +73,13 @@ QJsonObject TableMerge::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// In key order, as Page::writeJson explains.
 void TableMerge::writeJson(JsonWriter& writer) const
 {
-    writer.write(u"row", row);
     writer.write(u"column", column);
-    writer.write(u"rowSpan", rowSpan);
     writer.write(u"columnSpan", columnSpan);
+    writer.write(u"row", row);
+    writer.write(u"rowSpan", rowSpan);
 }
 
 TableCellStyle TableCellStyle::fromJson(const JsonReader& reader)
@@ -94,12 +97,13 @@ QJsonObject TableCellStyle::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// In key order, as Page::writeJson explains.
 void TableCellStyle::writeJson(JsonWriter& writer) const
 {
+    writer.writeOptional(u"alignment", alignment);
     writer.writeOptional(u"background", background);
     writer.writeOptional(u"borderColor", borderColor);
     writer.writeOptional(u"borderWidth", borderWidth);
-    writer.writeOptional(u"alignment", alignment);
 }
 
 } // namespace tovalen

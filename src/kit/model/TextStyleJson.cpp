@@ -25,16 +25,17 @@ QJsonObject TextStyle::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// In key order, as Page::writeJson explains.
 void TextStyle::writeJson(JsonWriter& writer) const
 {
-    writer.writeOptional(u"opensInNewTab", opensInNewTab);
-    writer.writeOptional(u"link", link);
-    writer.writeOptional(u"targetPageID", targetPageID);
     writer.writeOptional(u"bold", bold);
-    writer.writeOptional(u"italic", italic);
-    writer.writeOptional(u"underline", underline);
-    writer.writeOptional(u"fontSize", fontSize);
     writer.writeOptional(u"color", color);
+    writer.writeOptional(u"fontSize", fontSize);
+    writer.writeOptional(u"italic", italic);
+    writer.writeOptional(u"link", link);
+    writer.writeOptional(u"opensInNewTab", opensInNewTab);
+    writer.writeOptional(u"targetPageID", targetPageID);
+    writer.writeOptional(u"underline", underline);
 }
 
 TextRun TextRun::fromJson(const JsonReader& reader)
@@ -51,10 +52,11 @@ QJsonObject TextRun::toJson() const
     return JsonWriter::objectOf(*this);
 }
 
+// In key order, as Page::writeJson explains.
 void TextRun::writeJson(JsonWriter& writer) const
 {
-    writer.write(u"location", location);
     writer.write(u"length", length);
+    writer.write(u"location", location);
     writer.write(u"style", style);
 }
 

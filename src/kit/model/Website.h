@@ -51,7 +51,9 @@ struct Website
     // gives the same bytes. Throws JsonEncodingError for a number that is not finite.
     // Many pages are written by `workers` threads (0: as many as there are idle
     // processors; 1: the calling thread alone); the bytes and the failure are the same.
-    QByteArray encode(int workers = 0) const;
+    // `expectedSize`: the length of the text written last time, if known, which spares
+    // copying the text as it grows.
+    QByteArray encode(int workers = 0, qsizetype expectedSize = 0) const;
     // Reads a whole document. Asset records take their bytes from `sourceFiles` (none:
     // every asset record fails); a record whose file the table lacks goes to
     // `missingAssets`. Throws JsonDecodingError for malformed or ill-typed

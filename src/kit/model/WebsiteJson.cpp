@@ -73,10 +73,10 @@ QMap<QString, AssetRecord> allAssetRecords(const Website& website)
 
 } // namespace
 
-QByteArray Website::encode(int workers) const
+QByteArray Website::encode(int workers, qsizetype expectedSize) const
 {
     // A number that cannot be written fails the whole text before it is handed out.
-    return JsonWriter::document(*this, workers);
+    return JsonWriter::document(*this, workers, expectedSize);
 }
 
 Website Website::decode(QByteArray json, const std::optional<MediaAsset::SourceFiles>& sourceFiles,

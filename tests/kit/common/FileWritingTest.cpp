@@ -100,6 +100,30 @@ TEST_F(FileWriting, AWriteOnAFullDiskFailsWithTheCauseAndLeavesNoTrace)
     }
 }
 
+// Long contents are handed to the system in pieces: every byte lands at its place, for
+// sizes just under the length from which they are cut, at it, and a few pieces and a
+// bit beyond.
+TEST_F(FileWriting, ALongTextIsWrittenWhole)
+{
+    constexpr qsizetype mebibyte = qsizetype(1) << 20;
+    for (const qsizetype size : {64 * mebibyte - 1, 64 * mebibyte, 82 * mebibyte + 7}) {
+        SCOPED_TRACE(size);
+        QByteArray bytes(size, Qt::Uninitialized);
+        // Bytes that tell their places apart, so that a piece written at the wrong
+        // place shows.
+        for (qsizetype at = 0; at < size; ++at)
+            bytes[at] = char((at * 2654435761u) >> 13);
+        for (const WriterCase& writer : writers) {
+            SCOPED_TRACE(writer.name);
+            QFile::remove(path("big.json"));
+            writer.write(path("big.json"), bytes);
+            const QByteArray written = contents(path("big.json"));
+            EXPECT_EQ(written.size(), size);
+            EXPECT_TRUE(written == bytes);
+        }
+    }
+}
+
 TEST_F(FileWriting, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask)
 {
     writeNewFile(path("kept"), "old");

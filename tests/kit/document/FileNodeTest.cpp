@@ -278,12 +278,14 @@ TEST(FileNode, ReleasedContentsAreKnownByTheirDigestAndComeBackOnlyForTheSameByt
         const char* what;
         QByteArray bytes;
         bool same;
+        // Whether telling them apart took their digest, which is then handed back.
+        bool digested;
     };
     const Offer offers[] = {
-        {"the same bytes", held, true},
-        {"other bytes of the same size", "{\"title\":\"Bakers\"}", false},
-        {"a longer text", held + ' ', false},
-        {"nothing", QByteArray(), false},
+        {"the same bytes", held, true, false},
+        {"other bytes of the same size", "{\"title\":\"Bakers\"}", false, true},
+        {"a longer text", held + ' ', false, false},
+        {"nothing", QByteArray(), false, false},
     };
     for (const Offer& offer : offers) {
         SCOPED_TRACE(offer.what);
@@ -294,7 +296,11 @@ TEST(FileNode, ReleasedContentsAreKnownByTheirDigestAndComeBackOnlyForTheSameByt
         EXPECT_TRUE(file->hasReleasedContents());
         EXPECT_EQ(file->contentsDigest(), digest);
 
-        EXPECT_EQ(file->holdsContents(offer.bytes), offer.same);
+        std::optional<FileNode::ContentsDigest> offered;
+        EXPECT_EQ(file->holdsContents(offer.bytes, &offered), offer.same);
+        EXPECT_EQ(offered, offer.digested ? std::optional(FileNode::ContentsDigest{sha256Hex(offer.bytes),
+                                                                                   offer.bytes.size()})
+                                          : std::nullopt);
         EXPECT_EQ(file->hasReleasedContents(), !offer.same);
         EXPECT_EQ(file->contents(), offer.same ? std::optional<QByteArray>(held) : std::nullopt);
         EXPECT_EQ(file->contentsDigest(), digest);

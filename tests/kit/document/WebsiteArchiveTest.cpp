@@ -288,6 +288,33 @@ TEST(WebsiteArchive, SavingTwiceWithoutAChangeKeepsEveryNode)
     EXPECT_EQ(*assets->children(), assetFiles);
 }
 
+// After a save whose text was let go, the next text is told from it by its size or,
+// as long, by its digest; either way the new node's digest is that of its own bytes.
+TEST(WebsiteArchive, ANewTextAfterAReleasedOneHasItsOwnDigest)
+{
+    const QList<std::pair<const char*, QString>> titles = {
+        {"as long", QStringLiteral("Bakerz")},
+        {"longer", QStringLiteral("Bakery and more")},
+        {"the same", QStringLiteral("Bakery")},
+    };
+    for (const auto& [what, title] : titles) {
+        SCOPED_TRACE(what);
+        Website site = siteWithImage();
+        site.title = QStringLiteral("Bakery");
+        const FileNodePtr package = packageOf(site);
+        const FileNode::ContentsDigest before = *package->child("website.json")->contentsDigest();
+        WebsiteArchive::releaseText(*package);
+
+        site.title = title;
+        WebsiteArchive::write(site, package);
+        const FileNodePtr json = package->child("website.json");
+        ASSERT_TRUE(json->contents());
+        const FileNode::ContentsDigest expected{sha256Hex(*json->contents()), json->contents()->size()};
+        EXPECT_EQ(json->contentsDigest(), expected);
+        EXPECT_EQ(expected == before, title == QStringLiteral("Bakery"));
+    }
+}
+
 TEST(WebsiteArchive, UnusedFilesAndImagesLeaveWithTheNextSave)
 {
     Website site = siteWithImage();

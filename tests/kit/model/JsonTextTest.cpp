@@ -109,6 +109,60 @@ TEST(JsonText, ManyPagesAreWrittenAsOneByOne)
     }
 }
 
+// Room made ahead for the text, from a size given by the caller or from the first
+// pages written, changes none of its bytes: for lists shorter than, as long as and
+// just longer than the part written before room is made, and sizes expected too
+// small, exact, too large and far more than any memory, on one thread and on several.
+TEST(JsonText, RoomMadeAheadLeavesTheBytes)
+{
+    for (const int count : {0, 1, 31, 32, 33, 34, 64, 65, 150}) {
+        SCOPED_TRACE(count);
+        const Website website = manyPages(count);
+        const QByteArray reference = throughQJsonDocument(website);
+        const qsizetype exact = reference.size();
+        for (const qsizetype expected :
+             {qsizetype(0), qsizetype(1), exact / 3, exact - 1, exact, exact * 4, qsizetype(1) << 50}) {
+            SCOPED_TRACE(expected);
+            for (const int workers : {1, 3, 0}) {
+                SCOPED_TRACE(workers);
+                EXPECT_EQ(website.encode(workers, expected), reference);
+            }
+        }
+    }
+}
+
+// Long texts whose units all take their longest form (escapes of six bytes, three
+// bytes of UTF-8, pairs of surrogates as four), longer than a fresh text's first
+// buffer, in the site's title, in a page's content and as the last page's title, are
+// written as QJsonDocument writes them.
+TEST(JsonText, LongTextsOfWideUnitsAreQJsonDocumentsBytes)
+{
+    const auto repeated = [](const QString& unit, int count) { return unit.repeated(count); };
+    const QList<std::pair<const char*, QString>> texts = {
+        {"empty", QString()},
+        {"control characters", repeated(QString(QChar(0x01)), 5000)},
+        {"short escapes", repeated(QStringLiteral("\"\\\n\t"), 3000)},
+        {"three-byte units", repeated(QStringLiteral("€"), 4000)},
+        {"surrogate pairs", repeated(QStringLiteral("😀"), 4000)},
+        {"lone surrogates", repeated(QString(QChar(0xd800)) + QChar(0xdfff), 3000)},
+        {"high surrogate at the end", repeated(QStringLiteral("a"), 4095) + QChar(0xdbff)},
+        {"mixed",
+         repeated(QStringLiteral("x\u00e9") + QChar(0x01) + QStringLiteral("😀\"") + QChar(0xdc00), 2000)},
+    };
+    for (const auto& [name, content] : texts) {
+        SCOPED_TRACE(name);
+        Website website = manyPages(40);
+        website.title = content;
+        website.pages[0].sections[0].components[0].content = content;
+        website.pages[39].title = content;
+        const QByteArray reference = throughQJsonDocument(website);
+        for (const int workers : {1, 3}) {
+            SCOPED_TRACE(workers);
+            EXPECT_EQ(website.encode(workers), reference);
+        }
+    }
+}
+
 TEST(JsonText, NumbersAreWrittenAsQJsonValueHoldsThem)
 {
     const double values[] = {0.0,

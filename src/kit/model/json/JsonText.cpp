@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
 
 namespace tovalen {
 
@@ -19,66 +20,71 @@ char hexDigit(unsigned value)
     return char(value < 10 ? '0' + value : 'a' + value - 10);
 }
 
-void appendEscape(JsonText& bytes, char16_t unit)
+// The writers below put their bytes at `out` and return where the next ones go; the
+// caller has made room for the longest form.
+
+char* writeEscape(char* out, char16_t unit)
 {
-    const char escape[] = {'\\',
-                           'u',
-                           hexDigit(unit >> 12 & 0xf),
-                           hexDigit(unit >> 8 & 0xf),
-                           hexDigit(unit >> 4 & 0xf),
-                           hexDigit(unit & 0xf)};
-    bytes.append(escape, sizeof escape);
+    *out++ = '\\';
+    *out++ = 'u';
+    *out++ = hexDigit(unit >> 12 & 0xf);
+    *out++ = hexDigit(unit >> 8 & 0xf);
+    *out++ = hexDigit(unit >> 4 & 0xf);
+    *out++ = hexDigit(unit & 0xf);
+    return out;
 }
 
-void appendAscii(JsonText& bytes, char16_t unit)
+char* writeAscii(char* out, char16_t unit)
 {
     if (unit >= 0x20 && unit != u'"' && unit != u'\\') {
-        bytes.append(char(unit));
-        return;
+        *out++ = char(unit);
+        return out;
     }
+    char escaped;
     switch (unit) {
     case u'"':
-        bytes.append("\\\"", 2);
-        return;
+        escaped = '"';
+        break;
     case u'\\':
-        bytes.append("\\\\", 2);
-        return;
+        escaped = '\\';
+        break;
     case u'\b':
-        bytes.append("\\b", 2);
-        return;
+        escaped = 'b';
+        break;
     case u'\f':
-        bytes.append("\\f", 2);
-        return;
+        escaped = 'f';
+        break;
     case u'\n':
-        bytes.append("\\n", 2);
-        return;
+        escaped = 'n';
+        break;
     case u'\r':
-        bytes.append("\\r", 2);
-        return;
+        escaped = 'r';
+        break;
     case u'\t':
-        bytes.append("\\t", 2);
-        return;
+        escaped = 't';
+        break;
     default:
-        appendEscape(bytes, unit);
+        return writeEscape(out, unit);
     }
+    *out++ = '\\';
+    *out++ = escaped;
+    return out;
 }
 
-void appendUtf8(JsonText& bytes, char32_t code)
+char* writeUtf8(char* out, char32_t code)
 {
-    char encoded[4];
-    int length = 0;
     if (code < 0x800) {
-        encoded[length++] = char(0xc0 | code >> 6);
+        *out++ = char(0xc0 | code >> 6);
     } else if (code < 0x10000) {
-        encoded[length++] = char(0xe0 | code >> 12);
-        encoded[length++] = char(0x80 | (code >> 6 & 0x3f));
+        *out++ = char(0xe0 | code >> 12);
+        *out++ = char(0x80 | (code >> 6 & 0x3f));
     } else {
-        encoded[length++] = char(0xf0 | code >> 18);
-        encoded[length++] = char(0x80 | (code >> 12 & 0x3f));
-        encoded[length++] = char(0x80 | (code >> 6 & 0x3f));
+        *out++ = char(0xf0 | code >> 18);
+        *out++ = char(0x80 | (code >> 12 & 0x3f));
+        *out++ = char(0x80 | (code >> 6 & 0x3f));
     }
-    encoded[length++] = char(0x80 | (code & 0x3f));
-    bytes.append(encoded, length);
+    *out++ = char(0x80 | (code & 0x3f));
+    return out;
 }
 
 } // namespace
@@ -93,23 +99,31 @@ void JsonText::appendKey(int level, QStringView key)
 // A surrogate without its partner cannot be UTF-8 and is written as an escape.
 void JsonText::appendString(QStringView text)
 {
-    append('"');
+    // No unit takes more than an escape's six bytes (a pair of surrogates takes four),
+    // so room is made once for the whole string rather than at every byte.
+    const qsizetype most = 6 * text.size() + 2;
+    if (m_size + most > m_bytes.size())
+        grow(most);
+    char* const begin = m_data + m_size;
+    char* out = begin;
+    *out++ = '"';
     const char16_t* unit = text.utf16();
     const char16_t* const end = unit + text.size();
     while (unit != end) {
         const char16_t first = *unit++;
         if (first < 0x80) {
-            appendAscii(*this, first);
+            out = writeAscii(out, first);
         } else if (!QChar::isSurrogate(first)) {
-            appendUtf8(*this, first);
+            out = writeUtf8(out, first);
         } else if (QChar::isHighSurrogate(first) && unit != end && QChar::isLowSurrogate(*unit)) {
-            appendUtf8(*this, QChar::surrogateToUcs4(first, *unit));
+            out = writeUtf8(out, QChar::surrogateToUcs4(first, *unit));
             ++unit;
         } else {
-            appendEscape(*this, first);
+            out = writeEscape(out, first);
         }
     }
-    append('"');
+    *out++ = '"';
+    m_size += out - begin;
 }
 
 void JsonText::appendInteger(qint64 value)
@@ -137,10 +151,24 @@ void JsonText::endLastItem()
     append('\n');
 }
 
+void JsonText::reserve(qsizetype total)
+{
+    if (total <= m_bytes.size())
+        return;
+    try {
+        reallocate(total);
+    } catch (const std::bad_alloc&) {
+        // A guess too large for the memory: the buffer stays as it was.
+    }
+}
+
 void JsonText::grow(qsizetype length)
 {
-    const qsizetype capacity =
-        std::max<qsizetype>(2 * m_bytes.size(), std::max<qsizetype>(m_size + length, 4096));
+    reallocate(std::max<qsizetype>(2 * m_bytes.size(), std::max<qsizetype>(m_size + length, 4096)));
+}
+
+void JsonText::reallocate(qsizetype capacity)
+{
     // A large document is written into fresh memory, which costs a trap into the kernel
     // at the first touch of each page: a new buffer advised to take huge pages before
     // anything is written into it costs far fewer of them than a grown one.

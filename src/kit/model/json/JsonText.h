@@ -31,6 +31,10 @@ public:
     int workers() const { return m_workers; }
 
     qsizetype size() const { return m_size; }
+    // Room for `total` bytes in all, so that a text whose length is known about is
+    // written into one buffer, not copied into ever larger ones as it grows. Only
+    // advice: room that cannot be had now is left to be found as the text grows.
+    void reserve(qsizetype total);
     QByteArray take()
     {
         m_bytes.truncate(m_size);
@@ -81,6 +85,7 @@ private:
         return at;
     }
     void grow(qsizetype length);
+    void reallocate(qsizetype capacity);
 
     int m_workers;
     // Written bytes are the first m_size of m_bytes, reached through m_data.

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QUuid>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <atomic>
 #include <optional>
 #include <type_traits>
 
@@ -87,10 +89,15 @@ public:
     // without building the tree. Long lists of records in it are written by `workers`
     // threads (0: as many as there are idle processors; 1: the calling thread alone).
     // The number of threads is decided once for the whole document: with one, every
-    // list is written as by the one-thread path.
-    template <typename Record> static QByteArray document(const Record& record, int workers = 0)
+    // list is written as by the one-thread path. `expectedSize`: about how long the
+    // text will be (the last one written of the same document), if known; the text is
+    // the same whatever it says.
+    template <typename Record>
+    static QByteArray document(const Record& record, int workers = 0, qsizetype expectedSize = 0)
     {
         JsonText text(threadsFor(workers));
+        if (expectedSize > 0)
+            text.reserve(expectedSize + expectedSize / 8 + 4096);
         writeText(text, 0, record);
         text.append('\n');
         return text.take();
@@ -141,17 +148,26 @@ private:
     // as from a loop. Lists inside the records are written on their worker's thread.
     template <typename List> static void writeRecordsInParallel(JsonText& text, int level, const List& list)
     {
+        // Each record's text starts with room for about as much as the last one took,
+        // rather than being copied into ever larger buffers as it grows.
+        std::atomic<qsizetype> lastLength = 0;
         OrderedWork<QByteArray> work(
             text.workers(), list.size(),
             [&](qsizetype index) {
                 JsonText element(1);
+                if (const qsizetype last = lastLength.load(std::memory_order_relaxed); last > 0)
+                    element.reserve(std::min(last + last / 4, largestRecordRoom));
                 writeText(element, level + 1, list.at(index));
+                lastLength.store(element.size(), std::memory_order_relaxed);
                 return element.take();
             },
             recordsAheadPerWorker);
+        const qsizetype listBegin = text.size();
         for (qsizetype i = 0; i < list.size(); ++i) {
             try {
                 const QByteArray element = work.next();
+                if (i == parallelListLength)
+                    reserveForList(text, listBegin, i, list.size());
                 text.appendIndent(level + 1);
                 text.append(element.constData(), element.size());
                 text.endItem();
@@ -159,6 +175,18 @@ private:
                 throw error.atIndex(i);
             }
         }
+    }
+
+    // Makes room, once the first `written` of `count` records are in the text, for the
+    // rest at a quarter more than their average, so that the text of a long list is
+    // not copied again at every doubling of its buffer (a site's pages are most of its
+    // text). Without an expected size, the first save of a document is then copied
+    // once, early.
+    static void reserveForList(JsonText& text, qsizetype listBegin, qsizetype written, qsizetype count)
+    {
+        const qsizetype average = (text.size() - listBegin) / written;
+        const qsizetype rest = average * (count - written);
+        text.reserve(text.size() + rest + rest / 4 + 4096);
     }
 
     template <typename T> static constexpr bool isRecord()
@@ -174,6 +202,9 @@ private:
     // Records written but not yet copied into the document, per worker: a page's text
     // is small, and room to run ahead lets the others go on while the system stops one.
     static constexpr qsizetype recordsAheadPerWorker = 16;
+    // Records longer than this (a page holding a large picture) grow as they are
+    // written, so that the records after them need not start with as much room.
+    static constexpr qsizetype largestRecordRoom = qsizetype(4) << 20;
 
     // A record or a map: its members one level deeper, in key order.
     template <typename Fill> static void writeObject(JsonText& text, int level, const Fill& fill)
