@@ -109,6 +109,14 @@ TEST(JsonText, ManyPagesAreWrittenAsOneByOne)
     }
 }
 
+// AddressSanitizer's allocator ends the process on an allocation it cannot make
+// instead of failing it, so a size far beyond any memory is tried without it only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool tryRoomBeyondAnyMemory = false;
+#else
+constexpr bool tryRoomBeyondAnyMemory = true;
+#endif
+
 // Room made ahead for the text, from a size given by the caller or from the first
 // pages written, changes none of its bytes: for lists shorter than, as long as and
 // just longer than the part written before room is made, and sizes expected too
@@ -120,8 +128,10 @@ TEST(JsonText, RoomMadeAheadLeavesTheBytes)
         const Website website = manyPages(count);
         const QByteArray reference = throughQJsonDocument(website);
         const qsizetype exact = reference.size();
-        for (const qsizetype expected :
-             {qsizetype(0), qsizetype(1), exact / 3, exact - 1, exact, exact * 4, qsizetype(1) << 50}) {
+        QList<qsizetype> expectedSizes = {0, 1, exact / 3, exact - 1, exact, exact * 4};
+        if (tryRoomBeyondAnyMemory)
+            expectedSizes.append(qsizetype(1) << 50);
+        for (const qsizetype expected : std::as_const(expectedSizes)) {
             SCOPED_TRACE(expected);
             for (const int workers : {1, 3, 0}) {
                 SCOPED_TRACE(workers);
