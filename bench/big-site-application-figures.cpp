@@ -22,12 +22,12 @@
 //   (its window drawn) or is refused (another window shows instead), and how long that took;
 //   with the longest time the window took to answer a _NET_WM_PING during the save;
 // - keys in the inspector: the page's title field, the Content field and a column-gap
-//   slider step (bench/InspectorKeyFigures.h), after the canvas keys;
+//   slider step (bench/InspectorKeyFigures.h), after the canvas keys and the borders' keys;
 // - site check: from the click on "Check Website…" in the Publish menu to its sheet
 //   drawn, with the longest time the window took to answer a _NET_WM_PING sent every
 //   10 ms meanwhile;
-// - processor time per canvas key with the issue borders off and on, before the save
-//   (bench/BordersKeyFigures.h);
+// - processor time per canvas key with the issue borders off and on, right after the
+//   canvas keys (bench/BordersKeyFigures.h);
 // - the Publish Website sheet: its opening, a key in its Password field, "Force Upload
 //   All Files" and a publish of 500 changed files to a loopback FTP server, each with the
 //   longest unanswered ping (bench/PublishSheetFigures.h).
@@ -467,12 +467,14 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
     if (!typeKeys(display, input, whole, places->value(QStringLiteral("text")).movedBy(shown.x, shown.y),
                   counts, keys, figures))
         return false;
-    bench::measureInspectorKeys(display, input, whole, resting->topLevel.id, shown, *places, keys, counts,
-                                longestStepMilliseconds, figures.inspector);
+    // The borders' keys go into the canvas text where the window first showed it, so before
+    // the inspector's column-gap step gives its section a second column and moves it.
     const bench::BordersKeyFigures borders = bench::measureBordersKeys(
         display, input, pid, resting->topLevel.id, whole, shown, *places, counts, keys);
     figures.bordersOffKeyProcessor = borders.offMilliseconds;
     figures.bordersOnKeyProcessor = borders.onMilliseconds;
+    bench::measureInspectorKeys(display, input, whole, resting->topLevel.id, shown, *places, keys, counts,
+                                longestStepMilliseconds, figures.inspector);
     if (!save(display, input, application, resting->topLevel.id, package, figures))
         return false;
     QElapsedTimer sinceSave;
