@@ -43,4 +43,14 @@ inline Website withPicture(Website site, const QByteArray& bytes, const QString&
     return site;
 }
 
+// A text site titled `title` with `pictures` pictures, so that saving it as a package
+// takes many steps.
+inline Website pictureSite(const QString& title, int pictures)
+{
+    Website site = textSite(title);
+    for (int number = 0; number < pictures; ++number)
+        site = withPicture(site, QByteArray("picture ") + QByteArray::number(number));
+    return site;
+}
+
 } // namespace tovalen::test

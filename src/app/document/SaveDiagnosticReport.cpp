@@ -25,7 +25,8 @@ QByteArray SaveDiagnosticReport::build(const Inputs& inputs)
 {
     // Every file the document reads is hashed here, the pictures among them, which the
     // document itself only streams into their copies: the report compares digests.
-    const FileNodePtr disk = FileNode::read(inputs.location, PackageReadLimits::forPath);
+    // A report looks and writes nothing: what stopped saves left is settled by opens.
+    const FileNodePtr disk = FileNode::readAsItIs(inputs.location, PackageReadLimits::forPath);
     QJsonArray events;
     for (const SaveDiagnosticHistory::Event& event : inputs.events)
         events.append(textMap(event));

@@ -4,7 +4,6 @@
 #include "common/Sha256Hasher.h"
 #include "common/SystemText.h"
 #include "common/UniqueFd.h"
-#include "document/DiskItemStatus.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -177,33 +176,73 @@ std::optional<QStringList> listFolder(const QString& path)
     return names;
 }
 
-void syncFolder(const QString& path)
+void syncFolder(const QString& path, const QString& shownAs)
 {
+    const QString& named = shownAs.isEmpty() ? path : shownAs;
     const UniqueFd folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isValid())
-        throw writeError(errno, path);
+        throw writeError(errno, named);
     if (::fsync(folder.get()) != 0 && errno != EINVAL)
-        throw writeError(errno, path);
+        throw writeError(errno, named);
 }
+
+namespace {
+
+// Removes the entry `name` of the folder open as `parent`, and everything in it;
+// errno, or 0. `path` names it in errors.
+int removeEntry(int parent, const QByteArray& name)
+{
+    struct stat info = {};
+    if (::fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlinkat(parent, name.constData(), 0) == 0 || errno == ENOENT ? 0 : errno;
+    const int opened = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (opened < 0)
+        return errno;
+    // closedir closes the descriptor fdopendir took.
+    DIR* folder = ::fdopendir(opened);
+    if (!folder) {
+        const int error = errno;
+        ::close(opened);
+        return error;
+    }
+    QList<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+        errno = 0;
+    }
+    int error = errno;
+    for (qsizetype index = 0; index < names.size() && !error; ++index)
+        error = removeEntry(::dirfd(folder), names[index]);
+    ::closedir(folder);
+    if (error)
+        return error;
+    return ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+} // namespace
 
 void removeItem(const QString& path)
 {
-    const std::optional<DiskItemStatus> status = DiskItemStatus::ifExists(path);
-    if (!status)
-        return;
-    const QByteArray encoded = QFile::encodeName(path);
-    if (status->type == DiskItemStatus::Type::Folder) {
-        const std::optional<QStringList> names = listFolder(path);
-        if (!names)
-            throw writeError(errno ? errno : EACCES, path);
-        for (const QString& name : *names)
-            removeItem(path + u'/' + name);
-        if (::rmdir(encoded.constData()) != 0)
-            throw writeError(errno, path);
-        return;
-    }
-    if (::unlink(encoded.constData()) != 0 && errno != ENOENT)
+    const QFileInfo item(path);
+    const UniqueFd parent(
+        ::open(QFile::encodeName(item.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isValid()) {
+        if (errno == ENOENT)
+            return;
         throw writeError(errno, path);
+    }
+    if (const int error = removeEntry(parent.get(), QFile::encodeName(item.fileName())))
+        throw writeError(error, path);
+}
+
+QString pathThrough(int folder)
+{
+    // The trailing "." names the folder the descriptor leads to, not the link to it.
+    return QStringLiteral("/proc/self/fd/%1/.").arg(folder);
 }
 
 bool removeIfPossible(const QString& path)

@@ -31,11 +31,18 @@ std::optional<QStringList> listFolder(const QString& path);
 
 // Makes the entries of the folder at `path` durable: files renamed into it or
 // removed from it stay so after a crash or a power cut. A file system that cannot
-// sync a folder is taken at its word. Throws FileError.
-void syncFolder(const QString& path);
+// sync a folder is taken at its word. Throws FileError, naming `shownAs` (the path
+// the user knows the folder by) when given.
+void syncFolder(const QString& path, const QString& shownAs = QString());
 
-// Removes the item at `path` and, for a folder, everything in it. Throws FileError.
+// Removes the item at `path` and, for a folder, everything in it. Each folder is
+// opened once and emptied through its descriptor, so a link put in place of a folder
+// meanwhile is removed, never followed. Throws FileError.
 void removeItem(const QString& path);
+
+// A path that leads to the folder open as `folder` itself, whatever stands under its
+// name now: what is done through it never lands in an item put there meanwhile.
+QString pathThrough(int folder);
 
 // Whether removeItem succeeded: for what may stay when it cannot go.
 bool removeIfPossible(const QString& path);

@@ -82,6 +82,9 @@ public:
     // and read, or read where it waits when it cannot be moved (a read-only medium).
     // Throws FileError when the item at `path` itself cannot be examined.
     static FileNodePtr read(const QString& path, const ContentLimit& contentLimit);
+    // Reads as `read` does, but settles nothing and so writes nothing beside the item:
+    // for a look at the disk that must leave it as it is (a report).
+    static FileNodePtr readAsItIs(const QString& path, const ContentLimit& contentLimit);
 
     // Called after each step of a write has reached the disk: a file or link put in
     // place, a folder made, synced or moved into place, an item set aside or removed;

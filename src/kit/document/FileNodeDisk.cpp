@@ -39,6 +39,7 @@ private:
     static FileNodePtr make(FileNode::Kind kind) { return FileNodePtr(new FileNode(kind)); }
     void writeItem(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
     void writeNewFolder(FileNode& node, const QString& path);
+    void writeInto(FileNode& root, const QString& folder, const QString& logical);
     void syncFolder(FileNode& node, const QString& physical, const QString& logical, const QString& relative);
     static void carryOverOtherEntries(FileNode& node, const QString& physical, const QString& relative);
     void removeStaleEntries();
@@ -62,6 +63,8 @@ private:
     std::optional<SaveProtocol::PlaceWrittenInto> m_folderInPlace;
     FileNode::WriteResult m_result;
     QList<StaleEntry> m_stale;
+    // An entry at the top of the folder written that the save itself keeps there.
+    QString m_keptAtTop;
 };
 
 namespace {
@@ -201,14 +204,29 @@ FileNode::WriteResult FileNodeDisk::write(FileNode& root, const QString& path)
         writeNewFolder(root, path);
         return std::move(m_result);
     }
-    if (existing && existing->type == DiskItemStatus::Type::Folder) {
-        m_folderInPlace.emplace(path, QFileInfo(path).fileName());
-        m_folderInPlace->holdExclusively();
-        m_place = &*m_folderInPlace;
+    if (!root.isFolder()) {
+        writeItem(root, path, path, QString());
+        return std::move(m_result);
     }
-    writeItem(root, path, path, QString());
-    removeStaleEntries();
+    m_folderInPlace.emplace(path, QFileInfo(path).fileName());
+    m_folderInPlace->holdExclusively();
+    m_place = &*m_folderInPlace;
+    writeInto(root, m_folderInPlace->throughDescriptor(), path);
     return std::move(m_result);
+}
+
+// Writes the tree into the folder `m_place` holds, through its descriptor: should
+// another program move, replace or remove the folder meanwhile, nothing is written
+// into whatever then stands under its name, and the save says what happened.
+void FileNodeDisk::writeInto(FileNode& root, const QString& folder, const QString& logical)
+{
+    try {
+        writeItem(root, folder, logical, QString());
+        removeStaleEntries();
+    } catch (const FileError&) {
+        checkPlace();
+        throw;
+    }
 }
 
 // Each change below a folder goes through its path: should another program put
@@ -265,7 +283,7 @@ void FileNodeDisk::syncFolder(FileNode& node, const QString& physical, const QSt
         return;
     const std::optional<QStringList> onDisk = DiskAccess::listFolder(physical);
     if (!onDisk)
-        throw DiskAccess::writeError(errno ? errno : EACCES, physical);
+        throw DiskAccess::writeError(errno ? errno : EACCES, logical);
     // Taken after the listing above: an entry that appears in between is carried over
     // rather than taken for one the tree dropped.
     carryOverOtherEntries(node, physical, relative);
@@ -281,11 +299,11 @@ void FileNodeDisk::syncFolder(FileNode& node, const QString& physical, const QSt
         }
     }
     if (m_result.written.size() != writtenBefore) {
-        DiskAccess::syncFolder(physical);
+        DiskAccess::syncFolder(physical, logical);
         stepDone(relative);
     }
     for (const QString& name : *onDisk) {
-        if (!node.m_children->contains(name))
+        if (!node.m_children->contains(name) && !(relative.isEmpty() && name == m_keptAtTop))
             m_stale.append({childPath(physical, name), relativeChild(relative, name)});
     }
 }
@@ -304,7 +322,10 @@ void FileNodeDisk::carryOverOtherEntries(FileNode& node, const QString& physical
     const std::optional<QStringList> names = from.isEmpty() ? std::nullopt : DiskAccess::listFolder(from);
     if (!names)
         return;
-    const bool inPlace = from == physical;
+    const std::optional<DiskItemStatus> source = DiskItemStatus::ifExists(from);
+    const std::optional<DiskItemStatus> target = DiskItemStatus::ifExists(physical);
+    const bool inPlace = source && target && source->device == target->device &&
+                         source->fileNumber == target->fileNumber;
     for (const QString& name : *names) {
         if (!node.m_carriedOver(name))
             continue;
@@ -348,11 +369,12 @@ void FileNodeDisk::writeNewFolder(FileNode& node, const QString& path)
 {
     SaveProtocol::FolderSave save(path, m_afterEachStep);
     m_place = &save.workingFolder();
+    m_keptAtTop = save.markName();
     written(QString());
-    writeItem(node, save.workingPath(), path, QString());
-    removeStaleEntries();
+    writeInto(node, save.workingFolder().throughDescriptor(), path);
     m_place = nullptr;
     save.finish();
+    m_result.recoveredBeside.append(save.keptBeside());
 }
 
 void FileNodeDisk::writeRegularFile(FileNode& node, const QString& physical)
@@ -372,7 +394,7 @@ void FileNodeDisk::writeLeftOnDisk(FileNode& node, const QString& physical, cons
 {
     // The file the contents were never taken from is the only place they are in:
     // whatever it holds now is left as it is.
-    if (node.m_originPath == physical)
+    if (node.m_originPath == logical)
         return;
     writeCopy(node, node.m_originPath, physical, logical, relative);
 }
@@ -416,16 +438,14 @@ void refuseToBuryDocumentSetAside(const QString& path, const SaveProtocol::Settl
             QStringLiteral("The file couldn’t be saved because an item named “%1” already exists: an "
                            "interrupted save had set it aside, and it has its name again.")
                 .arg(name));
-    if (SaveProtocol::readingPathFor(path) != path && SaveProtocol::aSaveRunsFor(path))
-        throw FileError(
-            FileError::WriteUnknown,
-            QStringLiteral("The file “%1” couldn’t be saved because another save of it is under way.")
-                .arg(name));
-    if (SaveProtocol::readingPathFor(path) != path)
-        throw FileError(FileError::WriteNoPermission,
-                        QStringLiteral("The file couldn’t be saved because an interrupted save left the item "
-                                       "“%1” set aside, and it can’t be given its name back.")
-                            .arg(name));
+    if (SaveProtocol::readingPathFor(path) == path)
+        return;
+    if (SaveProtocol::aSaveRunsFor(path))
+        throw SaveProtocol::anotherSaveUnderWay(name);
+    throw FileError(FileError::WriteNoPermission,
+                    QStringLiteral("The file couldn’t be saved because an interrupted save left the item "
+                                   "“%1” set aside, and it can’t be given its name back.")
+                        .arg(name));
 }
 
 } // namespace
@@ -434,10 +454,17 @@ FileNodePtr FileNode::read(const QString& path, const ContentLimit& contentLimit
 {
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const SaveProtocol::Settled settled = SaveProtocol::settleFolder(QFileInfo(cleaned).path());
+    FileNodePtr node = readAsItIs(cleaned, contentLimit);
+    node->m_recoveredBeside = settled.recovered;
+    return node;
+}
+
+FileNodePtr FileNode::readAsItIs(const QString& path, const ContentLimit& contentLimit)
+{
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString source = SaveProtocol::readingPathFor(cleaned);
     FileNodePtr node = FileNodeDisk::read(source, QString(), DiskItemStatus::of(source), contentLimit);
     node->setPreferredName(QFileInfo(cleaned).fileName());
-    node->m_recoveredBeside = settled.recovered;
     return node;
 }
 

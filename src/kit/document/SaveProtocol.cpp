@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -21,7 +20,6 @@ namespace tovalen::SaveProtocol {
 
 namespace {
 
-constexpr char recordHeader[] = "tovalen-save";
 constexpr qsizetype largestRecord = 64 * 1024;
 
 std::optional<Identity> identityFrom(int folder, const char* path, int flags)
@@ -48,68 +46,9 @@ std::optional<Identity> identityOf(int fd)
     return identityFrom(fd, "", AT_EMPTY_PATH);
 }
 
-QByteArray identityText(const Identity& identity)
-{
-    return QByteArray::number(identity.device) + ' ' + QByteArray::number(identity.fileNumber) + ' ' +
-           QByteArray::number(identity.kind) + ' ' + QByteArray::number(identity.bornSeconds) + ' ' +
-           QByteArray::number(identity.bornNanoseconds);
-}
-
-// What a save wrote in its lock file, as far as it got.
-struct Record
-{
-    QString name;
-    QString working;
-    std::optional<Identity> built;
-    QString aside;
-    std::optional<Identity> asideItem;
-};
-
-std::optional<Record> parseRecord(const QByteArray& text)
-{
-    QList<QByteArray> lines = text.split('\n');
-    // A line the save was still writing when it stopped is not part of the record.
-    lines.removeLast();
-    if (lines.size() < 3 || lines[0] != recordHeader)
-        return std::nullopt;
-    Record record;
-    for (const QByteArray& line : std::as_const(lines).mid(1)) {
-        const QList<QByteArray> words = line.split(' ');
-        const auto identity = [&](qsizetype first) -> std::optional<Identity> {
-            bool ok[5] = {};
-            const Identity parsed{words[first].toULongLong(&ok[0]), words[first + 1].toULongLong(&ok[1]),
-                                  words[first + 2].toUInt(&ok[2]), words[first + 3].toLongLong(&ok[3]),
-                                  words[first + 4].toUInt(&ok[4])};
-            return std::all_of(std::begin(ok), std::end(ok), [](bool each) { return each; })
-                       ? std::optional(parsed)
-                       : std::nullopt;
-        };
-        if (words.size() == 2 && words[0] == "name")
-            record.name = QFile::decodeName(QByteArray::fromBase64(words[1]));
-        else if (words.size() == 2 && words[0] == "working")
-            record.working = QFile::decodeName(QByteArray::fromBase64(words[1]));
-        else if (words.size() == 6 && words[0] == "built")
-            record.built = identity(1);
-        else if (words.size() == 7 && words[0] == "aside") {
-            record.aside = QFile::decodeName(QByteArray::fromBase64(words[1]));
-            record.asideItem = identity(2);
-        } else
-            return std::nullopt;
-    }
-    const auto isPlainName = [](const QString& name) {
-        return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/');
-    };
-    if (!isPlainName(record.name) || !isPlainName(record.working) ||
-        (!record.aside.isEmpty() && !isPlainName(record.aside)))
-        return std::nullopt;
-    return record;
-}
-
 bool isLockName(const QString& name)
 {
-    static const QRegularExpression lockName(QStringLiteral(
-        "^\\..+\\.saving-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.lock$"));
-    return lockName.match(name).hasMatch();
+    return SaveNames::uuidOfLock(name).has_value();
 }
 
 std::optional<QByteArray> readAll(int fd)
@@ -130,23 +69,106 @@ std::optional<QByteArray> readAll(int fd)
     }
 }
 
-UniqueFd openLock(const QString& path)
+// The lock file at `path`, when it may be a record of this user's: a regular file,
+// not reached through a link, that this user owns. Another user may write a file
+// like it into a folder both can write to, to have this user's program act on it.
+UniqueFd openOwnLock(const QString& path)
 {
     UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat info = {};
-    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return UniqueFd();
     return fd;
 }
 
-// The record in the lock file at `path`, read without taking the lock.
-std::optional<Record> peekRecord(const QString& path)
+// A record with the names its own lock file's name gives.
+struct FoundRecord
 {
-    const UniqueFd fd = openLock(path);
-    if (!fd.isValid())
+    SaveNames names;
+    SaveRecord record;
+};
+
+std::optional<FoundRecord> recordIn(const QString& folder, const QString& lockName, int lock)
+{
+    const std::optional<QString> uuid = SaveNames::uuidOfLock(lockName);
+    const std::optional<QByteArray> text = uuid ? readAll(lock) : std::nullopt;
+    const std::optional<SaveRecord> record = text ? SaveRecord::parse(*text) : std::nullopt;
+    if (!record)
         return std::nullopt;
-    const std::optional<QByteArray> text = readAll(fd.get());
-    return text ? parseRecord(*text) : std::nullopt;
+    SaveNames names = SaveNames::of(folder, record->name, *uuid);
+    if (names.lock != lockName)
+        return std::nullopt;
+    return FoundRecord{std::move(names), *record};
+}
+
+// The record in the lock file at `folder`/`lockName`, read without taking the lock.
+std::optional<FoundRecord> peekRecord(const QString& folder, const QString& lockName)
+{
+    const UniqueFd fd = openOwnLock(folder + u'/' + lockName);
+    return fd.isValid() ? recordIn(folder, lockName, fd.get()) : std::nullopt;
+}
+
+bool exists(const QString& path)
+{
+    return identityAt(path).has_value();
+}
+
+// The folder at `path`, opened, when it carries the mark `mark`.
+UniqueFd openMarkedFolder(const QString& path, const QString& mark)
+{
+    UniqueFd folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info = {};
+    if (!folder.isValid() ||
+        ::fstatat(folder.get(), QFile::encodeName(mark).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode))
+        return UniqueFd();
+    return folder;
+}
+
+bool carriesMark(const QString& path, const QString& mark)
+{
+    return openMarkedFolder(path, mark).isValid();
+}
+
+bool takeMarkFrom(int folder, const QString& mark)
+{
+    if (::unlinkat(folder, QFile::encodeName(mark).constData(), 0) != 0 && errno != ENOENT)
+        return false;
+    return ::fsync(folder) == 0 || errno == EINVAL;
+}
+
+bool takeMarkFrom(const QString& path, const QString& mark)
+{
+    const UniqueFd folder(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return folder.isValid() && takeMarkFrom(folder.get(), mark);
+}
+
+// Removes the folder at `path` and what is in it, its mark last: should anything of
+// it stay, it still carries the mark. What is removed is what is in the folder that
+// carried the mark, whatever is put under its name meanwhile.
+bool removeMarkedFolder(const QString& path, const QString& mark)
+{
+    const UniqueFd folder = openMarkedFolder(path, mark);
+    const QString inside = DiskAccess::pathThrough(folder.get());
+    const std::optional<QStringList> names =
+        folder.isValid() ? DiskAccess::listFolder(inside) : std::nullopt;
+    if (!names)
+        return false;
+    bool emptied = true;
+    for (const QString& name : *names) {
+        if (name != mark)
+            emptied = DiskAccess::removeIfPossible(inside + u'/' + name) && emptied;
+    }
+    if (!emptied || !DiskAccess::removeIfPossible(inside + u'/' + mark))
+        return false;
+    return ::rmdir(QFile::encodeName(path).constData()) == 0;
+}
+
+// Whether the item at `path` is, by its contents, the one the save took from the name.
+bool isItemReplaced(const QString& path, const SaveRecord& record)
+{
+    return record.replaced && ItemFingerprint::of(path) == record.replaced;
 }
 
 // Renames only where nothing has the name `to`. A file system that cannot be asked
@@ -190,23 +212,103 @@ std::optional<QString> giveVisibleName(const QString& item, const QString& folde
     return std::nullopt;
 }
 
-// Where the document a stopped save took from its name waits while the name is
-// empty: the item it set aside, or the one its folder was exchanged with.
-std::optional<QString> waitingItem(const QString& folder, const Record& record)
+// Where the document a save took from its name waits while the name is empty: set
+// aside, or where its folder was exchanged with it; proven by its contents.
+std::optional<QString> waitingItem(const QString& folder, const FoundRecord& found)
 {
-    if (record.asideItem && identityAt(folder + u'/' + record.aside) == record.asideItem)
-        return folder + u'/' + record.aside;
-    const std::optional<Identity> working = identityAt(folder + u'/' + record.working);
-    if (record.built && working && working != record.built)
-        return folder + u'/' + record.working;
+    const QString aside = folder + u'/' + found.names.aside;
+    if (found.record.setAside && isItemReplaced(aside, found.record))
+        return aside;
+    const QString working = folder + u'/' + found.names.working;
+    if (found.record.tookTheName && !carriesMark(working, found.names.mark) &&
+        isItemReplaced(working, found.record))
+        return working;
     return std::nullopt;
 }
+
+// Settles what the stopped save of `found` left; whether nothing of it is left.
+class StoppedSave
+{
+public:
+    StoppedSave(const QString& folder, const FoundRecord& found, Settled& settled)
+        : m_folder(folder), m_names(found.names), m_record(found.record), m_settled(settled),
+          m_nameHoldsItsFolder(carriesMark(at(m_names.name), m_names.mark))
+    {}
+
+    bool settle()
+    {
+        bool whole = settleWorkingName();
+        if (m_record.setAside && exists(at(m_names.aside)))
+            whole = settleReplaced(at(m_names.aside)) && whole;
+        // The mark goes last: while anything else is left, it is what proves the name
+        // holds the save's own folder.
+        if (whole && m_nameHoldsItsFolder)
+            whole = takeMarkFrom(at(m_names.name), m_names.mark);
+        return whole;
+    }
+
+private:
+    QString at(const QString& name) const { return m_folder + u'/' + name; }
+
+    bool settleWorkingName()
+    {
+        const QString working = at(m_names.working);
+        if (!exists(working))
+            return true;
+        // The save's own folder, never finished: whatever it holds is not a document.
+        if (carriesMark(working, m_names.mark))
+            return removeMarkedFolder(working, m_names.mark);
+        // Made, and stopped before its mark: nothing was put in it yet, and a folder
+        // that is not empty is not removed here.
+        if (!m_record.tookTheName)
+            return ::rmdir(QFile::encodeName(working).constData()) == 0;
+        return settleReplaced(working);
+    }
+
+    // The item the save took from the name: nobody's document once the name holds the
+    // save's own folder, the document again while the name is empty, and otherwise
+    // kept where the user sees it. Left as it is without proof that it is that item.
+    bool settleReplaced(const QString& item)
+    {
+        const QString name = at(m_names.name);
+        if (!isItemReplaced(item, m_record)) {
+            // Once the save's folder has the name, what waits under the save's own
+            // hidden names is what held the name then, changed in the moment it was
+            // taken: someone's, so it is kept where the user sees it.
+            return m_nameHoldsItsFolder && keepVisible(item);
+        }
+        if (m_nameHoldsItsFolder)
+            return DiskAccess::removeIfPossible(item);
+        if (!exists(name)) {
+            if (!renameNoReplace(item, name))
+                return false;
+            m_settled.restored.append(name);
+            return true;
+        }
+        return keepVisible(item);
+    }
+
+    bool keepVisible(const QString& item)
+    {
+        const std::optional<QString> visible = giveVisibleName(item, m_folder, m_names.name);
+        if (!visible)
+            return false;
+        m_settled.recovered.append(*visible);
+        return true;
+    }
+
+    const QString& m_folder;
+    const SaveNames& m_names;
+    const SaveRecord& m_record;
+    Settled& m_settled;
+    const bool m_nameHoldsItsFolder;
+};
 
 void settleOne(const QString& folder, const QString& lockName, Settled& settled)
 {
     const QString lockPath = folder + u'/' + lockName;
-    const UniqueFd lock = openLock(lockPath);
-    // A save that still runs holds the lock; one that is gone holds nothing.
+    const UniqueFd lock = openOwnLock(lockPath);
+    // A save that still runs on this machine holds the lock; one that is gone holds nothing.
     if (!lock.isValid() || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
         return;
     if (identityOf(lock.get()) != identityAt(lockPath))
@@ -214,49 +316,16 @@ void settleOne(const QString& folder, const QString& lockName, Settled& settled)
     const std::optional<QByteArray> text = readAll(lock.get());
     if (!text)
         return;
-    if (text->isEmpty()) {
-        // A save stopped before it wrote a word made nothing else either.
+    if (SaveRecord::isCutInItsOpening(*text)) {
         ::unlink(QFile::encodeName(lockPath).constData());
         return;
     }
-    const std::optional<Record> record = parseRecord(*text);
-    if (!record)
+    ::lseek(lock.get(), 0, SEEK_SET);
+    const std::optional<FoundRecord> found = recordIn(folder, lockName, lock.get());
+    // A lock another machine sees is not seen here: only the process tells.
+    if (!found || found->record.writer.state() != SavingProcess::State::Ended)
         return;
-    const QString namePath = folder + u'/' + record->name;
-    const QString workingPath = folder + u'/' + record->working;
-    const std::optional<Identity> named = identityAt(namePath);
-    const bool nameHoldsItsFolder = record->built && named == record->built;
-    bool recordStillNeeded = false;
-
-    // An item the save took from the name: nobody's document once the name holds the
-    // save's own folder, the document again while the name is empty, and otherwise
-    // kept where the user sees it.
-    const auto settleReplaced = [&](const QString& item) {
-        if (nameHoldsItsFolder) {
-            DiskAccess::removeIfPossible(item);
-        } else if (!identityAt(namePath)) {
-            if (renameNoReplace(item, namePath))
-                settled.restored.append(namePath);
-            else
-                recordStillNeeded = true;
-        } else if (const std::optional<QString> visible = giveVisibleName(item, folder, record->name)) {
-            settled.recovered.append(*visible);
-        } else {
-            recordStillNeeded = true;
-        }
-    };
-
-    if (const std::optional<Identity> working = identityAt(workingPath)) {
-        // Until the save has said what it made there, its folder is the only thing
-        // the working name can hold.
-        if (!record->built || working == record->built)
-            DiskAccess::removeIfPossible(workingPath);
-        else
-            settleReplaced(workingPath);
-    }
-    if (record->asideItem && identityAt(folder + u'/' + record->aside) == record->asideItem)
-        settleReplaced(folder + u'/' + record->aside);
-    if (!recordStillNeeded)
+    if (StoppedSave(folder, *found, settled).settle())
         ::unlink(QFile::encodeName(lockPath).constData());
 }
 
@@ -276,9 +345,7 @@ void PlaceWrittenInto::holdExclusively()
         return;
     if (errno != EWOULDBLOCK)
         return; // A file system without locks is saved to as before.
-    throw FileError(FileError::WriteUnknown,
-                    QStringLiteral("The file “%1” couldn’t be saved because another save of it is under way.")
-                        .arg(m_documentName));
+    throw anotherSaveUnderWay(m_documentName);
 }
 
 std::optional<Identity> PlaceWrittenInto::identity() const
@@ -291,53 +358,94 @@ bool PlaceWrittenInto::isInPlace() const
     return identityAt(m_path) == identity();
 }
 
+QString PlaceWrittenInto::throughDescriptor() const
+{
+    return DiskAccess::pathThrough(m_folder.get());
+}
+
 void PlaceWrittenInto::check() const
 {
     if (!isInPlace())
-        throw FileError(
-            FileError::WriteUnknown,
-            QStringLiteral("The file “%1” couldn’t be saved because another program moved, replaced "
-                           "or removed it while it was being saved.")
-                .arg(m_documentName));
+        failAsMoved();
+}
+
+void PlaceWrittenInto::failAsMoved() const
+{
+    throw FileError(FileError::WriteUnknown,
+                    QStringLiteral("The file “%1” couldn’t be saved because another program moved, replaced "
+                                   "or removed it while it was being saved.")
+                        .arg(m_documentName));
 }
 
 FolderSave::FolderSave(const QString& path, const StepObserver& afterEachStep)
-    : m_path(path), m_afterEachStep(afterEachStep)
+    : m_path(path), m_folder(QFileInfo(path).path()), m_afterEachStep(afterEachStep)
 {
     for (int attempt = 0; attempt < 16 && !m_lock.isValid(); ++attempt) {
-        const QString mark = u"saving-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_working = hiddenSiblingPath(path, mark);
-        m_lockPath = hiddenSiblingPath(path, QString(mark + u".lock"));
-        const QByteArray lockPath = QFile::encodeName(m_lockPath);
-        UniqueFd lock(::open(lockPath.constData(),
-                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0666));
-        if (!lock.isValid() && errno == EEXIST)
-            continue;
-        if (!lock.isValid())
+        if (!openRecord() && errno != EEXIST)
             throw DiskAccess::writeError(errno, path);
-        // Someone settling the folder may have taken the new file for a stopped save's
-        // in the moment before it was locked: then it is given up for another.
-        if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 || identityOf(lock.get()) != identityAt(m_lockPath)) {
-            ::unlink(lockPath.constData());
-            continue;
-        }
-        m_lock = std::move(lock);
     }
     if (!m_lock.isValid())
         throw FileError::writeUnknown();
     try {
-        record(recordHeader);
-        record("name " + QFile::encodeName(QFileInfo(path).fileName()).toBase64());
-        record("working " + QFile::encodeName(QFileInfo(m_working).fileName()).toBase64());
-        if (::mkdir(QFile::encodeName(m_working).constData(), 0777) != 0)
-            throw DiskAccess::writeError(errno, path);
-        m_workingFolder.emplace(m_working, QFileInfo(path).fileName());
-        record("built " + identityText(*m_workingFolder->identity()));
+        makeMarkedFolder();
     } catch (...) {
-        DiskAccess::removeIfPossible(m_working);
+        if (m_workingFolder && m_workingFolder->isInPlace())
+            DiskAccess::removeIfPossible(m_working);
         ::unlink(QFile::encodeName(m_lockPath).constData());
         throw;
     }
+}
+
+// Makes a new lock file under a new UUID and writes the record's opening in it.
+// False with errno set when it cannot be made; false with EEXIST when it is to be
+// tried again under another UUID.
+bool FolderSave::openRecord()
+{
+    m_names = SaveNames::of(m_folder, QFileInfo(m_path).fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_working = m_folder + u'/' + m_names.working;
+    m_lockPath = m_folder + u'/' + m_names.lock;
+    const QByteArray lockPath = QFile::encodeName(m_lockPath);
+    UniqueFd lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0666));
+    if (!lock.isValid())
+        return false;
+    // Someone settling the folder may take a lock file for a stopped save's in the
+    // moment before it is locked, or, on another machine that does not see the lock,
+    // before its opening is written: it is given up for another.
+    m_lock = std::move(lock);
+    const auto stillOurs = [&] { return identityOf(m_lock.get()) == identityAt(m_lockPath); };
+    if (::flock(m_lock.get(), LOCK_EX | LOCK_NB) != 0 || !stillOurs()) {
+        if (stillOurs())
+            ::unlink(lockPath.constData());
+        m_lock.reset();
+        errno = EEXIST;
+        return false;
+    }
+    try {
+        record(SaveRecord::opening(m_names.name, SavingProcess::current()));
+    } catch (...) {
+        ::unlink(lockPath.constData());
+        throw;
+    }
+    if (!stillOurs()) {
+        m_lock.reset();
+        errno = EEXIST;
+        return false;
+    }
+    return true;
+}
+
+// The folder to build in, with the save's mark in it before anything else.
+void FolderSave::makeMarkedFolder()
+{
+    if (::mkdir(QFile::encodeName(m_working).constData(), 0777) != 0)
+        throw DiskAccess::writeError(errno, m_path);
+    m_workingFolder.emplace(m_working, QFileInfo(m_path).fileName());
+    const int folder = m_workingFolder->descriptor();
+    const UniqueFd mark(::openat(folder, QFile::encodeName(m_names.mark).constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!mark.isValid() || (::fsync(mark.get()) != 0 && errno != EINVAL) || (::fsync(folder) != 0 && errno != EINVAL))
+        throw DiskAccess::writeError(errno, m_path);
+    record(SaveRecord::builtLine());
 }
 
 FolderSave::~FolderSave()
@@ -347,16 +455,14 @@ FolderSave::~FolderSave()
     if (m_workingFolder && m_workingFolder->isInPlace())
         DiskAccess::removeIfPossible(m_working);
     // A record that still names an item set aside is how that item is found again.
-    const std::optional<Record> left = peekRecord(m_lockPath);
-    if (!left || !waitingItem(QFileInfo(m_path).path(), *left) || identityAt(m_path))
+    if (!exists(m_folder + u'/' + m_names.aside))
         ::unlink(QFile::encodeName(m_lockPath).constData());
 }
 
 void FolderSave::record(const QByteArray& line)
 {
-    const QByteArray whole = line + '\n';
-    for (qsizetype done = 0; done < whole.size();) {
-        const ssize_t written = ::write(m_lock.get(), whole.constData() + done, size_t(whole.size() - done));
+    for (qsizetype done = 0; done < line.size();) {
+        const ssize_t written = ::write(m_lock.get(), line.constData() + done, size_t(line.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -379,17 +485,38 @@ void FolderSave::finish()
     // stands there now is not known to be whole.
     m_workingFolder->check();
     const std::optional<QString> replaced = takeName();
-    // From here on the name holds the new folder, and the record says so to whoever
-    // settles the folder should this save stop.
+    // From here on the name holds the new folder, with the save's mark, which says so
+    // to whoever settles the folder should this save stop.
     m_finished = true;
     stepDone();
-    DiskAccess::syncFolder(QFileInfo(m_path).path());
+    DiskAccess::syncFolder(m_folder);
     stepDone();
-    // The folder stands in its place: the item it replaced is nobody's document now.
-    if (replaced && DiskAccess::removeIfPossible(*replaced))
-        stepDone();
+    if (replaced)
+        letGoOfReplaced(*replaced);
+    // While the item it replaced is still there, the mark and the record are what
+    // lead to it.
+    if (replaced && exists(*replaced))
+        return;
+    if (!takeMarkFrom(m_workingFolder->descriptor(), m_names.mark))
+        return;
+    stepDone();
     if (::unlink(QFile::encodeName(m_lockPath).constData()) == 0)
         stepDone();
+}
+
+// The folder stands in its place: the item it replaced is nobody's document now,
+// unless another program changed it in the moment the name was taken from it.
+void FolderSave::letGoOfReplaced(const QString& replaced)
+{
+    if (m_replaced && ItemFingerprint::of(replaced) == m_replaced) {
+        if (DiskAccess::removeIfPossible(replaced))
+            stepDone();
+        return;
+    }
+    if (const std::optional<QString> visible = giveVisibleName(replaced, m_folder, m_names.name)) {
+        m_keptBeside.append(*visible);
+        stepDone();
+    }
 }
 
 // Gives the finished folder the name; returns where the item that had it went. The
@@ -398,19 +525,23 @@ void FolderSave::finish()
 // with its place in the record, until the folder has taken the name.
 std::optional<QString> FolderSave::takeName()
 {
-    const std::optional<Identity> named = identityAt(m_path);
-    if (!named) {
+    // Nothing leaves the name without a record that leads to it: a machine that does
+    // not see the lock may have taken the record for a stopped save's.
+    if (identityOf(m_lock.get()) != identityAt(m_lockPath))
+        m_workingFolder->failAsMoved();
+    if (!exists(m_path)) {
         if (!renameNoReplace(m_working, m_path))
             throw DiskAccess::writeError(errno, m_path);
         return std::nullopt;
     }
+    // What the name holds is told by its contents before it is taken, so that it can
+    // be told again wherever it is found.
+    m_replaced = ItemFingerprint::of(m_path);
+    record(SaveRecord::replacedLine(m_replaced));
     if (exchangeItems(m_working, m_path))
         return m_working;
-    QString aside = hiddenSiblingPath(m_path, u"before-save");
-    if (identityAt(aside))
-        aside = hiddenSiblingPath(
-            m_path, QString(QFileInfo(m_working).fileName().section(u'.', -1) + u".before-save"));
-    record("aside " + QFile::encodeName(QFileInfo(aside).fileName()).toBase64() + ' ' + identityText(*named));
+    const QString aside = m_folder + u'/' + m_names.aside;
+    record(SaveRecord::asideLine());
     if (!renameNoReplace(m_path, aside))
         throw DiskAccess::writeError(errno, m_path);
     stepDone();
@@ -438,7 +569,7 @@ Settled settleFolder(const QString& folder)
 
 QString readingPathFor(const QString& path)
 {
-    if (identityAt(path))
+    if (exists(path))
         return path;
     const QFileInfo item(path);
     const QString folder = item.path();
@@ -458,14 +589,22 @@ bool aSaveRunsFor(const QString& path)
     for (const QString& name : *names) {
         if (!isLockName(name))
             continue;
-        const QString lockPath = item.path() + u'/' + name;
-        const std::optional<Record> record = peekRecord(lockPath);
-        const UniqueFd lock = openLock(lockPath);
-        if (record && record->name == item.fileName() && lock.isValid() &&
-            ::flock(lock.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        const UniqueFd lock = openOwnLock(item.path() + u'/' + name);
+        const std::optional<FoundRecord> found = lock.isValid() ? recordIn(item.path(), name, lock.get()) : std::nullopt;
+        if (!found || found->names.name != item.fileName())
+            continue;
+        const bool lockHeld = ::flock(lock.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (lockHeld || found->record.writer.state() != SavingProcess::State::Ended)
             return true;
     }
     return false;
+}
+
+FileError anotherSaveUnderWay(const QString& documentName)
+{
+    return FileError(FileError::WriteUnknown,
+                     QStringLiteral("The file “%1” couldn’t be saved because another save of it is under way.")
+                         .arg(documentName));
 }
 
 QList<std::pair<QString, QString>> documentsWaitingForTheirNames(const QString& folder)
@@ -477,11 +616,11 @@ QList<std::pair<QString, QString>> documentsWaitingForTheirNames(const QString& 
     for (const QString& name : *names) {
         if (!isLockName(name))
             continue;
-        const std::optional<Record> record = peekRecord(folder + u'/' + name);
-        if (!record || identityAt(folder + u'/' + record->name))
+        const std::optional<FoundRecord> found = peekRecord(folder, name);
+        if (!found || exists(folder + u'/' + found->names.name))
             continue;
-        if (const std::optional<QString> item = waitingItem(folder, *record))
-            waiting.append({QFileInfo(*item).fileName(), record->name});
+        if (const std::optional<QString> item = waitingItem(folder, *found))
+            waiting.append({QFileInfo(*item).fileName(), found->names.name});
     }
     return waiting;
 }

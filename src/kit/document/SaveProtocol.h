@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/FileError.h"
 #include "common/UniqueFd.h"
+#include "document/SaveRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,18 +18,28 @@ namespace tovalen {
 //
 // Each save has a lock file beside the name (".NAME.saving-UUID.lock") that it holds
 // an exclusive flock on from before its first change until after its last one. The
-// lock file is also the save's record: the name it saves to, the folder it builds
-// (".NAME.saving-UUID"), that folder's identity once made, and, on a file system that
-// cannot exchange two names, the identity of the item it sets aside and where. Only a
-// record whose lock nobody holds is acted on, so a running save, in this process or
-// another, is never disturbed; and only items whose identity is the one recorded are
-// touched, so what another program or the user put under a hidden name is left alone.
+// lock file is also the save's record (SaveRecord): the process that runs the save, on
+// which machine and since which boot, and the name it saves to; then, as the save gets
+// there, that the folder it builds (".NAME.saving-UUID") carries the save's mark, what
+// the name held when the save took it, and that this item was set aside
+// (".NAME.saving-UUID.before-save") on a file system that cannot exchange two names.
+//
+// What a record says is believed only of the record's own save: a record is acted on
+// only when it is a regular file of this user, names exactly what its own file name
+// gives, was written on this machine by a process that has ended, and its lock is free.
+// Even then an item is removed or moved only with proof that travels with it: the
+// save's mark inside its folder, or the contents the name held when the save took it.
+// A folder copied, a disk attached again, or a folder received from elsewhere is then
+// settled alike, or left as it is; never by device or file numbers alone.
+//
 // A stopped save's items are settled this way:
-// - its folder still being built is removed: the save never finished;
-// - an item it replaced or set aside is removed once the name holds the very folder
-//   that save put there; while the name is empty, it gets the name back (never over
-//   an item that has appeared meanwhile); when something else holds the name, it is
-//   kept under a visible name beside it ("NAME (recovered).EXT").
+// - its folder, wherever it stands but at the name, is removed: the save never finished;
+// - the item it took from the name is removed once the name holds the save's own
+//   folder; while the name is empty, it gets the name back (never over an item that
+//   has appeared meanwhile); when something else holds the name, it is kept under a
+//   visible name beside it ("NAME (recovered).EXT");
+// - its mark is taken from the folder at the name, and then its record.
+// A record stays as long as anything it names could not be settled.
 namespace SaveProtocol {
 
 // Which item a name holds: the same file or folder keeps it when renamed. A number
@@ -62,8 +74,14 @@ public:
 
     // Throws FileError when `path` no longer holds the folder it held at first.
     void check() const;
+    // Throws the FileError that says another program took the folder away.
+    [[noreturn]] void failAsMoved() const;
     bool isInPlace() const;
     std::optional<Identity> identity() const;
+    // A path that leads to the folder itself, whatever stands under its name: what is
+    // written through it never lands in an item put under that name meanwhile.
+    QString throughDescriptor() const;
+    int descriptor() const { return m_folder.get(); }
 
 private:
     QString m_path;
@@ -84,6 +102,9 @@ public:
 
     // Where the folder is built.
     const QString& workingPath() const { return m_working; }
+    // The name of the save's mark inside the folder it builds, which the folder keeps
+    // until it stands under the name.
+    const QString& markName() const { return m_names.mark; }
     // Checks that the folder being built is still the one this save made.
     const PlaceWrittenInto& workingFolder() const { return *m_workingFolder; }
 
@@ -93,12 +114,23 @@ public:
     // held before.
     void finish();
 
+    // An item that held the name and was changed by another program in the moment
+    // the save took the name from it: kept under a visible name beside (paths).
+    const QStringList& keptBeside() const { return m_keptBeside; }
+
 private:
+    bool openRecord();
+    void makeMarkedFolder();
     void record(const QByteArray& line);
     std::optional<QString> takeName();
+    void letGoOfReplaced(const QString& replaced);
     void stepDone() const;
 
     QString m_path;
+    QString m_folder;
+    SaveNames m_names;
+    std::optional<ItemFingerprint> m_replaced;
+    QStringList m_keptBeside;
     QString m_working;
     QString m_lockPath;
     UniqueFd m_lock;
@@ -125,12 +157,17 @@ Settled settleFolder(const QString& folder);
 // read-only medium), where it waits. Writes nothing.
 QString readingPathFor(const QString& path);
 
-// Whether a save to `path` runs now, in this process or another. Writes nothing.
+// Whether a save to `path` may run now, in this process, another one, or on another
+// machine. Writes nothing.
 bool aSaveRunsFor(const QString& path);
 
-// The hidden items in the folder that are documents our own saves set aside and whose
-// names are empty, with the names they are to have back: (hidden name, own name).
-// Writes nothing.
+// The failure of a save that met another save of the same document.
+FileError anotherSaveUnderWay(const QString& documentName);
+
+// The hidden items in the folder that are documents our own saves took from their
+// names, proven by their contents, whose names are empty, with the names they are to
+// have back: (hidden name, own name). Also those of saves that may still run or ran on
+// another machine, which only their own machine settles. Writes nothing.
 QList<std::pair<QString, QString>> documentsWaitingForTheirNames(const QString& folder);
 
 } // namespace SaveProtocol

@@ -132,16 +132,16 @@ protected:
     }
 
     // The names in the folder that are none of those a save stopped dead may leave:
-    // the document, the old file set aside, and the package being built.
+    // the document, its record, the old file set aside, and the package being built.
     std::string unexpectedNames() const
     {
         static const QRegularExpression saving(
             QStringLiteral("^\\.Site\\.json\\.saving-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]"
-                           "{12}(\\.lock)?$"));
+                           "{12}(\\.lock|\\.before-save)?$"));
         QStringList names =
             folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         names.removeIf([](const QString& name) {
-            return name == u"Site.json" || name == u".Site.json.before-save" || saving.match(name).hasMatch();
+            return name == u"Site.json" || saving.match(name).hasMatch();
         });
         return names.join(u' ').toStdString();
     }

@@ -29,13 +29,7 @@ namespace {
 using test::textSite;
 
 // A package of `pictures` pictures, so that building it takes many steps.
-Website pictureSite(const QString& title, int pictures)
-{
-    Website site = textSite(title);
-    for (int number = 0; number < pictures; ++number)
-        site = test::withPicture(site, QByteArray("picture ") + QByteArray::number(number));
-    return site;
-}
+using test::pictureSite;
 
 using test::FileSystemCase;
 
