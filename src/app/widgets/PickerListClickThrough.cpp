@@ -4,27 +4,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
-#include <QPointer>
+#include <QWindow>
 
 namespace tovalen {
-
-namespace {
-
-// The widget a click at a point gives the focus to, as Qt chooses it for a click
-// that the window system delivers: the first one up from the clicked widget that
-// takes the focus by clicks.
-QWidget* focusTakerAt(QWidget* clicked)
-{
-    for (QWidget* widget = clicked; widget; widget = widget->parentWidget()) {
-        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus))
-            return widget;
-        if (widget->isWindow())
-            break;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 PickerListClickThrough::PickerListClickThrough(QComboBox& picker) : QObject(&picker), m_picker(picker) {}
 
@@ -48,22 +30,23 @@ bool PickerListClickThrough::eventFilter(QObject* watched, QEvent* event)
     // Qt's own replay of the press, where the platform makes one, would be a second.
     list->setAttribute(Qt::WA_NoMouseReplay);
     m_picker.hidePopup();
-    QPointer<QWidget> target = QApplication::widgetAt(global);
+    QWidget* target = QApplication::widgetAt(global);
     if (!target || target->window() != m_picker.window())
         return true;
-    if (QWidget* taker = focusTakerAt(target))
-        taker->setFocus(Qt::MouseFocusReason);
-    // The whole click: the release that follows went to the list's window.
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        if (!target)
-            break;
-        const QPointF local = target->mapFromGlobal(global);
-        const QPointF inWindow = target->window()->mapFromGlobal(global);
-        QMouseEvent click(type, local, inWindow, QPointF(global), press->button(),
-                          type == QEvent::MouseButtonPress ? press->buttons() : Qt::MouseButtons(),
-                          press->modifiers(), press->pointingDevice());
-        QApplication::sendEvent(target, &click);
-    }
+    // The press goes to the window the widget is drawn in, not to the widget: the
+    // window then takes the widget as the one pressed, as for the window system's own
+    // press, so it also gets the moves and the release that the window system sends
+    // after the list has gone. A press sent to the widget alone would have to act as
+    // a whole click at once, and the release would find no pressed widget.
+    QWidget* native = target->nativeParentWidget();
+    QWindow* window = native ? native->windowHandle() : nullptr;
+    if (!window)
+        return true;
+    const QPointF inWindow = native->mapFromGlobal(press->globalPosition());
+    QMouseEvent replay(QEvent::MouseButtonPress, inWindow, inWindow, press->globalPosition(), press->button(),
+                       press->buttons(), press->modifiers(), press->pointingDevice());
+    replay.setTimestamp(press->timestamp());
+    QCoreApplication::sendEvent(window, &replay);
     return true;
 }
 
