@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "StoppedSave.h"
 
 #include "document/DocumentFile.h"
 #include "document/SaveDiagnosticReport.h"
@@ -150,4 +151,22 @@ TEST_F(SaveDiagnosticReportTest, RecordingSwitchIsSharedByEveryWindow)
     DocumentWindow* opened = controller->openDocument(path);
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->siteDocument().saveDiagnostics().entries().isEmpty());
+}
+
+// A report only looks: what a stopped save left beside the document, which an open
+// would settle, is as it was after the report is made.
+TEST_F(SaveDiagnosticReportTest, MakingAReportChangesNothingBesideTheDocument)
+{
+    const QString document = folder.filePath("Old.json");
+    test::writeFile(document, titled(QStringLiteral("Before")).encode());
+    ASSERT_TRUE(stopASaveOnceTheOldDocumentLeftItsName(titled(QStringLiteral("After")), document, false));
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(before.contains(u"Old.json"));
+
+    SaveDiagnosticReport::Inputs inputs;
+    inputs.location = document;
+    const QJsonObject report = QJsonDocument::fromJson(SaveDiagnosticReport::build(inputs)).object();
+
+    EXPECT_FALSE(report["disk"].toObject().isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
