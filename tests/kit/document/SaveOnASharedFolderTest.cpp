@@ -164,35 +164,42 @@ TEST_F(SaveOnASharedFolderBuilding, ASaveWhoseFolderIsTakenAwaySaysSo)
 
 // Another program keeps swapping a link to another folder in for a package while the
 // package is saved in place: the save writes and removes only inside its own folder,
-// whatever it then says, and the other folder keeps everything it had.
+// whatever it then says, and the other folder keeps everything it had. The moment
+// between a save's check of its folder and its change is short, so it is tried often.
 TEST_F(SaveOnASharedFolderBuilding, AnInPlaceSaveWritesNothingThroughALinkSwappedInForItsFolder)
 {
-    const Website old = pictureSite(QStringLiteral("Old"), 40);
-    WebsiteArchive::write(old, nullptr)->write(path("Site.tovalen"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), path("Site.tovalen"), path("Elsewhere")}),
-              0);
-    const QStringList elsewhere = everyFileBelow(path("Elsewhere"));
-    makeLink(path("Elsewhere"), "Link");
+    const FileNodePtr old = WebsiteArchive::write(pictureSite(QStringLiteral("Old"), 40), nullptr);
     Website edited = pictureSite(QStringLiteral("New"), 0);
     for (int number = 0; number < 120; ++number)
         edited = test::withPicture(edited, QByteArray("new picture ") + QByteArray::number(number));
-    const FileNodePtr opened = WebsiteArchive::readTree(path("Site.tovalen"));
-    WebsiteArchive::read(*opened);
-    const FileNodePtr tree = WebsiteArchive::write(edited, opened);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
+        old->write(path("Site.tovalen"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                    {QStringLiteral("-a"), path("Site.tovalen"), path("Elsewhere")}),
+                  0);
+        const QStringList elsewhere = everyFileBelow(path("Elsewhere"));
+        makeLink(path("Elsewhere"), "Link");
+        const FileNodePtr opened = WebsiteArchive::readTree(path("Site.tovalen"));
+        WebsiteArchive::read(*opened);
+        const FileNodePtr tree = WebsiteArchive::write(edited, opened);
 
-    std::atomic<bool> saving = true;
-    std::thread swapper([&] {
-        const QByteArray site = QFile::encodeName(path("Site.tovalen"));
-        const QByteArray link = QFile::encodeName(path("Link"));
-        while (saving)
-            ::renameat2(AT_FDCWD, site.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE);
-    });
-    try {
-        tree->write(path("Site.tovalen"));
-    } catch (const Error&) {
+        std::atomic<bool> saving = true;
+        std::thread swapper([&] {
+            const QByteArray site = QFile::encodeName(path("Site.tovalen"));
+            const QByteArray link = QFile::encodeName(path("Link"));
+            while (saving)
+                ::renameat2(AT_FDCWD, site.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE);
+        });
+        try {
+            tree->write(path("Site.tovalen"));
+        } catch (const Error&) {
+        }
+        saving = false;
+        swapper.join();
+
+        ASSERT_EQ(everyFileBelow(path("Elsewhere")), elsewhere);
     }
-    saving = false;
-    swapper.join();
-
-    EXPECT_EQ(everyFileBelow(path("Elsewhere")), elsewhere);
 }
