@@ -87,3 +87,32 @@ TEST(RecoveredDocument, OpeningANameThatHoldsAnotherDocumentKeepsTheOneASaveTook
                   QStringList({"Site (recovered).json", "Site.json"}));
     }
 }
+
+// A folder received from elsewhere holds a file shaped like a save's record that names
+// a document beside it, or the very document opened: opening a document there opens
+// it, says nothing, and removes or renames nothing.
+TEST(RecoveredDocument, ARecordThatCameWithTheFolderNeitherRemovesNorRenamesAnything)
+{
+    for (const char* named : {"Site.json", "Other.json"}) {
+        SCOPED_TRACE(named);
+        QTemporaryDir folder;
+        writeFile(folder.filePath("Site.json"), titled("Site").encode());
+        writeFile(folder.filePath("Other.json"), titled("Other").encode());
+        writeFile(folder.filePath(".X.saving-0b7c6f1e-1111-4222-8333-123456789abc.lock"),
+                  "tovalen-save\nname " + QByteArray("X").toBase64() + "\nworking " +
+                      QByteArray(named).toBase64() + '\n');
+        const QStringList before =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        auto dialogs = std::make_unique<FakeDialogs>();
+        FakeDialogs& told = *dialogs;
+        DocumentController controller(std::move(dialogs), idleTimers());
+
+        DocumentWindow* window = controller.openDocument(folder.filePath("Other.json"));
+
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->siteDocument().site().title, "Other");
+        EXPECT_TRUE(told.failures.isEmpty());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(WebsiteArchive::read(*WebsiteArchive::readTree(folder.filePath("Site.json"))).title, "Site");
+    }
+}
