@@ -1,14 +1,14 @@
 #pragma once
 
+#include "SystemCallFilter.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
-#include <iterator>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 
 namespace tovalen::test {
@@ -30,9 +30,7 @@ inline bool refuseRemovingFolders()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    const sock_fprog program{static_cast<unsigned short>(std::size(rules)), rules};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return filterSystemCalls(rules);
 }
 
 } // namespace tovalen::test
