@@ -7,6 +7,7 @@
 #include "common/UuidText.h"
 #include "editor/EditorView.h"
 #include "editor/SelectionFormatting.h"
+#include "editor/UndoStepScope.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -41,21 +42,6 @@ public:
 
 private:
     bool& m_flag;
-};
-
-// Everything one drop changes is one undo step of its own, the words taken from the
-// text they were dragged out of included, also when the words land in a table cell,
-// which makes its table the selected component between the two writes.
-class DropUndoStep
-{
-public:
-    explicit DropUndoStep(EditorView& view) : m_view(view) { m_view.beginUndoStep(); }
-    ~DropUndoStep() { m_view.endUndoStep(); }
-    DropUndoStep(const DropUndoStep&) = delete;
-    DropUndoStep& operator=(const DropUndoStep&) = delete;
-
-private:
-    EditorView& m_view;
 };
 
 // The canvas text whose mouse move is running. Qt's text control starts a drag of the
@@ -97,7 +83,8 @@ CanvasTextItem::CanvasTextItem(EditorView& view, const QUuid& sectionID, const Q
     connect(text, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
         if (!m_updating)
             keepShapedGlyphs(position, position + added);
-        writeBack();
+        if (!m_writesHeld)
+            writeBack();
     });
     connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &CanvasTextItem::followLayout);
@@ -561,16 +548,33 @@ void CanvasTextItem::dropEvent(QGraphicsSceneDragDropEvent* event)
         source && event->dropAction() == Qt::MoveAction ? source->textCursor() : QTextCursor();
     QTextCursor insertion(document());
     insertion.setPosition(positionAt(event->pos()));
-    {
-        // The removal and the insertion are two edits of the text, so that the stored
-        // breaks beside each are kept as they are after any edit; the drop is still one
-        // undo step.
-        DropUndoStep step(m_view);
-        if (!dragged.isNull())
-            dragged.removeSelectedText();
-        StyledTextBridge::insertPlainText(insertion, words);
-    }
     event->acceptProposedAction();
+    if (source == this && !dragged.isNull() && insertion.position() >= dragged.selectionStart() &&
+        insertion.position() <= dragged.selectionEnd()) {
+        // Words dropped where they already are stay as they are, their styles included,
+        // and nothing is written: taking them out and typing them in again would give
+        // them the style before them and an undo step that changes nothing.
+        insertion.setPosition(dragged.selectionEnd());
+        takeCaretAfterDrop(insertion);
+        return;
+    }
+    {
+        // Everything one drop changes is one undo step of its own, the words taken from
+        // the text they were dragged out of included, also when the words land in a table
+        // cell, which makes its table the selected component between the two writes.
+        UndoStepScope step(m_view);
+        {
+            // The removal and the insertion are two edits of the text, so that the stored
+            // breaks beside each are kept as they are after any edit. This text is written
+            // once, after both: a move inside it that gives the same text back (a word put
+            // beside its twin) writes nothing.
+            CanvasTextFlagScope holding(m_writesHeld);
+            if (!dragged.isNull())
+                dragged.removeSelectedText();
+            StyledTextBridge::insertPlainText(insertion, words);
+        }
+        writeBack();
+    }
     takeCaretAfterDrop(insertion);
 }
 

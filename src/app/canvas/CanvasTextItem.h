@@ -141,6 +141,8 @@ private:
     // Spares reading the whole document back at every sync of the page.
     std::optional<KnownText> m_known;
     bool m_updating = false;
+    // Edits of the document wait to be written until the edits of one action are done.
+    bool m_writesHeld = false;
     bool m_claimingFocus = false;
     // The focus came during the canvas's sync, and the window has not been told yet.
     bool m_focusNotePostponed = false;

@@ -21,6 +21,8 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace tovalen {
 namespace {
 
@@ -48,6 +50,21 @@ Website draggedWordsSite(const SampleEditorSite& sample, QUuid& breaksID, QUuid&
     components.append(table);
     return site;
 }
+
+// Counts the drops that reach the object it filters.
+class DropCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Drop)
+            ++count;
+        return false;
+    }
+};
 
 // Words selected and dragged by the X server's own pointer in a document window, as a
 // user drags them: the drag runs in Qt's loop of the window system's events.
@@ -233,6 +250,89 @@ TEST_F(CanvasTextDragInWindow, AWordDraggedWithThePointerMovesOrWithCtrlCopiesAs
         EXPECT_EQ(source->toPlainText(), text);
         EXPECT_EQ(textItem(sample.heading)->toPlainText(), heading);
     }
+}
+
+// Words dropped where they already are, inside their own selection or at either end of
+// it, stay as they are, a bold word among them still bold; so does a heading whose word
+// is moved beside its twin, which gives the same words back. No such drop adds an undo
+// step: the next Ctrl+Z undoes what came before it.
+TEST_F(CanvasTextDragInWindow, ADropThatChangesNothingAddsNoUndoStep)
+{
+    const QString twins = QStringLiteral("tom tom tom");
+    const QString dragged = QStringLiteral("w42 w49 w56");
+    const qsizetype start = words(300).indexOf(dragged);
+    ASSERT_GT(start, 0);
+    const qsizetype end = start + dragged.size();
+    const Website original = window->siteDocument().site();
+    {
+        // "w49" bold, and the heading three twins, as the step before the drops.
+        Website site = window->siteDocument().site();
+        for (Component& component : site.pages[0].sections[0].components) {
+            if (component.id == sample.text)
+                component.toggleTextStyle(&TextStyle::bold, TextRange{start + 4, 3});
+            if (component.id == sample.heading)
+                component.content = twins;
+        }
+        window->siteDocument().edit(site);
+    }
+    struct Case
+    {
+        const char* name;
+        QUuid component;
+        qsizetype from, to;
+        // Where the pointer takes the words and where it lets them go.
+        qsizetype grip, dropAt;
+        // Where the caret is after the drop: after the dropped words.
+        qsizetype caret;
+    };
+    const Case cases[] = {
+        {"inside their own selection", sample.text, start, end, start + 1, start + 8, end},
+        {"at the end of their selection", sample.text, start, end, start + 1, end, end},
+        {"at the start of their selection", sample.text, start, end, end - 2, start, end},
+        {"a word moved beside its twin", sample.heading, 3, 7, 4, 11, 11},
+    };
+    const auto component = [this](const QUuid& id) {
+        for (const Component& each : window->siteDocument().site().pages[0].sections[0].components) {
+            if (each.id == id)
+                return each;
+        }
+        throw std::logic_error("no such component");
+    };
+    const Website before = window->siteDocument().site();
+    const qsizetype steps = window->siteDocument().history().undoStates().size();
+    DropCounter drops;
+    canvas->viewport()->installEventFilter(&drops);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        CanvasTextItem* item = textItem(row.component);
+        ASSERT_NE(item, nullptr);
+        const Component shown = component(row.component);
+        const QString selected = shown.content.mid(row.from, row.to - row.from);
+        selectWithPointer(*item, int(row.from), int(row.to));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item->textCursor().selectedText() == selected; }, 5000))
+            << item->textCursor().selectedText().toStdString();
+        ASSERT_GT((screenPoint(*item, int(row.dropAt)) - screenPoint(*item, int(row.grip))).manhattanLength(),
+                  QApplication::startDragDistance())
+            << "far enough to start a drag";
+
+        const int dropsBefore = drops.count;
+        runPointer(
+            pointerDrag(screenPoint(*item, int(row.grip), 2), screenPoint(*item, int(row.dropAt)), false));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drops.count == dropsBefore + 1; }, 5000))
+            << "the words dropped";
+        EXPECT_FALSE(item->textCursor().hasSelection());
+        EXPECT_EQ(item->textCursor().position(), row.caret);
+        EXPECT_EQ(component(row.component).content.toStdString(), shown.content.toStdString());
+        EXPECT_TRUE(component(row.component).textRuns == shown.textRuns) << "the words keep their styles";
+        EXPECT_EQ(item->toPlainText().toStdString(), shown.content.toStdString());
+        EXPECT_EQ(window->siteDocument().history().undoStates().size(), steps) << "no undo step";
+    }
+    canvas->viewport()->removeEventFilter(&drops);
+    if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(shots + QStringLiteral("/words-dropped-where-they-are.png"));
+    EXPECT_TRUE(window->siteDocument().site() == before);
+    QTest::keyClick(canvas->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(window->siteDocument().site() == original) << "Ctrl+Z undoes the step before the drops";
 }
 
 // Words dragged between a text and a table's cells, either way, and between two
