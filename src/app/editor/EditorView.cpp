@@ -8,6 +8,7 @@
 #include "editor/EditorDialogs.h"
 #include "editor/SelectionFormatting.h"
 #include "editor/TextFormattingTarget.h"
+#include "editor/UndoStepScope.h"
 #include "model/IndexOfID.h"
 #include "model/PagesAgree.h"
 #include "model/Reordering.h"
@@ -697,8 +698,13 @@ void EditorView::addComponent(ComponentKind kind)
     if (!pageIndex())
         return;
     OperationScope operation(*this);
-    if (!sectionIndex())
+    // The section made to hold the component is part of the same gesture: one undo
+    // takes both away, never leaving an empty section the user did not ask for.
+    std::optional<UndoStepScope> step;
+    if (!sectionIndex()) {
+        step.emplace(*this);
         addSection();
+    }
     const std::optional<qsizetype> page = pageIndex();
     const std::optional<qsizetype> section = sectionIndex();
     if (!page || !section)

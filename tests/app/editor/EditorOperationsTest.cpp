@@ -182,11 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
             [](EditorHarness& h, const SampleEditorSite&) { h.view->addComponent(ComponentKind::Text); },
             {"write", "endEditing"},
             1},
+        // The section made to hold the component and the component are one step of their own.
         SequenceCase{
             "AddComponentWithoutSection",
             {},
             [](EditorHarness& h, const SampleEditorSite&) { h.view->addComponent(ComponentKind::Image); },
-            {"write", "endEditing", "write", "endEditing"},
+            {"gesture:begin", "write", "write", "gesture:end"},
             2},
         SequenceCase{"RenameWebsite",
                      {},

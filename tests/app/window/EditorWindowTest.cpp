@@ -17,9 +17,11 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -29,6 +31,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -282,6 +285,110 @@ TEST_F(EditorWindowLayout, WithoutAPageTheCanvasAsksForOne)
     canvas->sourcePane()->hideButton()->click();
     EXPECT_FALSE(window->editorView().state().showCode());
     EXPECT_FALSE(canvas->sourcePane()->isVisible());
+    window->close();
+}
+
+// Presses `button`, whose menu opens on the press, and clicks `item` in the menu, as a
+// user does; false when no such item showed.
+bool chooseInMenuOf(QToolButton& button, const QString& item)
+{
+    bool chosen = false;
+    QTimer chooser;
+    // The menu runs its own event loop inside the press: it is looked for from there.
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        chooser.stop();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == item && action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    chooser.start(10);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    return chosen;
+}
+
+// A component chosen in the toolbar's Components menu with no section selected comes
+// in a new section; the two are one gesture, so one Ctrl+Z takes both away, leaving
+// no empty section behind, and one Ctrl+Shift+Z puts both back.
+TEST_F(EditorWindowLayout, AComponentChosenWithoutASectionIsOneUndoStepWithItsSection)
+{
+    const test::QtWarningGuard warnings;
+    struct Case
+    {
+        const char* name;
+        bool emptyPage;
+        const char* item;
+        ComponentKind kind;
+    };
+    const Case cases[] = {
+        {"on a page without sections", true, "Table", ComponentKind::Table},
+        {"on a page whose sections are not selected", false, "Text", ComponentKind::Text},
+    };
+    const SampleEditorSite sample;
+    DocumentWindow* window = controller->newDocument();
+    window->siteDocument().edit(sample.site);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* toolbar = window->findChild<EditorToolbar*>();
+    ASSERT_NE(toolbar, nullptr);
+    auto* components = qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->componentsAction()));
+    ASSERT_NE(components, nullptr);
+    SiteNavigator& navigator = *window->editorContent()->navigator();
+    const SiteDocument& document = window->siteDocument();
+    const auto pageShown = [&](const Website& site) {
+        for (const Page& page : site.pages) {
+            if (page.id == window->editorView().state().pageID())
+                return page;
+        }
+        return Page();
+    };
+    const auto pressKeys = [window](Qt::KeyboardModifiers modifiers) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, Qt::Key_Z, modifiers);
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int pageRow = row.emptyPage ? 2 : 0;
+        const QRect rowRect = navigator.pageList()->visualRect(navigator.pageModel()->index(pageRow));
+        QTest::mouseClick(navigator.pageList()->viewport(), Qt::LeftButton, {}, rowRect.center());
+        ASSERT_EQ(window->editorView().state().pageID(), document.site().pages[pageRow].id);
+        ASSERT_FALSE(window->editorView().state().sectionID());
+        const Website before = document.site();
+        const qsizetype steps = document.history().undoStates().size();
+
+        ASSERT_TRUE(chooseInMenuOf(*components, QString::fromLatin1(row.item)));
+        // Offscreen, the closed menu stays the active window until the window is
+        // activated again, which a window system does by itself; the keys need it.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+        const Website after = document.site();
+        const Page added = pageShown(after);
+        ASSERT_EQ(added.sections.size(), pageShown(before).sections.size() + 1);
+        ASSERT_EQ(added.sections.last().components.size(), 1);
+        EXPECT_EQ(added.sections.last().components[0].kind, row.kind);
+        EXPECT_EQ(window->editorView().state().componentID(), added.sections.last().components[0].id);
+        EXPECT_EQ(document.history().undoStates().size(), steps + 1) << "one undo step";
+
+        if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+            window->grab().save(shots + QStringLiteral("/component-chosen-%1.png").arg(row.item));
+        pressKeys(Qt::ControlModifier);
+        EXPECT_EQ(pageShown(document.site()).sections.size(), pageShown(before).sections.size())
+            << "no section is left behind";
+        if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+            window->grab().save(shots + QStringLiteral("/component-chosen-%1-undone.png").arg(row.item));
+        EXPECT_TRUE(document.site() == before) << "one Ctrl+Z gives the page back as it was";
+        pressKeys(Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(document.site() == after) << "one Ctrl+Shift+Z puts the section and the component back";
+    }
     window->close();
 }
 
