@@ -195,6 +195,10 @@ void PageCanvasColumn::refresh()
     } else
         m_stack->setCurrentWidget(m_canvas);
     const bool opening = m_sourcePane->isHidden() && page && state.showCode();
+    // The window keeps one pane for its life: shown again, it starts at the page's HTML
+    // as a pane just made would, whatever was chosen before it was hidden.
+    if (opening)
+        m_sourcePane->setLanguage(SourceLanguage::HTML);
     m_sourcePane->setVisible(page && state.showCode());
     if (opening)
         m_splitStart->apply();

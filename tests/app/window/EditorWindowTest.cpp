@@ -2,6 +2,7 @@
 
 #include "ShellTestSupport.h"
 #include "editor/TextFormattingTarget.h"
+#include "preview/HighlightedSource.h"
 #include "preview/SourcePane.h"
 #include "preview/WebPreview.h"
 #include "sheets/EditorSheetHost.h"
@@ -388,6 +389,54 @@ TEST_F(EditorWindowLayout, AComponentChosenWithoutASectionIsOneUndoStepWithItsSe
         EXPECT_TRUE(document.site() == before) << "one Ctrl+Z gives the page back as it was";
         pressKeys(Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_TRUE(document.site() == after) << "one Ctrl+Shift+Z puts the section and the component back";
+    }
+    window->close();
+}
+
+// The code pane shown again starts at the page's HTML, whichever file it showed when
+// it was hidden: by its own hide button or by the toolbar's Code.
+TEST_F(EditorWindowLayout, TheCodePaneShownAgainStartsAtTheHTML)
+{
+    const test::QtWarningGuard warnings;
+    DocumentWindow* window = controller->newDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* canvas = qobject_cast<PageCanvasColumn*>(window->editorContent()->canvas());
+    auto* toolbar = window->findChild<EditorToolbar*>();
+    ASSERT_TRUE(canvas && toolbar);
+    SourcePane& pane = *canvas->sourcePane();
+    QWidget* code = toolbar->widgetForAction(toolbar->codeAction());
+    ASSERT_NE(code, nullptr);
+    const auto showsHTML = [&pane] {
+        return pane.htmlButton()->isChecked() && !pane.cssButton()->isChecked() &&
+               pane.fileLabel() == "Read-only · index.html" &&
+               pane.source()->source().startsWith("<!doctype html>");
+    };
+    struct Case
+    {
+        const char* name;
+        bool byHideButton;
+    };
+    for (const Case& row : {Case{"hidden by its button", true}, Case{"hidden by Code", false}}) {
+        SCOPED_TRACE(row.name);
+        QTest::mouseClick(code, Qt::LeftButton);
+        ASSERT_TRUE(pane.isVisible());
+        ASSERT_TRUE(QTest::qWaitFor(showsHTML, 2000));
+        QTest::mouseClick(pane.cssButton(), Qt::LeftButton);
+        ASSERT_EQ(pane.fileLabel(), "Read-only · styles.css");
+        ASSERT_EQ(pane.copyToolTip(), "Copy the complete generated CSS");
+        QTest::mouseClick(row.byHideButton ? static_cast<QWidget*>(pane.hideButton()) : code, Qt::LeftButton);
+        ASSERT_FALSE(pane.isVisible());
+        ASSERT_FALSE(toolbar->codeAction()->isChecked());
+
+        QTest::mouseClick(code, Qt::LeftButton);
+        ASSERT_TRUE(pane.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor(showsHTML, 2000)) << pane.fileLabel().toStdString();
+        EXPECT_EQ(pane.copyToolTip(), "Copy the complete generated HTML");
+        if (const QString shots = qEnvironmentVariable("TOVALEN_SCREENSHOT_DIR"); !shots.isEmpty())
+            window->grab().save(shots +
+                                QStringLiteral("/code-pane-shown-again-%1.png").arg(row.byHideButton));
+        QTest::mouseClick(code, Qt::LeftButton);
+        ASSERT_FALSE(pane.isVisible());
     }
     window->close();
 }
