@@ -3,8 +3,10 @@
 #include "document/FileNode.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace tovalen {
 
@@ -25,6 +27,30 @@ public:
     // for changes; lets a test change a file in the middle of a read.
     using ReadObserver = std::function<void(const QString& path)>;
 
+    // A regular file as a read or a write of a tree left it: where it was, what the
+    // item was then, and its entry.
+    struct KnownFile
+    {
+        QString place;
+        DiskItemStatus status;
+        QString entry;
+    };
+    // Keyed by path, as entries are.
+    using KnownFiles = QMap<QString, KnownFile>;
+
+    // What a walk of the disk may leave out, or take as known instead of reading it.
+    struct DiskWalk
+    {
+        // The names in the root folder to walk; every name when none.
+        std::optional<QSet<QString>> topLevelNames;
+        // A file found at the same place with the very status recorded here is the item
+        // that was read or written then, unchanged since (every write moves the
+        // status-change time, which no program can set back): it keeps its entry and
+        // is not read again.
+        KnownFiles knownFiles;
+        ReadObserver afterItemRead;
+    };
+
     static inline const QString directoryEntry = QStringLiteral("directory");
 
     DocumentContentFingerprint() = default;
@@ -39,6 +65,12 @@ public:
     // unsupported item for anything but folders and regular files, and unknown read
     // when an item's date, file number, size or type changed while it was read.
     static DocumentContentFingerprint ofDisk(const QString& path, const ReadObserver& afterItemRead = {});
+    // The same, walking what `walk` asks for.
+    static DocumentContentFingerprint ofDisk(const QString& path, const DiskWalk& walk);
+
+    // The regular files of a tree whose place and status on disk its last read or write
+    // recorded, with the entries `ofTree` gives them. Throws as `ofTree` does.
+    static KnownFiles knownFilesOf(const FileNode& root);
 
     // The entry of a file that is described without its contents.
     static QString identityEntry(const DiskItemStatus& status);

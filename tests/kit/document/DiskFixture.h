@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,28 @@ protected:
     {
         struct stat info = {};
         return ::lstat(QFile::encodeName(path(relative)).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+    }
+
+    // Touches a probe file until the file system's clock has moved past `time`. File
+    // times advance in clock ticks of a few milliseconds: a change within the tick of
+    // an item's last change would carry the very same times.
+    bool waitForTheNextFileTimeTick(const timespec& time) const
+    {
+        const QByteArray probe = QFile::encodeName(path("probe"));
+        for (int attempt = 0; attempt < 100000; ++attempt) {
+            ::unlink(probe.constData());
+            const int file = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (file < 0)
+                return false;
+            ::close(file);
+            struct stat info = {};
+            if (::stat(probe.constData(), &info) != 0)
+                return false;
+            ::unlink(probe.constData());
+            if (info.st_ctim.tv_sec != time.tv_sec || info.st_ctim.tv_nsec != time.tv_nsec)
+                return true;
+        }
+        return false;
     }
 
     QTemporaryDir temporary;

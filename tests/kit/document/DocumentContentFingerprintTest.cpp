@@ -37,26 +37,6 @@ int errorCode(const std::function<void()>& action)
 class FingerprintOnDisk : public test::DiskFixture
 {
 protected:
-    // Touches a probe file until the file system's clock has moved past `time`.
-    bool waitForTheNextFileTimeTick(const timespec& time) const
-    {
-        const QByteArray probe = QFile::encodeName(path("probe"));
-        for (int attempt = 0; attempt < 100000; ++attempt) {
-            ::unlink(probe.constData());
-            const int file = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (file < 0)
-                return false;
-            ::close(file);
-            struct stat info = {};
-            if (::stat(probe.constData(), &info) != 0)
-                return false;
-            ::unlink(probe.constData());
-            if (info.st_ctim.tv_sec != time.tv_sec || info.st_ctim.tv_nsec != time.tv_nsec)
-                return true;
-        }
-        return false;
-    }
-
     void layOutPackage()
     {
         writeFile("Site.tovalen/website.json", "{\"version\":2}");
@@ -215,4 +195,61 @@ TEST_F(FingerprintOnDisk, FilesTheReaderOnlyListsAreSeenToChangeWithoutBeingRead
 
         EXPECT_NE(DocumentContentFingerprint::ofDisk(path(package)), opened);
     }
+}
+
+TEST_F(FingerprintOnDisk, AFileKnownByItsPlaceAndStatusKeepsItsEntryUnread)
+{
+    layOutPackage();
+    const QString json = path("Site.tovalen/website.json");
+    const DiskItemStatus status = DiskItemStatus::of(json);
+    DiskItemStatus changedSince = status;
+    ++changedSince.changedNanoseconds;
+    const QString read = sha256Hex("{\"version\":2}");
+    const struct
+    {
+        const char* name;
+        DocumentContentFingerprint::KnownFile known;
+        QString entry;
+    } cases[] = {
+        {"the very item", {json, status, "as known"}, "as known"},
+        {"the same place with another status", {json, changedSince, "as known"}, read},
+        {"the same status at another place", {path("Other.tovalen/website.json"), status, "as known"}, read},
+    };
+    for (const auto& c : cases) {
+        DocumentContentFingerprint::DiskWalk walk;
+        walk.knownFiles.insert("/website.json", c.known);
+        EXPECT_EQ(
+            DocumentContentFingerprint::ofDisk(path("Site.tovalen"), walk).entries().value("/website.json"),
+            c.entry)
+            << c.name;
+    }
+}
+
+TEST_F(FingerprintOnDisk, AWalkOfSomeTopLevelNamesLeavesTheOthersUnlooked)
+{
+    layOutPackage();
+    writeFile("Site.tovalen/notes/a.txt", "notes");
+    writeFile("outside.png", "png");
+    makeLink(path("outside.png"), "Site.tovalen/link.png");
+    DocumentContentFingerprint::DiskWalk walk;
+    walk.topLevelNames = QSet<QString>{"website.json", "assets", "missing"};
+    EXPECT_EQ(DocumentContentFingerprint::ofDisk(path("Site.tovalen"), walk),
+              DocumentContentFingerprint::ofTree(*packageTree()));
+}
+
+TEST_F(FingerprintOnDisk, ATreeReadFromDiskKnowsItsFilesByPlaceAndStatus)
+{
+    layOutPackage();
+    writeFile("Site.tovalen/assets/a.png", "png");
+    writeFile("Site.tovalen/notes.txt", "notes");
+    const FileNodePtr tree = WebsiteArchive::readTree(path("Site.tovalen"));
+    const DocumentContentFingerprint::KnownFiles known = DocumentContentFingerprint::knownFilesOf(*tree);
+    const DocumentContentFingerprint opened = DocumentContentFingerprint::ofTree(*tree);
+    EXPECT_EQ(known.keys(), QStringList({"/assets/a.png", "/notes.txt", "/website.json"}));
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
+        EXPECT_EQ(it->place, path("Site.tovalen" + it.key())) << it.key().toStdString();
+        EXPECT_EQ(it->status, DiskItemStatus::of(it->place)) << it.key().toStdString();
+        EXPECT_EQ(it->entry, opened.entries().value(it.key())) << it.key().toStdString();
+    }
+    EXPECT_TRUE(DocumentContentFingerprint::knownFilesOf(*packageTree()).isEmpty()) << "made in memory";
 }
