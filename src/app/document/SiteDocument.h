@@ -18,7 +18,9 @@ namespace tovalen {
 // arrives through edit(); undo and redo put an earlier value back directly.
 //
 // The website, the history and the key belong to the main thread. fileWrapper() may
-// run elsewhere: it touches only its arguments, the reconciler and the diagnostics.
+// run elsewhere: it touches only its arguments, the reconciler and the diagnostics,
+// which lock for themselves, and reads the package limits, which are set before the
+// first save and never while one runs.
 class SiteDocument : public QObject
 {
     Q_OBJECT
@@ -43,7 +45,8 @@ public:
     // pictures that are nowhere any more, saved as missing ones, go to `gonePictures`.
     FileNodePtr fileWrapper(const Website& snapshot, const FileNodePtr& existing,
                             QStringList* gonePictures = nullptr);
-    // Tests give smaller limits, so that a site too large to save stays small.
+    // Tests give smaller limits, so that a site too large to save stays small; never
+    // while a save runs, whose thread reads them.
     void setPackageLimits(const PackageReadLimits::Limits& limits) { m_packageLimits = limits; }
 
     const Website& site() const { return m_site; }
