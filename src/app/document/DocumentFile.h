@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/FileNode.h"
+#include "document/PackageContentsRecord.h"
 #include "document/ReconciledDocument.h"
 
 #include <QMutex>
@@ -11,8 +12,9 @@ namespace tovalen {
 
 // The document framework's record of one open document: where its file is, the
 // file date it remembers from its last read or save, whether there are unsaved
-// changes, the file tree of the last read or save, and the one-at-a-time access to
-// the file that saves and the save reconciler's checks share.
+// changes, the file tree of the last read or save with the document's own contents
+// of it, and the one-at-a-time access to the file that saves and the save
+// reconciler's checks share.
 class DocumentFile : public ReconciledDocument, public std::enable_shared_from_this<DocumentFile>
 {
 public:
@@ -30,9 +32,20 @@ public:
     std::optional<QDateTime> fileModificationDate() const override;
     void setFileModificationDate(std::optional<QDateTime> date) override;
 
-    // Main thread only: the tree that the next save changes in place.
+    // The tree that the next save changes in place. Set and read on the main thread;
+    // a save hands the tree itself to its run, whose thread changes it while the save
+    // holds the file access: nothing else may touch the tree until the save has ended.
     const FileNodePtr& tree() const { return m_tree; }
     void setTree(FileNodePtr tree) { m_tree = std::move(tree); }
+
+    // Main thread only: what the package held of the document's own contents when it
+    // was last read or written, which a save expects to find there still; none when
+    // unknown (a document never saved, or a tree that cannot be fingerprinted).
+    const std::optional<PackageContentsRecord>& savedContents() const { return m_savedContents; }
+    void setSavedContents(std::optional<PackageContentsRecord> contents)
+    {
+        m_savedContents = std::move(contents);
+    }
 
 private:
     DocumentFile() = default;
@@ -47,6 +60,7 @@ private:
 
     bool m_unsavedChanges = false;
     FileNodePtr m_tree;
+    std::optional<PackageContentsRecord> m_savedContents;
 };
 
 } // namespace tovalen

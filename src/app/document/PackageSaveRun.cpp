@@ -1,31 +1,47 @@
 #include "document/PackageSaveRun.h"
 
+#include "document/DiskItemStatus.h"
 #include "document/SiteDocument.h"
 #include "document/WebsiteArchive.h"
 
 namespace tovalen {
 
-PackageSaveRun::PackageSaveRun(SiteDocument& document, Website snapshot, FileNodePtr existing, QString path,
-                               QObject* receiver, Finished finished)
+namespace {
+
+PackageSaveRun::Outcome write(SiteDocument& document, const PackageSaveRun::Order& order)
 {
-    m_thread = std::thread([&document, snapshot = std::move(snapshot), existing = std::move(existing),
-                            path = std::move(path), receiver = QPointer<QObject>(receiver),
+    PackageSaveRun::Outcome outcome;
+    if (order.expectedOnDisk && DiskItemStatus::ifExists(order.path) &&
+        !order.expectedOnDisk->isOnDisk(order.path)) {
+        outcome.changedOutside = true;
+        return outcome;
+    }
+    // The document's own steps of a save (its diagnostics and its reconciler lock for
+    // themselves), then the disk.
+    FileNodePtr tree = document.fileWrapper(order.snapshot, order.existing, &outcome.gonePictures);
+    outcome.recoveredBeside =
+        (order.diskWrite ? order.diskWrite(*tree, order.path) : tree->write(order.path)).recoveredBeside;
+    WebsiteArchive::releaseText(*tree);
+    outcome.contents = PackageContentsRecord::of(*tree);
+    outcome.modificationDate = DiskItemStatus::of(order.path).modificationDate();
+    outcome.tree = std::move(tree);
+    return outcome;
+}
+
+} // namespace
+
+PackageSaveRun::PackageSaveRun(SiteDocument& document, Order order, QObject* receiver, Finished finished)
+{
+    m_thread = std::thread([&document, order = std::move(order), receiver = QPointer<QObject>(receiver),
                             finished = std::move(finished)]() mutable {
         Outcome outcome;
         try {
-            // The document's own steps of a save (its diagnostics and its reconciler
-            // lock for themselves), then the disk.
-            FileNodePtr tree = document.fileWrapper(snapshot, existing, &outcome.gonePictures);
-            outcome.recoveredBeside = tree->write(path).recoveredBeside;
-            WebsiteArchive::releaseText(*tree);
-            outcome.modificationDate = DiskItemStatus::of(path).modificationDate();
-            outcome.tree = std::move(tree);
+            outcome = write(document, order);
         } catch (...) {
             outcome.failure = std::current_exception();
         }
         // The snapshot's pages are let go here rather than on the window's thread.
-        snapshot = Website();
-        existing.reset();
+        order = Order();
         // A receiver gone by then drops the call with it.
         QMetaObject::invokeMethod(
             receiver.data(),
@@ -37,11 +53,6 @@ PackageSaveRun::PackageSaveRun(SiteDocument& document, Website snapshot, FileNod
 }
 
 PackageSaveRun::~PackageSaveRun()
-{
-    waitUntilWritten();
-}
-
-void PackageSaveRun::waitUntilWritten()
 {
     if (m_thread.joinable())
         m_thread.join();

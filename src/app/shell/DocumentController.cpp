@@ -95,6 +95,7 @@ DocumentWindow* DocumentController::openNew(const QString& absolute)
     const std::shared_ptr<DocumentFile> file = DocumentFile::create();
     file->setFileLocation(absolute);
     file->setFileModificationDate(tree->modificationDate());
+    file->setSavedContents(PackageContentsRecord::of(*tree));
     file->setTree(std::move(tree));
     DocumentWindow* window = show(new DocumentWindow(*this, std::move(document), file, QString()));
     if (missing)

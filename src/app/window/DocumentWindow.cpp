@@ -1,6 +1,7 @@
 #include "window/DocumentWindow.h"
 
 #include "common/Error.h"
+#include "common/FileError.h"
 #include "desktop/ApplicationInfo.h"
 #include "document/DiskItemStatus.h"
 #include "document/DocumentDialogs.h"
@@ -31,6 +32,9 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPointer>
+
+#include <new>
+#include <system_error>
 
 namespace tovalen {
 
@@ -123,7 +127,9 @@ void DocumentWindow::siteChanged()
 
 void DocumentWindow::updateEditedState()
 {
-    const bool edited = m_document->site() != m_savedSite;
+    const Website& site = m_document->site();
+    // While a save runs the disk holds either website, so only a value equal to both is saved.
+    const bool edited = site != m_savedSite || (m_writingSnapshot && site != *m_writingSnapshot);
     m_file->setHasUnsavedChanges(edited);
     updateTitle();
     setWindowModified(edited);
@@ -170,7 +176,7 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
         m_editor->stopServices();
         event->accept();
     };
-    if (m_saveRun) {
+    if (isSaving()) {
         m_closeAfterSave = true;
         m_quitAfterSave = m_quitAfterSave || m_host.isQuitting();
         event->ignore();
@@ -224,32 +230,65 @@ QString DocumentWindow::proposedPackageName() const
     return QFileInfo(*location).completeBaseName() + u'.' + PackageType::extension;
 }
 
-// A save between its request and its end: where it writes, and whom it tells.
+// A save between its request and its end: where it writes, whom it tells, and, once
+// its turn has come, how it lets the file go and what it writes.
 struct DocumentWindow::PendingSave
 {
     QString path;
     bool checkOutsideChange = false;
     QList<Done> done;
+    std::function<void()> finishAccess;
+    Website snapshot;
 };
+
+namespace {
+
+// Whatever stopped the save of the package at `path`, told as the reason it was not
+// saved: the save fails, and the application goes on.
+QString saveFailureReason(const std::exception_ptr& failure, const QString& path)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DocumentError& error) {
+        return error.text() + u' ' + error.recoverySuggestion();
+    } catch (const Error& error) {
+        return error.text();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("There isn’t enough memory to save it.");
+    } catch (const std::system_error& error) {
+        // No thread to be had, for one: the system's reason, as for a failed write.
+        if (error.code().category() == std::generic_category() ||
+            error.code().category() == std::system_category())
+            return FileError::writeFailure(error.code().value(), QFileInfo(path).fileName()).text();
+        return FileError::writeUnknown().text();
+    } catch (...) {
+        return FileError::writeUnknown().text();
+    }
+}
+
+} // namespace
 
 void DocumentWindow::save(Done done)
 {
     // Where a save writes is decided when its turn comes: a Save As under way may give
     // the document a new place. Saves asked for meanwhile are one save.
-    if (m_saveRun || m_waitingSave) {
+    if (isSaving()) {
         if (!m_waitingSave) {
             m_waitingSave = std::make_shared<QList<Done>>();
-            m_file->performFileAccess([self = QPointer(this), waiting = m_waitingSave](
-                                          ReconciledDocument::Completion finished) {
-                finished();
-                if (!self || self->m_waitingSave != waiting)
-                    return;
-                self->m_waitingSave.reset();
-                self->save([waiting](bool saved) {
-                    for (const Done& each : std::as_const(*waiting))
-                        each(saved);
+            m_file->performFileAccess(
+                [self = QPointer(this), waiting = m_waitingSave](ReconciledDocument::Completion finished) {
+                    finished();
+                    if (!self || self->m_waitingSave != waiting)
+                        return;
+                    self->m_waitingSave.reset();
+                    self->save([waiting](bool saved) {
+                        for (const Done& each : std::as_const(*waiting))
+                            each(saved);
+                    });
+                    // A Save As whose panel was cancelled has ended here already.
+                    if (self)
+                        self->closeIfWaitingForSaves();
                 });
-            });
         }
         if (done)
             m_waitingSave->append(std::move(done));
@@ -284,78 +323,125 @@ void DocumentWindow::writeTo(const QString& path, bool checkOutsideChange, Done 
     pending->checkOutsideChange = checkOutsideChange;
     if (done)
         pending->done.append(std::move(done));
+    ++m_savesUnderWay;
     m_file->performFileAccess([self = QPointer(this), pending](ReconciledDocument::Completion finished) {
         // However the save ends, even with its window gone, the file is free again.
         const auto completion = std::make_shared<FileAccessCompletion>(std::move(finished));
         if (!self)
             return;
-        self->startWriting(pending, [completion] { completion->complete(); });
+        pending->finishAccess = [completion] { completion->complete(); };
+        self->startWriting(pending);
     });
 }
 
-void DocumentWindow::startWriting(const std::shared_ptr<PendingSave>& pending, std::function<void()> finishAccess)
+void DocumentWindow::startWriting(const std::shared_ptr<PendingSave>& pending)
 {
-    const auto refused = [&] {
-        finishAccess();
-        for (const Done& done : std::as_const(pending->done))
-            done(false);
-    };
     try {
-        if (pending->checkOutsideChange) {
+        bool checkContents = pending->checkOutsideChange;
+        if (checkContents) {
             const std::optional<DiskItemStatus> disk = DiskItemStatus::ifExists(pending->path);
-            if (disk && disk->modificationDate() != m_file->fileModificationDate() &&
-                !m_host.dialogs().askToSaveOverOutsideChange(this, displayName())) {
-                refused();
-                return;
+            if (disk && disk->modificationDate() != m_file->fileModificationDate()) {
+                if (!m_host.dialogs().askToSaveOverOutsideChange(this, displayName())) {
+                    endSave(pending, false);
+                    return;
+                }
+                // Asked once: the contents need not be compared as well.
+                checkContents = false;
             }
         }
-    } catch (const Error& error) {
-        showSaveFailure(error.text());
-        refused();
-        return;
+        // The snapshot is taken here, on the window's thread; from now on the user may go
+        // on editing, and an edit made meanwhile stays an unsaved change.
+        pending->snapshot = m_document->snapshot();
+        m_writingSnapshot = pending->snapshot;
+        runSave(pending, checkContents);
+    } catch (...) {
+        showSaveFailure(saveFailureReason(std::current_exception(), pending->path));
+        endSave(pending, false);
     }
-    // The snapshot is taken here, on the window's thread; from now on the user may go
-    // on editing, and an edit made meanwhile stays an unsaved change.
-    const Website snapshot = m_document->snapshot();
-    m_saveRun = std::make_unique<PackageSaveRun>(
-        *m_document, snapshot, m_file->tree(), pending->path, this,
-        [this, pending, snapshot, finishAccess = std::move(finishAccess)](PackageSaveRun::Outcome outcome) {
-            finishWriting(pending, snapshot, finishAccess, std::move(outcome));
-        });
 }
 
-void DocumentWindow::finishWriting(const std::shared_ptr<PendingSave>& pending, const Website& snapshot,
-                                   const std::function<void()>& finishAccess, PackageSaveRun::Outcome outcome)
+void DocumentWindow::runSave(const std::shared_ptr<PendingSave>& pending, bool checkContents)
+{
+    PackageSaveRun::Order order;
+    order.snapshot = pending->snapshot;
+    order.existing = m_file->tree();
+    order.path = pending->path;
+    if (checkContents)
+        order.expectedOnDisk = m_file->savedContents();
+    order.diskWrite = m_diskWrite;
+    m_saveRun = std::make_unique<PackageSaveRun>(
+        *m_document, std::move(order), this,
+        [this, pending](PackageSaveRun::Outcome outcome) { finishWriting(pending, std::move(outcome)); });
+}
+
+void DocumentWindow::finishWriting(const std::shared_ptr<PendingSave>& pending,
+                                   PackageSaveRun::Outcome outcome)
 {
     m_saveRun.reset();
-    bool saved = false;
-    try {
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
-        m_file->setTree(std::move(outcome.tree));
-        m_file->setFileLocation(pending->path);
-        m_file->setFileModificationDate(outcome.modificationDate);
-        m_savedSite = snapshot;
+    if (outcome.changedOutside) {
+        // Nothing was written: the same snapshot goes over the package once the user says so.
+        if (m_host.dialogs().askToSaveOverOutsideChange(this, displayName())) {
+            try {
+                runSave(pending, false);
+                return;
+            } catch (...) {
+                showSaveFailure(saveFailureReason(std::current_exception(), pending->path));
+            }
+        }
+        endSave(pending, false);
+        return;
+    }
+    const bool saved = takeWrittenPackage(outcome, pending->path);
+    if (saved) {
+        m_savedSite = pending->snapshot;
         updateEditedState();
-        saved = true;
         if (const std::optional<RecoveredDocumentsNotice> recovered =
                 RecoveredDocumentsNotice::of(outcome.recoveredBeside))
             m_host.dialogs().showFailure(this, applicationDisplayName(), recovered->text,
                                          recovered->informativeText);
         reportGonePictures(outcome.gonePictures);
-    } catch (const DocumentError& error) {
-        showSaveFailure(error.text() + u' ' + error.recoverySuggestion());
-    } catch (const Error& error) {
-        showSaveFailure(error.text());
     }
+    endSave(pending, saved);
+}
+
+// Takes the written package as the document's file; false, with the reason shown,
+// for a save that failed, whatever stopped it.
+bool DocumentWindow::takeWrittenPackage(const PackageSaveRun::Outcome& outcome, const QString& path)
+{
+    try {
+        if (outcome.failure)
+            std::rethrow_exception(outcome.failure);
+        m_file->setTree(outcome.tree);
+        m_file->setFileLocation(path);
+        m_file->setFileModificationDate(outcome.modificationDate);
+        m_file->setSavedContents(outcome.contents);
+        return true;
+    } catch (...) {
+        showSaveFailure(saveFailureReason(std::current_exception(), path));
+        return false;
+    }
+}
+
+void DocumentWindow::endSave(const std::shared_ptr<PendingSave>& pending, bool saved)
+{
+    m_writingSnapshot.reset();
+    --m_savesUnderWay;
+    updateEditedState();
     // The next access may start before `done`, which can close the window.
-    finishAccess();
+    if (pending->finishAccess)
+        pending->finishAccess();
     const QPointer<DocumentWindow> self(this);
     for (const Done& done : std::as_const(pending->done))
         done(saved);
-    // A close that waited for the save is asked again: an edit made during the save
-    // still asks whether to save it.
-    if (!self || !std::exchange(m_closeAfterSave, false) || !isVisible())
+    if (self)
+        closeIfWaitingForSaves();
+}
+
+// A close that waited for the saves is asked again once the last has ended: an edit
+// that no save wrote still asks whether to save it.
+void DocumentWindow::closeIfWaitingForSaves()
+{
+    if (isSaving() || !std::exchange(m_closeAfterSave, false) || !isVisible())
         return;
     if (std::exchange(m_quitAfterSave, false))
         m_host.quit();

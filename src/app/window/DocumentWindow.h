@@ -7,6 +7,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 
@@ -40,14 +41,19 @@ public:
 
     // Writes the document to its file; a document without a package file asks where first.
     // The package is written off the window's thread: `done` comes later, from the event
-    // loop. A save asked for while another runs waits for it, and goes where the
+    // loop. A save asked for while another is under way waits for it, and goes where the
     // document's file is then; one already waiting takes in the new request, so that
-    // repeated presses write once more at most.
+    // repeated presses write once more at most. Before writing over the package, a save
+    // asks when another program changed it since the document last read or wrote it.
     void save(Done done = {});
     // Asks where, then writes a package there, which becomes the document's file.
     void saveAs(Done done = {});
-    // Whether a save is writing the package now.
-    bool isSaving() const { return m_saveRun != nullptr; }
+    // Whether a save the user asked for has yet to end: one writing now, or one waiting
+    // for its turn. A close or quit waits for them all.
+    bool isSaving() const { return m_savesUnderWay > 0 || m_waitingSave; }
+
+    // Tests stand in for the disk with it; saves started later use it.
+    void setPackageDiskWrite(PackageSaveRun::DiskWrite write) { m_diskWrite = std::move(write); }
 
     QAction* undoAction() const;
     QAction* redoAction() const;
@@ -69,9 +75,12 @@ private:
     void updateTitle();
     void writeTo(const QString& path, bool checkOutsideChange, Done done);
     struct PendingSave;
-    void startWriting(const std::shared_ptr<PendingSave>& pending, std::function<void()> finishAccess);
-    void finishWriting(const std::shared_ptr<PendingSave>& pending, const Website& snapshot,
-                       const std::function<void()>& finishAccess, PackageSaveRun::Outcome outcome);
+    void startWriting(const std::shared_ptr<PendingSave>& pending);
+    void runSave(const std::shared_ptr<PendingSave>& pending, bool checkContents);
+    void finishWriting(const std::shared_ptr<PendingSave>& pending, PackageSaveRun::Outcome outcome);
+    bool takeWrittenPackage(const PackageSaveRun::Outcome& outcome, const QString& path);
+    void endSave(const std::shared_ptr<PendingSave>& pending, bool saved);
+    void closeIfWaitingForSaves();
     void showSaveFailure(const QString& reason);
     void reportGonePictures(const QStringList& gone);
     QString proposedPackageName() const;
@@ -82,10 +91,15 @@ private:
     QString m_untitledName;
     // The website as last read or written: any other value is an unsaved change.
     Website m_savedSite;
+    // The website a save is writing now. Until it is on the disk, the document is
+    // unsaved unless it equals both this and what the disk held before.
+    std::optional<Website> m_writingSnapshot;
+    // Saves asked for that have not ended: waiting for the file, asking, or writing.
+    int m_savesUnderWay = 0;
     // Pictures that a save found nowhere any more, told once.
     QSet<QString> m_reportedGonePictures;
     bool m_closeApproved = false;
-    // A close asked for while a save writes waits for the save, then is tried again.
+    // A close asked for while saves are under way waits for them all, then is tried again.
     bool m_closeAfterSave = false;
     // ... and a quit that it held up goes on.
     bool m_quitAfterSave = false;
@@ -100,6 +114,7 @@ private:
     EditorContent* m_content = nullptr;
     // The save writing now; its destruction waits for the writing to end.
     std::unique_ptr<PackageSaveRun> m_saveRun;
+    PackageSaveRun::DiskWrite m_diskWrite;
 };
 
 } // namespace tovalen
