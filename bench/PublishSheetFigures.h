@@ -56,6 +56,7 @@ struct PublishSheetFigures
     double forceStall = -1;
     double publishSeconds = -1;
     double publishStall = -1;
+    double publishStallAt = -1; // s from the click to the ping that waited longest
     double publishedFiles = -1;
 };
 
@@ -394,6 +395,7 @@ inline void measurePublishSheet(Display* display, const XFakeInput& input, long 
     WindowPingWatch pings(window);
     QThread::msleep(50);
     clock.restart();
+    const double clickedAt = pings.elapsedMilliseconds();
     input.click(display);
     XSync(display, False);
     if (tabs > 0) {
@@ -426,8 +428,22 @@ inline void measurePublishSheet(Display* display, const XFakeInput& input, long 
     }
     QThread::msleep(500);
     figures.publishStall = stallOf(pings);
+    if (figures.publishStall >= 0)
+        figures.publishStallAt = (pings.longestWaitSentMilliseconds() - clickedAt) / 1000;
     figures.publishedFiles = stored - storedBefore;
     figures.publishSeconds = lastStored < 0 ? -1 : lastStored / 1000;
+}
+
+// One round's figures on a line of their own.
+inline void printPublishSheetRound(const PublishSheetFigures& f)
+{
+    std::printf(
+        "    publish sheet: open %.2f s (ping %.0f ms), password key %.1f ms (ping %.0f ms), "
+        "Force Upload %.1f ms (ping %.0f ms), publish %.2f s of %.0f files (ping %.0f ms, sent %.2f s "
+        "after the click)\n",
+        f.openSeconds, f.openStall, f.keyMilliseconds, f.keyStall, f.forceMilliseconds, f.forceStall,
+        f.publishSeconds, f.publishedFiles, f.publishStall, f.publishStallAt);
+    std::fflush(stdout);
 }
 
 // The table of one size: the median of the rounds of each build.
@@ -445,13 +461,15 @@ inline void printPublishSheetTable(const QString& title, const std::vector<QStri
         {"publish sheet: item to drawn s", &PublishSheetFigures::openSeconds, " %10.2f", ""},
         {"  longest ping unanswered ms", &PublishSheetFigures::openStall, " %10.0f", "<= 100 ms"},
         {"  item to prepared, at rest s", &PublishSheetFigures::preparedSeconds, " %10.2f", ""},
-        {"password key ms (median of 5)", &PublishSheetFigures::keyMilliseconds, " %10.1f", "same at every size"},
+        {"password key ms (median of 5)", &PublishSheetFigures::keyMilliseconds, " %10.1f",
+         "same at every size"},
         {"  longest ping unanswered ms", &PublishSheetFigures::keyStall, " %10.0f", "<= 100 ms"},
         {"Force Upload click ms", &PublishSheetFigures::forceMilliseconds, " %10.1f", ""},
         {"  longest ping unanswered ms", &PublishSheetFigures::forceStall, " %10.0f", "<= 100 ms"},
         {"publish: click to last file s", &PublishSheetFigures::publishSeconds, " %10.2f", ""},
         {"  files stored", &PublishSheetFigures::publishedFiles, " %10.0f", ""},
         {"  longest ping unanswered ms", &PublishSheetFigures::publishStall, " %10.0f", "<= 100 ms"},
+        {"    sent s after the click", &PublishSheetFigures::publishStallAt, " %10.2f", ""},
     };
     std::printf("\n%-34s", qPrintable(title));
     for (const QString& build : builds)

@@ -65,6 +65,19 @@ public:
         bool unanswered = false;
         return m_pinger->longestWait(0, std::numeric_limits<double>::infinity(), m_stopped, unanswered);
     }
+    // After stop(): when the ping that waited longest was sent, in milliseconds since
+    // the watch started.
+    double longestWaitSentMilliseconds() const
+    {
+        if (!m_pinger)
+            return 0;
+        bool unanswered = false;
+        double sentAt = 0;
+        m_pinger->longestWait(0, std::numeric_limits<double>::infinity(), m_stopped, unanswered, &sentAt);
+        return sentAt;
+    }
+    // Milliseconds since the watch started, as its pings are timed.
+    double elapsedMilliseconds() const { return now(); }
     int pings() const { return m_pinger ? int(m_pinger->sent()) : 0; }
     int answers() const { return m_pinger ? int(m_pinger->answered()) : 0; }
 

@@ -85,8 +85,9 @@ public:
 
     // The longest time a ping sent in [from, until) waited for an answer (to it or to
     // a later ping); a ping unanswered at `end` waited until `end`, and `unanswered`
-    // says so.
-    double longestWait(double from, double until, double end, bool& unanswered) const
+    // says so. `sentAt`, when given, is when that ping was sent.
+    double longestWait(double from, double until, double end, bool& unanswered,
+                       double* sentAt = nullptr) const
     {
         double longest = 0;
         unanswered = false;
@@ -98,7 +99,10 @@ public:
                 continue;
             if (firstLaterAnswer < 0)
                 unanswered = true;
-            longest = std::max(longest, (firstLaterAnswer < 0 ? end : firstLaterAnswer) - m_sent[i]);
+            const double wait = (firstLaterAnswer < 0 ? end : firstLaterAnswer) - m_sent[i];
+            if (wait >= longest && sentAt)
+                *sentAt = m_sent[i];
+            longest = std::max(longest, wait);
         }
         return longest;
     }

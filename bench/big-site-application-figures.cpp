@@ -38,10 +38,13 @@
 // write JSON: a size an older build's reader still accepts at 5,000 pages, while
 // its save writes the larger indented form.
 // --folder DIR (default the temporary folder) holds the generated packages while the
-// program runs. Where the text, the Publish button and the menu item are comes from
-// the same window shown by a process of this program once a size. The machine's load
-// is printed before and after: pin the program and the X server with taskset on a
-// busy machine. Run it on an X server larger than the window, e.g.
+// program runs. --steps chooses some of the steps after the open, in their order:
+// keys (the canvas keys), borders, inspector, save (after one of the three before it),
+// check, publish; e.g. `--steps inspector,publish` for the title key and the publish.
+// Where the text, the Publish button and the menu item are comes from the same window
+// shown by a process of this program once a size. The machine's load is printed before
+// and after: pin the program and the X server with taskset on a busy machine. Run it
+// on an X server larger than the window, e.g.
 // `taskset -c 6,7 xvfb-run -a -s "-screen 0 1900x1200x24" big-site-application-figures ...`.
 #include "ApplicationProcess.h"
 #include "BigSite.h"
@@ -427,11 +430,40 @@ bool checkSite(Display* display, const bench::XFakeInput& input, long pid, Windo
     return true;
 }
 
-// One round of one build on its own copy of the package, up to the site check;
+// The steps of a round after the open, in the order they run; --steps chooses some.
+struct Steps
+{
+    bool canvasKeys = true;
+    bool borders = true;
+    bool inspector = true;
+    bool save = true;
+    bool check = true;
+    bool publish = true;
+
+    static std::optional<Steps> parse(const QString& list)
+    {
+        Steps steps{false, false, false, false, false, false};
+        for (const QString& name : list.split(u',', Qt::SkipEmptyParts)) {
+            bool* step = name == QLatin1String("keys")        ? &steps.canvasKeys
+                         : name == QLatin1String("borders")   ? &steps.borders
+                         : name == QLatin1String("inspector") ? &steps.inspector
+                         : name == QLatin1String("save")      ? &steps.save
+                         : name == QLatin1String("check")     ? &steps.check
+                         : name == QLatin1String("publish")   ? &steps.publish
+                                                              : nullptr;
+            if (!step)
+                return std::nullopt;
+            *step = true;
+        }
+        return steps;
+    }
+};
+
+// One round of one build on its own copy of the package, through the steps chosen;
 // `places` null for a package that is only opened. True when it saved.
 bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const QString& executable,
                          const QString& package, const bench::WindowPlaces* places, int keys,
-                         const PublishContext* publish, Figures& figures)
+                         const PublishContext* publish, const Steps& steps, Figures& figures)
 {
     MeasuredProcess application(executable, package);
     if (!application.started() || !waitForOpen(display, application, figures)) {
@@ -461,42 +493,52 @@ bool measureInOneProcess(Display* display, const bench::XFakeInput& input, const
         return false;
     bench::XScreenReader& whole = *resting->reader;
     const PixelRect click = places->value(QStringLiteral("click"));
-    if (!bench::clickCaretInto(display, input, whole, shown.x + click.x, shown.y + click.y, counts,
-                               clickedStillMilliseconds, longestStepMilliseconds))
-        return false;
-    if (!typeKeys(display, input, whole, places->value(QStringLiteral("text")).movedBy(shown.x, shown.y),
+    if (steps.canvasKeys || steps.borders) {
+        if (!bench::clickCaretInto(display, input, whole, shown.x + click.x, shown.y + click.y, counts,
+                                   clickedStillMilliseconds, longestStepMilliseconds))
+            return false;
+    }
+    if (steps.canvasKeys &&
+        !typeKeys(display, input, whole, places->value(QStringLiteral("text")).movedBy(shown.x, shown.y),
                   counts, keys, figures))
         return false;
     // The borders' keys go into the canvas text where the window first showed it, so before
     // the inspector's column-gap step gives its section a second column and moves it.
-    const bench::BordersKeyFigures borders = bench::measureBordersKeys(
-        display, input, pid, resting->topLevel.id, whole, shown, *places, counts, keys);
-    figures.bordersOffKeyProcessor = borders.offMilliseconds;
-    figures.bordersOnKeyProcessor = borders.onMilliseconds;
-    bench::measureInspectorKeys(display, input, whole, resting->topLevel.id, shown, *places, keys, counts,
-                                longestStepMilliseconds, figures.inspector);
-    if (!save(display, input, application, resting->topLevel.id, package, figures))
-        return false;
-    QElapsedTimer sinceSave;
-    sinceSave.start();
-    bench::waitUntilStill(whole, clickedStillMilliseconds, sinceSave, longestStepMilliseconds, counts);
-    if (!checkSite(display, input, pid, resting->topLevel.id, shown, *places, figures))
+    if (steps.borders) {
+        const bench::BordersKeyFigures borders = bench::measureBordersKeys(
+            display, input, pid, resting->topLevel.id, whole, shown, *places, counts, keys);
+        figures.bordersOffKeyProcessor = borders.offMilliseconds;
+        figures.bordersOnKeyProcessor = borders.onMilliseconds;
+    }
+    if (steps.inspector)
+        bench::measureInspectorKeys(display, input, whole, resting->topLevel.id, shown, *places, keys, counts,
+                                    longestStepMilliseconds, figures.inspector);
+    // A save needs a change to write.
+    const bool saved = steps.save && (steps.canvasKeys || steps.borders || steps.inspector);
+    if (saved) {
+        if (!save(display, input, application, resting->topLevel.id, package, figures))
+            return false;
+        QElapsedTimer sinceSave;
+        sinceSave.start();
+        bench::waitUntilStill(whole, clickedStillMilliseconds, sinceSave, longestStepMilliseconds, counts);
+    }
+    if (steps.check && !checkSite(display, input, pid, resting->topLevel.id, shown, *places, figures))
         std::fprintf(stderr, "the application %s; its messages:\n%s\n",
                      application.running() ? "runs" : "ended", application.log().right(3000).constData());
-    if (publish)
+    if (publish && steps.publish)
         bench::measurePublishSheet(display, input, pid, resting->topLevel.id, shown, *places, *publish->server,
                                    publish->history, figures.publish);
     input.moveToCorner(display);
     XSync(display, False);
-    return true;
+    return saved;
 }
 
 Figures measure(Display* display, const bench::XFakeInput& input, const QString& executable,
-                const QString& package, const bench::WindowPlaces* places, int keys,
+                const QString& package, const bench::WindowPlaces* places, int keys, const Steps& steps,
                 const PublishContext* publish = nullptr)
 {
     Figures figures;
-    if (measureInOneProcess(display, input, executable, package, places, keys, publish, figures))
+    if (measureInOneProcess(display, input, executable, package, places, keys, publish, steps, figures))
         reopen(display, executable, package, figures);
     return figures;
 }
@@ -580,10 +622,13 @@ void printRound(const QString& what, int round, const Build& build, const Figure
                                  : "REFUSED",
                 f.reopenSeconds);
     bench::printInspectorKeyRound(f.inspector);
+    bench::printPublishSheetRound(f.publish);
 }
 
+// `keysTyped` false: the canvas keys were left out, and their rows say so with "-".
 void printTable(const QString& title, const std::vector<Build>& builds, const Results& results,
-                const std::vector<Row>& rows, const std::vector<std::pair<const char*, double>>& extra = {})
+                const std::vector<Row>& rows, const std::vector<std::pair<const char*, double>>& extra = {},
+                bool keysTyped = true)
 {
     std::printf("\n%-34s", qPrintable(title));
     for (const Build& build : builds)
@@ -596,8 +641,10 @@ void printTable(const QString& title, const std::vector<Build>& builds, const Re
             for (const Figures& figures : results.at(build.name))
                 values.push_back(figures.*(row.field));
             const double value = median(values);
-            if (row.seenInEveryRound &&
-                std::any_of(values.begin(), values.end(), [](double v) { return v < 0; }))
+            if (row.seenInEveryRound && !keysTyped)
+                std::printf(" %10s", "-");
+            else if (row.seenInEveryRound &&
+                     std::any_of(values.begin(), values.end(), [](double v) { return v < 0; }))
                 std::printf(" %10s", "not seen");
             else if (value < 0)
                 std::printf(" %10s", "-");
@@ -653,6 +700,7 @@ struct Options
     int packageRounds = 1;
     bool compactJson = false;
     QString folder = QDir::tempPath();
+    Steps steps;
 };
 
 std::vector<int> numbers(const QString& list)
@@ -683,7 +731,12 @@ std::optional<Options> parse(const QStringList& arguments)
             options.compactJson = true;
         else if (argument == QStringLiteral("--folder") && hasValue)
             options.folder = arguments[++index];
-        else if (argument.startsWith(u'-'))
+        else if (argument == QStringLiteral("--steps") && hasValue) {
+            const std::optional<Steps> steps = Steps::parse(arguments[++index]);
+            if (!steps)
+                return std::nullopt;
+            options.steps = *steps;
+        } else if (argument.startsWith(u'-'))
             return std::nullopt;
         else if (const qsizetype equals = argument.indexOf(u'='); equals > 0)
             options.builds.push_back(
@@ -729,7 +782,8 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: big-site-application-figures [--pages 100,1000,5000] [--rounds 3,3,2] [--keys 20] "
-            "[--package PATH]... [--package-rounds 1] [--compact-json] [--folder DIR] NAME=EXECUTABLE...\n");
+            "[--package PATH]... [--package-rounds 1] [--compact-json] [--folder DIR] "
+            "[--steps keys,borders,inspector,save,check,publish] NAME=EXECUTABLE...\n");
         return 2;
     }
     Display* display = bench::openScreenToRead();
@@ -771,8 +825,8 @@ int main(int argc, char** argv)
                 QDir(copy).removeRecursively();
                 if (!copyFolder(package, copy))
                     return 1;
-                const Figures figures =
-                    measure(display, input, build.executable, copy, &*places, options->keys, &publish);
+                const Figures figures = measure(display, input, build.executable, copy, &*places,
+                                                options->keys, options->steps, &publish);
                 printRound(what, round + 1, build, figures);
                 results[build.name].push_back(figures);
                 QDir(copy).removeRecursively();
@@ -780,7 +834,7 @@ int main(int argc, char** argv)
         }
         QDir(package).removeRecursively();
         printTable(QStringLiteral("%1 pages, median of %2").arg(pages).arg(rounds), options->builds, results,
-                   bigSiteRows());
+                   bigSiteRows(), {}, options->steps.canvasKeys);
         std::vector<std::pair<QString, std::vector<bench::InspectorKeyFigures>>> inspectorKeys;
         for (const Build& build : options->builds) {
             inspectorKeys.emplace_back(build.name, std::vector<bench::InspectorKeyFigures>());
@@ -804,7 +858,8 @@ int main(int argc, char** argv)
         std::vector<double> floors;
         for (int round = 0; round < options->packageRounds; ++round) {
             for (const Build& build : orderOfRound(options->builds, round)) {
-                const Figures figures = measure(display, input, build.executable, package, nullptr, 0);
+                const Figures figures =
+                    measure(display, input, build.executable, package, nullptr, 0, Steps());
                 printRound(QFileInfo(package).fileName(), round + 1, build, figures);
                 results[build.name].push_back(figures);
             }
@@ -836,7 +891,7 @@ int main(int argc, char** argv)
         }
     }
 
-    if (bySize.size() > 1) {
+    if (bySize.size() > 1 && options->steps.canvasKeys) {
         const auto& [smallest, smallResults] = *bySize.begin();
         const auto& [largest, largeResults] = *bySize.rbegin();
         for (const Build& build : options->builds) {

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovalen {
@@ -62,20 +63,15 @@ void NavigationBandItem::styleButton(QPushButton& button, bool bold) const
         button.setStyleSheet(sheet);
 }
 
-NavigationBandItem::Shown NavigationBandItem::Shown::of(const Website& site, QList<Link> pageLinks,
-                                                        const std::optional<QUuid>& pageID, bool phone,
-                                                        bool menuOpen)
+NavigationBandItem::Look NavigationBandItem::Look::of(const Website& site, bool phone, bool menuOpen)
 {
     const SharedSiteContent shared = site.shared();
-    Shown shown;
-    shown.links = std::move(pageLinks);
-    for (Link& link : shown.links)
-        link.current = pageID == link.page;
-    shown.style = shared.navigationAppearance();
-    shown.contentWidth = site.effectiveContentWidth();
-    shown.showsMenu = phone && shared.collapsiblePhoneMenu == true;
-    shown.menuOpen = menuOpen;
-    return shown;
+    Look look;
+    look.style = shared.navigationAppearance();
+    look.contentWidth = site.effectiveContentWidth();
+    look.showsMenu = phone && shared.collapsiblePhoneMenu == true;
+    look.menuOpen = menuOpen;
+    return look;
 }
 
 bool NavigationBandItem::linkedAlike(const Page& first, const Page& second)
@@ -85,48 +81,108 @@ bool NavigationBandItem::linkedAlike(const Page& first, const Page& second)
            (!first.isInNavigation() || first.title == second.title);
 }
 
-const QList<NavigationBandItem::Shown::Link>& NavigationBandItem::pageLinks(const PageList& pages)
+bool NavigationBandItem::updatePageLinks(const PageList& pages, QList<qsizetype>& renamed)
 {
-    if (m_linkedPages.changedTo(pages)) {
-        m_pageLinks.clear();
-        for (const Page& page : pages) {
-            if (page.isInNavigation())
-                m_pageLinks.append({page.id, page.title, false});
-        }
+    const std::optional<QList<qsizetype>> changed = m_linkedPages.changesTo(pages);
+    if (!changed) {
+        makePageLinks(pages);
+        return true;
     }
-    return m_pageLinks;
+    // A page that differs where it stood but kept its identifier and its link differs in
+    // its title alone; any other change makes the links again.
+    for (const qsizetype place : *changed) {
+        const auto found = std::lower_bound(m_linkedPlaces.cbegin(), m_linkedPlaces.cend(), place);
+        const qsizetype link = found - m_linkedPlaces.cbegin();
+        const Page& page = pages[place];
+        if (found == m_linkedPlaces.cend() || *found != place || m_pageLinks[link].page != page.id ||
+            !page.isInNavigation()) {
+            makePageLinks(pages);
+            renamed.clear();
+            return true;
+        }
+        renamed.append(link);
+    }
+    for (const qsizetype link : std::as_const(renamed))
+        m_pageLinks[link].title = pages[m_linkedPlaces[link]].title;
+    return false;
+}
+
+void NavigationBandItem::makePageLinks(const PageList& pages)
+{
+    m_pageLinks.clear();
+    m_linkedPlaces.clear();
+    m_linksOfPage.clear();
+    for (qsizetype place = 0; place < pages.size(); ++place) {
+        const Page& page = pages[place];
+        if (!page.isInNavigation())
+            continue;
+        m_linksOfPage.insert(page.id, m_pageLinks.size());
+        m_pageLinks.append({page.id, page.title});
+        m_linkedPlaces.append(place);
+    }
+}
+
+QList<qsizetype> NavigationBandItem::linksTo(const std::optional<QUuid>& pageID) const
+{
+    if (!pageID)
+        return {};
+    QList<qsizetype> links = m_linksOfPage.values(*pageID);
+    std::sort(links.begin(), links.end());
+    return links;
 }
 
 void NavigationBandItem::sync(const Website& site, const std::optional<QUuid>& pageID, bool phone,
                               bool menuOpen)
 {
-    Shown shown = Shown::of(site, pageLinks(site.pages), pageID, phone, menuOpen);
-    if (shown == m_shown)
+    QList<qsizetype> renamed;
+    const bool remade = updatePageLinks(site.pages, renamed);
+    const QList<qsizetype> current = linksTo(pageID);
+    Look look = Look::of(site, phone, menuOpen);
+    const bool lookChanged = look != m_look;
+    if (!remade && renamed.isEmpty() && current == m_currentLinks && !lookChanged)
         return;
-    m_alignment = shown.style.effectiveAlignment();
-    m_color = ModelColor::fromHex(shown.style.color);
-    const QColor background = ModelColor::fromHex(shown.style.background);
+    const QList<qsizetype> wasCurrent = std::exchange(m_currentLinks, current);
+    if (lookChanged) {
+        showLook(look);
+        m_look = std::move(look);
+        showMenu();
+    }
+    // The look sets every link's colour and whether they show at all.
+    if (remade || lookChanged) {
+        showLinks();
+    } else {
+        for (const qsizetype link : std::as_const(renamed))
+            showLink(link);
+        for (const qsizetype link : wasCurrent)
+            showLink(link);
+        for (const qsizetype link : current)
+            showLink(link);
+    }
+    m_needsLayout = true;
+}
+
+void NavigationBandItem::showLook(const Look& look)
+{
+    m_alignment = look.style.effectiveAlignment();
+    m_color = ModelColor::fromHex(look.style.color);
+    const QColor background = ModelColor::fromHex(look.style.background);
     if (background != m_background) {
         m_background = background;
         update();
     }
-    m_contentWidth = shown.contentWidth;
-    m_showsMenu = shown.showsMenu;
-    m_showsLinks = shown.showsLinks();
-    showMenu(shown);
-    showLinks(shown);
-    m_shown = std::move(shown);
-    m_needsLayout = true;
+    m_contentWidth = look.contentWidth;
+    m_showsMenu = look.showsMenu;
+    m_showsLinks = look.showsLinks();
 }
 
-void NavigationBandItem::showMenu(const Shown& shown)
+void NavigationBandItem::showMenu()
 {
-    m_menuProxy->setVisible(shown.showsMenu);
+    m_menuProxy->setVisible(m_look->showsMenu);
     styleButton(*m_menuButton, false);
-    const QIcon& icon = menuIcon(shown.menuOpen);
+    const QIcon& icon = menuIcon(m_look->menuOpen);
     if (m_menuButton->icon().cacheKey() != icon.cacheKey())
         m_menuButton->setIcon(icon);
-    const QString state = shown.menuOpen ? QStringLiteral("Expanded") : QStringLiteral("Collapsed");
+    const QString state = m_look->menuOpen ? QStringLiteral("Expanded") : QStringLiteral("Collapsed");
     if (m_menuButton->accessibleDescription() != state)
         m_menuButton->setAccessibleDescription(state);
 }
@@ -141,10 +197,9 @@ const QIcon& NavigationBandItem::menuIcon(bool open)
     return open ? m_openIcon : m_closedIcon;
 }
 
-void NavigationBandItem::showLinks(const Shown& shown)
+void NavigationBandItem::showLinks()
 {
-    const QList<Shown::Link>& links = shown.links;
-    while (m_links.size() < links.size()) {
+    while (m_links.size() < m_pageLinks.size()) {
         QPushButton* link = makeButton(m_linkBar);
         const qsizetype index = m_links.size();
         connect(link, &QPushButton::clicked, this, [this, index] {
@@ -155,20 +210,26 @@ void NavigationBandItem::showLinks(const Shown& shown)
         });
         m_links.append(link);
     }
-    m_linkBarProxy->setVisible(shown.showsLinks() && !links.isEmpty());
+    m_linkBarProxy->setVisible(m_showsLinks && !m_pageLinks.isEmpty());
     m_linkPages.clear();
     for (qsizetype index = 0; index < m_links.size(); ++index) {
-        const bool used = index < links.size();
+        const bool used = index < m_pageLinks.size();
         m_links[index]->setVisible(used);
         if (!used)
             continue;
-        m_linkPages.append(links[index].page);
-        // A button reads "&" as the mark of a keyboard shortcut; a title shows as written.
-        const QString text = QString(links[index].title).replace(u'&', QStringLiteral("&&"));
-        if (m_links[index]->text() != text)
-            m_links[index]->setText(text);
-        styleButton(*m_links[index], links[index].current);
+        m_linkPages.append(m_pageLinks[index].page);
+        showLink(index);
     }
+}
+
+void NavigationBandItem::showLink(qsizetype index)
+{
+    QPushButton& link = *m_links[index];
+    // A button reads "&" as the mark of a keyboard shortcut; a title shows as written.
+    const QString text = QString(m_pageLinks[index].title).replace(u'&', QStringLiteral("&&"));
+    if (link.text() != text)
+        link.setText(text);
+    styleButton(link, std::binary_search(m_currentLinks.cbegin(), m_currentLinks.cend(), index));
 }
 
 void NavigationBandItem::setWidth(double width)

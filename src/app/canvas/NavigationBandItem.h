@@ -7,6 +7,7 @@
 #include <QGraphicsObject>
 #include <QIcon>
 #include <QList>
+#include <QMultiHash>
 #include <QUuid>
 
 #include <optional>
@@ -26,8 +27,9 @@ class Website;
 // they take the focus, act on Enter and Space and carry accessible names; the links
 // share one embedded widget, so that the band's windows of the window system do not
 // grow with the site's pages. The band is synced after every change of the site but
-// touches its buttons only when the navigation it shows changed: a keystroke
-// elsewhere repaints none of them.
+// touches only the buttons whose look changed: a keystroke elsewhere repaints none of
+// them, and a key in the title of a page in the navigation sets that page's link alone,
+// whatever the number of pages and links.
 class NavigationBandItem : public QGraphicsObject
 {
     Q_OBJECT
@@ -58,40 +60,45 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
-    // The navigation as the band shows it, taken from the website and the state.
-    struct Shown
+    // A page's link: the page it opens and its title.
+    struct Link
     {
-        struct Link
-        {
-            QUuid page;
-            QString title;
-            bool current = false;
-            bool operator==(const Link&) const = default;
-        };
-        QList<Link> links;
+        QUuid page;
+        QString title;
+        bool operator==(const Link&) const = default;
+    };
+    // How the band shows its links, taken from the website and the state.
+    struct Look
+    {
         SharedTextStyle style;
         double contentWidth = 1100;
         bool showsMenu = false;
         bool menuOpen = false;
 
-        // `pageLinks`: a link for each page in the navigation, none of them current.
-        static Shown of(const Website& site, QList<Link> pageLinks, const std::optional<QUuid>& pageID,
-                        bool phone, bool menuOpen);
+        static Look of(const Website& site, bool phone, bool menuOpen);
         bool showsLinks() const { return !showsMenu || menuOpen; }
-        bool operator==(const Shown&) const = default;
+        bool operator==(const Look&) const = default;
     };
 
-    // The pages' links, made again only when a page's identifier or place in the
-    // navigation, or the title of a page in it, changes: typing into a page of a big site
-    // reads the page list's changed chunk alone.
-    const QList<Shown::Link>& pageLinks(const PageList& pages);
+    // Brings the links in line with `pages`: true when they were made again (a page's
+    // identifier or place in the navigation changed); otherwise `renamed` gets the
+    // places of the links whose page's title changed, found by reading the page list's
+    // changed chunks alone.
+    bool updatePageLinks(const PageList& pages, QList<qsizetype>& renamed);
+    void makePageLinks(const PageList& pages);
+    // The places of the links to page `pageID`, in order.
+    QList<qsizetype> linksTo(const std::optional<QUuid>& pageID) const;
     static bool linkedAlike(const Page& first, const Page& second);
     QPushButton* makeButton(QWidget* parent);
     // Places the links at `frames` of the layout starting at `origin`; the height they take.
     double placeLinks(const QList<QRectF>& frames, QPointF origin);
     void styleButton(QPushButton& button, bool bold) const;
-    void showMenu(const Shown& shown);
-    void showLinks(const Shown& shown);
+    void showLook(const Look& look);
+    void showMenu();
+    // Every link as the look, the titles and the current page ask.
+    void showLinks();
+    // The link at `index`: its title and whether it is the current page's.
+    void showLink(qsizetype index);
     const QIcon& menuIcon(bool open);
 
     EditorView& m_view;
@@ -100,10 +107,18 @@ private:
     QWidget* m_linkBar = nullptr;
     QGraphicsProxyWidget* m_linkBarProxy = nullptr;
     QList<QPushButton*> m_links;
+    // Each shown link's page, by the link's place.
     QList<QUuid> m_linkPages;
-    std::optional<Shown> m_shown;
     PagesSeen m_linkedPages{linkedAlike};
-    QList<Shown::Link> m_pageLinks;
+    // A link for each page in the navigation, with the place of its page in the page
+    // list and the links of each page (a page is linked once unless pages share an
+    // identifier).
+    QList<Link> m_pageLinks;
+    QList<qsizetype> m_linkedPlaces;
+    QMultiHash<QUuid, qsizetype> m_linksOfPage;
+    // The links shown bold, those of the page shown.
+    QList<qsizetype> m_currentLinks;
+    std::optional<Look> m_look;
     QString m_alignment;
     QColor m_color;
     QColor m_background;

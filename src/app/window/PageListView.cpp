@@ -22,6 +22,21 @@ PageListView::PageListView(EditorView& view, QWidget* parent) : QListView(parent
     setUniformItemSizes(true);
 }
 
+void PageListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles)
+{
+    // Every row takes the size of the last one, so a change of any other row moves no
+    // row. Qt's list lays all the rows out again after any change of data and then draws
+    // every row in view, which on a site of thousands of pages each key typed into a
+    // page's title would pay; the changed rows alone are drawn again instead.
+    const int lastRow = model() ? model()->rowCount(rootIndex()) - 1 : -1;
+    if (uniformItemSizes() && topLeft.parent() == rootIndex() && bottomRight.row() < lastRow) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void PageListView::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasText()) {

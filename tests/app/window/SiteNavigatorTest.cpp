@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -254,6 +255,82 @@ TEST_F(SiteNavigatorTest, ARenameElsewhereChangesItsRowInPlaceAndKeepsTheScrollP
     EXPECT_EQ(changes.first().first().toModelIndex().row(), 30);
     EXPECT_EQ(model().index(30).data().toString(), "Renamed");
     EXPECT_EQ(list().verticalScrollBar()->value(), scrolled);
+}
+
+// Notes the areas of a widget that paint.
+class PaintedAreas : public QObject
+{
+public:
+    explicit PaintedAreas(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A rename draws its row again and no other: every row takes the size of the last one,
+// so renaming another row moves none. Renaming the last row may change every row's size,
+// and the rows are laid out anew. Either way the rows stand where a list made afresh
+// over the renamed pages places them.
+TEST_F(SiteNavigatorTest, ARenameDrawsItsRowAgainAndTheRowsStandAsInAFreshList)
+{
+    Website site = harness.site();
+    for (int i = 0; i < 40; ++i)
+        site.pages.append(Page(QStringLiteral("Page %1").arg(i)));
+    harness.view->write(site);
+    const int last = int(site.pages.size()) - 1;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list().verticalScrollBar()->maximum() > 0; }, 2000));
+    struct Rename
+    {
+        const char* name;
+        int row;
+        QString title;
+        bool onlyItsRow;
+    };
+    const Rename renames[] = {
+        {"a row amid others", 4, QStringLiteral("Renamed"), true},
+        {"the first row, far longer", 0, QString(120, u'W'), true},
+        {"the last row, far longer", last, QString(120, u'W'), false},
+        {"the last row, short again", last, QStringLiteral("End"), false},
+    };
+    // Posted paints and the list's own queued work, all of it.
+    const auto settle = [] {
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+    };
+    for (const Rename& rename : renames) {
+        SCOPED_TRACE(rename.name);
+        settle();
+        PaintedAreas areas(*list().viewport());
+        site = harness.site();
+        site.pages[rename.row].title = rename.title;
+        harness.view->write(site);
+        settle();
+        if (rename.onlyItsRow) {
+            const QRect row = list().visualRect(model().index(rename.row));
+            EXPECT_TRUE(areas.painted.contains(row.center()));
+            EXPECT_EQ(areas.painted.subtracted(row), QRegion())
+                << "painted " << areas.painted.boundingRect().height() << " px high, the row "
+                << row.height();
+        }
+
+        EditorWindowHarness fresh(harness.site());
+        fresh.view->contentShown();
+        PageListView& freshList = *fresh.content->navigator()->pageList();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return freshList.verticalScrollBar()->maximum() > 0; }, 2000));
+        ASSERT_EQ(freshList.size(), list().size());
+        for (int index = 0; index <= last; ++index)
+            ASSERT_EQ(list().visualRect(model().index(index)),
+                      freshList.visualRect(freshList.model()->index(index, 0)))
+                << "row " << index;
+        EXPECT_EQ(list().horizontalScrollBar()->maximum(), freshList.horizontalScrollBar()->maximum());
+        EXPECT_EQ(list().verticalScrollBar()->maximum(), freshList.verticalScrollBar()->maximum());
+    }
 }
 
 TEST_F(SiteNavigatorTest, TwoPagesSharingAnIdentifierAreBothListed)

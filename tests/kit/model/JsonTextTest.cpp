@@ -1,13 +1,20 @@
 #include "JsonTestDocuments.h"
 
+#include "common/ByteBuffer.h"
 #include "model/Website.h"
 #include "model/json/JsonEncodingError.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tovalen {
 namespace {
@@ -109,18 +116,45 @@ TEST(JsonText, ManyPagesAreWrittenAsOneByOne)
     }
 }
 
-// AddressSanitizer's allocator ends the process on an allocation it cannot make
-// instead of failing it, so a size far beyond any memory is tried without it only.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool tryRoomBeyondAnyMemory = false;
-#else
-constexpr bool tryRoomBeyondAnyMemory = true;
-#endif
+// Room far beyond any memory, asked for as the text asks for its room.
+constexpr qsizetype roomBeyondAnyMemory = qsizetype(1) << 50;
+
+// Whether asking for room beyond any memory fails, as the text expects it to, rather than
+// ending the process, as some allocators do (those of the sanitizers by default). Asked
+// once, in a child process that the allocator may end without harm; its report, if any,
+// goes nowhere.
+bool roomBeyondAnyMemoryFails()
+{
+    static const bool fails = [] {
+        const pid_t child = ::fork();
+        if (child < 0)
+            return false;
+        if (child == 0) {
+            const int nowhere = ::open("/dev/null", O_WRONLY);
+            if (nowhere >= 0)
+                ::dup2(nowhere, STDERR_FILENO);
+            try {
+                ByteBuffer::withRoomFor(roomBeyondAnyMemory);
+            } catch (const std::bad_alloc&) {
+                ::_exit(0);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR)
+                return false;
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return fails;
+}
 
 // Room made ahead for the text, from a size given by the caller or from the first
 // pages written, changes none of its bytes: for lists shorter than, as long as and
 // just longer than the part written before room is made, and sizes expected too
-// small, exact, too large and far more than any memory, on one thread and on several.
+// small, exact, too large and (where asking for that fails rather than ends the
+// process) far more than any memory, on one thread and on several.
 TEST(JsonText, RoomMadeAheadLeavesTheBytes)
 {
     for (const int count : {0, 1, 31, 32, 33, 34, 64, 65, 150}) {
@@ -129,8 +163,8 @@ TEST(JsonText, RoomMadeAheadLeavesTheBytes)
         const QByteArray reference = throughQJsonDocument(website);
         const qsizetype exact = reference.size();
         QList<qsizetype> expectedSizes = {0, 1, exact / 3, exact - 1, exact, exact * 4};
-        if (tryRoomBeyondAnyMemory)
-            expectedSizes.append(qsizetype(1) << 50);
+        if (roomBeyondAnyMemoryFails())
+            expectedSizes.append(roomBeyondAnyMemory);
         for (const qsizetype expected : std::as_const(expectedSizes)) {
             SCOPED_TRACE(expected);
             for (const int workers : {1, 3, 0}) {

@@ -142,7 +142,9 @@ public:
     }
 
     // One edit of the kinds a user makes; returns what it did, for the failure's trace.
-    QString edit(Website& site)
+    // `mayShareComponents` false leaves out the one edit that shows a component on two
+    // pages, after which the findings are always joined anew.
+    QString edit(Website& site, bool mayShareComponents = true)
     {
         if (site.pages.isEmpty()) {
             site.pages.append(page(site));
@@ -217,6 +219,10 @@ public:
             site.duplicatePage(site.pages[index].id);
             return QStringLiteral("page duplicated");
         case 11: {
+            if (!mayShareComponents) {
+                site.pages[index].title += u'y';
+                return QStringLiteral("title");
+            }
             // One component shown on two pages, as a pasted copy that kept its identifier.
             const Page& from = site.pages[index];
             for (const Section& section : from.sections) {
@@ -254,6 +260,25 @@ public:
             return QStringLiteral("main heading added");
         }
         }
+    }
+
+    // Changes `count` pages in a row from a random place on, as a change made to many
+    // pages at once: each is given a description or has its own taken away, which adds
+    // or removes a finding of it, and some are also renamed or typed into.
+    QString editPages(Website& site, qsizetype count)
+    {
+        const qsizetype first = below(int(site.pages.size() - count + 1));
+        for (qsizetype index = first; index < first + count; ++index) {
+            Page& page = site.pages[index];
+            const bool described = !page.pageDescription.value_or(QString()).trimmed().isEmpty();
+            page.pageDescription = described ? std::optional<QString>()
+                                             : std::optional<QString>(QStringLiteral("Now described"));
+            if (chance(30))
+                page.title += u'x';
+            if (chance(30) && !page.sections.isEmpty() && !page.sections[0].components.isEmpty())
+                page.sections[0].components[0].content += u'!';
+        }
+        return QStringLiteral("%1 pages from %2 edited").arg(count).arg(first);
     }
 
 private:
@@ -300,6 +325,66 @@ TEST(SiteCheckCache, AgreesWithAWholeCheckAfterEveryEdit)
             ASSERT_EQ(given, whole) << "seed " << seed << ", step " << step << ": "
                                     << done.join(u", ").toStdString();
             ASSERT_EQ(cache.componentIDs(), componentsNamed(whole)) << "seed " << seed << ", step " << step;
+        }
+    }
+}
+
+// Edits of many pages at once between random edits of a site big enough that a check
+// runs in several parts on threads of their own, and edits of as many pages as are
+// written into the last findings in place, one more and one fewer: after each, the kept
+// findings equal a fresh check's. No component is shown on two pages, so that the
+// findings are written in place wherever the limit allows.
+TEST(SiteCheckCache, AgreesWithAWholeCheckAcrossPartsAndThePatchLimit)
+{
+    // Reviews in one part take at least this many pages, and at most this many changed
+    // pages are written in place; both as the cache holds them.
+    constexpr qsizetype pagesPerPart = 250;
+    constexpr qsizetype pagesPatched = 64;
+    constexpr int pages = 4 * pagesPerPart + 100;
+    constexpr int parts = 4;
+    const qsizetype counts[] = {1,
+                                pagesPatched - 1,
+                                pagesPatched,
+                                pagesPatched + 1,
+                                2 * pagesPatched,
+                                pagesPerPart,
+                                2 * pagesPerPart,
+                                3 * pagesPerPart + 1,
+                                pages};
+    const Pictures pictures;
+    const CancellationToken token;
+    for (const unsigned seed : {11u, 12u}) {
+        RandomEdits edits(seed, pictures);
+        Website site = edits.site(pages);
+        SiteCheckCache cache;
+        ASSERT_EQ(cache.review(site, token, parts), reviewIssues(site)) << "seed " << seed;
+        QStringList done;
+        int step = 0;
+        const auto check = [&] {
+            const QList<SiteIssue> whole = reviewIssues(site);
+            ASSERT_EQ(cache.review(site, token, parts), whole)
+                << "seed " << seed << ", step " << step << ": " << done.join(u", ").toStdString();
+            ASSERT_EQ(cache.componentIDs(), componentsNamed(whole)) << "seed " << seed << ", step " << step;
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const qsizetype count : counts) {
+                ++step;
+                const qint64 reviewedBefore = cache.pagesReviewed();
+                done.append(edits.editPages(site, std::min<qsizetype>(count, site.pages.size())));
+                check();
+                if (HasFatalFailure())
+                    return;
+                // Every page edited was reviewed again, and no other: the step ran the
+                // parts and reached the side of the limit it was meant to.
+                ASSERT_EQ(cache.pagesReviewed() - reviewedBefore,
+                          std::min<qsizetype>(count, site.pages.size()))
+                    << "seed " << seed << ", step " << step;
+                ++step;
+                done.append(edits.edit(site, false));
+                check();
+                if (HasFatalFailure())
+                    return;
+            }
         }
     }
 }
