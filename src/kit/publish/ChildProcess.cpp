@@ -37,10 +37,11 @@ void ignoreBrokenPipes()
     });
 }
 
-// What the child needs, all of it made before the fork: between the fork and the exec
-// only async-signal-safe calls may run, since another thread of this process may
-// have held a lock (the allocator's, for one) at the moment of the fork, and in the
-// child nobody would ever release it.
+// What the child needs, all of it made before the child exists: between its start
+// and the exec the child runs in this process's memory (vfork), where only
+// async-signal-safe calls may run and nothing but its own stack may change, since
+// another thread may hold a lock (the allocator's, for one) and this memory is the
+// application's own.
 struct ChildPlan
 {
     const char* path;
@@ -83,8 +84,8 @@ bool placeOutput(int fd, int target)
     ::_exit(127);
 }
 
-// The application's signal handlers would run in the child, on a copy of its data,
-// until the exec; the ignored SIGPIPE would pass on to the program. Other ignored
+// The application's signal handlers would run in the child, on the application's
+// own memory, until the exec; the ignored SIGPIPE would pass on to the program. Other ignored
 // signals stay ignored, as they would with a plain exec.
 void resetSignalHandlers()
 {
@@ -111,8 +112,8 @@ void closeDescriptors(unsigned first, unsigned last, unsigned limit)
         ::close(int(fd));
 }
 
-// Runs in the child between the fork and the exec; its signals are all blocked,
-// as they are on the thread that forks.
+// Runs in the child between its start and the exec; its signals are all blocked,
+// as they are on the thread that starts it.
 [[noreturn]] void becomeProgram(const ChildPlan& plan)
 {
     int failureFd = plan.failureFd;
@@ -121,7 +122,7 @@ void closeDescriptors(unsigned first, unsigned last, unsigned limit)
     resetSignalHandlers();
     // However the application ends (a crash, SIGKILL, the out-of-memory killer), the
     // program ends with it: a transfer left running could overwrite what a later
-    // publish sends. The signal follows the thread that forked (SpawningThread). The
+    // publish sends. The signal follows the thread that started it (SpawningThread). The
     // application may have gone before the request took effect.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
         failChild(failureFd);
@@ -143,15 +144,17 @@ void closeDescriptors(unsigned first, unsigned last, unsigned limit)
     failChild(failureFd);
 }
 
-// Forks on the spawning thread; the child's pid, or -1 with errno's value in error.
-// _Fork, not fork: fork runs the handlers every library registered with pthread_atfork
-// (the web engine's among them once the preview has loaded it), in this process and
-// in the child, where nothing but async-signal-safe calls may run before the exec.
-pid_t forkChild(const ChildPlan& plan, int& error)
+// Starts the child on the spawning thread; its pid, or -1 with errno's value in error.
+// vfork, not fork: a fork copies the page tables of the whole application while it
+// holds its memory map, so the window's thread waits at its next page fault, longer
+// the larger the website, once for every file a publish uploads; and fork runs the
+// handlers every library registered with pthread_atfork (the web engine's among them
+// once the preview has loaded it). The spawning thread waits until the exec.
+pid_t startChild(const ChildPlan& plan, int& error)
 {
     pid_t pid = -1;
     SpawningThread::run([&] {
-        pid = ::_Fork();
+        pid = ::vfork();
         if (pid == 0)
             becomeProgram(plan);
         error = errno;
@@ -244,12 +247,12 @@ ChildProcess ChildProcess::launch(const QString& executable, const QStringList& 
     plan.parent = ::getpid();
     plan.descriptorLimit = descriptorLimit();
 
-    int forkError = 0;
-    const pid_t pid = forkChild(plan, forkError);
+    int startError = 0;
+    const pid_t pid = startChild(plan, startError);
     failure.writeEnd.reset();
     if (pid < 0) {
         throw FileError(FileError::ReadUnknown, QStringLiteral("The program “%1” couldn’t be started: %2")
-                                                    .arg(executable, systemText(forkError)));
+                                                    .arg(executable, systemText(startError)));
     }
     // The read ends when the program runs or has failed to start, so from here on
     // its process group exists.

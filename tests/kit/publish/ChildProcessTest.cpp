@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -222,4 +223,56 @@ TEST(ChildProcessTest, TheProgramGetsNoDescriptorWhereTheKernelRefusesToCloseARa
     // The filter cannot be taken back: a fresh copy of this program takes it.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(startWithCloseRangeRefused(), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// From here on every thread of this process is refused a child that would get a copy
+// of its memory (fork, or clone without CLONE_VM); threads and children that share it
+// are still allowed. False when the filter could not be set.
+bool refuseCopiesOfThisProcess()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fork, 4, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_VM, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+    };
+    sock_fprog program{sizeof filter / sizeof filter[0], filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0 &&
+           ::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, 0) < 0;
+}
+
+// Exit status 0 when a program starts and ends while copies of this process are refused.
+[[noreturn]] void startWithCopiesRefused()
+{
+    if (!refuseCopiesOfThisProcess()) {
+        std::fprintf(stderr, "copies of the process could not be refused\n");
+        std::_Exit(2);
+    }
+    try {
+        ChildProcess child = ChildProcess::launch("/bin/sh", {"-c", "exit 0"}, {}, -1, -1);
+        child.writeInputAndClose({});
+        if (!child.waitForExit(std::chrono::seconds(60)))
+            std::_Exit(3);
+        std::_Exit(child.exit().statusCode());
+    } catch (const Error& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+        std::_Exit(4);
+    }
+}
+
+} // namespace
+
+// A program starts without a copy of the application's memory: copying the page
+// tables of a large website's process holds its memory map, and the window's thread
+// waits at its next page fault, once for every file a publish uploads.
+TEST(ChildProcessTest, StartingAProgramCopiesNothingOfTheApplication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startWithCopiesRefused(), ::testing::ExitedWithCode(0), "");
 }
