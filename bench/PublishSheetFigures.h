@@ -118,6 +118,15 @@ public:
         connection.remoteFolder = QStringLiteral("site");
         return connection;
     }
+    // Puts the files of a staged website where the server serves the connection's
+    // folder, as a site published before holds them: a backup before the upload then
+    // has remote copies to fetch.
+    bool holdPublished(const QString& staged) const
+    {
+        const QString site = m_folder.filePath(QStringLiteral("home/site"));
+        QDir(site).removeRecursively();
+        return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), staged, site}) == 0;
+    }
     // Files stored so far.
     int stored() const
     {
@@ -139,18 +148,22 @@ private:
 };
 
 // A history of this computer for `site`'s destination that matches every file its
-// publish stages but `changed` of them, spread over the list.
+// publish stages but `changed` of them, spread over the list; `server`, when given,
+// holds every staged file.
 struct PublishHistoryToWrite
 {
     PublishHistoryMap history;
     int changed = 0;
 };
 
-inline PublishHistoryToWrite historyWithChangedFiles(const Website& site, int changed)
+inline PublishHistoryToWrite historyWithChangedFiles(const Website& site, int changed,
+                                                     const PublishServer* server = nullptr)
 {
     PublishHistoryToWrite result;
     const PublishStaging::Result staged =
         PublishStaging::run(site, PublishStaging::rendererExport(), CancellationToken());
+    if (server && !server->holdPublished(staged.folder))
+        std::fprintf(stderr, "the server's folder could not be filled\n");
     QDir(staged.folder).removeRecursively();
     const qsizetype count = staged.files.size();
     result.changed = int(std::min<qsizetype>(changed, count));

@@ -37,6 +37,8 @@
 // --compact-json writes the generated website.json without indentation, as other tools
 // write JSON: a size an older build's reader still accepts at 5,000 pages, while
 // its save writes the larger indented form.
+// --published-before puts every staged file on the FTP server before the publish, as a
+// site published earlier: the backup before the upload then fetches the 500 remote copies.
 // --folder DIR (default the temporary folder) holds the generated packages while the
 // program runs. --steps chooses some of the steps after the open, in their order:
 // keys (the canvas keys), borders, inspector, save (after one of the three before it),
@@ -699,6 +701,7 @@ struct Options
     QStringList packages;
     int packageRounds = 1;
     bool compactJson = false;
+    bool publishedBefore = false;
     QString folder = QDir::tempPath();
     Steps steps;
 };
@@ -729,6 +732,8 @@ std::optional<Options> parse(const QStringList& arguments)
             options.packageRounds = std::max(1, arguments[++index].toInt());
         else if (argument == QStringLiteral("--compact-json"))
             options.compactJson = true;
+        else if (argument == QStringLiteral("--published-before"))
+            options.publishedBefore = true;
         else if (argument == QStringLiteral("--folder") && hasValue)
             options.folder = arguments[++index];
         else if (argument == QStringLiteral("--steps") && hasValue) {
@@ -782,7 +787,7 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: big-site-application-figures [--pages 100,1000,5000] [--rounds 3,3,2] [--keys 20] "
-            "[--package PATH]... [--package-rounds 1] [--compact-json] [--folder DIR] "
+            "[--package PATH]... [--package-rounds 1] [--compact-json] [--published-before] [--folder DIR] "
             "[--steps keys,borders,inspector,save,check,publish] NAME=EXECUTABLE...\n");
         return 2;
     }
@@ -808,7 +813,7 @@ int main(int argc, char** argv)
         writeBigSite(site, options->compactJson, package);
         PublishContext publish{&publishServer, {}};
         if (publishServer.usable())
-            publish.history = bench::historyWithChangedFiles(site, 500);
+            publish.history = bench::historyWithChangedFiles(site, 500, options->publishedBefore ? &publishServer : nullptr);
         std::printf("%d pages: website.json of %.1f MB%s\n", pages,
                     double(QFileInfo(package + QStringLiteral("/website.json")).size()) / 1e6,
                     options->compactJson ? ", without indentation" : "");
