@@ -8,6 +8,7 @@
 #include "publish/PublishSession.h"
 #include "publishing/BackupManagerSheet.h"
 #include "publishing/MiddleElidedLabel.h"
+#include "publishing/PublishFileListModel.h"
 #include "publishing/PublishingSheetWidgets.h"
 #include "sheets/KeyboardReturn.h"
 #include "widgets/EditorIcons.h"
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -125,9 +125,10 @@ PublishSheet::PublishSheet(Website site, std::function<void(const SiteIssue&)> o
     m_selection = new QLabel;
     m_selection->setTextFormat(Qt::PlainText);
     layout->addWidget(m_selection);
-    m_fileModel = new QStandardItemModel(0, 2, this);
+    m_fileModel = new PublishFileListModel(this);
     m_fileList = new QTreeView;
     m_fileList->setModel(m_fileModel);
+    m_fileModel->setSizeColour(EditorTextStyles::secondary(*m_fileList));
     m_fileList->setHeaderHidden(true);
     m_fileList->setRootIsDecorated(false);
     m_fileList->setUniformRowHeights(true);
@@ -476,17 +477,9 @@ void PublishSheet::updateFileList()
 {
     // Replaced only when paths or sizes change, so that scrolling and selection stay.
     QList<QPair<QString, qint64>> listed = listedFilesOf(m_selected);
-    if (listed == m_listedFiles)
+    if (listed == m_fileModel->files())
         return;
-    m_listedFiles = std::move(listed);
-    m_fileModel->removeRows(0, m_fileModel->rowCount());
-    for (const auto& [path, bytes] : m_listedFiles) {
-        auto* pathItem = new QStandardItem(path);
-        auto* sizeItem = new QStandardItem(byteCountText(bytes));
-        sizeItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        sizeItem->setForeground(EditorTextStyles::secondary(*m_fileList));
-        m_fileModel->appendRow({pathItem, sizeItem});
-    }
+    m_fileModel->setFiles(std::move(listed));
 }
 
 void PublishSheet::publishNow()

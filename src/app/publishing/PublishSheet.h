@@ -23,13 +23,13 @@ class QMessageBox;
 class QProgressBar;
 class QScrollArea;
 class QPushButton;
-class QStandardItemModel;
 class QTreeView;
 class QWidget;
 
 namespace tovalen {
 
 class BackupManagerSheet;
+class PublishFileListModel;
 
 class PublishSession;
 
@@ -131,7 +131,6 @@ private:
     bool m_prepared = false;
     bool m_left = false;
     int m_sessionCloses = 0;
-    QList<QPair<QString, qint64>> m_listedFiles;
     // The files a publish would upload, and what they were worked out from: made again
     // only when the staged files, the history or "Force Upload All Files" changed, so
     // that a key, a click or an uploaded file costs the same however many files there are.
@@ -169,7 +168,7 @@ private:
     QLabel* m_uploadAllNote = nullptr;
     QLabel* m_selection = nullptr;
     QTreeView* m_fileList = nullptr;
-    QStandardItemModel* m_fileModel = nullptr;
+    PublishFileListModel* m_fileModel = nullptr;
     QWidget* m_passwordRow = nullptr;
     QLineEdit* m_password = nullptr;
     QPushButton* m_loadPassword = nullptr;

@@ -7,6 +7,7 @@
 #include "publish/ConnectionRules.h"
 #include "publish/PublishBackups.h"
 #include "publish/PublishHistory.h"
+#include "publish/PublishRunProgress.h"
 #include "publish/PublishRunText.h"
 #include "publish/RestoreCopy.h"
 #include "publish/TransferConfiguration.h"
@@ -16,7 +17,7 @@
 #include <QFileSystemWatcher>
 
 #include <algorithm>
-
+#include <memory>
 #include <thread>
 
 namespace tovalen {
@@ -185,27 +186,36 @@ void PublishSession::publish()
     m_state.startedUploading = false;
     changed();
 
+    // The run's reports reach the sheet through one holder, so that the sheet is
+    // updated once for what came at once, and always before the run's end, which is
+    // posted after every report.
+    auto progress = std::make_shared<PublishRunProgress>();
+    const auto deliver = [this, progress](bool needed) {
+        if (needed)
+            post([this, progress] { showProgress(progress->take()); });
+    };
     m_task = start(
-        [this, inputs, restoring](const CancellationToken& cancellation) -> Outcome {
+        [this, inputs, restoring, progress, deliver](const CancellationToken& cancellation) -> Outcome {
             PublishUpload::Report report;
-            report.status = [this](const QString& text) { post([this, text] { setStatus(text); }); };
-            report.startedUploading = [this] {
-                post([this] {
-                    m_state.startedUploading = true;
-                    changed();
-                });
-            };
-            report.completed = [this](qint64 completed) {
-                post([this, completed] {
-                    m_state.completed = completed;
-                    changed();
-                });
-            };
+            report.status = [&](const QString& text) { deliver(progress->setStatus(text)); };
+            report.startedUploading = [&] { deliver(progress->setStartedUploading()); };
+            report.completed = [&](qint64 completed) { deliver(progress->setCompleted(completed)); };
             const PublishUpload::Result result = PublishUpload::run(inputs, report, cancellation);
             const qint64 count = inputs.uploadList.size();
             return [this, result, restoring, count] { endRun(result, restoring, count); };
         },
         [this](const std::exception_ptr& failure) { failRun(failure); });
+}
+
+void PublishSession::showProgress(const PublishRunProgress::Report& report)
+{
+    if (report.status)
+        m_state.status = *report.status;
+    if (report.startedUploading)
+        m_state.startedUploading = true;
+    if (report.completed)
+        m_state.completed = *report.completed;
+    changed();
 }
 
 void PublishSession::endRun(const PublishUpload::Result& result, bool restoring, qint64 count)

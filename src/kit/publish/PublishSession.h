@@ -2,6 +2,7 @@
 
 #include "model/Website.h"
 #include "publish/CurlProgram.h"
+#include "publish/PublishRunProgress.h"
 #include "publish/PublishStaging.h"
 #include "publish/PublishState.h"
 #include "publish/PublishUpload.h"
@@ -80,6 +81,7 @@ private:
     void dropUnlistedBackupChoice();
     void loadSummary();
     void removeFolder();
+    void showProgress(const PublishRunProgress::Report& report);
     void endRun(const PublishUpload::Result& result, bool restoring, qint64 count);
     void failRun(const std::exception_ptr& failure);
 

@@ -9,6 +9,7 @@
 #include "StoredBackup.h"
 #include "WaitUntil.h"
 #include "WidgetTestSupport.h"
+#include "common/ByteCount.h"
 #include "common/FileWriting.h"
 #include "document/WebsiteArchive.h"
 #include "publish/ConnectionRules.h"
@@ -18,6 +19,7 @@
 #include "publish/PublishPlan.h"
 #include "publish/PublishSession.h"
 #include "publish/PublishingKeychain.h"
+#include "widgets/EditorTextStyles.h"
 #include "publish/PublishingSetupModel.h"
 #include "publishing/BackupManagerSheet.h"
 #include "publishing/PublishingSetupSheet.h"
@@ -482,6 +484,10 @@ TEST_F(PublishSheetTest, RestoringTheNewestBackupPutsTheReplacedFilesBack)
     // The history now holds the restored page: the current one is to be published again.
     ASSERT_EQ(sheet->fileList()->model()->rowCount(), 1);
     EXPECT_EQ(sheet->fileList()->model()->index(0, 0).data().toString(), "index.html");
+    const QModelIndex size = sheet->fileList()->model()->index(0, 1);
+    EXPECT_EQ(size.data().toString(), byteCountText(files->value("index.html").size()));
+    EXPECT_EQ(size.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(size.data(Qt::ForegroundRole).value<QColor>(), EditorTextStyles::secondary(*sheet->fileList()));
 }
 
 // The question before publishing past findings: Cancel is the default and Esc; the

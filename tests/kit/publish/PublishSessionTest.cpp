@@ -22,7 +22,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QElapsedTimer>
+
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -335,6 +339,68 @@ TEST_F(PublishSessionTest, ARunStopsBeforeUploadingWhenTheLockIsHeld)
     EXPECT_FALSE(session.state().uploading);
     EXPECT_FALSE(session.state().startedUploading);
     EXPECT_FALSE(QFileInfo::exists(PublishHistory::url(unreachableFtps())));
+}
+
+namespace {
+
+// A stand-in for curl that gives every listing empty and takes every upload, the
+// first of them only once `go` exists; `uploading` marks that it has been reached.
+void writeHeldUploader(const QString& path, const QString& uploading, const QString& go)
+{
+    FileWriteOptions executable;
+    executable.newFileMode = 0700;
+    writeNewFile(path,
+                 QByteArray("#!/bin/sh\n"
+                 "configuration=$(cat)\n"
+                 "case \"$configuration\" in\n"
+                 "*upload-file*)\n"
+                 "  : > '" + QFile::encodeName(uploading) + "'\n"
+                 "  while [ ! -e '" + QFile::encodeName(go) + "' ]; do sleep 0.01; done ;;\n"
+                 "*)\n"
+                 "  output=$(printf '%s\\n' \"$configuration\" | sed -n 's/^output = \"\\(.*\\)\"$/\\1/p')\n"
+                 "  : > \"$output\" ;;\n"
+                 "esac\n"),
+                 executable);
+}
+
+} // namespace
+
+// A backup that finds nothing on the server reports all its paths at once; the sheet
+// shows the last report, not each in turn while the window waits.
+TEST_F(PublishSessionTest, ReportsThatComeAtOnceUpdateTheSheetOnce)
+{
+    QMap<QString, QByteArray> files;
+    for (int page = 0; page < 200; ++page)
+        files.insert(QStringLiteral("page-%1.html").arg(page), QByteArray::number(page));
+    QTemporaryDir uploaderFolder;
+    CurlProgram uploader;
+    uploader.executable = uploaderFolder.filePath(QStringLiteral("curl"));
+    const QString uploading = uploaderFolder.filePath(QStringLiteral("uploading"));
+    const QString go = uploaderFolder.filePath(QStringLiteral("go"));
+    writeHeldUploader(uploader.executable, uploading, go);
+    PublishSession session(siteWith(unreachableFtps()), writing(files), uploader);
+    prepared(session);
+    session.setPassword(QStringLiteral("secret"));
+    ASSERT_TRUE(session.state().backupBeforeUpload);
+    QStringList backupStatuses;
+    QObject::connect(&session, &PublishSession::stateChanged, [&] {
+        if (session.state().status.startsWith(u"Backing up remote files"))
+            backupStatuses << session.state().status;
+    });
+
+    session.publish();
+    // The window is busy until the backup has reported every path.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(uploading) && waited.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(QFileInfo::exists(uploading));
+    writeNewFile(go, QByteArray());
+    runUntil(session, &PublishSession::runEnded, [] {});
+
+    EXPECT_LE(backupStatuses.size(), 1) << backupStatuses.join(u'\n').toStdString();
+    EXPECT_EQ(session.state().status, "Published 200 files successfully. No remote files were deleted.");
+    EXPECT_EQ(session.state().completed, 200);
 }
 
 class RestoreReviewTest : public PublishSessionTest
