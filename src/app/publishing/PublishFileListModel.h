@@ -23,6 +23,7 @@ public:
 
     const Files& files() const { return m_files; }
     void setFiles(Files files);
+    // Taken by the rows set next.
     void setSizeColour(const QColor& colour) { m_sizeColour = colour; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -53,9 +53,9 @@ QString destinationText(const PublishingConnection& connection)
            QString::number(connection.port) + QStringLiteral(" / ") + folder;
 }
 
-QList<QPair<QString, qint64>> listedFilesOf(const QList<PublishFile>& files)
+PublishFileListModel::Files listedFilesOf(const QList<PublishFile>& files)
 {
-    QList<QPair<QString, qint64>> listed;
+    PublishFileListModel::Files listed;
     listed.reserve(files.size());
     for (const PublishFile& file : files)
         listed.append({file.path, file.bytes});
@@ -128,7 +128,6 @@ PublishSheet::PublishSheet(Website site, std::function<void(const SiteIssue&)> o
     m_fileModel = new PublishFileListModel(this);
     m_fileList = new QTreeView;
     m_fileList->setModel(m_fileModel);
-    m_fileModel->setSizeColour(EditorTextStyles::secondary(*m_fileList));
     m_fileList->setHeaderHidden(true);
     m_fileList->setRootIsDecorated(false);
     m_fileList->setUniformRowHeights(true);
@@ -476,9 +475,10 @@ bool PublishSheet::updateSelection()
 void PublishSheet::updateFileList()
 {
     // Replaced only when paths or sizes change, so that scrolling and selection stay.
-    QList<QPair<QString, qint64>> listed = listedFilesOf(m_selected);
+    PublishFileListModel::Files listed = listedFilesOf(m_selected);
     if (listed == m_fileModel->files())
         return;
+    m_fileModel->setSizeColour(EditorTextStyles::secondary(*m_fileList));
     m_fileModel->setFiles(std::move(listed));
 }
 

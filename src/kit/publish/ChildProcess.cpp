@@ -39,9 +39,9 @@ void ignoreBrokenPipes()
 
 // What the child needs, all of it made before the child exists: between its start
 // and the exec the child runs in this process's memory (vfork), where only
-// async-signal-safe calls may run and nothing but its own stack may change, since
-// another thread may hold a lock (the allocator's, for one) and this memory is the
-// application's own.
+// async-signal-safe calls may run and nothing but its stack and errno may change,
+// since another thread may hold a lock (the allocator's, for one) and this memory is
+// the application's own.
 struct ChildPlan
 {
     const char* path;
@@ -85,8 +85,8 @@ bool placeOutput(int fd, int target)
 }
 
 // The application's signal handlers would run in the child, on the application's
-// own memory, until the exec; the ignored SIGPIPE would pass on to the program. Other ignored
-// signals stay ignored, as they would with a plain exec.
+// own memory, until the exec; the ignored SIGPIPE would pass on to the program.
+// Other ignored signals stay ignored, as they would with a plain exec.
 void resetSignalHandlers()
 {
     for (int signal = 1; signal < NSIG; ++signal) {
@@ -122,8 +122,8 @@ void closeDescriptors(unsigned first, unsigned last, unsigned limit)
     resetSignalHandlers();
     // However the application ends (a crash, SIGKILL, the out-of-memory killer), the
     // program ends with it: a transfer left running could overwrite what a later
-    // publish sends. The signal follows the thread that started it (SpawningThread). The
-    // application may have gone before the request took effect.
+    // publish sends. The signal follows the thread that started it (SpawningThread).
+    // The application may have gone before the request took effect.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
         failChild(failureFd);
     if (::getppid() != plan.parent)

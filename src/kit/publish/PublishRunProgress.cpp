@@ -1,5 +1,7 @@
 #include "publish/PublishRunProgress.h"
 
+#include <utility>
+
 namespace tovalen {
 
 bool PublishRunProgress::setStatus(const QString& text)
@@ -23,11 +25,11 @@ bool PublishRunProgress::setCompleted(qint64 completed)
     return noteReport();
 }
 
-PublishRunProgress::Report PublishRunProgress::take()
+PublishRunProgress::Latest PublishRunProgress::take()
 {
     const std::lock_guard lock(m_mutex);
     m_takeOnItsWay = false;
-    return std::exchange(m_pending, Report());
+    return std::exchange(m_pending, Latest());
 }
 
 bool PublishRunProgress::noteReport()

@@ -15,7 +15,7 @@ namespace tovalen {
 class PublishRunProgress
 {
 public:
-    struct Report
+    struct Latest
     {
         std::optional<QString> status;
         bool startedUploading = false;
@@ -29,13 +29,13 @@ public:
     bool setCompleted(qint64 completed);
 
     // Everything reported since the last take(), the latest of each kind.
-    Report take();
+    Latest take();
 
 private:
     bool noteReport();
 
     std::mutex m_mutex;
-    Report m_pending;
+    Latest m_pending;
     bool m_takeOnItsWay = false;
 };
 

@@ -207,14 +207,14 @@ void PublishSession::publish()
         [this](const std::exception_ptr& failure) { failRun(failure); });
 }
 
-void PublishSession::showProgress(const PublishRunProgress::Report& report)
+void PublishSession::showProgress(const PublishRunProgress::Latest& latest)
 {
-    if (report.status)
-        m_state.status = *report.status;
-    if (report.startedUploading)
+    if (latest.status)
+        m_state.status = *latest.status;
+    if (latest.startedUploading)
         m_state.startedUploading = true;
-    if (report.completed)
-        m_state.completed = *report.completed;
+    if (latest.completed)
+        m_state.completed = *latest.completed;
     changed();
 }
 

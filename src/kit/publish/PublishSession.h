@@ -81,7 +81,7 @@ private:
     void dropUnlistedBackupChoice();
     void loadSummary();
     void removeFolder();
-    void showProgress(const PublishRunProgress::Report& report);
+    void showProgress(const PublishRunProgress::Latest& latest);
     void endRun(const PublishUpload::Result& result, bool restoring, qint64 count);
     void failRun(const std::exception_ptr& failure);
 
